@@ -1,0 +1,28 @@
+# lc_add_library(<name> SOURCES ... [DEPS ...])
+# One static library per src/ folder; DEPS names what the layer may use.
+function(lc_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# lc_add_test(<name> SOURCES ... [DEPS ...] [LABELS ...])
+# A GoogleTest binary registered with CTest. Window tests run offscreen.
+function(lc_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES AUTOUIC OFF)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest lc_testsupport)
+  target_compile_definitions(${name} PRIVATE
+    LEDCROSS_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    LEDCROSS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    LEDCROSS_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0"
+    TIMEOUT 300)
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()

@@ -1,0 +1,130 @@
+// ledcross: the desktop editor and controller.
+
+#include "app/single_instance.h"
+#include "settings/data_home.h"
+#include "settings/settings_keys.h"
+#include "ui/app_shell.h"
+#include "ui/main_window.h"
+#include "ui/splash_window.h"
+
+#include <QApplication>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+void raise(QWidget* window) {
+    if (!window)
+        return;
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+    // The running copy's last active dialog comes to the front too.
+    if (QWidget* popup = QApplication::activeModalWidget(); popup && popup != window && popup->isVisible() &&
+                                                           popup->isEnabled()) {
+        popup->raise();
+        popup->activateWindow();
+    }
+}
+
+// Saves pictures of windows given as NAME=FILE; the number that failed.
+int saveScreenshots(const QStringList& shots, QWidget* main) {
+    int failed = 0;
+    for (const QString& shot : shots) {
+        const QString name = shot.section(u'=', 0, 0);
+        const QString file = shot.section(u'=', 1);
+        QWidget* w = name == main->objectName() ? main : main->findChild<QWidget*>(name);
+        if (!w) {
+            QTextStream(stderr) << "ledcross: no window named " << name << '\n';
+            ++failed;
+            continue;
+        }
+        w->show();
+        QApplication::processEvents();
+        if (!w->grab().save(file)) {
+            QTextStream(stderr) << "ledcross: cannot write " << file << '\n';
+            ++failed;
+        }
+        if (w != main)
+            w->hide();
+    }
+    return failed;
+}
+
+void printHelp() {
+    QTextStream(stdout) << "Usage: ledcross [--home DIR] [--no-splash]\n"
+                           "  --home DIR   data home (default: LEDCROSS_HOME, the program's folder when it\n"
+                           "               holds davavazo.ini, else the per-user data folder)\n"
+                           "  --no-splash  skip the start-up picture\n"
+                           "  --dump-template  write the translator's template example.ini into the\n"
+                           "               data home (as Ctrl+0 does) and exit\n"
+                           "  --screenshot WINDOW=FILE.png  once shown, save a picture of a window\n"
+                           "               (tpform, languageForm, …; repeatable) and exit\n"
+                           "Any parameter lets a second copy run beside the first.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("ledcross"));
+    QApplication::setApplicationName(QStringLiteral("ledcross"));
+    const QStringList args = app.arguments().mid(1);
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        printHelp();
+        return 0;
+    }
+
+    lc::SingleInstanceGuard guard(lc::SingleInstanceGuard::defaultKey());
+    const bool first = guard.claim();
+    if (!first) {
+        QTextStream(stderr) << "ledcross: another copy is running; it was brought to the front\n";
+        if (args.isEmpty())
+            return 0;
+    }
+
+    QApplication::setApplicationDisplayName(QStringLiteral("TERNO 5.0.13"));
+    QString error;
+    const lc::DataHome home = lc::DataHome::forProcess(args, &error);
+    if (!error.isEmpty())
+        QTextStream(stderr) << "ledcross: " << error << '\n';
+
+    lc::AppShell shell(home);
+    shell.createFirstWindows();
+    QObject::connect(&guard, &lc::SingleInstanceGuard::activationRequested, shell.mainWindow(), [&shell] {
+        QTextStream(stderr) << "ledcross: activated by a second start\n";
+        raise(shell.mainWindow());
+    });
+
+    if (args.contains(QLatin1String("--dump-template"))) {
+        shell.createRemainingWindows();
+        shell.mainWindow()->show();
+        const bool ok = shell.mainWindow()->dumpTemplate();
+        QTextStream(stdout) << home.filePath(u"example.ini") << '\n';
+        return ok ? 0 : 1;
+    }
+    if (!args.contains(QLatin1String("--no-splash"))) {
+        lc::SplashWindow splash(home.settings().read(lc::keys::Caption));
+        splash.showFor(lc::SplashWindow::kDurationMs);
+    }
+    shell.createRemainingWindows();
+    QObject::connect(shell.mainWindow(), &lc::Ttpform::shownAndReady, [] {
+        if (qEnvironmentVariableIsSet("LEDCROSS_REPORT_READY"))
+            QTextStream(stdout) << "ledcross: main window shown\n" << Qt::flush;
+    });
+    QStringList shots;
+    for (int i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == QLatin1String("--screenshot"))
+            shots << args[i + 1];
+    if (!shots.isEmpty()) {
+        QObject::connect(shell.mainWindow(), &lc::Ttpform::shownAndReady, shell.mainWindow(),
+                         [shots, &shell] {
+                             QTimer::singleShot(0, [shots, &shell] {
+                                 const int failed = saveScreenshots(shots, shell.mainWindow());
+                                 QApplication::exit(failed ? 1 : 0);
+                             });
+                         });
+    }
+    shell.mainWindow()->show();
+    return app.exec();
+}

@@ -1,0 +1,61 @@
+#include "i18n/messages.h"
+
+#include "settings/ini_file.h"
+
+namespace lc {
+
+Messages& Messages::instance() {
+    static Messages messages;
+    return messages;
+}
+
+QString Messages::message(QStringView key) const { return message_.value(key.toString()); }
+QString Messages::newMessage(QStringView key) const { return newMessage_.value(key.toString()); }
+void Messages::setMessage(const QString& key, const QString& text) { message_[key] = text; }
+void Messages::setNewMessage(const QString& key, const QString& text) { newMessage_[key] = text; }
+
+void Messages::clear() {
+    message_.clear();
+    newMessage_.clear();
+}
+
+const QStringList& Messages::messageKeys() {
+    static const QStringList keys{
+        QStringLiteral("Sending"),      QStringLiteral("SendingOk"),     QStringLiteral("AnswerError"),
+        QStringLiteral("DeleteALL"),    QStringLiteral("SystemMSG"),     QStringLiteral("Typetext"),
+        QStringLiteral("Savehint"),     QStringLiteral("Sendhint"),      QStringLiteral("YES_NO"),
+        QStringLiteral("StartPreview"), QStringLiteral("StopPreview"),   QStringLiteral("nofile"),
+        QStringLiteral("NoAnswer"),     QStringLiteral("SetError"),      QStringLiteral("portSetError"),
+        QStringLiteral("portopenError"), QStringLiteral("strlenError"),  QStringLiteral("settimeok"),
+        QStringLiteral("checkserial"),  QStringLiteral("ReadFAQ"),       QStringLiteral("selectAfun"),
+        QStringLiteral("Title_a"),      QStringLiteral("Title_b"),       QStringLiteral("Title_c"),
+        QStringLiteral("Title_d"),
+    };
+    return keys;
+}
+
+const QStringList& Messages::newMessageKeys() {
+    static const QStringList keys{
+        QStringLiteral("ProgramName"), QStringLiteral("ProgramCName"), QStringLiteral("AskSavetext"),
+        QStringLiteral("HISTORYTIME"), QStringLiteral("HISTORYNAME"),  QStringLiteral("AskTimeClose"),
+    };
+    return keys;
+}
+
+const QStringList& Messages::templateMessageKeys() {
+    static const QStringList keys{
+        QStringLiteral("nofile"),   QStringLiteral("Sending"),      QStringLiteral("NoAnswer"),
+        QStringLiteral("AnswerError"), QStringLiteral("SetError"),  QStringLiteral("SendingOk"),
+        QStringLiteral("portSetError"), QStringLiteral("portopenError"), QStringLiteral("strlenError"),
+    };
+    return keys;
+}
+
+void Messages::load(const IniFile& languageFile) {
+    for (const QString& key : messageKeys())
+        message_[key] = languageFile.readString(u"Message", key, message_.value(key));
+    for (const QString& key : newMessageKeys())
+        newMessage_[key] = languageFile.readString(u"NewMessage", key, newMessage_.value(key));
+}
+
+}  // namespace lc

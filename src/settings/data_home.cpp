@@ -1,0 +1,136 @@
+#include "settings/data_home.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace lc {
+
+DataHome::DataHome(QString root) : root_(QDir::cleanPath(QDir(root).absolutePath())) {}
+
+QString DataHome::filePath(QStringView relative) const {
+    QString rel = relative.toString();
+    rel.replace(u'\\', u'/');
+    while (rel.startsWith(u'/'))
+        rel.remove(0, 1);
+    return rel.isEmpty() ? root_ : QDir::cleanPath(root_ + u'/' + rel);
+}
+
+QString DataHome::choose(const QString& optionHome, const QString& envHome, const QString& exeDir,
+                         const QString& perUserDir, Source* source) {
+    auto set = [source](Source s) {
+        if (source)
+            *source = s;
+    };
+    if (!optionHome.isEmpty()) {
+        set(Source::Option);
+        return QDir(optionHome).absolutePath();
+    }
+    if (!envHome.isEmpty()) {
+        set(Source::Environment);
+        return QDir(envHome).absolutePath();
+    }
+    if (!exeDir.isEmpty() && QFileInfo(QDir(exeDir).filePath(Settings::kFileName.toString())).isFile()) {
+        set(Source::Portable);
+        return QDir(exeDir).absolutePath();
+    }
+    set(Source::PerUser);
+    return QDir(perUserDir).absolutePath();
+}
+
+QString DataHome::homeOption(const QStringList& args) {
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--home") && i + 1 < args.size())
+            return args[i + 1];
+        if (args[i].startsWith(QLatin1String("--home=")))
+            return args[i].mid(7);
+    }
+    return {};
+}
+
+QStringList DataHome::withoutHomeOption(const QStringList& args) {
+    QStringList out;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--home")) {
+            ++i;
+            continue;
+        }
+        if (args[i].startsWith(QLatin1String("--home=")))
+            continue;
+        out << args[i];
+    }
+    return out;
+}
+
+QString DataHome::seedDirectory(const QString& exeDir) {
+    const QString env = qEnvironmentVariable("LEDCROSS_SEED_DIR");
+    if (!env.isEmpty())
+        return env;
+#ifdef LEDCROSS_BUILD_SEED_DIR
+    if (QFileInfo(QStringLiteral(LEDCROSS_BUILD_SEED_DIR)).isDir())
+        return QStringLiteral(LEDCROSS_BUILD_SEED_DIR);
+#endif
+    return QDir::cleanPath(exeDir + QStringLiteral("/../share/ledcross/seed"));
+}
+
+bool DataHome::copyMissing(const QString& from, const QString& to, QString* error) {
+    QDir src(from);
+    if (!src.exists()) {
+        if (error)
+            *error = QStringLiteral("seed folder %1 not found").arg(from);
+        return false;
+    }
+    if (!QDir().mkpath(to)) {
+        if (error)
+            *error = QStringLiteral("cannot create %1").arg(to);
+        return false;
+    }
+    bool ok = true;
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink())
+            continue;
+        const QString target = QDir(to).filePath(src.relativeFilePath(path));
+        if (info.isDir()) {
+            ok = QDir().mkpath(target) && ok;
+        } else if (!QFileInfo::exists(target)) {
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            if (!QFile::copy(path, target)) {
+                ok = false;
+                if (error)
+                    *error = QStringLiteral("cannot copy %1").arg(target);
+                continue;
+            }
+            QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+        }
+    }
+    return ok;
+}
+
+bool DataHome::seedIfEmpty(const QString& home, const QString& seedDir, QString* error) {
+    QDir dir(home);
+    if (dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        return true;
+    return copyMissing(seedDir, home, error);
+}
+
+DataHome DataHome::forProcess(const QStringList& args, QString* error) {
+    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (perUser.isEmpty())
+        perUser = QDir::home().filePath(QStringLiteral(".ledcross"));
+    Source source;
+    const QString root = choose(homeOption(args), qEnvironmentVariable(kEnvironmentVariable), exeDir,
+                                perUser, &source);
+    if (source != Source::Portable)
+        seedIfEmpty(root, seedDirectory(exeDir), error);
+    return DataHome(root);
+}
+
+}  // namespace lc

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "settings/settings.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace lc {
+
+// The folder that holds every file the program keeps: settings, language
+// files, device list, program folders, history, preview tree. Chosen, in this
+// order, by --home DIR, by LEDCROSS_HOME, by the executable's folder when it
+// already holds davavazo.ini (portable install), else the per-user data
+// folder. A home that does not exist yet or is empty is seeded from the
+// shipped data. Paths are always resolved against the home; the process's
+// current directory is never relied on.
+class DataHome {
+public:
+    enum class Source { Option, Environment, Portable, PerUser };
+
+    static constexpr const char* kEnvironmentVariable = "LEDCROSS_HOME";
+
+    explicit DataHome(QString root);
+
+    const QString& root() const { return root_; }
+    // Absolute path of a file or folder given relative to the home.
+    QString filePath(QStringView relative) const;
+    QString settingsPath() const { return filePath(Settings::kFileName); }
+    Settings settings() const { return Settings(settingsPath()); }
+
+    // Picks the home folder; optionHome and envHome are empty when not given.
+    static QString choose(const QString& optionHome, const QString& envHome, const QString& exeDir,
+                          const QString& perUserDir, Source* source = nullptr);
+    // The value of "--home DIR" or "--home=DIR" in args, or an empty text.
+    static QString homeOption(const QStringList& args);
+    // args without the --home option and its value.
+    static QStringList withoutHomeOption(const QStringList& args);
+
+    // The folder fresh homes are seeded from (data/ plus generated files):
+    // LEDCROSS_SEED_DIR when set, else the build's seed folder, else the
+    // installed share folder beside the executable.
+    static QString seedDirectory(const QString& exeDir);
+    // Copies every file of seedDir that the home lacks; existing files are
+    // never overwritten. Seeds only a home that is missing or empty.
+    static bool seedIfEmpty(const QString& home, const QString& seedDir, QString* error = nullptr);
+    // Copies every missing file of a folder tree (used by seedIfEmpty).
+    static bool copyMissing(const QString& from, const QString& to, QString* error = nullptr);
+
+    // Resolves and prepares the home for a process: the option, the
+    // environment, the executable's folder and the per-user folder.
+    static DataHome forProcess(const QStringList& args, QString* error = nullptr);
+
+private:
+    QString root_;
+};
+
+}  // namespace lc

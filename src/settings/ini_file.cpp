@@ -1,0 +1,370 @@
+#include "settings/ini_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <limits>
+
+namespace lc {
+
+namespace {
+
+// Windows-1252 code points for bytes 0x80..0x9F; the undefined bytes map to
+// the C1 control of the same value, as Windows does.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString decodeCp1252(const QByteArray& bytes) {
+    QString out;
+    out.resize(bytes.size());
+    QChar* dst = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        dst[i] = (b >= 0x80 && b < 0xA0) ? QChar(kCp1252High[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+QStringView trimmed(QStringView s) { return s.trimmed(); }
+
+// The section name of a header line "[name]", or a null view.
+QStringView headerName(QStringView line) {
+    QStringView t = trimmed(line);
+    if (t.size() < 2 || t.front() != u'[')
+        return {};
+    const qsizetype close = t.indexOf(u']');
+    if (close < 0)
+        return {};
+    return trimmed(t.mid(1, close - 1));
+}
+
+bool isComment(QStringView t) { return t.startsWith(u';'); }
+
+// Splits a key line; false for blank lines, comments, headers and lines
+// without '='.
+bool splitKeyLine(QStringView line, QStringView* key, QStringView* value) {
+    QStringView t = trimmed(line);
+    if (t.isEmpty() || isComment(t) || t.front() == u'[')
+        return false;
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq <= 0)
+        return false;
+    *key = trimmed(t.left(eq));
+    if (key->isEmpty())
+        return false;
+    QStringView v = trimmed(t.mid(eq + 1));
+    // The profile functions drop one pair of matching surrounding quotes.
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+        v = v.mid(1, v.size() - 2);
+    *value = v;
+    return true;
+}
+
+bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+QString decodeTextFile(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return decodeCp1252(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+bool clearReadOnly(const QString& path) {
+    QFileInfo info(path);
+    if (!info.exists())
+        return QFileInfo(info.absolutePath()).isWritable();
+    if (info.isWritable())
+        return true;
+    QFile file(path);
+    if (!file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser))
+        return false;
+    return QFileInfo(path).isWritable();
+}
+
+IniFile::IniFile(QString path) : path_(std::move(path)) {
+#ifdef Q_OS_WIN
+    newline_ = QStringLiteral("\r\n");
+#else
+    newline_ = QStringLiteral("\n");
+#endif
+    QFile file(path_);
+    QFileInfo info(path_);
+    if (!info.isFile())
+        return;
+    if (info.size() > kMaxFileSize) {
+        tooLarge_ = true;
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (bytes.size() > kMaxFileSize) {
+        tooLarge_ = true;
+        return;
+    }
+    loaded_ = true;
+    const QString text = decodeTextFile(bytes);
+    if (text.contains(QLatin1String("\r\n")))
+        newline_ = QStringLiteral("\r\n");
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        lines_.push_back({text.mid(start, end - start)});
+        if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n')
+            ++end;
+        start = end + 1;
+    }
+}
+
+int IniFile::findSection(QStringView section) const {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        QStringView name = headerName(lines_[i].text);
+        if (!name.isNull() && sameName(name, section))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int IniFile::sectionEnd(int headerLine) const {
+    size_t i = static_cast<size_t>(headerLine) + 1;
+    while (i < lines_.size() && headerName(lines_[i].text).isNull())
+        ++i;
+    return static_cast<int>(i);
+}
+
+int IniFile::findKey(int headerLine, QStringView key) const {
+    const int end = sectionEnd(headerLine);
+    for (int i = headerLine + 1; i < end; ++i) {
+        QStringView k, v;
+        if (splitKeyLine(lines_[i].text, &k, &v) && sameName(k, key))
+            return i;
+    }
+    return -1;
+}
+
+QString IniFile::readString(QStringView section, QStringView key, const QString& def) const {
+    const int h = findSection(section);
+    if (h < 0)
+        return def;
+    const int line = findKey(h, key);
+    if (line < 0)
+        return def;
+    QStringView k, v;
+    splitKeyLine(lines_[line].text, &k, &v);
+    return v.toString();
+}
+
+bool IniFile::parseInteger(QStringView text, int* out) {
+    QStringView t = text.trimmed();
+    bool negative = false;
+    if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+')) {
+        negative = t.front() == u'-';
+        t = t.mid(1);
+    }
+    int base = 10;
+    if (t.startsWith(u'$')) {
+        base = 16;
+        t = t.mid(1);
+    } else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        t = t.mid(2);
+    }
+    if (t.isEmpty())
+        return false;
+    qint64 value = 0;
+    for (QChar c : t) {
+        int d;
+        if (c >= u'0' && c <= u'9')
+            d = c.unicode() - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            d = c.unicode() - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            d = c.unicode() - u'A' + 10;
+        else
+            return false;
+        value = value * base + d;
+        if (value > std::numeric_limits<quint32>::max())
+            return false;
+    }
+    if (base == 16 && !negative && value > std::numeric_limits<int>::max())
+        value -= (qint64(1) << 32);  // hexadecimal covers the whole 32-bit pattern
+    if (negative)
+        value = -value;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+int IniFile::readInteger(QStringView section, QStringView key, int def) const {
+    const QString text = readString(section, key, QString());
+    int value;
+    return parseInteger(text, &value) ? value : def;
+}
+
+bool IniFile::readBool(QStringView section, QStringView key, bool def) const {
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool IniFile::hasKey(QStringView section, QStringView key) const {
+    const int h = findSection(section);
+    return h >= 0 && findKey(h, key) >= 0;
+}
+
+bool IniFile::hasSection(QStringView section) const { return findSection(section) >= 0; }
+
+std::vector<std::pair<QString, QString>> IniFile::entries(QStringView section) const {
+    std::vector<std::pair<QString, QString>> out;
+    const int h = findSection(section);
+    if (h < 0)
+        return out;
+    const int end = sectionEnd(h);
+    for (int i = h + 1; i < end; ++i) {
+        QStringView k, v;
+        if (splitKeyLine(lines_[i].text, &k, &v))
+            out.emplace_back(k.toString(), v.toString());
+    }
+    return out;
+}
+
+QStringList IniFile::readSection(QStringView section) const {
+    QStringList out;
+    for (const auto& [k, v] : entries(section))
+        out << (k + u'=' + v);
+    return out;
+}
+
+QStringList IniFile::readKeys(QStringView section) const {
+    QStringList out;
+    for (const auto& [k, v] : entries(section))
+        out << k;
+    return out;
+}
+
+QStringList IniFile::sectionNames() const {
+    QStringList out;
+    for (const Line& l : lines_) {
+        QStringView name = headerName(l.text);
+        if (!name.isNull())
+            out << name.toString();
+    }
+    return out;
+}
+
+bool IniFile::writeString(QStringView section, QStringView key, const QString& value) {
+    if (tooLarge_ || key.trimmed().isEmpty())
+        return false;
+    // Line breaks would split the entry into garbage lines.
+    QString clean = value;
+    clean.replace(u'\r', u' ').replace(u'\n', u' ');
+    int h = findSection(section);
+    if (h < 0) {
+        if (!lines_.empty() && !lines_.back().text.trimmed().isEmpty())
+            lines_.push_back({QString()});
+        lines_.push_back({u'[' + section.toString() + u']'});
+        lines_.push_back({key.toString() + u'=' + clean});
+    } else {
+        const int line = findKey(h, key);
+        if (line >= 0) {
+            QStringView k, v;
+            splitKeyLine(lines_[line].text, &k, &v);
+            lines_[line].text = k.toString() + u'=' + clean;
+        } else {
+            // Append after the last non-blank line of the section.
+            int at = sectionEnd(h);
+            while (at > h + 1 && lines_[at - 1].text.trimmed().isEmpty())
+                --at;
+            lines_.insert(lines_.begin() + at, {key.toString() + u'=' + clean});
+        }
+    }
+    dirty_ = true;
+    return updateDepth_ > 0 ? true : save();
+}
+
+bool IniFile::writeInteger(QStringView section, QStringView key, int value) {
+    return writeString(section, key, QString::number(value));
+}
+
+bool IniFile::writeBool(QStringView section, QStringView key, bool value) {
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool IniFile::deleteKey(QStringView section, QStringView key) {
+    if (tooLarge_)
+        return false;
+    const int h = findSection(section);
+    if (h < 0)
+        return true;
+    const int line = findKey(h, key);
+    if (line < 0)
+        return true;
+    lines_.erase(lines_.begin() + line);
+    dirty_ = true;
+    return updateDepth_ > 0 ? true : save();
+}
+
+bool IniFile::eraseSection(QStringView section) {
+    if (tooLarge_)
+        return false;
+    const int h = findSection(section);
+    if (h < 0)
+        return true;
+    lines_.erase(lines_.begin() + h, lines_.begin() + sectionEnd(h));
+    dirty_ = true;
+    return updateDepth_ > 0 ? true : save();
+}
+
+void IniFile::beginUpdate() { ++updateDepth_; }
+
+bool IniFile::endUpdate() {
+    if (updateDepth_ > 0 && --updateDepth_ == 0 && dirty_)
+        return save();
+    return true;
+}
+
+bool IniFile::save() {
+    QFileInfo info(path_);
+    // A read-only file stays untouched, as with the profile functions.
+    if (info.exists() && !info.isWritable())
+        return false;
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    QString text;
+    qsizetype size = 0;
+    for (const Line& l : lines_)
+        size += l.text.size() + newline_.size();
+    text.reserve(size);
+    for (const Line& l : lines_) {
+        text += l.text;
+        text += newline_;
+    }
+    QSaveFile file(path_);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size())
+        return false;
+    if (!file.commit())
+        return false;
+    dirty_ = false;
+    loaded_ = true;
+    return true;
+}
+
+}  // namespace lc

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace lc {
+
+// An INI document read with the semantics of the Windows private-profile
+// functions: section and key names are case-insensitive, the first matching
+// section and key win, a missing file or key yields the caller's default.
+//
+// The file is read once when the object is made (nothing is cached beyond the
+// object's life: make one per group of reads) and every write goes to disk at
+// once. Files are written as UTF-8; a file that is not valid UTF-8 is read as
+// Windows-1252. Malformed lines are skipped, never fatal.
+class IniFile {
+public:
+    // Files larger than this are treated as unreadable: readers get their
+    // defaults and writes are refused so the file is not clobbered.
+    static constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
+
+    explicit IniFile(QString path);
+
+    const QString& path() const { return path_; }
+    // True when the file existed and could be read.
+    bool loaded() const { return loaded_; }
+
+    QString readString(QStringView section, QStringView key, const QString& def) const;
+    int readInteger(QStringView section, QStringView key, int def) const;
+    bool readBool(QStringView section, QStringView key, bool def) const;
+    bool hasKey(QStringView section, QStringView key) const;
+    bool hasSection(QStringView section) const;
+    // Every key line of the section as "key=value", in file order.
+    QStringList readSection(QStringView section) const;
+    // The key names of the section, in file order.
+    QStringList readKeys(QStringView section) const;
+    QStringList sectionNames() const;
+    // Every key of the section with its value, in file order.
+    std::vector<std::pair<QString, QString>> entries(QStringView section) const;
+
+    // Each write updates the document and saves it immediately; false when
+    // the file could not be written (read-only file, unwritable folder, …).
+    bool writeString(QStringView section, QStringView key, const QString& value);
+    bool writeInteger(QStringView section, QStringView key, int value);
+    bool writeBool(QStringView section, QStringView key, bool value);
+    bool deleteKey(QStringView section, QStringView key);
+    bool eraseSection(QStringView section);
+
+    // Collect writes and save them once; ends with the result of the save.
+    void beginUpdate();
+    bool endUpdate();
+
+    // Integer parsing as the settings readers do it: optional sign, decimal
+    // digits, or hexadecimal with "$" or "0x"; anything else is invalid.
+    static bool parseInteger(QStringView text, int* out);
+
+private:
+    struct Line {
+        QString text;  // raw line without its terminator
+    };
+    int findSection(QStringView section) const;          // line index of the header, or -1
+    int sectionEnd(int headerLine) const;                // first line after the section
+    int findKey(int headerLine, QStringView key) const;  // line index of the key, or -1
+    bool save();
+
+    QString path_;
+    std::vector<Line> lines_;
+    QString newline_;
+    bool loaded_ = false;
+    bool tooLarge_ = false;
+    int updateDepth_ = 0;
+    bool dirty_ = false;
+};
+
+// Decodes file bytes: UTF-8 (a leading BOM is dropped) when valid, else
+// Windows-1252.
+QString decodeTextFile(const QByteArray& bytes);
+
+// Clears the read-only state of a file (adds the owner's write permission).
+// True when the file is writable afterwards; a missing file counts as
+// writable when its folder is.
+bool clearReadOnly(const QString& path);
+
+}  // namespace lc

@@ -1,0 +1,42 @@
+#include "ui/about_form.h"
+
+#include "settings/settings_keys.h"
+#include "ui/language_panels.h"
+#include "ui_about_form.h"
+
+namespace lc {
+
+Tcorvath::Tcorvath(const DataHome& home, QWidget* parent)
+    : QDialog(parent), home_(home), ui_(std::make_unique<Ui::Tcorvath>()) {
+    ui_->setupUi(this);
+    // The about box carries one prepared panel per language instead of
+    // language-file texts, so it is not in the translated windows' list.
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    connect(ui_->Button1, &QPushButton::clicked, this, &QDialog::close);
+    ui_->lblVersion->setText(QStringLiteral("ledcross 5.0.13"));
+}
+
+Tcorvath::~Tcorvath() = default;
+
+void Tcorvath::showEvent(QShowEvent* event) {
+    const IniFile ini = home_.settings().open();
+    const QString title = ini.readString(keys::Caption.section, keys::Caption.key, keys::Caption.def.toString());
+    ui_->lblTitle->setText(title);
+    setWindowTitle(title);
+    const QList<QWidget*> panels{ui_->pnl1, ui_->pnl2, ui_->pnl3, ui_->pnl4};
+    showLanguagePanel(panels, ini.readString(keys::Language.section, keys::Language.key,
+                                             keys::Language.def.toString()));
+    // Stack the visible panels from the top.
+    int y = ui_->pnl1->y();
+    for (QWidget* p : panels) {
+        if (p->isHidden())
+            continue;
+        p->move(p->x(), y);
+        y += p->height() + 2;
+    }
+    ui_->Button1->move(ui_->Button1->x(), y + 8);
+    setFixedSize(width(), y + 8 + ui_->Button1->height() + 12);
+    QDialog::showEvent(event);
+}
+
+}  // namespace lc

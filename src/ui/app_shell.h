@@ -1,0 +1,38 @@
+#pragma once
+
+#include "settings/data_home.h"
+
+namespace lc {
+
+class Ttpform;
+class TlanguageForm;
+class TsknForm;
+class Tcorvath;
+
+// Creates the program's windows in their start-up order and keeps them for
+// the whole run.
+class AppShell {
+public:
+    explicit AppShell(const DataHome& home);
+    ~AppShell();
+
+    // The main window and the dialogs made before the splash.
+    void createFirstWindows();
+    // The dialogs made after the splash.
+    void createRemainingWindows();
+
+    Ttpform* mainWindow() const { return main_; }
+    TlanguageForm* languageForm() const { return language_; }
+    TsknForm* skinForm() const { return skin_; }
+    Tcorvath* aboutBox() const { return about_; }
+
+private:
+    DataHome home_;
+    // The main window owns the dialogs; all live until the shell ends.
+    Ttpform* main_ = nullptr;
+    TlanguageForm* language_ = nullptr;
+    TsknForm* skin_ = nullptr;
+    Tcorvath* about_ = nullptr;
+};
+
+}  // namespace lc

@@ -1,0 +1,63 @@
+#include "ui/language_form.h"
+
+#include "i18n/languages.h"
+#include "settings/settings_keys.h"
+#include "ui/main_window.h"
+#include "ui/window_registry.h"
+#include "ui_language_form.h"
+
+#include <QKeyEvent>
+#include <QShortcut>
+
+namespace lc {
+
+TlanguageForm::TlanguageForm(Ttpform* mainWindow)
+    : QDialog(mainWindow), main_(mainWindow), ui_(std::make_unique<Ui::TlanguageForm>()) {
+    ui_->setupUi(this);
+    WindowRegistry::add(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    ui_->languagecombobox->installEventFilter(this);
+    connect(ui_->languagecombobox, &QComboBox::currentTextChanged, this,
+            [this](const QString& text) { ui_->Button1->setEnabled(!text.isEmpty()); });
+    connect(ui_->Button1, &QPushButton::clicked, this, &TlanguageForm::choose);
+    // Stands in for the system-wide Ctrl+0 hot key: active in every window.
+    dumpShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), mainWindow);
+    dumpShortcut_->setContext(Qt::ApplicationShortcut);
+    connect(dumpShortcut_, &QShortcut::activated, mainWindow, [mainWindow] { mainWindow->dumpTemplate(); });
+}
+
+TlanguageForm::~TlanguageForm() = default;
+
+void TlanguageForm::showEvent(QShowEvent* event) {
+    fillLanguages();
+    QDialog::showEvent(event);
+}
+
+void TlanguageForm::fillLanguages() {
+    QComboBox* box = ui_->languagecombobox;
+    box->clear();
+    box->addItems(languages::available(main_->home().filePath(languages::kFolder)));
+    box->setCurrentIndex(box->findText(QStringLiteral("FRANCAIS")));
+    ui_->Button1->setEnabled(!box->currentText().isEmpty());
+}
+
+bool TlanguageForm::eventFilter(QObject* watched, QEvent* event) {
+    // Typed keys are discarded: the language is chosen from the list only.
+    if (watched == ui_->languagecombobox && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Tab && key != Qt::Key_Backtab)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TlanguageForm::choose() {
+    const QString language = ui_->languagecombobox->currentText();
+    if (language.isEmpty())
+        return;
+    main_->applyLanguageEverywhere(language);
+    main_->home().settings().write(keys::Language, language);
+    close();
+}
+
+}  // namespace lc

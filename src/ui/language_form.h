@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class QShortcut;
+
+namespace Ui {
+class TlanguageForm;
+}
+
+namespace lc {
+
+class Ttpform;
+
+// The language chooser: lists the language files of the home and applies
+// the chosen one to every window. It also owns the translator's Ctrl+0
+// shortcut that writes the template example.ini.
+class TlanguageForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TlanguageForm(Ttpform* mainWindow);
+    ~TlanguageForm() override;
+
+    Ui::TlanguageForm* form() const { return ui_.get(); }
+    // Fills the list as on showing.
+    void fillLanguages();
+    // Applies the chosen language everywhere, stores it and closes.
+    void choose();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Ttpform* main_;
+    std::unique_ptr<Ui::TlanguageForm> ui_;
+    QShortcut* dumpShortcut_ = nullptr;
+};
+
+}  // namespace lc

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+namespace lc {
+
+// Windows with one prepared panel per language show the panel of the chosen
+// language (1 FRANCAIS, 2 ENGLISH, 3 NEDERLANDS, 4 ITALIANO) and hide the
+// others; for any other language the panels stay as they are.
+void showLanguagePanel(const QList<QWidget*>& panels, const QString& language);
+
+}  // namespace lc

@@ -1,0 +1,342 @@
+#include "ui/main_window.h"
+
+#include "device/device_list.h"
+#include "i18n/languages.h"
+#include "i18n/messages.h"
+#include "settings/settings_keys.h"
+#include "ui/translator.h"
+#include "ui/window_registry.h"
+#include "ui_tpform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QUrl>
+
+namespace lc {
+
+namespace {
+
+// Windows translated a second time at start-up, as the first seven of the
+// translation list are.
+const QStringList kTranslatedTwice{
+    QStringLiteral("tpform"),  QStringLiteral("setform"), QStringLiteral("filetypeForm"),
+    QStringLiteral("nameForm"), QStringLiteral("brightform"), QStringLiteral("sknForm"),
+    QStringLiteral("formerror"),
+};
+
+QIcon paintFlag(const std::vector<std::pair<QColor, bool>>& bands) {
+    // bands: colour and whether the bands run vertically
+    QImage img(24, 16, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    const int n = static_cast<int>(bands.size());
+    for (int i = 0; i < n; ++i) {
+        if (bands[i].second)
+            p.fillRect(i * 24 / n, 0, 24 / n + 1, 16, bands[i].first);
+        else
+            p.fillRect(0, i * 16 / n, 24, 16 / n + 1, bands[i].first);
+    }
+    p.setPen(QColor(90, 90, 90));
+    p.drawRect(0, 0, 23, 15);
+    return QIcon(QPixmap::fromImage(img));
+}
+
+QIcon paintUnionFlag() {
+    QImage img(24, 16, QImage::Format_RGB32);
+    img.fill(QColor(1, 33, 105));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 4));
+    p.drawLine(0, 0, 24, 16);
+    p.drawLine(24, 0, 0, 16);
+    p.setPen(QPen(QColor(200, 16, 46), 1.5));
+    p.drawLine(0, 0, 24, 16);
+    p.drawLine(24, 0, 0, 16);
+    p.fillRect(9, 0, 6, 16, Qt::white);
+    p.fillRect(0, 5, 24, 6, Qt::white);
+    p.fillRect(10, 0, 4, 16, QColor(200, 16, 46));
+    p.fillRect(0, 6, 24, 4, QColor(200, 16, 46));
+    return QIcon(QPixmap::fromImage(img));
+}
+
+}  // namespace
+
+Ttpform::Ttpform(const DataHome& home, QWidget* parent)
+    : QMainWindow(parent), home_(home), ui_(std::make_unique<Ui::Ttpform>()) {
+    ui_->setupUi(this);
+    WindowRegistry::add(this);
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(kWidth, kHeight);
+
+    auto makeTimer = [this](const char* name, int interval) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QLatin1String(name));
+        t->setInterval(interval);
+        return t;
+    };
+    Timer1 = makeTimer("Timer1", 50);
+    Timer2 = makeTimer("Timer2", 20);
+    tmrShowText = makeTimer("tmrShowText", 50);
+    tmrtimeDraw = makeTimer("tmrtimeDraw", 1000);
+    Anim_tmr = makeTimer("Anim_tmr", 1000);
+    flashplay = makeTimer("flashplay", 1000);
+    Timer3 = makeTimer("Timer3", 1000);
+
+    openDocument_ = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+
+    // White window, green 13 px text as designed.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    setPalette(pal);
+    QFont f(QStringLiteral("SimSun"));
+    f.setPixelSize(13);
+    setFont(f);
+
+    buildFlags();
+    buildMenus();
+    createSequence();
+}
+
+Ttpform::~Ttpform() = default;
+
+QString Ttpform::productTitle() const { return ui_->lbl4->text(); }
+
+void Ttpform::buildFlags() {
+    flags_ = {
+        paintFlag({{QColor(0, 35, 149), true}, {Qt::white, true}, {QColor(237, 41, 57), true}}),
+        paintUnionFlag(),
+        paintFlag({{QColor(170, 21, 27), false}, {QColor(241, 191, 0), false}, {QColor(170, 21, 27), false}}),
+        paintFlag({{QColor(0, 146, 70), true}, {Qt::white, true}, {QColor(206, 43, 55), true}}),
+        paintFlag({{Qt::black, false}, {QColor(221, 0, 0), false}, {QColor(255, 206, 0), false}}),
+        paintFlag({{QColor(174, 28, 40), false}, {Qt::white, false}, {QColor(33, 70, 139), false}}),
+    };
+}
+
+void Ttpform::showLanguageFlag(const QString& language) {
+    const int i = languages::flagIndex(language);
+    if (i >= 0 && i < static_cast<int>(flags_.size()))
+        ui_->Language1->setIcon(flags_[static_cast<size_t>(i)]);
+}
+
+void Ttpform::buildMenus() {
+    // Hidden menus stay reachable from code.
+    ui_->Style1->menuAction()->setVisible(false);
+    ui_->Help1->menuAction()->setVisible(false);
+
+    connect(ui_->N9, &QAction::triggered, this, &QWidget::close);
+    connect(ui_->menu_FAQ, &QAction::triggered, this, [this] { openFaq(); });
+    connect(ui_->btn14, &QPushButton::clicked, this, [this] { openFaq(); });
+    connect(ui_->CORVATH1, &QAction::triggered, this, [this] { showDialog(u"corvath"); });
+    connect(ui_->CORVATH12, &QAction::triggered, this, [this] { showDialog(u"corvath"); });
+    connect(ui_->N7, &QAction::triggered, this, [this] { showDialog(u"sknForm"); });
+    connect(ui_->Language1, &QAction::triggered, this, [this] { showDialog(u"languageForm"); });
+    connect(ui_->btn15, &QPushButton::clicked, ui_->Save1, &QAction::trigger);
+
+    QStyle* st = style();
+    ui_->Button3->setIcon(st->standardIcon(QStyle::SP_DialogDiscardButton));
+    ui_->cxButton4->setIcon(st->standardIcon(QStyle::SP_DialogDiscardButton));
+    ui_->BitBtn1->setIcon(st->standardIcon(QStyle::SP_ArrowUp));
+    ui_->cxButton3->setIcon(st->standardIcon(QStyle::SP_ArrowUp));
+    ui_->BitBtn2->setIcon(st->standardIcon(QStyle::SP_ArrowDown));
+    ui_->cxButton2->setIcon(st->standardIcon(QStyle::SP_ArrowDown));
+    ui_->BitBtn3->setIcon(st->standardIcon(QStyle::SP_TrashIcon));
+    ui_->cxButton1->setIcon(st->standardIcon(QStyle::SP_TrashIcon));
+}
+
+void Ttpform::showDialog(QStringView name) {
+    auto* dlg = findChild<QDialog*>(name.toString(), Qt::FindDirectChildrenOnly);
+    if (!dlg)
+        dlg = WindowRegistry::find<QDialog>(name);
+    if (dlg) {
+        dlg->show();
+        dlg->raise();
+        dlg->activateWindow();
+    }
+}
+
+void Ttpform::createSequence() {
+    const IniFile ini = home_.settings().open();
+    portNumber_ = ini.readInteger(keys::commport.section, keys::commport.key, keys::commport.def);
+    const int font = ini.readInteger(keys::font.section, keys::font.key, keys::font.def);
+    // The program font is registered with the process: the system font folder
+    // is not ours to write. Registration lasts only for this process, so it
+    // runs at every start; `font` records that the installation ran once.
+    const QString fontFile = home_.filePath(u"aa.ttf");
+    if (QFile::exists(fontFile))
+        QFontDatabase::addApplicationFont(fontFile);
+    if (font == 0 || !ini.hasKey(keys::font.section, keys::font.key))
+        home_.settings().write(keys::font, 1);
+}
+
+void Ttpform::readEffectNames() {
+    const IniFile ini = home_.settings().open();
+    const int count = ini.readInteger(keys::modeCount.section, keys::modeCount.key, keys::modeCount.def);
+    ui_->ComboBox1->clear();
+    ui_->ComboBox2->clear();
+    ui_->ComboBox2->addItem(ini.readString(keys::modeNo.section, keys::modeNo.key, keys::modeNo.def.toString()));
+    for (int k = 1; k <= count && k <= 255; ++k) {
+        ui_->ComboBox1->addItem(ini.readString(keys::kMode, keys::modeKey(k), keys::modeEntryDefault(k)));
+        ui_->ComboBox2->addItem(ini.readString(keys::kMode, keys::modeKey(k), keys::modeExitDefault(k)));
+    }
+}
+
+void Ttpform::applyControlFonts() {
+    QFont small(QStringLiteral("Comic Sans MS"));
+    small.setPointSize(7);
+    const QList<QWidget*> controls = findChildren<QWidget*>();
+    for (QWidget* w : controls) {
+        if (w->window() != this)
+            continue;  // the dialogs keep their own fonts
+        const QString n = w->objectName();
+        // The start buttons and the product title keep their own larger fonts.
+        if (n == QLatin1String("btn11") || n == QLatin1String("btn12") || n == QLatin1String("btn13") ||
+            n == QLatin1String("btn14") || n == QLatin1String("lbl4") || n.startsWith(QLatin1String("Area_")) ||
+            n == QLatin1String("centralwidget") || n == QLatin1String("MainMenu1"))
+            continue;
+        w->setFont(small);
+    }
+    QFont big(QStringLiteral("Comic Sans MS"));
+    big.setPointSize(11);
+    big.setBold(true);
+    for (QWidget* b : {ui_->btn11, ui_->btn12, ui_->btn13, ui_->btn14})
+        b->setFont(big);
+    QFont title(QStringLiteral("Arial"));
+    title.setPointSize(16);
+    title.setBold(true);
+    ui_->lbl4->setFont(title);
+}
+
+void Ttpform::writePlaceholderBitmap() {
+    QImage img(1, 1, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    img.save(home_.filePath(kPlaceholderBitmap), "BMP");
+}
+
+void Ttpform::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+        emit shownAndReady();
+    }
+}
+
+void Ttpform::FormShow() {
+    // Lists: one report column, text of the two-line edits centred.
+    ui_->edt5->setAlignment(Qt::AlignCenter);
+    ui_->edt6->setAlignment(Qt::AlignCenter);
+    for (QListWidget* lv : {ui_->listview2, ui_->ListView3})
+        lv->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+    setFixedSize(kWidth, kHeight);
+    applyControlFonts();
+    writePlaceholderBitmap();
+
+    ui_->Cross_UP->SetMovie(home_.filePath(u"video/CROSS/CROSS.SWF"));
+    ui_->Cross_down->SetMovie(home_.filePath(u"video/CROSS/CROSS.SWF"));
+    ui_->Cross_UP->hide();
+    ui_->Cross_down->hide();
+
+    const IniFile ini = home_.settings().open();
+    if (auto* skin = WindowRegistry::find(u"sknForm"))
+        skin->setProperty("skinName", ini.readString(keys::skin.section, keys::skin.key, QString()));
+    aniTotal_ = ini.readInteger(keys::AniTotal.section, keys::AniTotal.key, keys::AniTotal.def);
+    speAniTotal_ = ini.readInteger(keys::SpeAniTotal.section, keys::SpeAniTotal.key, keys::SpeAniTotal.def);
+    const QString title = ini.readString(keys::Caption.section, keys::Caption.key, keys::Caption.def.toString());
+    ui_->lbl4->setText(title);
+    QApplication::setApplicationDisplayName(title);
+    setWindowTitle(title);
+    readEffectNames();
+
+    const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
+    const IniFile languageFile(languages::filePath(home_.root(), language));
+    const QList<QWidget*> windows = WindowRegistry::windows();
+    for (QWidget* w : windows)
+        Translator::apply(languageFile, w, productTitle(), w == this);
+    for (QWidget* w : windows)
+        if (kTranslatedTwice.contains(w->objectName()))
+            Translator::apply(languageFile, w, productTitle(), w == this);
+    applyYesNoWords(language);
+    ui_->button16->setText(msg(u"StartPreview").isEmpty() ? ui_->button16->text() : msg(u"StartPreview"));
+    ui_->cxButton6->setText(msg(u"StartPreview").isEmpty() ? ui_->cxButton6->text() : msg(u"StartPreview"));
+    showLanguageFlag(language);
+
+    deviceCount_ = DeviceList(home_.root()).count();
+}
+
+void Ttpform::applyYesNoWords(const QString& language) {
+    // An empty YES_NO (no language file) would blank the choices.
+    if (!languages::isPanelLanguage(language) || msg(u"YES_NO").isEmpty())
+        return;
+    const languages::YesNo words = languages::splitYesNo(msg(u"YES_NO"));
+    for (RadioGroup* rg : {ui_->rg1, ui_->rg2}) {
+        rg->setItemText(0, words.yes);
+        rg->setItemText(1, words.no);
+    }
+    // The inverse group copies the first yes/no group.
+    ui_->cxrdgrp1->setItemText(0, ui_->rg1->items().value(0));
+    ui_->cxrdgrp1->setItemText(1, ui_->rg1->items().value(1));
+}
+
+void Ttpform::applyLanguageEverywhere(const QString& language) {
+    const IniFile languageFile(languages::filePath(home_.root(), language));
+    for (QWidget* w : WindowRegistry::windows())
+        Translator::apply(languageFile, w, productTitle(), w == this);
+    if (!msg(u"StartPreview").isEmpty()) {
+        ui_->button16->setText(msg(u"StartPreview"));
+        ui_->cxButton6->setText(msg(u"StartPreview"));
+    }
+    showLanguageFlag(language);
+    QFont okFont = ui_->OK->font();
+    okFont.setPointSize(language == QLatin1String("ITALIANO") ? 7 : 8);
+    ui_->OK->setFont(okFont);
+    applyYesNoWords(language);
+}
+
+bool Ttpform::openFaq() {
+    const QString language = home_.settings().read(keys::Language);
+    const QString doc = languages::faqDocument(language);
+    if (doc.isEmpty())
+        return false;
+    return openDocument_(home_.filePath(doc));
+}
+
+bool Ttpform::dumpTemplate() {
+    IniFile out(home_.filePath(u"example.ini"));
+    return Translator::dumpTemplate(WindowRegistry::windows(), out);
+}
+
+int Ttpform::deleteBitmaps() {
+    int removed = 0;
+    QDir dir(home_.root());
+    const QStringList files = dir.entryList({QStringLiteral("*.bmp")}, QDir::Files | QDir::Hidden);
+    for (const QString& f : files)
+        if (f.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) && dir.remove(f))
+            ++removed;
+    return removed;
+}
+
+void Ttpform::changeEvent(QEvent* event) { QMainWindow::changeEvent(event); }
+
+void Ttpform::closeEvent(QCloseEvent* event) {
+    for (QTimer* t : {Timer1, Timer2, tmrShowText, tmrtimeDraw, Anim_tmr, flashplay, Timer3})
+        t->stop();
+    deleteBitmaps();
+    event->accept();
+    // Closing the main window ends the program, whatever dialog is open.
+    for (QWidget* w : WindowRegistry::windows())
+        if (w != this)
+            w->close();
+}
+
+}  // namespace lc

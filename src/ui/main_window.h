@@ -1,0 +1,104 @@
+#pragma once
+
+#include "settings/data_home.h"
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Ui {
+class Ttpform;
+}
+
+namespace lc {
+
+// The main window: start buttons and simulated cross (Area_A), the item
+// editor (Area_B), the two programs (Area_C), the menus and the timers.
+class Ttpform : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 708;
+    static constexpr int kHeight = 561;
+    static constexpr QStringView kPlaceholderBitmap = u"1.bmp";
+
+    explicit Ttpform(const DataHome& home, QWidget* parent = nullptr);
+    ~Ttpform() override;
+
+    Ui::Ttpform* form() const { return ui_.get(); }
+    const DataHome& home() const { return home_; }
+
+    // The product title: the text of lbl4, from [system] Caption.
+    QString productTitle() const;
+    // Send kind: 0 program, 1 clock, 2 brightness, 3 opening hours.
+    int sendKind() const { return sendKind_; }
+    void setSendKind(int kind) { sendKind_ = kind; }
+    int portNumber() const { return portNumber_; }
+    // Number of crosses in the device list, counted when the window is shown.
+    int deviceCount() const { return deviceCount_; }
+    int aniTotal() const { return aniTotal_; }
+    int speAniTotal() const { return speAniTotal_; }
+
+    // The seven timers, all disabled at start.
+    QTimer* Timer1;
+    QTimer* Timer2;
+    QTimer* tmrShowText;
+    QTimer* tmrtimeDraw;
+    QTimer* Anim_tmr;
+    QTimer* flashplay;
+    QTimer* Timer3;
+
+    // Applies a language file to this window and to every other window,
+    // then adjusts the main window as the language chooser does.
+    void applyLanguageEverywhere(const QString& language);
+    // Sets the YES/NO entries of the three option groups from YES_NO, for
+    // the languages that have their own words.
+    void applyYesNoWords(const QString& language);
+    // The flag image list: FRANCAIS, ENGLISH, SPANISH, ITALIANO, GERMAN, DUTCH.
+    const std::vector<QIcon>& flags() const { return flags_; }
+    void showLanguageFlag(const QString& language);
+
+    // Opens the FAQ document of the chosen language; false when there is none.
+    bool openFaq();
+    // Replaces how documents are opened (tests record the path instead).
+    void setDocumentOpener(std::function<bool(const QString&)> opener) { openDocument_ = std::move(opener); }
+    // Writes the translator's template example.ini for every window.
+    bool dumpTemplate();
+    // Deletes every *.bmp file of the data home (text bitmaps and the placeholder).
+    int deleteBitmaps();
+
+signals:
+    // Emitted once the show sequence has run.
+    void shownAndReady();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void createSequence();
+    void FormShow();
+    void buildMenus();
+    void buildFlags();
+    void readEffectNames();
+    void applyControlFonts();
+    void writePlaceholderBitmap();
+    void showDialog(QStringView name);
+
+    DataHome home_;
+    std::unique_ptr<Ui::Ttpform> ui_;
+    std::function<bool(const QString&)> openDocument_;
+    std::vector<QIcon> flags_;
+    int sendKind_ = 0;
+    int portNumber_ = 1;
+    int deviceCount_ = 0;
+    int aniTotal_ = 15;
+    int speAniTotal_ = 2;
+    bool shown_ = false;
+};
+
+}  // namespace lc

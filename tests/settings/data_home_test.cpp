@@ -1,0 +1,57 @@
+#include "settings/data_home.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using lc::DataHome;
+using lc::test::TempHome;
+
+TEST(DataHome, OptionThenEnvironmentThenPortableThenPerUser) {
+    TempHome exe;
+    TempHome user;
+    DataHome::Source s;
+    EXPECT_EQ(DataHome::choose("/opt/a", "/opt/b", exe.path(), user.path(), &s), "/opt/a");
+    EXPECT_EQ(s, DataHome::Source::Option);
+    EXPECT_EQ(DataHome::choose("", "/opt/b", exe.path(), user.path(), &s), "/opt/b");
+    EXPECT_EQ(s, DataHome::Source::Environment);
+    EXPECT_EQ(DataHome::choose("", "", exe.path(), user.path(), &s), user.path());
+    EXPECT_EQ(s, DataHome::Source::PerUser);
+    exe.write("davavazo.ini", "[system]\n");
+    EXPECT_EQ(DataHome::choose("", "", exe.path(), user.path(), &s), exe.path());
+    EXPECT_EQ(s, DataHome::Source::Portable);
+}
+
+TEST(DataHome, HomeOptionIsParsedAndRemoved) {
+    EXPECT_EQ(DataHome::homeOption({"--no-splash", "--home", "/x y"}), "/x y");
+    EXPECT_EQ(DataHome::homeOption({"--home=/z"}), "/z");
+    EXPECT_EQ(DataHome::homeOption({"--home"}), "");
+    EXPECT_EQ(DataHome::withoutHomeOption({"a", "--home", "/x", "b", "--home=/y"}), (QStringList{"a", "b"}));
+}
+
+TEST(DataHome, SeedsOnlyEmptyHomesAndNeverOverwrites) {
+    TempHome seed;
+    seed.write("davavazo.ini", "[system]\nfont=0\n");
+    seed.write("language/ENGLISH.ini", "[Translations]\n");
+    TempHome target;
+    const QString fresh = target.file("fresh");
+    ASSERT_TRUE(DataHome::seedIfEmpty(fresh, seed.path()));
+    EXPECT_TRUE(QFile::exists(fresh + "/language/ENGLISH.ini"));
+
+    // A home in use is left alone, even without its settings file.
+    target.write("used/Regedit/LD010-0006.ini", "[system]\nusing=0\n");
+    ASSERT_TRUE(DataHome::seedIfEmpty(target.file("used"), seed.path()));
+    EXPECT_FALSE(QFile::exists(target.file("used/davavazo.ini")));
+
+    target.write("fresh/davavazo.ini", "[system]\nfont=1\n");
+    ASSERT_TRUE(DataHome::copyMissing(seed.path(), fresh));
+    EXPECT_EQ(target.read("fresh/davavazo.ini"), "[system]\nfont=1\n");
+}
+
+TEST(DataHome, PathsResolveInsideTheHome) {
+    const DataHome home("/data/home");
+    EXPECT_EQ(home.filePath(u"video\\CROSS\\CROSS.SWF"), "/data/home/video/CROSS/CROSS.SWF");
+    EXPECT_EQ(home.filePath(u"\\history.mdb"), "/data/home/history.mdb");
+    EXPECT_EQ(home.settingsPath(), "/data/home/davavazo.ini");
+}

@@ -1,0 +1,136 @@
+#include "settings/ini_file.h"
+#include "support/temp_home.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+using lc::IniFile;
+using lc::test::TempHome;
+
+namespace {
+
+IniFile iniWith(const TempHome& home, const QByteArray& content) {
+    home.write("t.ini", content);
+    return IniFile(home.file("t.ini"));
+}
+
+}  // namespace
+
+TEST(IniFile, NamesAreCaseInsensitiveAndMissingGivesDefault) {
+    TempHome home;
+    const IniFile ini = iniWith(home, "[TIME]\nSTARTH1.1=10\n");
+    EXPECT_EQ(ini.readInteger(u"time", u"starth1.1", 9), 10);
+    EXPECT_EQ(ini.readInteger(u"Time", u"StartH1.1", 9), 10);
+    EXPECT_EQ(ini.readInteger(u"time", u"starth1.2", 14), 14);
+    EXPECT_EQ(ini.readString(u"bright", u"bright", "x"), "x");
+    const IniFile missing(home.file("nothing.ini"));
+    EXPECT_FALSE(missing.loaded());
+    EXPECT_EQ(missing.readString(u"system", u"Caption", "3D Ovida 5.3"), "3D Ovida 5.3");
+}
+
+TEST(IniFile, IntegerReadsFallBackToTheDefaultOnInvalidText) {
+    struct Case {
+        const char* stored;
+        int expected;
+    } cases[] = {
+        {"09", 9},   {"  12  ", 12},   {"-7", -7},     {"0x1F", 31},     {"$10", 16},
+        {"12abc", -1}, {"abc", -1},    {"", -1},       {"1.5", -1},      {"99999999999", -1},
+        {"2147483647", 2147483647},    {"-2147483648", -2147483647 - 1}, {"+3", 3},
+    };
+    TempHome home;
+    for (const Case& c : cases) {
+        const IniFile ini = iniWith(home, QByteArray("[s]\nk=") + c.stored + "\n");
+        EXPECT_EQ(ini.readInteger(u"s", u"k", -1), c.expected) << "stored: " << c.stored;
+    }
+}
+
+TEST(IniFile, BooleansAreIntegersAndAnyNonZeroIsTrue) {
+    TempHome home;
+    const IniFile ini = iniWith(home, "[s]\na=1\nb=0\nc=2\nd=yes\n");
+    EXPECT_TRUE(ini.readBool(u"s", u"a", false));
+    EXPECT_FALSE(ini.readBool(u"s", u"b", true));
+    EXPECT_TRUE(ini.readBool(u"s", u"c", false));
+    EXPECT_TRUE(ini.readBool(u"s", u"d", true));  // not a number: default
+    EXPECT_FALSE(ini.readBool(u"s", u"d", false));
+}
+
+TEST(IniFile, FirstSectionAndKeyWinAndQuotesAreStripped) {
+    TempHome home;
+    const IniFile ini = iniWith(home, "[a]\nk=first\nk=second\n[A]\nk=other\nq=\"quoted value\"\n[b]\nq = ' x '\n");
+    EXPECT_EQ(ini.readString(u"a", u"k", {}), "first");
+    EXPECT_EQ(ini.readString(u"a", u"q", "none"), "none");  // lives in the second [A]
+    EXPECT_EQ(ini.readString(u"b", u"q", {}), " x ");
+    EXPECT_EQ(ini.readSection(u"a"), (QStringList{"k=first", "k=second"}));
+}
+
+TEST(IniFile, WritesKeepTheLayoutAndGoToDiskAtOnce) {
+    TempHome home;
+    IniFile ini = iniWith(home, "; settings\n[system]\ncommport=1\n\n[mode]\ncount=18\n");
+    ASSERT_TRUE(ini.writeInteger(u"SYSTEM", u"CommPort", 12));
+    ASSERT_TRUE(ini.writeString(u"system", u"font", "1"));
+    ASSERT_TRUE(ini.writeString(u"bright", u"bright", "3"));
+    EXPECT_EQ(home.read("t.ini"),
+              "; settings\n[system]\ncommport=12\nfont=1\n\n[mode]\ncount=18\n\n[bright]\nbright=3\n");
+    // A fresh reader sees the writes.
+    EXPECT_EQ(IniFile(home.file("t.ini")).readInteger(u"system", u"commport", 0), 12);
+}
+
+TEST(IniFile, Windows1252IsReadAndUtf8IsWritten) {
+    TempHome home;
+    IniFile ini = iniWith(home, "[mode]\nmode1=Arriv\xe9" "e\nmode2=\x80uro\n");
+    EXPECT_EQ(ini.readString(u"mode", u"mode1", {}), QString::fromUtf8("Arrivée"));
+    EXPECT_EQ(ini.readString(u"mode", u"mode2", {}), QString::fromUtf8("€uro"));
+    ASSERT_TRUE(ini.writeString(u"mode", u"no", QString::fromUtf8("Départ")));
+    EXPECT_EQ(home.read("t.ini"), QByteArray("[mode]\nmode1=Arriv\xc3\xa9" "e\nmode2=\xe2\x82\xacuro\nno=D\xc3\xa9part\n"));
+    // UTF-8 with a byte-order mark reads as UTF-8.
+    const IniFile bom = iniWith(home, "\xef\xbb\xbf[s]\nk=\xc3\xa9\n");
+    EXPECT_EQ(bom.readString(u"s", u"k", {}), QString::fromUtf8("é"));
+}
+
+TEST(IniFile, MalformedBinaryAndHugeInputNeverBreakReaders) {
+    TempHome home;
+    const IniFile malformed =
+        iniWith(home, "[unclosed\n=novalue\nnoequals\n]\n[s]\n[\n k = v \n\r\n\r[t]\rk=w\r");
+    EXPECT_EQ(malformed.readString(u"s", u"k", {}), "v");
+    EXPECT_EQ(malformed.readString(u"t", u"k", {}), "w");
+
+    QByteArray binary(64 * 1024, '\0');
+    QRandomGenerator rng(42);
+    for (auto& b : binary)
+        b = static_cast<char>(rng.bounded(256));
+    const IniFile garbage = iniWith(home, binary);
+    EXPECT_EQ(garbage.readInteger(u"system", u"commport", 1), 1);
+
+    const QByteArray longLine = "[s]\nk=" + QByteArray(1024 * 1024, 'x') + "\nn=5\n";
+    IniFile big = iniWith(home, longLine);
+    EXPECT_EQ(big.readString(u"s", u"k", {}).size(), 1024 * 1024);
+    EXPECT_EQ(big.readInteger(u"s", u"n", 0), 5);
+    EXPECT_TRUE(big.writeInteger(u"s", u"n", 6));
+    EXPECT_EQ(IniFile(home.file("t.ini")).readInteger(u"s", u"n", 0), 6);
+}
+
+TEST(IniFile, ReadOnlyFileIsNotWrittenUntilItsReadOnlyStateIsCleared) {
+    TempHome home;
+    home.write("t.ini", "[system]\ncommport=1\n");
+    QFile::setPermissions(home.file("t.ini"), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    if (QFileInfo(home.file("t.ini")).isWritable())
+        GTEST_SKIP() << "running with permissions that ignore read-only files";
+    IniFile ini(home.file("t.ini"));
+    EXPECT_FALSE(ini.writeInteger(u"system", u"commport", 3));
+    EXPECT_EQ(home.read("t.ini"), "[system]\ncommport=1\n");
+    ASSERT_TRUE(lc::clearReadOnly(home.file("t.ini")));
+    EXPECT_TRUE(ini.writeInteger(u"system", u"commport", 3));
+    EXPECT_EQ(IniFile(home.file("t.ini")).readInteger(u"system", u"commport", 0), 3);
+}
+
+TEST(IniFile, GroupedWritesSaveOnce) {
+    TempHome home;
+    IniFile ini(home.file("g.ini"));
+    ini.beginUpdate();
+    ini.writeString(u"a", u"x", "1");
+    ini.writeString(u"a", u"y", "2");
+    EXPECT_FALSE(QFile::exists(home.file("g.ini")));
+    EXPECT_TRUE(ini.endUpdate());
+    EXPECT_EQ(home.read("g.ini"), "[a]\nx=1\ny=2\n");
+}

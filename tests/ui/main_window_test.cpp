@@ -1,0 +1,214 @@
+#include "i18n/messages.h"
+#include "settings/ini_file.h"
+#include "support/temp_home.h"
+#include "ui/app_shell.h"
+#include "ui/language_form.h"
+#include "ui/main_window.h"
+#include "ui/skin_form.h"
+#include "ui/window_registry.h"
+#include "ui_language_form.h"
+#include "ui_tpform.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace lc;
+using lc::test::TempHome;
+
+namespace {
+
+// The application's windows on a temporary home, main window shown.
+struct Shell {
+    explicit Shell(const TempHome& home) : shell(home.home()) {
+        Messages::instance().clear();
+        shell.createFirstWindows();
+        shell.createRemainingWindows();
+        main()->show();
+    }
+    Ttpform* main() const { return shell.mainWindow(); }
+    Ui::Ttpform* ui() const { return main()->form(); }
+    AppShell shell;
+};
+
+QRect geometryOf(QWidget* w) { return w->geometry(); }
+
+}  // namespace
+
+TEST(MainWindow, ThreeAreasAndTheirControlsSitWhereTheLayoutSays) {
+    TempHome home;
+    Shell s(home);
+    Ui::Ttpform* ui = s.ui();
+    EXPECT_EQ(s.main()->size(), QSize(708, 561));
+    EXPECT_EQ(geometryOf(ui->Area_A), QRect(0, 0, 220, 498));
+    EXPECT_EQ(geometryOf(ui->Area_B), QRect(218, 0, 259, 498));
+    EXPECT_EQ(geometryOf(ui->Area_C), QRect(476, 0, 226, 498));
+    for (QWidget* b : {ui->btn11, ui->btn12, ui->btn13, ui->btn14})
+        EXPECT_EQ(b->size(), QSize(214, 48)) << b->objectName().toStdString();
+    EXPECT_LT(ui->btn11->y(), ui->btn12->y());
+    EXPECT_EQ(geometryOf(ui->ShockwaveFlash1), QRect(8, 205, 192, 192));
+    EXPECT_EQ(geometryOf(ui->Cross_UP), QRect(72, 205, 64, 64));
+    EXPECT_EQ(geometryOf(ui->Cross_down), QRect(72, 333, 64, 64));
+    EXPECT_EQ(geometryOf(ui->OK), QRect(2, 456, 254, 40));
+    EXPECT_EQ(ui->listview2->size(), QSize(193, 251));
+    EXPECT_EQ(ui->ListView3->size(), QSize(193, 130));
+    for (QWidget* b : {ui->btn1, ui->btn2, ui->btn3, ui->btn4, ui->btn5, ui->btn6}) {
+        EXPECT_EQ(b->size(), QSize(83, 21));
+        EXPECT_FALSE(b->isEnabled());
+    }
+    EXPECT_FALSE(ui->Area_C->isEnabled());
+    EXPECT_FALSE(ui->ListView1->isVisibleTo(s.main()));
+    EXPECT_FALSE(ui->ComboBox1->isVisibleTo(s.main()));
+    for (QAction* hidden : {ui->Open1, ui->Save1, ui->N2, ui->Set1, ui->mniN4})
+        EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+    EXPECT_FALSE(ui->Style1->menuAction()->isVisible());
+    EXPECT_FALSE(ui->Help1->menuAction()->isVisible());
+    EXPECT_TRUE(ui->History1->isVisible());
+}
+
+TEST(MainWindow, TimersExistDisabledWithTheirIntervals) {
+    TempHome home;
+    Shell s(home);
+    const std::pair<QTimer*, int> timers[] = {
+        {s.main()->Timer1, 50},      {s.main()->Timer2, 20},    {s.main()->tmrShowText, 50},
+        {s.main()->tmrtimeDraw, 1000}, {s.main()->Anim_tmr, 1000}, {s.main()->flashplay, 1000},
+        {s.main()->Timer3, 1000},
+    };
+    for (auto [t, interval] : timers) {
+        EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
+        EXPECT_EQ(t->interval(), interval) << t->objectName().toStdString();
+    }
+}
+
+TEST(MainWindow, ShowReadsSettingsEffectNamesAndDeviceCount) {
+    TempHome home;
+    home.write("davavazo.ini",
+               "[system]\nCaption=My Cross\nAniTotal=9\n[mode]\ncount=3\nno=Aucun\nmode2=Flash\n");
+    home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
+    home.write("Regedit/LD010-0007.ini", "[system]\nusing=1\n");
+    QDir().mkpath(home.file("Regedit/folder.ini"));
+    Shell s(home);
+    EXPECT_EQ(s.main()->productTitle(), "My Cross");
+    EXPECT_EQ(s.main()->windowTitle(), "My Cross");
+    EXPECT_EQ(s.main()->aniTotal(), 9);
+    EXPECT_EQ(s.main()->speAniTotal(), 2);
+    EXPECT_EQ(s.main()->deviceCount(), 2);
+    QStringList in, out;
+    for (int i = 0; i < s.ui()->ComboBox1->count(); ++i)
+        in << s.ui()->ComboBox1->itemText(i);
+    for (int i = 0; i < s.ui()->ComboBox2->count(); ++i)
+        out << s.ui()->ComboBox2->itemText(i);
+    EXPECT_EQ(in, (QStringList{QString::fromUtf8("Arrivée1"), "Flash", QString::fromUtf8("Arrivée3")}));
+    EXPECT_EQ(out, (QStringList{"Aucun", QString::fromUtf8("Départ1"), "Flash", QString::fromUtf8("Départ3")}));
+    // The placeholder bitmap exists and font installation was recorded.
+    EXPECT_TRUE(QFile::exists(home.file("1.bmp")));
+    EXPECT_EQ(IniFile(home.file("davavazo.ini")).readInteger(u"system", u"font", 0), 1);
+}
+
+TEST(MainWindow, LanguageAtStartTranslatesAndSplitsYesNo) {
+    TempHome home;
+    home.write("davavazo.ini", "[Language]\nLanguage=FRANCAIS\n");
+    home.write("language/FRANCAIS.ini",
+               "[Translations]\ntpform.btn11.Caption=NOUVEAU\ntpform.OK.Hint=Valider\n"
+               "sknForm.Caption=\" - Apparence\"\n"
+               "[Message]\nYES_NO=OUI NON\nStartPreview=Aperçu\n");
+    Shell s(home);
+    EXPECT_EQ(s.ui()->btn11->text(), "NOUVEAU");
+    EXPECT_EQ(s.ui()->OK->toolTip(), "Valider");
+    EXPECT_EQ(s.ui()->rg1->items(), (QStringList{"OUI", "NON"}));
+    EXPECT_EQ(s.ui()->rg2->items(), (QStringList{"OUI", "NON"}));
+    EXPECT_EQ(s.ui()->cxrdgrp1->items(), (QStringList{"OUI", "NON"}));
+    EXPECT_EQ(s.ui()->button16->text(), QString::fromUtf8("Aperçu"));
+    // The style dialog is translated twice at start; with its key present the
+    // title appears once.
+    EXPECT_EQ(s.shell.skinForm()->windowTitle(), s.main()->productTitle() + " - Apparence");
+}
+
+TEST(MainWindow, OtherLanguagesKeepTheDesignedYesNo) {
+    TempHome home;
+    home.write("davavazo.ini", "[Language]\nLanguage=SPANISH\n");
+    home.write("language/SPANISH.ini", "[Message]\nYES_NO=SI  NO\n");
+    Shell s(home);
+    EXPECT_EQ(s.ui()->rg1->items(), (QStringList{"YES", "NO"}));
+}
+
+TEST(MainWindow, FaqOpensTheDocumentOfTheLanguageOnly) {
+    struct Case {
+        const char* language;
+        const char* document;
+    } cases[] = {{"ENGLISH", "FAQ/FAQ_en.pdf"}, {"FRANCAIS", "FAQ/FAQ_fr.pdf"}, {"ITALIANO", "FAQ/FAQ_it.pdf"},
+                 {"NEDERLANDS", "FAQ/FAQ_hol.pdf"}, {"Chinese", ""}};
+    for (const Case& c : cases) {
+        TempHome home;
+        home.write("davavazo.ini", QByteArray("[Language]\nLanguage=") + c.language + "\n");
+        Shell s(home);
+        QStringList opened;
+        s.main()->setDocumentOpener([&](const QString& p) {
+            opened << p;
+            return true;
+        });
+        s.ui()->menu_FAQ->trigger();
+        s.ui()->btn14->click();
+        if (*c.document)
+            EXPECT_EQ(opened, QStringList(2, home.file(c.document))) << c.language;
+        else
+            EXPECT_TRUE(opened.isEmpty()) << c.language;
+    }
+}
+
+TEST(MainWindow, ClosingDeletesEveryBitmapOfTheHome) {
+    TempHome home;
+    Shell s(home);
+    home.write("Texte.0_0.bmp", "x");
+    home.write("Texte.0_0_LD0.BMP", "x");
+    home.write("keep.txt", "x");
+    home.write("Data1/inside.bmp", "x");
+    QDir().mkpath(home.file("folder.bmp"));
+    ASSERT_TRUE(QFile::exists(home.file("1.bmp")));
+    s.main()->close();
+    QStringList left = QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_FALSE(left.contains("1.bmp"));
+    EXPECT_FALSE(left.contains("Texte.0_0.bmp"));
+    EXPECT_FALSE(left.contains("Texte.0_0_LD0.BMP"));
+    EXPECT_TRUE(left.contains("keep.txt"));
+    EXPECT_TRUE(left.contains("folder.bmp"));
+    EXPECT_TRUE(QFile::exists(home.file("Data1/inside.bmp")));
+}
+
+TEST(MainWindow, LanguageChooserListsFilesAndAppliesTheChoice) {
+    TempHome home;
+    home.write("davavazo.ini", "[Language]\nLanguage=Chinese\n");
+    home.write("language/ENGLISH.ini", "[Translations]\ntpform.btn11.Caption=START!\n"
+                                       "[Message]\nYES_NO=YES NO\n");
+    home.write("language/FRANCAIS.ini", "[Translations]\ntpform.btn11.Caption=NOUVEAU\n"
+                                        "[Message]\nYES_NO=OUI NON\n");
+    home.write("language/Lumacraft.ini", "[Translations]\n");
+    Shell s(home);
+    TlanguageForm* chooser = s.shell.languageForm();
+    chooser->fillLanguages();
+    QComboBox* box = chooser->form()->languagecombobox;
+    QStringList offered;
+    for (int i = 0; i < box->count(); ++i)
+        offered << box->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"ENGLISH", "FRANCAIS"}));
+    EXPECT_EQ(box->currentText(), "FRANCAIS");
+    EXPECT_TRUE(chooser->form()->Button1->isEnabled());
+    chooser->choose();
+    EXPECT_EQ(s.ui()->btn11->text(), "NOUVEAU");
+    EXPECT_EQ(s.ui()->cxrdgrp1->items(), (QStringList{"OUI", "NON"}));
+    EXPECT_EQ(s.ui()->OK->font().pointSize(), 8);
+    EXPECT_EQ(IniFile(home.file("davavazo.ini")).readString(u"Language", u"Language", {}), "FRANCAIS");
+}
+
+TEST(MainWindow, TemplateDumpCoversTheOpenWindows) {
+    TempHome home;
+    Shell s(home);
+    ASSERT_TRUE(s.main()->dumpTemplate());
+    const IniFile dump(home.file("example.ini"));
+    EXPECT_EQ(dump.readString(u"Translations", u"tpform.btn11.Caption", {}), "START");
+    EXPECT_EQ(dump.readString(u"Translations", u"tpform.N9.Caption", {}), "Exit");
+    EXPECT_TRUE(dump.hasKey(u"Translations", u"languageForm.Caption"));
+    EXPECT_TRUE(dump.hasKey(u"Translations", u"tpform.cbb1Items.3"));
+    EXPECT_FALSE(dump.hasKey(u"Translations", u"tpform.cxButton5.Caption"));
+    EXPECT_TRUE(dump.hasSection(u"Message"));
+}

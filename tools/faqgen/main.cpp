@@ -1,0 +1,80 @@
+// Writes the FAQ documents of the data home as PDF files from their text
+// sources. Source format: the first line is the title; a line starting with
+// "Q:" opens a question, the lines after it until the next "Q:" answer it;
+// blank lines separate paragraphs.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QTextStream>
+
+namespace {
+
+QString toHtml(const QString& source) {
+    QStringList lines = source.split(u'\n');
+    QString html = QStringLiteral("<html><body style=\"font-family:'Liberation Sans'; font-size:11pt\">");
+    if (!lines.isEmpty())
+        html += QStringLiteral("<h1 style=\"color:#008000\">%1</h1>").arg(lines.takeFirst().toHtmlEscaped());
+    QString paragraph;
+    auto flush = [&] {
+        if (!paragraph.trimmed().isEmpty())
+            html += QStringLiteral("<p>%1</p>").arg(paragraph.trimmed().toHtmlEscaped());
+        paragraph.clear();
+    };
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1String("Q:"))) {
+            flush();
+            html += QStringLiteral("<h3 style=\"color:#006000\">%1</h3>").arg(line.mid(2).trimmed().toHtmlEscaped());
+        } else if (line.isEmpty()) {
+            flush();
+        } else {
+            paragraph += line + u' ';
+        }
+    }
+    flush();
+    return html + QStringLiteral("</body></html>");
+}
+
+bool writePdf(const QString& sourcePath, const QString& pdfPath) {
+    QFile in(sourcePath);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(in.readAll());
+    QPdfWriter pdf(pdfPath);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(300);
+    pdf.setTitle(text.section(u'\n', 0, 0));
+    pdf.setCreator(QStringLiteral("ledcross"));
+    QTextDocument doc;
+    doc.setHtml(toHtml(text));
+    doc.setPageSize(QSizeF(pdf.width(), pdf.height()));
+    doc.setDocumentMargin(pdf.resolution() * 0.8);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPointSizeF(11 * pdf.resolution() / 72.0);
+    doc.setDefaultFont(f);
+    doc.print(&pdf);
+    return QFileInfo(pdfPath).size() > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() % 2 != 0 || args.isEmpty()) {
+        QTextStream(stderr) << "usage: faqgen SOURCE.txt OUT.pdf [SOURCE.txt OUT.pdf]...\n";
+        return 2;
+    }
+    for (int i = 0; i < args.size(); i += 2) {
+        if (!writePdf(args[i], args[i + 1])) {
+            QTextStream(stderr) << "faqgen: cannot write " << args[i + 1] << " from " << args[i] << '\n';
+            return 1;
+        }
+    }
+    return 0;
+}
