@@ -58,6 +58,7 @@ void printHelp() {
                            "  --no-splash  skip the start-up picture\n"
                            "  --dump-template  write the translator's template example.ini into the\n"
                            "               data home (as Ctrl+0 does) and exit\n"
+                           "  --quit-after-show  exit as soon as the main window is shown (start-up timing)\n"
                            "  --screenshot WINDOW=FILE.png  once shown, save a picture of a window\n"
                            "               (tpform, languageForm, …; repeatable) and exit\n"
                            "Any parameter lets a second copy run beside the first.\n";
@@ -66,6 +67,7 @@ void printHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    lc::ensureRuntimeDirectory();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ledcross"));
     QApplication::setApplicationName(QStringLiteral("ledcross"));
@@ -112,6 +114,9 @@ int main(int argc, char** argv) {
         if (qEnvironmentVariableIsSet("LEDCROSS_REPORT_READY"))
             QTextStream(stdout) << "ledcross: main window shown\n" << Qt::flush;
     });
+    if (args.contains(QLatin1String("--quit-after-show")))
+        QObject::connect(shell.mainWindow(), &lc::Ttpform::shownAndReady, &app, &QApplication::quit,
+                         Qt::QueuedConnection);
     QStringList shots;
     for (int i = 0; i + 1 < args.size(); ++i)
         if (args[i] == QLatin1String("--screenshot"))

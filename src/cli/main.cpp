@@ -1,79 +1,79 @@
 // ledcrossctl: the ledcross core from the command line.
 
-#include "settings/data_home.h"
-#include "settings/ini_file.h"
+#include "cli/cli_support.h"
 
-#include <QCoreApplication>
-#include <QTextStream>
+#include <QGuiApplication>
 
 namespace {
 
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-QTextStream& err() {
-    static QTextStream s(stderr);
-    return s;
-}
+using namespace lc::cli;
+
+struct Entry {
+    const char* name;
+    Command run;
+    const char* help;
+};
+
+const Entry kCommands[] = {
+    {"render", renderCommand,
+     "render --style STYLE [--size 8|9|12|16|17] [--bold] [--italic] [--underline] [--outline] [--non-ld]\n"
+     "         -o OUT.bmp TEXT          render one text item for one cross style"},
+    {"render2", render2Command, "render2 --style STYLE -o OUT.bmp LINE1 [LINE2]   render a two-line item"},
+    {"settings", settingsCommand,
+     "settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE   read or write davavazo.ini"},
+};
 
 int usage(int code) {
-    (code == 0 ? out() : err())
-        << "Usage: ledcrossctl [--home DIR] COMMAND [ARGS]\n"
-           "\n"
-           "Commands:\n"
-           "  settings get SECTION KEY [DEFAULT]   print a value of davavazo.ini\n"
-           "  settings set SECTION KEY VALUE       write a value of davavazo.ini\n"
-           "  help                                 this text\n"
-           "\n"
-           "The data home is --home DIR, else LEDCROSS_HOME, else the per-user data folder.\n";
+    QTextStream& s = code == 0 ? out() : err();
+    s << "Usage: ledcrossctl [--home DIR] COMMAND [ARGS]\n\nCommands:\n";
+    for (const Entry& e : kCommands)
+        s << "  " << e.help << '\n';
+    s << "\nThe data home is --home DIR, else LEDCROSS_HOME, else the per-user data folder.\n"
+         "Exit status: 0 success, 1 an operation failed, 2 bad arguments or unusable files.\n";
     return code;
-}
-
-int settingsCommand(const lc::DataHome& home, const QStringList& args) {
-    if (args.size() >= 3 && args[0] == QLatin1String("get")) {
-        const lc::IniFile ini(home.settingsPath());
-        out() << ini.readString(args[1], args[2], args.value(3)) << '\n';
-        return 0;
-    }
-    if (args.size() == 4 && args[0] == QLatin1String("set")) {
-        lc::IniFile ini(home.settingsPath());
-        if (!ini.writeString(args[1], args[2], args[3])) {
-            err() << "ledcrossctl: cannot write " << home.settingsPath() << '\n';
-            return 1;
-        }
-        return 0;
-    }
-    return usage(2);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("ledcross"));
-    QCoreApplication::setApplicationName(QStringLiteral("ledcross"));
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h")) ||
-        args.first() == QLatin1String("help"))
-        return usage(args.isEmpty() ? 2 : 0);
+    // Our own options first: Qt would take some of them (--style) for itself.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    // Rendering needs fonts, not a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    lc::ensureRuntimeDirectory();
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("ledcross"));
+    QGuiApplication::setApplicationName(QStringLiteral("ledcross"));
 
     const QString homeOption = lc::DataHome::homeOption(args);
-    if (args.contains(QLatin1String("--home")) && homeOption.isEmpty()) {
-        err() << "ledcrossctl: --home needs a folder\n";
-        return 2;
-    }
+    if (args.contains(QLatin1String("--home")) && homeOption.isEmpty())
+        return usageError(QStringLiteral("--home needs a folder"));
     args = lc::DataHome::withoutHomeOption(args);
-    QString error;
-    const QStringList homeArgs =
-        homeOption.isEmpty() ? QStringList() : QStringList{QStringLiteral("--home"), homeOption};
-    const lc::DataHome home = lc::DataHome::forProcess(homeArgs, &error);
-    if (!error.isEmpty())
-        err() << "ledcrossctl: " << error << '\n';
+    if (args.isEmpty())
+        return usage(kBadUsage);
+    if (args.first() == QLatin1String("help") || args.first() == QLatin1String("--help") ||
+        args.first() == QLatin1String("-h"))
+        return usage(kOk);
 
     const QString command = args.takeFirst();
-    if (command == QLatin1String("settings"))
-        return settingsCommand(home, args);
-    err() << "ledcrossctl: unknown command " << command << '\n';
-    return usage(2);
+    for (const Entry& e : kCommands) {
+        if (command != QLatin1String(e.name))
+            continue;
+        QString error;
+        const QStringList homeArgs =
+            homeOption.isEmpty() ? QStringList() : QStringList{QStringLiteral("--home"), homeOption};
+        const lc::DataHome home = lc::DataHome::forProcess(homeArgs, &error);
+        if (!error.isEmpty())
+            err() << "ledcrossctl: " << error << '\n';
+        const int rc = e.run(args, home);
+        out().flush();
+        err().flush();
+        return rc;
+    }
+    usageError(QStringLiteral("unknown command \"%1\"").arg(command));
+    return usage(kBadUsage);
 }

@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace lc {
 
 DataHome::DataHome(QString root) : root_(QDir::cleanPath(QDir(root).absolutePath())) {}
@@ -131,6 +135,17 @@ DataHome DataHome::forProcess(const QStringList& args, QString* error) {
     if (source != Source::Portable)
         seedIfEmpty(root, seedDirectory(exeDir), error);
     return DataHome(root);
+}
+
+void ensureRuntimeDirectory() {
+#ifdef Q_OS_UNIX
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QString dir = QDir::tempPath() + QStringLiteral("/ledcross-runtime-") + QString::number(getuid());
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
+#endif
 }
 
 }  // namespace lc

@@ -54,4 +54,9 @@ private:
     QString root_;
 };
 
+// Gives the process a private runtime folder when the session has none
+// (headless runs), so Qt does not warn about it. Call before the Qt
+// application object is made.
+void ensureRuntimeDirectory();
+
 }  // namespace lc

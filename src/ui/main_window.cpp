@@ -176,7 +176,10 @@ void Ttpform::createSequence() {
         QFontDatabase::addApplicationFont(fontFile);
     if (font == 0 || !ini.hasKey(keys::font.section, keys::font.key))
         home_.settings().write(keys::font, 1);
+    editor_.windows.Ctimeflag = 1;
 }
+
+void Ttpform::refreshPreview() { ui_->Image11->setPixmap(QPixmap::fromImage(preview_.image())); }
 
 void Ttpform::readEffectNames() {
     const IniFile ini = home_.settings().open();
@@ -232,12 +235,14 @@ void Ttpform::showEvent(QShowEvent* event) {
 }
 
 void Ttpform::FormShow() {
+    editor_.windows.rebuildAll();
     // Lists: one report column, text of the two-line edits centred.
     ui_->edt5->setAlignment(Qt::AlignCenter);
     ui_->edt6->setAlignment(Qt::AlignCenter);
     for (QListWidget* lv : {ui_->listview2, ui_->ListView3})
         lv->setSelectionBehavior(QAbstractItemView::SelectRows);
 
+    editor_.bitmapCounter = -1;
     setFixedSize(kWidth, kHeight);
     applyControlFonts();
     writePlaceholderBitmap();
@@ -272,6 +277,12 @@ void Ttpform::FormShow() {
     showLanguageFlag(language);
 
     deviceCount_ = DeviceList(home_.root()).count();
+
+    // The simulated cross starts cleared, arms drawn for the cross option.
+    preview_.inverse = false;
+    preview_.crossOption = false;
+    preview_.ClearPreview();
+    refreshPreview();
 }
 
 void Ttpform::applyYesNoWords(const QString& language) {
@@ -332,6 +343,7 @@ void Ttpform::closeEvent(QCloseEvent* event) {
     for (QTimer* t : {Timer1, Timer2, tmrShowText, tmrtimeDraw, Anim_tmr, flashplay, Timer3})
         t->stop();
     deleteBitmaps();
+    preview_.running = false;
     event->accept();
     // Closing the main window ends the program, whatever dialog is open.
     for (QWidget* w : WindowRegistry::windows())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "program/editor_state.h"
+#include "render/cross_preview.h"
 #include "settings/data_home.h"
 
 #include <QIcon>
@@ -40,6 +42,10 @@ public:
     // Number of crosses in the device list, counted when the window is shown.
     int deviceCount() const { return deviceCount_; }
     int aniTotal() const { return aniTotal_; }
+    EditorState& editor() { return editor_; }
+    CrossPreview& preview() { return preview_; }
+    // Shows the simulated cross image in the preview panel.
+    void refreshPreview();
     int speAniTotal() const { return speAniTotal_; }
 
     // The seven timers, all disabled at start.
@@ -91,6 +97,8 @@ private:
 
     DataHome home_;
     std::unique_ptr<Ui::Ttpform> ui_;
+    EditorState editor_;
+    CrossPreview preview_;
     std::function<bool(const QString&)> openDocument_;
     std::vector<QIcon> flags_;
     int sendKind_ = 0;

@@ -15,3 +15,4 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << ']';
 }
 inline void PrintTo(const QByteArray& b, std::ostream* os) { *os << '"' << b.toStdString() << '"'; }
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }

@@ -1,0 +1,46 @@
+// What the editor does on each keystroke: render the item for the eleven
+// cross styles and write the eleven bitmap files.
+
+#include "render/bmp_io.h"
+#include "render/cross_style.h"
+#include "render/rasterizer.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString kText = QStringLiteral("Pharmacie de garde ouverte 24h/24 - Bienvenue, bonne journee");  // 60
+
+void BM_TextItemAllStyles(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString base = dir.filePath("Texte.0_0.bmp");
+    lc::TextFormat format;
+    for (auto _ : state) {
+        const lc::RenderedText r = lc::renderTextItem(kText, format, false);
+        benchmark::DoNotOptimize(lc::writeTextItemBitmaps(base, r));
+    }
+}
+BENCHMARK(BM_TextItemAllStyles)->Unit(benchmark::kMillisecond);
+
+void BM_TwoLineItemAllStyles(benchmark::State& state) {
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        for (const QString& style : lc::RenderStyles())
+            benchmark::DoNotOptimize(
+                lc::writeBmp4(dir.filePath("Text2.0_0_" + style + ".bmp"), lc::PainText2Bmp(style, "OUVERT", "24H/24")));
+    }
+}
+BENCHMARK(BM_TwoLineItemAllStyles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,60 @@
+#include "cli/cli_support.h"
+
+namespace lc::cli {
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+Options parseOptions(const QStringList& args, const QSet<QString>& valued, const QSet<QString>& flags) {
+    Options o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--")) {
+            o.positional += args.mid(i + 1);
+            break;
+        }
+        if (!a.startsWith(u'-') || a.size() == 1) {
+            o.positional << a;
+            continue;
+        }
+        QString name = a;
+        QString inlineValue;
+        bool hasInline = false;
+        if (const qsizetype eq = a.indexOf(u'='); a.startsWith(QLatin1String("--")) && eq > 0) {
+            name = a.left(eq);
+            inlineValue = a.mid(eq + 1);
+            hasInline = true;
+        }
+        if (valued.contains(name)) {
+            if (hasInline) {
+                o.values[name] = inlineValue;
+            } else if (i + 1 < args.size()) {
+                o.values[name] = args[++i];
+            } else {
+                o.error = QStringLiteral("%1 needs a value").arg(name);
+                return o;
+            }
+        } else if (flags.contains(name) && !hasInline) {
+            o.flags << name;
+        } else {
+            o.error = QStringLiteral("unknown option %1").arg(a);
+            return o;
+        }
+    }
+    return o;
+}
+
+int usageError(const QString& message) {
+    err() << "ledcrossctl: " << message << '\n';
+    err().flush();
+    return kBadUsage;
+}
+
+}  // namespace lc::cli

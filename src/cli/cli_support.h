@@ -1,0 +1,43 @@
+#pragma once
+
+#include "settings/data_home.h"
+
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+#include <QTextStream>
+
+namespace lc::cli {
+
+QTextStream& out();
+QTextStream& err();
+
+// Exit codes of every command.
+inline constexpr int kOk = 0;
+inline constexpr int kFailed = 1;     // an exchange or an operation did not succeed
+inline constexpr int kBadUsage = 2;   // bad arguments, unreadable input, unwritable output
+
+// Options of a command: "--name VALUE" (or "--name=VALUE") for the names in
+// `valued`, "--name" alone for the names in `flags`, the rest positional.
+struct Options {
+    QStringList positional;
+    QMap<QString, QString> values;
+    QSet<QString> flags;
+    QString error;  // set when an option is unknown or lacks its value
+
+    bool has(const QString& flag) const { return flags.contains(flag); }
+    QString value(const QString& name, const QString& def = QString()) const { return values.value(name, def); }
+};
+Options parseOptions(const QStringList& args, const QSet<QString>& valued, const QSet<QString>& flags);
+
+// Prints "ledcrossctl: message" on stderr and returns kBadUsage.
+int usageError(const QString& message);
+
+// A command: its arguments after the command word, the data home.
+using Command = int (*)(const QStringList& args, const DataHome& home);
+
+int settingsCommand(const QStringList& args, const DataHome& home);
+int renderCommand(const QStringList& args, const DataHome& home);
+int render2Command(const QStringList& args, const DataHome& home);
+
+}  // namespace lc::cli

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "program/date_windows.h"
+#include "program/program_item.h"
+
+namespace lc {
+
+// What the main window holds of the programs: both programs, the shared
+// date windows, and the editor's current choices.
+struct EditorState {
+    ProgramTable normal;
+    ProgramTable onDuty;
+    TheDateAndTime windows;
+    ProgramKind kind = ProgramKind::None;
+    int currentItem = 0;
+    int crossFamily = -1;
+    // Numbers the bitmaps of new text items; -1 until the first one.
+    int bitmapCounter = -1;
+    // Set by the device selection; sent with the program.
+    bool isyesorno = false;
+
+    ProgramTable& table(ProgramKind k) { return k == ProgramKind::OnDuty ? onDuty : normal; }
+    const ProgramTable& table(ProgramKind k) const { return k == ProgramKind::OnDuty ? onDuty : normal; }
+    // The next bitmap number for a new text item.
+    int nextBitmapNumber() { return ++bitmapCounter; }
+};
+
+}  // namespace lc

@@ -1,0 +1,199 @@
+#include "render/rasterizer.h"
+
+#include "render/bmp_io.h"
+#include "render/glyph_fonts.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace lc {
+
+namespace {
+
+// A text whose size class has no point size is drawn at the default size.
+constexpr int kDefaultPointSize = 9;
+
+}  // namespace
+
+QFont textFont(QStringView style, const TextFormat& format) {
+    QFont font(QStringLiteral("Arial"));
+    const int points = TextPointSize(style, format.fontsize);
+    font.setPointSize(points > 0 ? points : kDefaultPointSize);
+    font.setBold(format.bold || format.variant == 0xA0);
+    font.setItalic(format.italic);
+    font.setUnderline(format.underline);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+int textWidth(const QFont& font, const QString& text) {
+    // Measured on a 96-dpi image, like the bitmap the text is drawn on.
+    static const QImage probe(1, 1, QImage::Format_RGB32);
+    return QFontMetrics(font, &probe).horizontalAdvance(text);
+}
+
+int textHeight(const QFont& font) {
+    static const QImage probe(1, 1, QImage::Format_RGB32);
+    const QFontMetrics m(font, &probe);
+    return m.ascent() + m.descent();
+}
+
+int widthLimit(bool nonLd) { return nonLd ? 720 : 1080; }
+
+WidthDecision applyWidthLimit(QStringView style, const QString& text, bool nonLd,
+                              const std::function<int(const QString&)>& width) {
+    const int limit = widthLimit(nonLd);
+    if (width(text) < limit)
+        return {WidthDecision::Whole, text};
+    const bool hd = style.contains(u"HD");
+    if ((limit == 720 && !hd) || (limit == 1080 && hd))
+        return {WidthDecision::TrimEditor, {}};
+    QString prefix;
+    for (QChar c : text) {
+        if (width(prefix + c) >= limit)
+            break;
+        prefix += c;
+    }
+    return {WidthDecision::Prefix, prefix};
+}
+
+QImage PainBmp(QStringView style, const TextFormat& format, const QString& drawnText) {
+    const QFont font = textFont(style, format);
+    const int a = BandRows(style);
+    const int s = BandLength(style);
+    const int w = textWidth(font, drawnText);
+    QImage image(bandBitmapWidth(w, s), a, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const int y = VerticalOffset(style, textHeight(font));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(font);
+    const int baseline = y + QFontMetrics(font, &image).ascent();
+    if (format.outline) {
+        QPainterPath path;
+        path.addText(0, baseline, font, drawnText);
+        p.setPen(QPen(QColor(255, 0, 0), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+    } else {
+        p.setPen(format.colour);
+        p.drawText(0, baseline, drawnText);
+    }
+    return image;
+}
+
+RenderedText renderTextForStyle(QStringView style, const QString& text, const TextFormat& format, bool nonLd) {
+    QString current = text;
+    const QFont font = textFont(style, format);
+    for (;;) {
+        const WidthDecision d =
+            applyWidthLimit(style, current, nonLd, [&](const QString& t) { return textWidth(font, t); });
+        if (d.kind == WidthDecision::TrimEditor) {
+            current.chop(1);
+            continue;
+        }
+        return {current, {PainBmp(style, format, d.drawn)}};
+    }
+}
+
+RenderedText renderTextItem(const QString& text, const TextFormat& format, bool nonLd) {
+    QString current = text;
+    const QStringList& styles = RenderStyles();
+    std::vector<QFont> fonts;
+    for (const QString& style : styles)
+        fonts.push_back(textFont(style, format));
+    for (;;) {
+        std::vector<QString> drawn;
+        bool trimmed = false;
+        for (int i = 0; i < styles.size(); ++i) {
+            const QFont& font = fonts[size_t(i)];
+            const WidthDecision d =
+                applyWidthLimit(styles[i], current, nonLd, [&](const QString& t) { return textWidth(font, t); });
+            if (d.kind == WidthDecision::TrimEditor) {
+                // The editor drops the last character; everything is drawn again.
+                current.chop(1);
+                trimmed = true;
+                break;
+            }
+            drawn.push_back(d.drawn);
+        }
+        if (trimmed)
+            continue;
+        RenderedText out{current, {}};
+        for (int i = 0; i < styles.size(); ++i)
+            out.bitmaps.push_back(PainBmp(styles[i], format, drawn[size_t(i)]));
+        return out;
+    }
+}
+
+bool writeTextItemBitmaps(const QString& basePath, const RenderedText& rendered, QString* error) {
+    const QStringList& styles = RenderStyles();
+    for (int i = 0; i < styles.size() && i < int(rendered.bitmaps.size()); ++i)
+        if (!writeBmp4(styleBitmapPath(basePath, styles[i]), rendered.bitmaps[size_t(i)], error))
+            return false;
+    return true;
+}
+
+QString centreLine(const QString& line) {
+    const int n = int(line.size());
+    if (n >= 8)
+        return line;
+    const int pad = (n % 2 == 1) ? (8 - n) / 2 + 1 : (8 - n) / 2;
+    return QString(pad, u' ') + line;
+}
+
+namespace {
+
+// Copies one glyph cell into the matrix; characters without a glyph and
+// cells outside the matrix write nothing.
+void PutGlyphCell(QImage& matrix, int row, int column, int glyphRow, GlyphFont font, QChar c, int glyphColumn) {
+    const int index = glyphIndex(c);
+    if (index < 0 || row < 0 || row >= matrix.height() || column < 0 || column >= matrix.width())
+        return;
+    const GlyphSet& set = glyphSet(font);
+    if (glyphRow < 0 || glyphRow >= set.height || glyphColumn < 0 || glyphColumn >= set.width)
+        return;
+    const uint32_t cell = set.glyphs[size_t(index)][size_t(glyphRow * set.width + glyphColumn)];
+    matrix.setPixel(column, row, cell == 255 ? qRgb(255, 0, 0) : qRgb(0, 0, 0));
+}
+
+void drawLine(QImage& matrix, const TwoLine& layout, GlyphFont font, const QString& text, int first, int last) {
+    const QString line = centreLine(text);
+    for (int p = 0; p < line.size(); ++p) {
+        const int x0 = (layout.glyphWidth + layout.gap) * p + layout.margin;
+        for (int r = first; r <= last; ++r)
+            for (int x = x0; x < x0 + layout.glyphWidth; ++x)
+                PutGlyphCell(matrix, r, x, r - first, font, line[p], x - x0);
+    }
+}
+
+}  // namespace
+
+QImage PainText2Bmp(QStringView style, const QString& line1, const QString& line2) {
+    const TwoLine layout = TwoLineLayout(style);
+    QImage matrix(layout.columns, layout.rows, QImage::Format_RGB32);
+    matrix.fill(Qt::black);
+    const GlyphFont font = glyphFontForStyle(style);
+    drawLine(matrix, layout, font, line1, layout.line1First, layout.line1Last);
+    drawLine(matrix, layout, font, line2, layout.line2First, layout.line2Last);
+    return matrix;
+}
+
+BandSource LoadBandSource(const QImage& bitmap, int rows) {
+    BandSource src;
+    src.rows = rows;
+    src.width = bitmap.width();
+    src.cells.assign(size_t(rows) * size_t(qMax(0, src.width)), 0);
+    const QImage img = bitmap.convertToFormat(QImage::Format_RGB32);
+    for (int r = 0; r < rows && r < img.height(); ++r) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(r));
+        for (int c = 0; c < src.width; ++c)
+            src.cells[size_t(r) * size_t(src.width) + size_t(c)] = isLit(line[c]) ? 1 : 0;
+    }
+    return src;
+}
+
+}  // namespace lc
