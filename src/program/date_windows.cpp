@@ -76,6 +76,14 @@ void TheDateAndTime::copyEntry(int from, int to) {
     Tanswer[to] = Tanswer[from];
 }
 
+void TheDateAndTime::copyFrom(const TheDateAndTime& other, int i) {
+    flag[i] = other.flag[i];
+    date_time[i] = other.date_time[i];
+    dates[i] = other.dates[i];
+    datee[i] = other.datee[i];
+    Tanswer[i] = other.Tanswer[i];
+}
+
 void TheDateAndTime::swapEntries(int a, int b) {
     std::swap(flag[a], flag[b]);
     std::swap(date_time[a], date_time[b]);

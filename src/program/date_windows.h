@@ -36,6 +36,8 @@ struct TheDateAndTime {
     QString captionPrefix(int i) const;
     // Moves entry `from` into entry `to` (all fields), as list edits do.
     void copyEntry(int from, int to);
+    // Takes entry i of another table.
+    void copyFrom(const TheDateAndTime& other, int i);
     void swapEntries(int a, int b);
 };
 

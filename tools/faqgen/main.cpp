@@ -16,7 +16,7 @@ namespace {
 
 QString toHtml(const QString& source) {
     QStringList lines = source.split(u'\n');
-    QString html = QStringLiteral("<html><body style=\"font-family:'Liberation Sans'; font-size:11pt\">");
+    QString html = QStringLiteral("<html><body>");
     if (!lines.isEmpty())
         html += QStringLiteral("<h1 style=\"color:#008000\">%1</h1>").arg(lines.takeFirst().toHtmlEscaped());
     QString paragraph;
@@ -50,13 +50,12 @@ bool writePdf(const QString& sourcePath, const QString& pdfPath) {
     pdf.setResolution(300);
     pdf.setTitle(text.section(u'\n', 0, 0));
     pdf.setCreator(QStringLiteral("ledcross"));
+    pdf.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
     QTextDocument doc;
-    doc.setHtml(toHtml(text));
-    doc.setPageSize(QSizeF(pdf.width(), pdf.height()));
-    doc.setDocumentMargin(pdf.resolution() * 0.8);
     QFont f(QStringLiteral("Liberation Sans"));
-    f.setPointSizeF(11 * pdf.resolution() / 72.0);
+    f.setPointSizeF(11);
     doc.setDefaultFont(f);
+    doc.setHtml(toHtml(text));
     doc.print(&pdf);
     return QFileInfo(pdfPath).size() > 0;
 }

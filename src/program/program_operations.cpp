@@ -1,0 +1,73 @@
+#include "program/program_operations.h"
+
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
+
+#include <QDir>
+
+namespace lc {
+
+namespace {
+
+QString fileNamePart(QString path) {
+    path.replace(u'\\', u'/');
+    return path.section(u'/', -1);
+}
+
+}  // namespace
+
+QString openNewDataPath(const QString& startFolder, const QString& chosenFile) {
+    return QDir(startFolder).filePath(fileNamePart(chosenFile));
+}
+
+QString openHistoryPath(const QString& homeRoot, const QString& path) {
+    return QDir(homeRoot).filePath(QStringLiteral("temp/") + fileNamePart(path));
+}
+
+bool openProgram(const QString& path, OpenOperation operation, ProgramKind kind, EditorState& state,
+                 const QString& homeRoot, const Settings& settings, ScheduleSink* schedule, QString* error) {
+    program_file::Content content;
+    if (!program_file::read(path, homeRoot, &content, error))
+        return false;
+    if (!program_file::writeFiles(content, error))
+        return false;
+
+    ProgramTable& table = state.table(kind);
+    table = content.table;
+    for (int s = 0; s < content.entries; ++s)
+        state.windows.copyFrom(content.windows, s);
+    state.windows.Ctimeflag = content.Ctimeflag;
+    state.isyesorno = content.isyesorno;
+    if (content.hasTextItems)
+        state.bitmapCounter = content.bitmapCounter;
+
+    IniFile ini = settings.open();
+    const bool duty = kind == ProgramKind::OnDuty;
+    ini.beginUpdate();
+    ini.writeInteger(keys::kBright, duty ? keys::Sbrightauto.key : keys::brightauto.key, content.Bright / 16);
+    ini.writeInteger(keys::kBright, duty ? keys::Sbright.key : keys::bright.key, content.Bright % 16);
+    ini.endUpdate();
+
+    if (schedule) {
+        if (!duty)
+            schedule->loadWeekly(content.TimeSect);
+        else if (operation == OpenOperation::OpenNewDATA)
+            schedule->loadSpecial(content.TimeSect);
+    }
+    return true;
+}
+
+bool saveProgram(const QString& path, ProgramKind kind, EditorState& state, const QString& timeSect,
+                 const Settings& settings, QString* error) {
+    program_file::SaveContext ctx;
+    ctx.kind = kind;
+    ctx.TimeSect = timeSect;
+    ctx.Ctimeflag = state.windows.Ctimeflag;
+    ctx.isyesorno = state.isyesorno;
+    ctx.currentFamily = state.crossFamily;
+    ctx.bitmapCounter = state.bitmapCounter;
+    ctx.settings = &settings;
+    return program_file::save(path, state.table(kind), state.windows, ctx, error);
+}
+
+}  // namespace lc

@@ -1,0 +1,234 @@
+#include "schedule/opening_hours.h"
+
+#include "settings/ini_file.h"
+#include "settings/settings_keys.h"
+
+#include <optional>
+
+namespace lc {
+
+namespace {
+
+std::optional<int> number(const QString& text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+constexpr const char* kKinds[4] = {"starth", "startm", "endh", "endm"};
+
+}  // namespace
+
+QString twoDigits(const QString& value) { return value.size() == 1 ? u'0' + value : value; }
+QString twoDigits(int value) { return twoDigits(QString::number(value)); }
+
+WeeklySchedule::WeeklySchedule() {
+    for (int n = 1; n <= kFields; ++n) {
+        const int slot = (n - 1) % 4;
+        field(n) = slot == 0 ? QStringLiteral("09") : slot == 2 ? QStringLiteral("17") : QStringLiteral("00");
+    }
+}
+
+int WeeklySchedule::fieldNumber(int day, int period, int slot) { return (period - 1) * 28 + 4 * (day - 1) + slot + 1; }
+
+QString WeeklySchedule::settingsKey(int number) {
+    const int period = number > 28 ? 2 : 1;
+    const int within = (number - 1) % 28;
+    const int day = within / 4 + 1;
+    return QStringLiteral("%1%2.%3").arg(QLatin1String(kKinds[within % 4])).arg(day).arg(period);
+}
+
+WeeklySchedule WeeklySchedule::fromSettings(const IniFile& ini) {
+    WeeklySchedule s;
+    for (int n = 1; n <= kFields; ++n)
+        s.field(n) = ini.readString(keys::kTime, settingsKey(n), s.field(n));
+    for (int d = 1; d <= 7; ++d)
+        s.nonStop[size_t(d - 1)] = ini.readBool(keys::kTime, keys::nonStopKey(d), keys::kDialogNonStop);
+    s.switchOff = ini.readBool(keys::NormalCheck.section, keys::NormalCheck.key, keys::NormalCheck.def);
+    s.offHour = ini.readString(keys::kTime, keys::NormalClosethDialog.key, keys::NormalClosethDialog.def.toString());
+    s.offMinute = ini.readString(keys::kTime, keys::NormalClosetmDialog.key, keys::NormalClosetmDialog.def.toString());
+    s.onHour = ini.readString(keys::kTime, keys::NormalStartthDialog.key, keys::NormalStartthDialog.def.toString());
+    s.onMinute = ini.readString(keys::kTime, keys::NormalStarttmDialog.key, keys::NormalStarttmDialog.def.toString());
+    return s;
+}
+
+bool WeeklySchedule::writeSettings(IniFile& ini) const {
+    ini.beginUpdate();
+    for (int n = 1; n <= kFields; ++n)
+        ini.writeString(keys::kTime, settingsKey(n), field(n));
+    for (int d = 1; d <= 7; ++d)
+        ini.writeBool(keys::kTime, keys::nonStopKey(d), nonStop[size_t(d - 1)]);
+    ini.writeBool(keys::kTime, keys::NormalCheck.key, switchOff);
+    ini.writeString(keys::kTime, keys::NormalClosethDialog.key, offHour);
+    ini.writeString(keys::kTime, keys::NormalClosetmDialog.key, offMinute);
+    ini.writeString(keys::kTime, keys::NormalStartthDialog.key, onHour);
+    ini.writeString(keys::kTime, keys::NormalStarttmDialog.key, onMinute);
+    return ini.endUpdate();
+}
+
+QString WeeklySchedule::snapshot() const {
+    QString out;
+    out.reserve(kSnapshotLength);
+    for (const QString& f : fields)
+        out += twoDigits(f);
+    for (bool b : nonStop)
+        out += b ? u'1' : u'0';
+    out += switchOff ? u'1' : u'0';
+    out += twoDigits(offHour) + twoDigits(offMinute) + twoDigits(onHour) + twoDigits(onMinute);
+    return out;
+}
+
+bool WeeklySchedule::loadSnapshot(const QString& snap) {
+    if (snap.size() < kSnapshotLength)
+        return false;
+    for (int n = 1; n <= kFields; ++n)
+        field(n) = snap.mid(2 * (n - 1), 2);
+    for (int d = 0; d < 7; ++d)
+        nonStop[size_t(d)] = snap[112 + d] == u'1';
+    switchOff = snap[119] == u'1';
+    offHour = snap.mid(120, 2);
+    offMinute = snap.mid(122, 2);
+    onHour = snap.mid(124, 2);
+    onMinute = snap.mid(126, 2);
+    return true;
+}
+
+QString WeeklySchedule::Timeness() const {
+    QString out;
+    for (int d = 1; d <= 7; ++d) {
+        if (nonStop[size_t(d - 1)]) {
+            out += QStringLiteral("00002359") + QStringLiteral("23590000");
+            continue;
+        }
+        for (int p = 1; p <= 2; ++p)
+            for (int slot = 0; slot < 4; ++slot)
+                out += twoDigits(field(fieldNumber(d, p, slot)));
+    }
+    return out;
+}
+
+QString WeeklySchedule::TimeStop() const {
+    return switchOff ? twoDigits(offHour) + twoDigits(offMinute) : QStringLiteral("2400");
+}
+
+QString WeeklySchedule::TimeStart() const {
+    return switchOff ? twoDigits(onHour) + twoDigits(onMinute) : QStringLiteral("2400");
+}
+
+bool WeeklySchedule::pick(int fieldNo, int v) {
+    if (fieldNo < 1 || fieldNo > kFields)
+        return false;
+    const int day = ((fieldNo - 1) % 28) / 4 + 1;
+    const int period = fieldNo > 28 ? 2 : 1;
+    const int slot = (fieldNo - 1) % 4;
+    auto ref = [&](int p, int s) -> QString& { return field(fieldNumber(day, p, s)); };
+    QString& p1sH = ref(1, 0);
+    QString& p1sM = ref(1, 1);
+    QString& p1eH = ref(1, 2);
+    QString& p1eM = ref(1, 3);
+    QString& p2sH = ref(2, 0);
+    QString& p2sM = ref(2, 1);
+    QString& p2eH = ref(2, 2);
+    QString& p2eM = ref(2, 3);
+    // Every value the comparisons need must be a number.
+    for (const QString* t : {&p1sH, &p1sM, &p1eH, &p1eM, &p2sH, &p2sM, &p2eH, &p2eM})
+        if (!number(*t))
+            return false;
+    const QString val = twoDigits(v);
+    auto n = [](const QString& t) { return t.trimmed().toInt(); };
+    bool applied = true;
+    switch (period * 10 + slot) {
+    case 10:  // P1 start hour
+        p1sH = p1eH = p2sH = p2eH = val;
+        p1eM = p2sM = p2eM = p1sM;
+        break;
+    case 11:  // P1 start minute
+        p1sM = p1eM = p2sM = p2eM = val;
+        break;
+    case 12:  // P1 end hour
+        applied = v >= n(p1sH);
+        if (applied)
+            p1eH = p2sH = p2eH = val;
+        if (n(p1eM) < n(p1sM))
+            p1eM = p2sM = p2eM = p1sM;
+        break;
+    case 13:  // P1 end minute
+        applied = n(p1eH) > n(p1sH) || (n(p1eH) == n(p1sH) && v >= n(p1sM));
+        if (applied)
+            p1eM = p2sM = p2eM = val;
+        break;
+    case 20:  // P2 start hour
+        applied = v >= n(p1eH);
+        if (applied)
+            p2sH = p2eH = val;
+        if (n(p2sM) < n(p1eM))
+            p2sM = p2eM = p1eM;
+        break;
+    case 21:  // P2 start minute
+        applied = n(p2sH) > n(p1eH) || (n(p2sH) == n(p1eH) && v >= n(p1eM));
+        if (applied)
+            p2sM = p2eM = val;
+        break;
+    case 22:  // P2 end hour
+        applied = v >= n(p2sH);
+        if (applied)
+            p2eH = val;
+        if (n(p2eM) < n(p2sM))
+            p2eM = p2sM;
+        break;
+    case 23:  // P2 end minute
+        applied = n(p2eH) > n(p2sH) || (n(p2eH) == n(p2sH) && v >= n(p2sM));
+        if (applied)
+            p2eM = val;
+        break;
+    }
+    recomputeSwitchOff();
+    return applied;
+}
+
+void WeeklySchedule::recomputeSwitchOff() {
+    pickSwitchOffHour(0);
+}
+
+void WeeklySchedule::pickSwitchOffHour(int h) {
+    int latest = h;
+    for (int d = 1; d <= 7; ++d)
+        if (const auto e = number(field(fieldNumber(d, 2, 2))))
+            latest = qMax(latest, *e);
+    offHour = twoDigits(latest);
+    pickSwitchOffMinute(0);
+}
+
+void WeeklySchedule::pickSwitchOffMinute(int m) {
+    const int hour = number(offHour).value_or(0);
+    int latest = m;
+    for (int d = 1; d <= 7; ++d) {
+        const auto eh = number(field(fieldNumber(d, 2, 2)));
+        const auto em = number(field(fieldNumber(d, 2, 3)));
+        if (eh && em && *eh == hour)
+            latest = qMax(latest, *em);
+    }
+    offMinute = twoDigits(latest);
+    const int onH = number(onHour).value_or(0);
+    const int onM = number(onMinute).value_or(0);
+    if (hour < onH || (hour == onH && latest < onM)) {
+        onHour = offHour;
+        onMinute = offMinute;
+    }
+}
+
+void WeeklySchedule::pickSwitchOnHour(int h) {
+    onHour = twoDigits(qMin(h, number(offHour).value_or(h)));
+    pickSwitchOnMinute(0);
+}
+
+void WeeklySchedule::pickSwitchOnMinute(int m) {
+    const int onH = number(onHour).value_or(0);
+    const int offH = number(offHour).value_or(0);
+    if (onH < offH)
+        onMinute = twoDigits(m);
+    else
+        onMinute = twoDigits(qMin(m, number(offMinute).value_or(m)));
+}
+
+}  // namespace lc

@@ -1,0 +1,125 @@
+#include "schedule/special_days.h"
+
+#include "settings/ini_file.h"
+#include "settings/settings_keys.h"
+
+namespace lc {
+
+SpecialDays::SpecialDays(QDate today) {
+    dates.fill(today);
+    for (int r = 0; r < 3; ++r) {
+        times[size_t(4 * r)] = QStringLiteral("00");
+        times[size_t(4 * r + 1)] = QStringLiteral("00");
+        times[size_t(4 * r + 2)] = QStringLiteral("23");
+        times[size_t(4 * r + 3)] = QStringLiteral("55");
+    }
+}
+
+namespace {
+
+QDate readDate(const QString& text) { return QDate::fromString(text.trimmed(), QLatin1String(SpecialDays::kDateFormat)); }
+
+}  // namespace
+
+bool SpecialDays::loadSettings(const IniFile& ini, QDate today, QString* failure) {
+    for (int i = 1; i <= 6; ++i) {
+        const QDate d = readDate(ini.readString(keys::kTime, keys::specialDateKey(i), keys::kDialogSpecialDate.toString()));
+        if (!d.isValid()) {
+            if (failure)
+                *failure = QLatin1String(kDateFormat);
+            return false;
+        }
+        dates[size_t(i - 1)] = d < today ? today : d;
+    }
+    for (int j = 1; j <= 12; ++j)
+        times[size_t(j - 1)] = ini.readString(keys::kTime, keys::specialTimeKey(j), keys::kDialogSpecialTime.toString());
+    for (int r = 1; r <= 3; ++r)
+        unused[size_t(r - 1)] =
+            ini.readString(keys::kTime, keys::specialCheckKey(r), keys::kDialogSpecialCheck.toString()) == u'1';
+    return true;
+}
+
+bool SpecialDays::writeSettings(IniFile& ini) const {
+    ini.beginUpdate();
+    for (int i = 1; i <= 6; ++i)
+        ini.writeString(keys::kTime, keys::specialDateKey(i), dates[size_t(i - 1)].toString(QLatin1String(kDateFormat)));
+    for (int j = 1; j <= 12; ++j)
+        ini.writeString(keys::kTime, keys::specialTimeKey(j), times[size_t(j - 1)]);
+    for (int r = 1; r <= 3; ++r)
+        ini.writeString(keys::kTime, keys::specialCheckKey(r), unused[size_t(r - 1)] ? QStringLiteral("1") : QStringLiteral("0"));
+    return ini.endUpdate();
+}
+
+QString SpecialDays::snapshot() const {
+    QString out;
+    for (const QDate& d : dates)
+        out += d.toString(QLatin1String(kDateFormat));
+    for (const QString& t : times)
+        out += t;
+    for (bool b : unused)
+        out += b ? u'1' : u'0';
+    return out;
+}
+
+bool SpecialDays::loadSnapshot(const QString& snap, QString* failure) {
+    if (!snap.contains(u'-'))
+        return false;
+    for (int i = 0; i < 6; ++i) {
+        const QDate d = readDate(snap.mid(10 * i, 10));
+        if (!d.isValid()) {
+            if (failure)
+                *failure = QStringLiteral("time:") + snap + u'\n' + QLatin1String(kDateFormat);
+            return false;
+        }
+        dates[size_t(i)] = d;
+    }
+    for (int j = 0; j < 12; ++j)
+        times[size_t(j)] = snap.mid(60 + 2 * j, 2);
+    for (int r = 0; r < 3; ++r)
+        unused[size_t(r)] = snap.mid(84 + r, 1) == u'1';
+    return true;
+}
+
+QString SpecialDays::Timeness() const {
+    QString out;
+    for (int i = 1; i <= 6; ++i) {
+        const int row = (i + 1) / 2;
+        const int entry = (i % 2 == 0 && unused[size_t(row - 1)]) ? i - 1 : i;
+        out += dates[size_t(entry - 1)].toString(QStringLiteral("yyyyMMdd")) + times[size_t(2 * entry - 2)] +
+               times[size_t(2 * entry - 1)];
+    }
+    return out;
+}
+
+QString SpecialDays::orderKey(int i) const {
+    return dates[size_t(i - 1)].toString(QStringLiteral("yyMMdd")) + times[size_t(2 * i - 2)] + times[size_t(2 * i - 1)];
+}
+
+void SpecialDays::keepNoEarlier(int a, int b) {
+    if (orderKey(a) > orderKey(b)) {
+        dates[size_t(b - 1)] = dates[size_t(a - 1)];
+        times[size_t(2 * b - 2)] = times[size_t(2 * a - 2)];
+        times[size_t(2 * b - 1)] = times[size_t(2 * a - 1)];
+    }
+}
+
+void SpecialDays::reorderFrom(int k) {
+    for (int i = k; i <= 6; ++i) {
+        if (i < 6)
+            keepNoEarlier(i, i + 1);
+        if (i > 1)
+            keepNoEarlier(i - 1, i);
+    }
+}
+
+void SpecialDays::pickTime(int j, const QString& text) {
+    if (j < 1 || j > 12)
+        return;
+    times[size_t(j - 1)] = text;
+    // A row's start hour or minute is copied to its end.
+    if (j % 4 == 1 || j % 4 == 2)
+        times[size_t(j + 1)] = text;
+    reorderFrom((j + 1) / 2);
+}
+
+}  // namespace lc

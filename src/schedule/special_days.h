@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <array>
+
+namespace lc {
+
+class IniFile;
+
+// The special periods of the on-duty program: three rows, each from a start
+// date and time to an end date and time (pickers 1–6, time fields 1–12:
+// picker i goes with fields 2i-1 (hour) and 2i (minute)), and a flag per row
+// marking it unused.
+struct SpecialDays {
+    static constexpr int kSnapshotLength = 87;
+    static constexpr const char* kDateFormat = "dd-MM-yyyy";
+
+    std::array<QDate, 6> dates;
+    std::array<QString, 12> times;
+    std::array<bool, 3> unused{};
+
+    // The dialog's first texts: starts 00:00, ends 23:55, dates today.
+    explicit SpecialDays(QDate today = QDate::currentDate());
+
+    // Reads section [time] as the dialog shows it. Each date must read as
+    // dd-MM-yyyy; a date before `today` becomes today. On the first date that
+    // does not read, *failure gets the dialog's message text and loading
+    // stops: the remaining dates, the times and the flags keep their values.
+    bool loadSettings(const IniFile& ini, QDate today, QString* failure = nullptr);
+    bool writeSettings(IniFile& ini) const;
+
+    // 87 characters: six dd-MM-yyyy dates, twelve two-character times, three flags.
+    QString snapshot() const;
+    // Loads a snapshot; texts without "-" are ignored (false, nothing
+    // changed). A date that does not read stops with *failure set; the values
+    // placed before it stay.
+    bool loadSnapshot(const QString& snapshot, QString* failure = nullptr);
+
+    // 72 characters: per picker YYYYMMDD, hour, minute; an unused row sends
+    // its start entry twice.
+    QString Timeness() const;
+
+    // Ordering key of entry i (1..6): yyMMdd + hour + minute.
+    QString orderKey(int i) const;
+    // Keeps entry b no earlier than entry a.
+    void keepNoEarlier(int a, int b);
+    // Restores the order after picker k changed: later entries are pushed
+    // forward, earlier ones never moved back.
+    void reorderFrom(int k);
+    // A time picked in field j (1..12): start fields copy into the row's end,
+    // then the order is restored from the field's picker on.
+    void pickTime(int j, const QString& text);
+};
+
+}  // namespace lc

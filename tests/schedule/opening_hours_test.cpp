@@ -1,0 +1,154 @@
+#include "schedule/opening_hours.h"
+#include "settings/ini_file.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+using namespace lc;
+using lc::test::TempHome;
+
+namespace {
+
+// Day d: period 1 and period 2 as "HH:MM" texts.
+void setDay(WeeklySchedule& s, int d, const char* p1s, const char* p1e, const char* p2s, const char* p2e) {
+    const char* t[4] = {p1s, p1e, p2s, p2e};
+    for (int k = 0; k < 4; ++k) {
+        const int period = k / 2 + 1;
+        const int slot = (k % 2) * 2;
+        s.field(WeeklySchedule::fieldNumber(d, period, slot)) = QString(t[k]).left(2);
+        s.field(WeeklySchedule::fieldNumber(d, period, slot + 1)) = QString(t[k]).mid(3, 2);
+    }
+}
+
+QString day(const WeeklySchedule& s, int d) {
+    QString out;
+    for (int p = 1; p <= 2; ++p)
+        for (int slot = 0; slot < 4; ++slot)
+            out += s.field(WeeklySchedule::fieldNumber(d, p, slot)) + (slot % 2 ? " " : ":");
+    return out.trimmed();
+}
+
+}  // namespace
+
+TEST(OpeningHours, FirstUseShowsTheDialogDefaults) {
+    TempHome home;
+    const WeeklySchedule s = WeeklySchedule::fromSettings(IniFile(home.file("none.ini")));
+    EXPECT_EQ(day(s, 1), "09:00 17:00 09:00 17:00");
+    EXPECT_FALSE(s.nonStop[3]);
+    EXPECT_FALSE(s.switchOff);
+    EXPECT_EQ(s.offHour + s.offMinute + s.onHour + s.onMinute, "18000900");
+    EXPECT_EQ(WeeklySchedule::settingsKey(1), "starth1.1");
+    EXPECT_EQ(WeeklySchedule::settingsKey(4), "endm1.1");
+    EXPECT_EQ(WeeklySchedule::settingsKey(29), "starth1.2");
+    EXPECT_EQ(WeeklySchedule::settingsKey(56), "endm7.2");
+}
+
+TEST(OpeningHours, PickingTheFirstStartHourCarriesThroughTheDay) {
+    WeeklySchedule s;
+    for (int d = 1; d <= 7; ++d)
+        setDay(s, d, "09:00", "12:00", "14:00", "17:00");
+    setDay(s, 1, "09:30", "12:00", "14:00", "18:00");
+    s.recomputeSwitchOff();
+    EXPECT_EQ(s.offHour + ":" + s.offMinute, "18:00");
+    EXPECT_TRUE(s.pick(WeeklySchedule::fieldNumber(1, 1, 0), 10));
+    EXPECT_EQ(day(s, 1), "10:30 10:30 10:30 10:30");
+    // The switch-off time follows the new latest period-2 end: 17:00 of the other days.
+    EXPECT_EQ(s.offHour + ":" + s.offMinute, "17:00");
+}
+
+TEST(OpeningHours, CascadeRows) {
+    struct Case {
+        int period, slot, value;
+        bool applied;
+        const char* after;
+    } cases[] = {
+        {1, 1, 15, true, "09:15 12:15 14:15 18:15"},   // P1s.M sets every minute
+        {1, 2, 8, false, "09:30 12:30 14:00 18:00"},   // end hour before start: refused, minutes raised
+        {1, 2, 11, true, "09:30 11:30 11:00 11:00"},   // P1e.H carries into period 2 (then minutes raised)
+        {1, 3, 45, true, "09:30 12:45 14:45 18:45"},
+        {2, 0, 11, false, "09:30 12:00 14:00 18:00"},  // P2s.H before P1e.H
+        {2, 0, 15, true, "09:30 12:00 15:00 15:00"},
+        {2, 1, 10, true, "09:30 12:00 14:10 18:10"},
+        {2, 2, 13, false, "09:30 12:00 14:00 18:00"},
+        {2, 3, 5, true, "09:30 12:00 14:00 18:05"},
+    };
+    for (const Case& c : cases) {
+        WeeklySchedule s;
+        setDay(s, 2, "09:30", "12:00", "14:00", "18:00");
+        if (c.period == 1 && c.slot == 2 && c.value == 8)
+            setDay(s, 2, "09:30", "12:10", "14:00", "18:00");
+        EXPECT_EQ(s.pick(WeeklySchedule::fieldNumber(2, c.period, c.slot), c.value), c.applied)
+            << c.period << "/" << c.slot << "=" << c.value;
+        if (c.period == 1 && c.slot == 2 && c.value == 8)
+            EXPECT_EQ(day(s, 2), "09:30 12:30 14:30 18:30");
+        else if (c.period == 1 && c.slot == 2)
+            EXPECT_EQ(day(s, 2), "09:30 11:30 11:30 11:30");
+        else
+            EXPECT_EQ(day(s, 2), c.after) << c.period << "/" << c.slot << "=" << c.value;
+    }
+}
+
+TEST(OpeningHours, SwitchOffAndOnPickers) {
+    WeeklySchedule s;
+    for (int d = 1; d <= 7; ++d)
+        setDay(s, d, "09:00", "12:00", "14:00", "19:00");
+    setDay(s, 3, "09:00", "12:00", "14:00", "19:30");
+    s.onHour = "20";
+    s.onMinute = "00";
+    s.pickSwitchOffHour(17);  // never before the latest period-2 end
+    EXPECT_EQ(s.offHour + ":" + s.offMinute, "19:30");
+    EXPECT_EQ(s.onHour + ":" + s.onMinute, "19:30");  // brought back to the switch-off time
+    s.pickSwitchOffHour(22);
+    s.pickSwitchOffMinute(15);
+    EXPECT_EQ(s.offHour + ":" + s.offMinute, "22:15");
+    s.pickSwitchOnHour(23);
+    EXPECT_EQ(s.onHour + ":" + s.onMinute, "22:00");
+    s.pickSwitchOnMinute(40);
+    EXPECT_EQ(s.onMinute, "15");
+    s.pickSwitchOnHour(8);
+    s.pickSwitchOnMinute(40);
+    EXPECT_EQ(s.onHour + ":" + s.onMinute, "08:40");
+    // Non-numeric text from an edited settings file: nothing applied.
+    s.field(1) = "xx";
+    EXPECT_FALSE(s.pick(2, 30));
+}
+
+TEST(OpeningHours, SnapshotPayloadAndSettingsRoundTrip) {
+    TempHome home;
+    WeeklySchedule s;
+    setDay(s, 1, "08:30", "12:00", "13:30", "19:00");
+    s.field(5) = "7";  // a one-character value is padded
+    s.nonStop[1] = true;
+    s.switchOff = true;
+    s.offHour = "20";
+    s.offMinute = "5";
+    s.onHour = "07";
+    s.onMinute = "00";
+    const QString snap = s.snapshot();
+    ASSERT_EQ(snap.size(), 128);
+    EXPECT_EQ(snap.left(8), "08301200");
+    EXPECT_EQ(snap.mid(8, 2), "07");
+    EXPECT_EQ(snap.mid(28 * 2, 8), "13301900");
+    EXPECT_EQ(snap.mid(112, 7), "0100000");
+    EXPECT_EQ(snap.mid(119), "120050700");
+
+    const QString timeness = s.Timeness();
+    ASSERT_EQ(timeness.size(), 112);
+    EXPECT_EQ(timeness.left(16), "0830120013301900");
+    EXPECT_EQ(timeness.mid(16, 16), "0000235923590000");  // non-stop Tuesday
+    EXPECT_EQ(s.TimeStop(), "2005");
+    EXPECT_EQ(s.TimeStart(), "0700");
+    s.switchOff = false;
+    EXPECT_EQ(s.TimeStop(), "2400");
+    EXPECT_EQ(s.TimeStart(), "2400");
+    s.switchOff = true;
+
+    WeeklySchedule loaded;
+    ASSERT_TRUE(loaded.loadSnapshot(snap));
+    EXPECT_EQ(loaded.snapshot(), snap);
+    IniFile ini(home.file("davavazo.ini"));
+    ASSERT_TRUE(loaded.writeSettings(ini));
+    EXPECT_EQ(WeeklySchedule::fromSettings(IniFile(home.file("davavazo.ini"))).snapshot(), snap);
+    EXPECT_EQ(IniFile(home.file("davavazo.ini")).readString(u"time", u"non-stop2", {}), "1");
+    EXPECT_FALSE(loaded.loadSnapshot("too short"));
+}

@@ -1,0 +1,103 @@
+#include "schedule/special_days.h"
+#include "settings/ini_file.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+using namespace lc;
+using lc::test::TempHome;
+
+namespace {
+const QDate kToday(2026, 12, 12);
+
+SpecialDays rows() {
+    SpecialDays s(kToday);
+    const QDate d[6] = {{2027, 1, 5}, {2027, 1, 6}, {2027, 2, 1}, {2027, 2, 2}, {2027, 3, 1}, {2027, 3, 3}};
+    for (int i = 0; i < 6; ++i)
+        s.dates[size_t(i)] = d[i];
+    return s;
+}
+}  // namespace
+
+TEST(SpecialDays, OrderingPushesLaterEntriesOnly) {
+    SpecialDays s = rows();
+    // Row 1's start moves past row 2: row 1's end and row 2 follow, row 3 stays.
+    s.dates[0] = QDate(2027, 2, 10);
+    s.times[0] = "08";
+    s.times[1] = "30";
+    s.reorderFrom(1);
+    EXPECT_EQ(s.dates[1], QDate(2027, 2, 10));
+    EXPECT_EQ(s.dates[2], QDate(2027, 2, 10));
+    EXPECT_EQ(s.dates[3], QDate(2027, 2, 10));
+    EXPECT_EQ(s.times[6], "08");  // row 2 start hour took row 1's time
+    EXPECT_EQ(s.dates[4], QDate(2027, 3, 1));
+    // An earlier change never moves earlier entries back.
+    SpecialDays t = rows();
+    t.dates[2] = QDate(2027, 1, 1);
+    t.reorderFrom(3);
+    EXPECT_EQ(t.dates[0], QDate(2027, 1, 5));
+    EXPECT_EQ(t.dates[1], QDate(2027, 1, 6));
+    EXPECT_EQ(t.dates[2], QDate(2027, 1, 6));  // pulled up to the end of row 1
+    EXPECT_EQ(t.orderKey(1), "2701050000");
+}
+
+TEST(SpecialDays, PickingAStartTimeCopiesItToTheEnd) {
+    SpecialDays s = rows();
+    s.pickTime(5, "09");  // row 2 start hour
+    EXPECT_EQ(s.times[6], "09");
+    s.pickTime(7, "17");  // row 2 end hour: nothing else changes
+    EXPECT_EQ(s.times[4], "09");
+    EXPECT_EQ(s.times[6], "17");
+}
+
+TEST(SpecialDays, PayloadRepeatsTheStartOfAnUnusedRow) {
+    SpecialDays s = rows();
+    s.times = {"08", "00", "20", "00", "09", "30", "18", "00", "10", "15", "12", "45"};
+    s.unused[2] = true;
+    const QString t = s.Timeness();
+    ASSERT_EQ(t.size(), 72);
+    EXPECT_EQ(t.left(24), "202701050800202701062000");
+    EXPECT_EQ(t.mid(48), "202703011015202703011015");
+    const QString snap = s.snapshot();
+    ASSERT_EQ(snap.size(), 87);
+    EXPECT_EQ(snap.left(10), "05-01-2027");
+    EXPECT_EQ(snap.mid(60, 4), "0800");
+    EXPECT_EQ(snap.right(3), "001");
+    SpecialDays back(kToday);
+    ASSERT_TRUE(back.loadSnapshot(snap));
+    EXPECT_EQ(back.snapshot(), snap);
+}
+
+TEST(SpecialDays, DateReadFailures) {
+    TempHome home;
+    // No section: the default "2012-02-10" does not read as dd-MM-yyyy.
+    SpecialDays s = rows();
+    QString failure;
+    EXPECT_FALSE(s.loadSettings(IniFile(home.file("none.ini")), kToday, &failure));
+    EXPECT_EQ(failure, "dd-MM-yyyy");
+    EXPECT_EQ(s.dates[0], QDate(2027, 1, 5));  // kept
+
+    // A bad third date: the first two are loaded, the rest keep their values.
+    home.write("d.ini", "[time]\nSpecialTimeYear1=01-01-2020\nSpecialTimeYear2=20-01-2027\n"
+                        "SpecialTimeYear3=2027/02/01\nSpecialTime1=07\n");
+    SpecialDays t = rows();
+    EXPECT_FALSE(t.loadSettings(IniFile(home.file("d.ini")), kToday, &failure));
+    EXPECT_EQ(t.dates[0], kToday);  // a past date becomes today
+    EXPECT_EQ(t.dates[1], QDate(2027, 1, 20));
+    EXPECT_EQ(t.dates[2], QDate(2027, 2, 1));
+    EXPECT_EQ(t.times[0], "00");
+
+    // Snapshots: without "-" ignored; a bad date reports the snapshot.
+    SpecialDays u = rows();
+    EXPECT_FALSE(u.loadSnapshot(""));
+    EXPECT_FALSE(u.loadSnapshot("xx-yy-zzzz" + QString(77, '0'), &failure));
+    EXPECT_TRUE(failure.startsWith("time:xx-yy-zzzz"));
+    EXPECT_TRUE(failure.endsWith("\ndd-MM-yyyy"));
+
+    // Written dates read back without a message.
+    IniFile ini(home.file("w.ini"));
+    ASSERT_TRUE(rows().writeSettings(ini));
+    SpecialDays v(kToday);
+    EXPECT_TRUE(v.loadSettings(IniFile(home.file("w.ini")), kToday, &failure));
+    EXPECT_EQ(v.snapshot(), rows().snapshot());
+}
