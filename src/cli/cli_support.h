@@ -39,5 +39,6 @@ using Command = int (*)(const QStringList& args, const DataHome& home);
 int settingsCommand(const QStringList& args, const DataHome& home);
 int renderCommand(const QStringList& args, const DataHome& home);
 int render2Command(const QStringList& args, const DataHome& home);
+int programCommand(const QStringList& args, const DataHome& home);
 
 }  // namespace lc::cli

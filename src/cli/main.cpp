@@ -19,6 +19,9 @@ const Entry kCommands[] = {
      "render --style STYLE [--size 8|9|12|16|17] [--bold] [--italic] [--underline] [--outline] [--non-ld]\n"
      "         -o OUT.bmp TEXT          render one text item for one cross style"},
     {"render2", render2Command, "render2 --style STYLE -o OUT.bmp LINE1 [LINE2]   render a two-line item"},
+    {"program", programCommand,
+     "program show FILE.db              print a program file as JSON\n"
+     "  program build IN.json -o OUT.db [--on-duty]   make a program file from JSON"},
     {"settings", settingsCommand,
      "settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE   read or write davavazo.ini"},
 };

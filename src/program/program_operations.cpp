@@ -70,4 +70,46 @@ bool saveProgram(const QString& path, ProgramKind kind, EditorState& state, cons
     return program_file::save(path, state.table(kind), state.windows, ctx, error);
 }
 
+bool Save1(const QString& path, ProgramKind kind, EditorState& state, const QString& timeSect,
+           const Settings& settings, QString* error) {
+    return saveProgram(path, kind, state, timeSect, settings, error);
+}
+
+bool SaveNewDATA(const QString& path, ProgramKind kind, EditorState& state, const QString& timeSect,
+                 const Settings& settings, QString* error) {
+    return saveProgram(path, kind, state, timeSect, settings, error);
+}
+
+bool SaveHistoryofProgramData(const QString& folder, const QString& name, ProgramKind kind, EditorState& state,
+                              const QString& timeSect, const Settings& settings, QString* error) {
+    return saveProgram(QDir(folder).filePath(name), kind, state, timeSect, settings, error);
+}
+
+bool Open1(const QString& path, ProgramKind kind, EditorState& state, const QString& homeRoot,
+           const Settings& settings, ScheduleSink* schedule, QString* error) {
+    return openProgram(path, OpenOperation::Open1, kind, state, homeRoot, settings, schedule, error);
+}
+
+bool OpenNewDATA(const QString& startFolder, const QString& chosenFile, ProgramKind kind, EditorState& state,
+                 const QString& homeRoot, const Settings& settings, ScheduleSink* schedule, QString* error) {
+    return openProgram(openNewDataPath(startFolder, chosenFile), OpenOperation::OpenNewDATA, kind, state, homeRoot,
+                       settings, schedule, error);
+}
+
+bool OpenHistoryofProgramData(const QString& path, ProgramKind kind, EditorState& state, const QString& homeRoot,
+                              const Settings& settings, ScheduleSink* schedule, QString* error) {
+    return openProgram(openHistoryPath(homeRoot, path), OpenOperation::OpenHistoryofProgramData, kind, state,
+                       homeRoot, settings, schedule, error);
+}
+
+QString save1StartFolder(const QString& homeRoot, ProgramKind kind, int family) {
+    if (kind == ProgramKind::OnDuty)
+        return QDir(homeRoot).filePath(QStringLiteral("Data2"));
+    return family == 0 || family == 1 ? QDir(homeRoot).filePath(QStringLiteral("Data1")) : QString();
+}
+
+QString open1StartFolder(const QString& homeRoot, ProgramKind kind) {
+    return QDir(homeRoot).filePath(kind == ProgramKind::OnDuty ? QStringLiteral("Data2") : QStringLiteral("Data1"));
+}
+
 }  // namespace lc

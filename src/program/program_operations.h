@@ -40,4 +40,23 @@ bool openProgram(const QString& path, OpenOperation operation, ProgramKind kind,
 bool saveProgram(const QString& path, ProgramKind kind, EditorState& state, const QString& timeSect,
                  const Settings& settings, QString* error);
 
+// The six program-file operations by their names; the dialogs that choose
+// the files belong to the windows.
+bool Save1(const QString& path, ProgramKind kind, EditorState& state, const QString& timeSect,
+           const Settings& settings, QString* error);
+bool SaveNewDATA(const QString& path, ProgramKind kind, EditorState& state, const QString& timeSect,
+                 const Settings& settings, QString* error);
+bool SaveHistoryofProgramData(const QString& folder, const QString& name, ProgramKind kind, EditorState& state,
+                              const QString& timeSect, const Settings& settings, QString* error);
+bool Open1(const QString& path, ProgramKind kind, EditorState& state, const QString& homeRoot,
+           const Settings& settings, ScheduleSink* schedule, QString* error);
+bool OpenNewDATA(const QString& startFolder, const QString& chosenFile, ProgramKind kind, EditorState& state,
+                 const QString& homeRoot, const Settings& settings, ScheduleSink* schedule, QString* error);
+bool OpenHistoryofProgramData(const QString& path, ProgramKind kind, EditorState& state, const QString& homeRoot,
+                              const Settings& settings, ScheduleSink* schedule, QString* error);
+// Where the Save1 and Open1 dialogs start: Data1 (Save1: only for families 0
+// and 1, else empty = the dialog's previous folder) or Data2.
+QString save1StartFolder(const QString& homeRoot, ProgramKind kind, int family);
+QString open1StartFolder(const QString& homeRoot, ProgramKind kind);
+
 }  // namespace lc

@@ -1,9 +1,12 @@
 #include "ui/app_shell.h"
 
 #include "ui/about_form.h"
+#include "ui/bright_forms.h"
 #include "ui/language_form.h"
 #include "ui/main_window.h"
+#include "ui/new_time.h"
 #include "ui/skin_form.h"
+#include "ui/time_form.h"
 #include "ui/window_registry.h"
 
 namespace lc {
@@ -15,12 +18,18 @@ AppShell::~AppShell() {
     WindowRegistry::clear();
 }
 
-void AppShell::createFirstWindows() { main_ = new Ttpform(home_); }
+void AppShell::createFirstWindows() {
+    main_ = new Ttpform(home_);
+    newTime_ = new TnewTime(main_, home_);
+}
 
 void AppShell::createRemainingWindows() {
     about_ = new Tcorvath(home_, main_);
+    time_ = new TtimeForm(main_, home_);
     skin_ = new TsknForm(main_);
+    bright_ = new Tbrightform(main_, home_);
     language_ = new TlanguageForm(main_);
+    newBright_ = new TfrmNewBright(main_, bright_);
 }
 
 }  // namespace lc

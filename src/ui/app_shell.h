@@ -8,6 +8,10 @@ class Ttpform;
 class TlanguageForm;
 class TsknForm;
 class Tcorvath;
+class TtimeForm;
+class TnewTime;
+class Tbrightform;
+class TfrmNewBright;
 
 // Creates the program's windows in their start-up order and keeps them for
 // the whole run.
@@ -25,6 +29,10 @@ public:
     TlanguageForm* languageForm() const { return language_; }
     TsknForm* skinForm() const { return skin_; }
     Tcorvath* aboutBox() const { return about_; }
+    TtimeForm* timeForm() const { return time_; }
+    TnewTime* newTime() const { return newTime_; }
+    Tbrightform* brightForm() const { return bright_; }
+    TfrmNewBright* newBright() const { return newBright_; }
 
 private:
     DataHome home_;
@@ -33,6 +41,10 @@ private:
     TlanguageForm* language_ = nullptr;
     TsknForm* skin_ = nullptr;
     Tcorvath* about_ = nullptr;
+    TtimeForm* time_ = nullptr;
+    TnewTime* newTime_ = nullptr;
+    Tbrightform* bright_ = nullptr;
+    TfrmNewBright* newBright_ = nullptr;
 };
 
 }  // namespace lc

@@ -4,6 +4,9 @@
 #include "i18n/languages.h"
 #include "i18n/messages.h"
 #include "settings/settings_keys.h"
+#include "ui/bright_forms.h"
+#include "ui/new_time.h"
+#include "ui/time_form.h"
 #include "ui/translator.h"
 #include "ui/window_registry.h"
 #include "ui_tpform.h"
@@ -141,6 +144,14 @@ void Ttpform::buildMenus() {
     connect(ui_->N7, &QAction::triggered, this, [this] { showDialog(u"sknForm"); });
     connect(ui_->Language1, &QAction::triggered, this, [this] { showDialog(u"languageForm"); });
     connect(ui_->btn15, &QPushButton::clicked, ui_->Save1, &QAction::trigger);
+    connect(ui_->BrightMenu, &QAction::triggered, this, [this] {
+        sendKind_ = 2;
+        showDialog(u"frmNewBright");
+    });
+    connect(ui_->HourMenu, &QAction::triggered, this, [this] {
+        sendKind_ = 3;
+        showDialog(u"timeForm");
+    });
 
     QStyle* st = style();
     ui_->Button3->setIcon(st->standardIcon(QStyle::SP_DialogDiscardButton));
@@ -278,6 +289,10 @@ void Ttpform::FormShow() {
 
     deviceCount_ = DeviceList(home_.root()).count();
 
+    // The opening-hours snapshot exists from the start.
+    if (auto* hours = WindowRegistry::find<TtimeForm>(u"timeForm"))
+        hours->FormShow();
+
     // The simulated cross starts cleared, arms drawn for the cross option.
     preview_.inverse = false;
     preview_.crossOption = false;
@@ -312,6 +327,16 @@ void Ttpform::applyLanguageEverywhere(const QString& language) {
     okFont.setPointSize(language == QLatin1String("ITALIANO") ? 7 : 8);
     ui_->OK->setFont(okFont);
     applyYesNoWords(language);
+}
+
+void Ttpform::loadWeekly(const QString& snapshot) {
+    if (auto* hours = WindowRegistry::find<TtimeForm>(u"timeForm"))
+        hours->Writeini(snapshot);
+}
+
+void Ttpform::loadSpecial(const QString& snapshot) {
+    if (auto* days = WindowRegistry::find<TnewTime>(u"newTime"))
+        days->Writeini(snapshot);
 }
 
 bool Ttpform::openFaq() {

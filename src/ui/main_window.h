@@ -1,6 +1,7 @@
 #pragma once
 
 #include "program/editor_state.h"
+#include "program/program_operations.h"
 #include "render/cross_preview.h"
 #include "settings/data_home.h"
 
@@ -19,7 +20,7 @@ namespace lc {
 
 // The main window: start buttons and simulated cross (Area_A), the item
 // editor (Area_B), the two programs (Area_C), the menus and the timers.
-class Ttpform : public QMainWindow {
+class Ttpform : public QMainWindow, public ScheduleSink {
     Q_OBJECT
 
 public:
@@ -38,6 +39,14 @@ public:
     // Send kind: 0 program, 1 clock, 2 brightness, 3 opening hours.
     int sendKind() const { return sendKind_; }
     void setSendKind(int kind) { sendKind_ = kind; }
+    // Set when a dialog of a send chain closes without being confirmed.
+    bool cancelFlag() const { return cancelFlag_; }
+    void setCancelFlag(bool on) { cancelFlag_ = on; }
+    // A dialog of a send chain closed without being confirmed: the send stops.
+    void abandonSend() {
+        cancelFlag_ = true;
+        sendKind_ = 0;
+    }
     int portNumber() const { return portNumber_; }
     // Number of crosses in the device list, counted when the window is shown.
     int deviceCount() const { return deviceCount_; }
@@ -71,6 +80,10 @@ public:
     bool openFaq();
     // Replaces how documents are opened (tests record the path instead).
     void setDocumentOpener(std::function<bool(const QString&)> opener) { openDocument_ = std::move(opener); }
+    // A read program's schedule goes to the opening-hours or special-days dialog.
+    void loadWeekly(const QString& snapshot) override;
+    void loadSpecial(const QString& snapshot) override;
+
     // Writes the translator's template example.ini for every window.
     bool dumpTemplate();
     // Deletes every *.bmp file of the data home (text bitmaps and the placeholder).
@@ -102,6 +115,7 @@ private:
     std::function<bool(const QString&)> openDocument_;
     std::vector<QIcon> flags_;
     int sendKind_ = 0;
+    bool cancelFlag_ = false;
     int portNumber_ = 1;
     int deviceCount_ = 0;
     int aniTotal_ = 15;

@@ -1,0 +1,158 @@
+#include "ui/new_time.h"
+
+#include "settings/ini_file.h"
+#include "ui/main_window.h"
+#include "ui/widgets/value_picker.h"
+#include "ui/window_registry.h"
+#include "ui_new_time.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+
+namespace lc {
+
+TnewTime::TnewTime(Ttpform* main, const DataHome& home)
+    : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::TnewTime>()) {
+    ui_->setupUi(this);
+    WindowRegistry::add(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    for (int j = 1; j <= 12; ++j) {
+        timeField(j)->installEventFilter(this);
+        connect(timeField(j), &QLineEdit::textEdited, this, [this, j](const QString& t) { pickTime(j, t); });
+    }
+    for (int i = 1; i <= 6; ++i)
+        connect(datePicker(i), &QDateEdit::dateChanged, this, [this, i](QDate d) {
+            if (!updating_)
+                dateChosen(i, d);
+        });
+    for (int r = 1; r <= 3; ++r)
+        connect(unusedBox(r), &QCheckBox::toggled, this, [this] { applyEnabling(); });
+    connect(ui_->Button1, &QPushButton::clicked, this, &TnewTime::Valider);
+    // First texts: starts 00:00, ends 23:55, dates today.
+    setDays(SpecialDays(today()));
+}
+
+TnewTime::~TnewTime() = default;
+
+QLineEdit* TnewTime::timeField(int j) const { return findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(j)); }
+QDateEdit* TnewTime::datePicker(int i) const { return findChild<QDateEdit*>(QStringLiteral("DateTimePicker%1").arg(i)); }
+QCheckBox* TnewTime::unusedBox(int r) const { return findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(r)); }
+
+SpecialDays TnewTime::days() const {
+    SpecialDays d(today());
+    for (int i = 1; i <= 6; ++i)
+        d.dates[size_t(i - 1)] = datePicker(i)->date();
+    for (int j = 1; j <= 12; ++j)
+        d.times[size_t(j - 1)] = timeField(j)->text();
+    for (int r = 1; r <= 3; ++r)
+        d.unused[size_t(r - 1)] = unusedBox(r)->isChecked();
+    return d;
+}
+
+void TnewTime::setDays(const SpecialDays& d) {
+    updating_ = true;
+    for (int i = 1; i <= 6; ++i)
+        datePicker(i)->setDate(d.dates[size_t(i - 1)]);
+    for (int j = 1; j <= 12; ++j)
+        timeField(j)->setText(d.times[size_t(j - 1)]);
+    for (int r = 1; r <= 3; ++r)
+        unusedBox(r)->setChecked(d.unused[size_t(r - 1)]);
+    updating_ = false;
+    applyEnabling();
+}
+
+void TnewTime::applyEnabling() {
+    for (int r = 1; r <= 3; ++r) {
+        const bool on = !unusedBox(r)->isChecked();
+        datePicker(2 * r - 1)->setEnabled(on);
+        datePicker(2 * r)->setEnabled(on);
+        for (int j = 4 * r - 3; j <= 4 * r; ++j)
+            timeField(j)->setEnabled(on);
+    }
+}
+
+void TnewTime::showMessage(const QString& text) {
+    QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TnewTime::FormShow() {
+    SpecialDays d = days();
+    QString failure;
+    const bool ok = d.loadSettings(home_.settings().open(), today(), &failure);
+    // Dates read before a bad one are shown; the rest keeps the dialog's values.
+    setDays(d);
+    if (!ok) {
+        showMessage(failure);
+        return;
+    }
+    snapshot_ = days().snapshot();
+    notValidated_ = true;
+}
+
+void TnewTime::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TnewTime::pickTime(int j, const QString& text) {
+    SpecialDays d = days();
+    d.pickTime(j, text);
+    setDays(d);
+}
+
+void TnewTime::dateChosen(int i, QDate date) {
+    SpecialDays d = days();
+    d.dates[size_t(i - 1)] = date;
+    d.reorderFrom(i);
+    setDays(d);
+}
+
+void TnewTime::Valider() {
+    const SpecialDays d = days();
+    timeness_ = d.Timeness();
+    IniFile ini = home_.settings().open();
+    d.writeSettings(ini);
+    snapshot_ = d.snapshot();
+    notValidated_ = false;
+    main_->setSendKind(0);
+    close();
+}
+
+void TnewTime::Writeini(const QString& snap) {
+    SpecialDays d = days();
+    QString failure;
+    if (!snap.contains(u'-'))
+        return;
+    const bool ok = d.loadSnapshot(snap, &failure);
+    setDays(d);
+    if (!ok) {
+        showMessage(failure);
+        return;
+    }
+    IniFile ini = home_.settings().open();
+    d.writeSettings(ini);
+}
+
+void TnewTime::closeEvent(QCloseEvent* event) {
+    lastClosed_ = snapshot_;
+    if (notValidated_)
+        main_->abandonSend();
+    QDialog::closeEvent(event);
+}
+
+bool TnewTime::eventFilter(QObject* watched, QEvent* event) {
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (field && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && field->isEnabled()) {
+        const int j = field->objectName().mid(4).toInt();
+        openValuePicker(field, j % 2 == 1 ? hourValues(true) : minuteValues(true),
+                        [this, j](const QString& v) { pickTime(j, v); });
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace lc

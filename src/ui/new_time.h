@@ -1,0 +1,76 @@
+#pragma once
+
+#include "schedule/special_days.h"
+#include "settings/data_home.h"
+
+#include <QDialog>
+#include <memory>
+
+class QLineEdit;
+class QCheckBox;
+class QDateEdit;
+
+namespace Ui {
+class TnewTime;
+}
+
+namespace lc {
+
+class Ttpform;
+
+// The special-days dialog: three on-duty periods, each from a start date
+// and time to an end date and time, or unused.
+class TnewTime : public QDialog {
+    Q_OBJECT
+
+public:
+    TnewTime(Ttpform* main, const DataHome& home);
+    ~TnewTime() override;
+
+    Ui::TnewTime* form() const { return ui_.get(); }
+    QLineEdit* timeField(int j) const;   // 1..12
+    QDateEdit* datePicker(int i) const;  // 1..6
+    QCheckBox* unusedBox(int r) const;   // 1..3
+
+    SpecialDays days() const;
+    void setDays(const SpecialDays& d);
+
+    // Loads the settings (showing the date format message when a stored
+    // date does not read) and rebuilds the snapshot.
+    void FormShow();
+    // A time picked (or typed) into field j.
+    void pickTime(int j, const QString& text);
+    // Picker i's drop-down closed with a new date.
+    void dateChosen(int i, QDate date);
+    void Valider();
+    // Loads a special-days snapshot into the dialog and the settings.
+    void Writeini(const QString& snapshot);
+
+    QString snapshot() const { return snapshot_; }
+    QString lastClosedSnapshot() const { return lastClosed_; }
+    QString Timeness() const { return timeness_; }
+    // Today's date for the "past dates become today" rule (tests set it).
+    void setToday(QDate today) { today_ = today; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyEnabling();
+    void showMessage(const QString& text);
+    QDate today() const { return today_.isValid() ? today_ : QDate::currentDate(); }
+
+    Ttpform* main_;
+    DataHome home_;
+    std::unique_ptr<Ui::TnewTime> ui_;
+    QString snapshot_;
+    QString lastClosed_;
+    QString timeness_;
+    bool notValidated_ = false;
+    bool updating_ = false;
+    QDate today_;
+};
+
+}  // namespace lc

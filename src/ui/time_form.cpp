@@ -1,0 +1,179 @@
+#include "ui/time_form.h"
+
+#include "i18n/messages.h"
+#include "settings/ini_file.h"
+#include "ui/main_window.h"
+#include "ui/widgets/value_picker.h"
+#include "ui/window_registry.h"
+#include "ui_time_form.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+
+namespace lc {
+
+TtimeForm::TtimeForm(Ttpform* main, const DataHome& home)
+    : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::TtimeForm>()) {
+    ui_->setupUi(this);
+    WindowRegistry::add(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    for (int n = 1; n <= 60; ++n) {
+        QLineEdit* f = timeField(n);
+        f->installEventFilter(this);
+        f->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+    for (int d = 1; d <= 7; ++d)
+        connect(nonStopBox(d), &QCheckBox::toggled, this, [this] { applyEnabling(); });
+    connect(ui_->CheckBox8, &QCheckBox::toggled, this, [this] { applyEnabling(); });
+    connect(ui_->Button1, &QPushButton::clicked, this, &TtimeForm::Valider);
+    connect(ui_->Button2, &QPushButton::clicked, this, [this] {
+        QMessageBox box(QMessageBox::Question, QString(), newMsg(u"AskTimeClose"), QMessageBox::Ok, this);
+        box.exec();
+    });
+}
+
+TtimeForm::~TtimeForm() = default;
+
+QLineEdit* TtimeForm::timeField(int number) const {
+    return findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(number));
+}
+
+QCheckBox* TtimeForm::nonStopBox(int day) const { return findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(day)); }
+
+WeeklySchedule TtimeForm::schedule() const {
+    WeeklySchedule s;
+    for (int n = 1; n <= WeeklySchedule::kFields; ++n)
+        s.field(n) = timeField(n)->text();
+    for (int d = 1; d <= 7; ++d)
+        s.nonStop[size_t(d - 1)] = nonStopBox(d)->isChecked();
+    s.switchOff = ui_->CheckBox8->isChecked();
+    s.offHour = timeField(57)->text();
+    s.offMinute = timeField(58)->text();
+    s.onHour = timeField(59)->text();
+    s.onMinute = timeField(60)->text();
+    return s;
+}
+
+void TtimeForm::setSchedule(const WeeklySchedule& s) {
+    for (int n = 1; n <= WeeklySchedule::kFields; ++n)
+        timeField(n)->setText(s.field(n));
+    for (int d = 1; d <= 7; ++d)
+        nonStopBox(d)->setChecked(s.nonStop[size_t(d - 1)]);
+    ui_->CheckBox8->setChecked(s.switchOff);
+    timeField(57)->setText(s.offHour);
+    timeField(58)->setText(s.offMinute);
+    timeField(59)->setText(s.onHour);
+    timeField(60)->setText(s.onMinute);
+    applyEnabling();
+}
+
+void TtimeForm::applyEnabling() {
+    // A non-stop day's fields are disabled; the switch-off line follows its box.
+    for (int d = 1; d <= 7; ++d)
+        for (int p = 1; p <= 2; ++p)
+            for (int slot = 0; slot < 4; ++slot)
+                timeField(WeeklySchedule::fieldNumber(d, p, slot))->setEnabled(!nonStopBox(d)->isChecked());
+    for (int n = 57; n <= 60; ++n)
+        timeField(n)->setEnabled(ui_->CheckBox8->isChecked());
+}
+
+void TtimeForm::FormShow() {
+    setSchedule(WeeklySchedule::fromSettings(home_.settings().open()));
+    snapshot_ = schedule().snapshot();
+    notValidated_ = true;
+}
+
+void TtimeForm::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TtimeForm::pickValue(int number, int value) {
+    WeeklySchedule s = schedule();
+    switch (number) {
+    case 57: s.pickSwitchOffHour(value); break;
+    case 58: s.pickSwitchOffMinute(value); break;
+    case 59: s.pickSwitchOnHour(value); break;
+    case 60: s.pickSwitchOnMinute(value); break;
+    default: s.pick(number, value); break;
+    }
+    setSchedule(s);
+}
+
+void TtimeForm::Valider() {
+    const WeeklySchedule s = schedule();
+    timeness_ = s.Timeness();
+    timeStop_ = s.TimeStop();
+    timeStart_ = s.TimeStart();
+    IniFile ini = home_.settings().open();
+    s.writeSettings(ini);
+    snapshot_ = s.snapshot();
+    notValidated_ = false;
+    close();
+    if (main_->sendKind() == 3)
+        emit sendRequested();
+    main_->setSendKind(0);
+}
+
+void TtimeForm::Writeini(const QString& snap) {
+    WeeklySchedule s = schedule();
+    if (!s.loadSnapshot(snap))
+        return;
+    setSchedule(s);
+    IniFile ini = home_.settings().open();
+    s.writeSettings(ini);
+}
+
+void TtimeForm::closeEvent(QCloseEvent* event) {
+    lastClosed_ = snapshot_;
+    if (notValidated_)
+        main_->abandonSend();
+    QDialog::closeEvent(event);
+}
+
+int TtimeForm::fieldNumberOf(QObject* o) const {
+    const QString n = o->objectName();
+    if (!n.startsWith(QLatin1String("Edit")))
+        return 0;
+    return n.mid(4).toInt();
+}
+
+bool TtimeForm::eventFilter(QObject* watched, QEvent* event) {
+    const int number = fieldNumberOf(watched);
+    if (number < 1 || number > 60)
+        return QDialog::eventFilter(watched, event);
+    auto* field = static_cast<QLineEdit*>(watched);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && field->isEnabled()) {
+            field->setFocus();
+            const bool hour = number % 2 == 1;
+            openValuePicker(field, hour ? hourValues(false) : minuteValues(false),
+                            [this, number](const QString& v) { pickValue(number, v.toInt()); });
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        // Typed characters are discarded; Tab still moves between fields.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+    }
+    case QEvent::KeyRelease:
+        if (number <= WeeklySchedule::kFields && field->text().size() == 2) {
+            // On to the next field of the day, then the day's non-stop box.
+            const int day = ((number - 1) % 28) / 4 + 1;
+            const int order = (number > 28 ? 4 : 0) + (number - 1) % 4;
+            if (order < 7)
+                timeField(WeeklySchedule::fieldNumber(day, order < 3 ? 1 : 2, (order + 1) % 4))->setFocus();
+            else
+                nonStopBox(day)->setFocus();
+        }
+        return true;
+    default: break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace lc

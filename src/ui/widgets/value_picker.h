@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QStringList>
+#include <functional>
+
+namespace lc {
+
+// The list that opens next to a time field on a left press: choosing an
+// entry hands its text to `chosen`. Returns the open menu (tests pick from it).
+QMenu* openValuePicker(QLineEdit* field, const QStringList& values, std::function<void(const QString&)> chosen);
+
+// "0" … "23" and "0", "5" … "55" (as the opening-hours lists show them), or
+// two-digit "00" … forms.
+QStringList hourValues(bool twoDigits);
+QStringList minuteValues(bool twoDigits);
+
+}  // namespace lc

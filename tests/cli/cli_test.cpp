@@ -1,0 +1,95 @@
+// The command-line contract scripts rely on: exit codes, outputs, files.
+
+#include "program/program_file.h"
+#include "render/bmp_io.h"
+#include "support/temp_home.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using lc::test::TempHome;
+
+namespace {
+
+struct CtlResult {
+    int code = -1;
+    QByteArray out, err;
+};
+
+CtlResult ctl(const QStringList& args) {
+    QProcess p;
+    p.start(LEDCROSS_CTL_BINARY, args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+}  // namespace
+
+TEST(Cli, RenderWritesABitmapOrFailsWithCode2) {
+    TempHome home;
+    CtlResult r = ctl({"--home", home.path(), "render", "--style", "HD3", "-o", home.file("a.bmp"), "Pharmacie"});
+    EXPECT_EQ(r.code, 0) << r.err.data();
+    EXPECT_TRUE(r.out.isEmpty());
+    const QImage img = lc::readBmp(home.file("a.bmp"));
+    EXPECT_EQ(img.height(), 24);
+    EXPECT_EQ(img.width() % 72, 0);
+
+    EXPECT_EQ(ctl({"render", "--style", "XX1", "-o", home.file("b.bmp"), "x"}).code, 2);
+    EXPECT_EQ(ctl({"render", "--style", "LD0", "--size", "10", "-o", home.file("b.bmp"), "x"}).code, 2);
+    const CtlResult bad = ctl({"render", "--style", "LD0", "-o", home.file("no/such/dir/b.bmp"), "x"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_TRUE(bad.err.contains("cannot write"));
+
+    // A text too wide for a non-LD cross is cut; the kept text is printed.
+    const QString longText = QString("Pharmacie de garde ").repeated(8).trimmed();
+    const CtlResult cut = ctl({"render", "--style", "LD0", "--non-ld", "-o", home.file("c.bmp"), longText});
+    EXPECT_EQ(cut.code, 0);
+    const QString kept = QString::fromUtf8(cut.out).trimmed();
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_TRUE(longText.startsWith(kept));
+    EXPECT_LT(kept.size(), longText.size());
+
+    EXPECT_EQ(ctl({"render2", "--style", "HD1", "-o", home.file("d.bmp"), "OUVERT", "24H"}).code, 0);
+    EXPECT_EQ(lc::readBmp(home.file("d.bmp")).size(), QSize(72, 24));
+}
+
+TEST(Cli, ProgramBuildThenShowRoundTrips) {
+    TempHome home(true);
+    home.write("in.json", R"({"items":[{"name":141,"text":"Pharmacie"},{"name":146,"text":"OUVERT\r\n24H"},
+                          {"name":5,"inspeed":131},{"name":138}], "Bright":35})");
+    CtlResult b = ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")});
+    ASSERT_EQ(b.code, 0) << b.err.data();
+    CtlResult s1 = ctl({"--home", home.path(), "program", "show", home.file("p.db")});
+    ASSERT_EQ(s1.code, 0) << s1.err.data();
+    const QJsonObject doc = QJsonDocument::fromJson(s1.out).object();
+    const QJsonArray items = doc["items"].toArray();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0].toObject()["index"].toString(), "0");
+    EXPECT_EQ(items[0].toObject()["pictures"].toArray().size(), 10);
+    EXPECT_EQ(items[1].toObject()["Font5x7"].toInt(), 1);
+    EXPECT_EQ(items[2].toObject()["pictures"].toArray().size(), 0);
+    EXPECT_EQ(items[2].toObject()["inspeed"].toInt(), 131);
+    EXPECT_EQ(items[3].toObject()["outspeed"].toInt(), 1);  // a new date item's exit speed
+    EXPECT_EQ(doc["Bright"].toInt(), 35);
+    EXPECT_EQ(doc["TimeSect"].toString().size(), 128);  // the weekly snapshot of the home
+
+    home.write("s1.json", s1.out);
+    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("s1.json"), "-o", home.file("p2.db")}).code, 0);
+    const CtlResult s2 = ctl({"--home", home.path(), "program", "show", home.file("p2.db")});
+    EXPECT_EQ(s2.out, s1.out);
+
+    // On duty: the special-days snapshot.
+    home.write("duty.json", R"({"items":[{"name":139}]})");
+    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("duty.json"), "-o", home.file("d.db"),
+                   "--on-duty"}).code,
+              0);
+    const QJsonObject duty = QJsonDocument::fromJson(ctl({"program", "show", home.file("d.db")}).out).object();
+    EXPECT_EQ(duty["TimeSect"].toString().size(), 87);
+
+    const CtlResult unreadable = ctl({"program", "show", home.file("in.json")});
+    EXPECT_EQ(unreadable.code, 2);
+    EXPECT_TRUE(unreadable.err.contains("not a program file"));
+}

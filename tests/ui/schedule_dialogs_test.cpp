@@ -1,0 +1,205 @@
+#include "settings/ini_file.h"
+#include "support/temp_home.h"
+#include "ui/app_shell.h"
+#include "ui/bright_forms.h"
+#include "ui/main_window.h"
+#include "ui/new_time.h"
+#include "ui/time_form.h"
+#include "ui_bright_form.h"
+#include "ui_new_bright.h"
+#include "ui_new_time.h"
+#include "ui_time_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace lc;
+using lc::test::TempHome;
+
+namespace {
+
+struct Shell {
+    explicit Shell(const TempHome& home) : shell(home.home()) {
+        shell.createFirstWindows();
+        shell.createRemainingWindows();
+    }
+    Ttpform* main() const { return shell.mainWindow(); }
+    AppShell shell;
+};
+
+QMenu* openPicker(QLineEdit* field) {
+    QTest::mouseClick(field, Qt::LeftButton);
+    return field->findChild<QMenu*>("valuePicker");
+}
+
+void choose(QMenu* menu, const QString& entry) {
+    for (QAction* a : menu->actions())
+        if (a->text() == entry) {
+            a->trigger();
+            return;
+        }
+    FAIL() << "no entry " << entry.toStdString();
+}
+
+}  // namespace
+
+TEST(TimeForm, PickersCascadeAndTypedKeysAreDiscarded) {
+    TempHome home;
+    home.write("davavazo.ini", "[time]\nstarth1.1=09\nstartm1.1=30\nendh1.1=12\nendm1.1=00\n"
+                               "starth1.2=14\nstartm1.2=00\nendh1.2=18\nendm1.2=00\n");
+    Shell s(home);
+    TtimeForm* form = s.shell.timeForm();
+    form->show();
+    QLineEdit* startHour = form->timeField(1);
+    QTest::keyClicks(startHour, "7");
+    EXPECT_EQ(startHour->text(), "09");
+
+    QMenu* menu = openPicker(startHour);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().size(), 24);
+    choose(menu, "10");
+    // Monday: every hour 10, every minute 30; Tuesday untouched (dialog default 09:00–17:00).
+    for (int n : {1, 3, 29, 31})
+        EXPECT_EQ(form->timeField(n)->text(), "10") << n;
+    for (int n : {2, 4, 30, 32})
+        EXPECT_EQ(form->timeField(n)->text(), "30") << n;
+    EXPECT_EQ(form->timeField(5)->text(), "09");
+    // The switch-off time follows the latest period-2 end of the week.
+    EXPECT_EQ(form->timeField(57)->text() + form->timeField(58)->text(), "1700");
+
+    QMenu* minutes = openPicker(form->timeField(2));
+    ASSERT_NE(minutes, nullptr);
+    EXPECT_EQ(minutes->actions().size(), 12);
+    EXPECT_EQ(minutes->actions().last()->text(), "55");
+    minutes->close();
+}
+
+TEST(TimeForm, FocusMovesThroughTheDayAndNonStopDisablesIt) {
+    TempHome home;
+    Shell s(home);
+    TtimeForm* form = s.shell.timeForm();
+    form->show();
+    QApplication::setActiveWindow(form);
+    form->timeField(4)->setFocus();
+    QTest::keyRelease(form->timeField(4), Qt::Key_A);
+    EXPECT_TRUE(form->timeField(29)->hasFocus());  // period 1 end minute → period 2 start hour
+    QTest::keyRelease(form->timeField(32), Qt::Key_A);
+    EXPECT_TRUE(form->nonStopBox(1)->hasFocus());
+
+    form->nonStopBox(3)->setChecked(true);
+    EXPECT_FALSE(form->timeField(WeeklySchedule::fieldNumber(3, 2, 3))->isEnabled());
+    EXPECT_TRUE(form->timeField(WeeklySchedule::fieldNumber(4, 1, 0))->isEnabled());
+    EXPECT_FALSE(form->timeField(57)->isEnabled());
+    form->form()->CheckBox8->setChecked(true);
+    EXPECT_TRUE(form->timeField(60)->isEnabled());
+}
+
+TEST(TimeForm, ValiderStoresAndStartsTheWorkingHoursSendOnlyFromTheMenu) {
+    TempHome home;
+    Shell s(home);
+    TtimeForm* form = s.shell.timeForm();
+    QSignalSpy send(form, &TtimeForm::sendRequested);
+    s.main()->setSendKind(3);
+    form->show();
+    form->nonStopBox(2)->setChecked(true);
+    form->form()->Button1->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(send.count(), 1);
+    EXPECT_EQ(s.main()->sendKind(), 0);
+    EXPECT_FALSE(s.main()->cancelFlag());
+    EXPECT_EQ(form->Timeness().mid(16, 16), "0000235923590000");
+    EXPECT_EQ(form->TimeStop(), "2400");
+    const IniFile ini(home.file("davavazo.ini"));
+    EXPECT_EQ(ini.readString(u"time", u"non-stop2", {}), "1");
+    EXPECT_EQ(ini.readString(u"time", u"starth1.1", {}), "09");
+    EXPECT_EQ(form->lastClosedSnapshot(), form->snapshot());
+
+    // Closing without "Valider" cancels a send in progress.
+    form->show();
+    s.main()->setSendKind(3);
+    form->close();
+    EXPECT_TRUE(s.main()->cancelFlag());
+    EXPECT_EQ(s.main()->sendKind(), 0);
+    EXPECT_EQ(send.count(), 1);
+}
+
+TEST(NewTime, FirstUseShowsTheDateFormatAndValiderStoresReadableDates) {
+    TempHome home;
+    Shell s(home);
+    TnewTime* form = s.shell.newTime();
+    form->setToday(QDate(2026, 12, 12));
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    form->show();
+    EXPECT_EQ(shown, "dd-MM-yyyy");
+    form->form()->Button1->click();
+    const IniFile ini(home.file("davavazo.ini"));
+    EXPECT_TRUE(QDate::fromString(ini.readString(u"time", u"SpecialTimeYear1", {}), "dd-MM-yyyy").isValid());
+    // Now it loads without a message and rebuilds the snapshot.
+    form->show();
+    EXPECT_EQ(form->snapshot().size(), 87);
+    form->close();
+}
+
+TEST(NewTime, StartTimeCopiesToEndAndDatesPushForward) {
+    TempHome home;
+    home.write("davavazo.ini", "[time]\nSpecialTimeYear1=05-01-2027\nSpecialTimeYear2=06-01-2027\n"
+                               "SpecialTimeYear3=01-02-2027\nSpecialTimeYear4=02-02-2027\n"
+                               "SpecialTimeYear5=01-03-2027\nSpecialTimeYear6=03-03-2027\nSpecialTimeCheck3=1\n");
+    Shell s(home);
+    TnewTime* form = s.shell.newTime();
+    form->setToday(QDate(2026, 12, 12));
+    form->show();
+    QMenu* menu = openPicker(form->timeField(5));
+    ASSERT_NE(menu, nullptr);
+    choose(menu, "09");
+    EXPECT_EQ(form->timeField(7)->text(), "09");
+    form->datePicker(1)->setDate(QDate(2027, 2, 10));
+    EXPECT_EQ(form->datePicker(2)->date(), QDate(2027, 2, 10));
+    EXPECT_EQ(form->datePicker(3)->date(), QDate(2027, 2, 10));
+    EXPECT_FALSE(form->datePicker(5)->isEnabled());  // row 3 unused
+    form->form()->Button1->click();
+    EXPECT_EQ(form->Timeness().mid(48, 12), form->Timeness().mid(60, 12));
+}
+
+TEST(QuickBrightness, HighlightsTheStoredChoiceStoresOnOkAndCancelsOnClose) {
+    TempHome home;
+    Shell s(home);
+    TfrmNewBright* quick = s.shell.newBright();
+    quick->show();
+    EXPECT_EQ(quick->highlighted(), 0);  // no section: automatic
+    quick->choose(3);
+    EXPECT_EQ(quick->command(), QByteArray("\xDC\x33\xFF\x27", 4));
+    QSignalSpy send(quick, &TfrmNewBright::sendRequested);
+    s.main()->setSendKind(2);
+    quick->form()->Button1->click();
+    EXPECT_EQ(send.count(), 1);
+    EXPECT_EQ(s.main()->sendKind(), 0);
+    const IniFile ini(home.file("davavazo.ini"));
+    EXPECT_EQ(ini.readInteger(u"bright", u"brightauto", 0), 2);
+    EXPECT_EQ(ini.readInteger(u"bright", u"bright", 0), 3);
+    EXPECT_EQ(quick->lastClosed().byte(), 35);
+    EXPECT_TRUE(s.shell.brightForm()->form()->RadioButton5->isChecked());
+
+    // Closing without OK during a send cancels it; the chosen command stays.
+    quick->show();
+    EXPECT_EQ(quick->highlighted(), 3);
+    quick->choose(1);
+    quick->close();
+    EXPECT_TRUE(s.main()->cancelFlag());
+    EXPECT_EQ(quick->command(), QByteArray("\xDC\x31\xFF\x27", 4));
+    EXPECT_EQ(IniFile(home.file("davavazo.ini")).readInteger(u"bright", u"bright", 0), 3);
+}
