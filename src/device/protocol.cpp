@@ -1,0 +1,162 @@
+#include "device/protocol.h"
+
+#include "device/frames.h"
+#include "i18n/messages.h"
+
+namespace lc {
+
+namespace {
+
+// More bytes than a one-byte answer can bring: noise, purged and unanswered.
+constexpr int kMaxAnswerChunk = 11;
+
+QString hexOf(const QByteArray& b, int max = 16) {
+    QString s = QString::fromLatin1(b.left(max).toHex(' ')).toUpper();
+    return b.size() > max ? s + QStringLiteral(" …") : s;
+}
+
+}  // namespace
+
+Protocol::Protocol(Transport& transport, Clock& clock, Reporter* reporter, Timing timing)
+    : transport_(transport), clock_(clock), reporter_(reporter), timing_(timing) {}
+
+bool Protocol::openPort() {
+    clock_.sleepMs(timing_.settleMs);
+    QString error;
+    if (transport_.open(&error))
+        return true;
+    if (reporter_)
+        reporter_->portError(error);
+    return false;
+}
+
+void Protocol::closePort() { transport_.close(); }
+
+bool Protocol::writePaced(const QByteArray& bytes) {
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype f0 = bytes.indexOf(char(frames::kPacedByte), start);
+        if (f0 == start) {
+            // The pause must exist on the wire: let the earlier bytes leave first.
+            transport_.drain();
+            clock_.sleepMs(timing_.pauseBeforeF0Ms);
+            if (!transport_.write(bytes.mid(start, 1)))
+                return false;
+            ++start;
+            continue;
+        }
+        const qsizetype end = f0 < 0 ? bytes.size() : f0;
+        if (!transport_.write(bytes.mid(start, end - start)))
+            return false;
+        start = end;
+    }
+    return true;
+}
+
+Protocol::Answer Protocol::waitAnswer(uint8_t expected) {
+    const qint64 deadline = clock_.nowMs() + timing_.answerMs;
+    if (transport_.bytesAvailable() == 0 && !transport_.waitForBytes(deadline))
+        return Answer::Timeout;
+    const int waiting = transport_.bytesAvailable();
+    if (waiting > kMaxAnswerChunk) {
+        transport_.purge();
+        return Answer::Overflow;
+    }
+    const QByteArray chunk = transport_.read(waiting);
+    return !chunk.isEmpty() && uint8_t(chunk[0]) == expected ? Answer::Match : Answer::Mismatch;
+}
+
+void Protocol::reportAccepted() {
+    if (reporter_)
+        reporter_->status(msg(u"SendingOk"), StatusColour::Green);
+}
+
+void Protocol::reportRefused() {
+    if (reporter_) {
+        reporter_->status(msg(u"AnswerError"), StatusColour::Red);
+        reporter_->failurePanel();
+    }
+}
+
+bool Protocol::commandExchange(const QByteArray& body, uint8_t expected) {
+    if (!openPort())
+        return false;
+    transport_.purge();
+    const bool written = writePaced(frames::kOpener + body + frames::kEnd);
+    if (reporter_)
+        reporter_->progress(100);
+    const bool ok = written && waitAnswer(expected) == Answer::Match;
+    closePort();
+    if (ok)
+        reportAccepted();
+    else
+        reportRefused();
+    if (reporter_)
+        reporter_->exchange(hexOf(body), ok);
+    return ok;
+}
+
+bool Protocol::SendCommand(const QByteArray& body) { return commandExchange(body, frames::kAck); }
+
+uint8_t Protocol::expectedEcho(const QByteArray& body) {
+    if (body.size() >= 3 && uint8_t(body[body.size() - 3]) == frames::HardStyle)
+        return uint8_t(body[body.size() - 1]);
+    return frames::kAck;
+}
+
+bool Protocol::SendCommandEcho(const QByteArray& body) { return commandExchange(body, expectedEcho(body)); }
+
+bool Protocol::SendRaw(const QByteArray& bytes) {
+    if (!openPort())
+        return false;
+    transport_.purge();
+    const bool ok = writePaced(bytes);
+    transport_.drain();
+    closePort();
+    return ok;
+}
+
+Protocol::BlockResult Protocol::SendBlockCommand(const QByteArray& serial, uint8_t code, int answerMs) {
+    return ExchangeBlockFrame(frames::blockFrame(serial, code), code, answerMs);
+}
+
+Protocol::BlockResult Protocol::ExchangeBlockFrame(const QByteArray& frame, uint8_t code, int answerMs) {
+    BlockResult result;
+    if (!openPort())
+        return result;
+    transport_.purge();
+    transport_.write(frame);
+    const int length = code == frames::VersionQuery ? frames::kVersionAnswerLength : frames::kBlockAnswerLength;
+    const qint64 deadline = clock_.nowMs() + answerMs;
+    for (;;) {
+        if (transport_.bytesAvailable() >= length) {
+            const QByteArray answer = transport_.read(length);
+            if (uint8_t(answer[0]) != frames::kFlag)
+                continue;  // not an answer frame: thrown away, the wait goes on
+            result.answered = true;
+            result.answer = answer;
+            const uint8_t status = uint8_t(answer[frames::kBlockStatusByte]);
+            switch (code) {
+            case frames::FirmwareStart:
+            case frames::FirmwareBlock:
+            case frames::FirmwareEnd:
+            case frames::AnimationBlock: result.accepted = status == 0; break;
+            case frames::VersionQuery:
+                result.accepted = status != 0xFF;
+                for (int i = 0; i < 4; ++i)
+                    result.version[size_t(i)] = uint8_t(answer[frames::kBlockStatusByte + i]);
+                break;
+            default: result.accepted = false; break;
+            }
+            break;
+        }
+        if (!transport_.waitForBytes(deadline))
+            break;  // no answer in time
+    }
+    closePort();
+    if (reporter_)
+        reporter_->exchange(hexOf(frame), result.accepted);
+    return result;
+}
+
+}  // namespace lc

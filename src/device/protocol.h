@@ -1,0 +1,76 @@
+#pragma once
+
+#include "device/clock.h"
+#include "device/reporter.h"
+#include "device/transport.h"
+
+#include <QByteArray>
+#include <array>
+
+namespace lc {
+
+// Protocol timing.
+struct Timing {
+    int settleMs = 200;           // before each port opening
+    int pauseBeforeF0Ms = 5;      // before every 0xF0 byte of the command protocol
+    int answerMs = 5000;          // one-byte answers
+    int blockAnswerMs = 8000;     // upgrade blocks
+    int versionAnswerMs = 5000;   // the version button's query
+};
+
+// The sender operations shared by every device job: command exchanges with
+// one-byte answers, raw writes, block exchanges. One reader judges each
+// answer; an exchange ends as soon as its answer is judged.
+class Protocol {
+public:
+    enum class Answer { Match, Mismatch, Overflow, Timeout };
+
+    struct BlockResult {
+        bool answered = false;
+        bool accepted = false;
+        QByteArray answer;                 // the judged answer frame
+        std::array<uint8_t, 4> version{};  // 0xE4: answer bytes 15–18
+    };
+
+    Protocol(Transport& transport, Clock& clock, Reporter* reporter = nullptr, Timing timing = {});
+
+    Transport& transport() { return transport_; }
+    Clock& clock() { return clock_; }
+    Reporter* reporter() { return reporter_; }
+    const Timing& timing() const { return timing_; }
+
+    // Command exchange answered by 0xAA.
+    bool SendCommand(const QByteArray& body);
+    // Command exchange whose answer is the last body byte after 0xA3, else 0xAA.
+    bool SendCommandEcho(const QByteArray& body);
+    static uint8_t expectedEcho(const QByteArray& body);
+    // Opens, writes the bytes (paced), closes; no answer.
+    bool SendRaw(const QByteArray& bytes);
+    // A block command without fields (0xE1, 0xE3, 0xE4).
+    BlockResult SendBlockCommand(const QByteArray& serial, uint8_t code, int answerMs);
+    // Writes a ready frame and waits for its answer frame.
+    BlockResult ExchangeBlockFrame(const QByteArray& frame, uint8_t code, int answerMs);
+
+    // Building blocks of exchanges (program sequences use them directly).
+    // Waits the settle delay, then opens the port; reports a port error.
+    bool openPort();
+    void closePort();
+    // Writes with a pause before every 0xF0, taken once the bytes before it have left.
+    bool writePaced(const QByteArray& bytes);
+    // Waits for the first answer chunk and judges its first byte.
+    Answer waitAnswer(uint8_t expected);
+
+    // Status lines of the communication window.
+    void reportAccepted();
+    void reportRefused();
+
+private:
+    bool commandExchange(const QByteArray& body, uint8_t expected);
+
+    Transport& transport_;
+    Clock& clock_;
+    Reporter* reporter_;
+    Timing timing_;
+};
+
+}  // namespace lc

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <atomic>
+
+namespace lc {
+
+enum class StatusColour { Green, Red };
+
+// How a device job tells the operator what happens: the communication
+// window's status line, progress bar and failure panel, the port error
+// window. Every method may be called from a worker thread.
+class Reporter {
+public:
+    virtual ~Reporter() = default;
+    virtual void status(const QString& text, StatusColour colour) { (void)text, (void)colour; }
+    virtual void progress(int percent) { (void)percent; }
+    virtual void failurePanel() {}
+    // The port could not be opened or configured.
+    virtual void portError(const QString& reason) { (void)reason; }
+    // One line per finished exchange, for logs and the command line.
+    virtual void exchange(const QString& what, bool accepted) { (void)what, (void)accepted; }
+};
+
+// Set by the window to stop a running job at its next step.
+class CancelToken {
+public:
+    void cancel() { cancelled_ = true; }
+    bool cancelled() const { return cancelled_; }
+
+private:
+    std::atomic<bool> cancelled_{false};
+};
+
+}  // namespace lc

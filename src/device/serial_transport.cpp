@@ -1,0 +1,90 @@
+#include "device/serial_transport.h"
+
+#include <QSerialPort>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#endif
+
+namespace lc {
+
+SerialTransport::SerialTransport(QString location, Clock& clock, qint32 baud)
+    : location_(std::move(location)), clock_(clock), baud_(baud) {}
+
+SerialTransport::~SerialTransport() { close(); }
+
+bool SerialTransport::open(QString* error) {
+    close();
+    port_ = std::make_unique<QSerialPort>();
+    port_->setPortName(location_);
+    if (!port_->open(QIODevice::ReadWrite)) {
+        if (error)
+            *error = QStringLiteral("cannot open the port %1: %2").arg(location_, port_->errorString());
+        port_.reset();
+        return false;
+    }
+    const bool configured = port_->setBaudRate(baud_) && port_->setDataBits(QSerialPort::Data8) &&
+                            port_->setParity(QSerialPort::NoParity) && port_->setStopBits(QSerialPort::OneStop) &&
+                            port_->setFlowControl(QSerialPort::NoFlowControl);
+    if (!configured) {
+        if (error)
+            *error = QStringLiteral("cannot configure the port %1: %2").arg(location_, port_->errorString());
+        close();
+        return false;
+    }
+    return true;
+}
+
+void SerialTransport::close() {
+    if (port_) {
+        port_->close();
+        port_.reset();
+    }
+}
+
+bool SerialTransport::isOpen() const { return port_ && port_->isOpen(); }
+
+bool SerialTransport::write(const QByteArray& bytes) {
+    if (!isOpen())
+        return false;
+    if (port_->write(bytes) != bytes.size())
+        return false;
+    // Hand the bytes to the system now rather than at the next event loop turn.
+    while (port_->bytesToWrite() > 0)
+        if (!port_->waitForBytesWritten(1000))
+            return false;
+    return true;
+}
+
+void SerialTransport::drain() {
+    if (!isOpen())
+        return;
+    while (port_->bytesToWrite() > 0 && port_->waitForBytesWritten(1000)) {
+    }
+#ifdef Q_OS_UNIX
+    // Until the last byte has left the line, not just the process.
+    tcdrain(int(port_->handle()));
+#endif
+}
+
+int SerialTransport::bytesAvailable() { return isOpen() ? int(port_->bytesAvailable()) : 0; }
+
+QByteArray SerialTransport::read(int maxBytes) { return isOpen() ? port_->read(maxBytes) : QByteArray(); }
+
+bool SerialTransport::waitForBytes(qint64 deadlineMs) {
+    if (!isOpen())
+        return false;
+    const qint64 remaining = deadlineMs - clock_.nowMs();
+    if (remaining <= 0)
+        return false;
+    return port_->waitForReadyRead(int(qMin<qint64>(remaining, INT_MAX)));
+}
+
+void SerialTransport::purge() {
+    if (!isOpen())
+        return;
+    port_->clear(QSerialPort::Input);
+    port_->readAll();
+}
+
+}  // namespace lc

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QMutex>
+#include <array>
+#include <map>
+#include <vector>
+
+namespace lc {
+
+// A misbehaviour the virtual cross can be told to show.
+struct Fault {
+    enum Kind {
+        Never,       // no answer at all
+        Wrong,       // a wrong answer byte
+        OnAttempt,   // silent until the param-th time the same body arrives
+        Late,        // the answer comes param milliseconds late
+        Noise,       // a noise byte before the answer
+        TwelveBytes, // the answer followed by 11 more bytes
+    } kind = Never;
+    int param = 0;
+    // Where it applies: empty / -1 for every exchange.
+    QByteArray serial;
+    int code = -1;   // command code, or item number for item records
+    int body = -1;   // the n-th body received (1-based) since start
+};
+// "never", "wrong", "attempt:3", "late:6000", "noise", "twelve", each
+// optionally followed by "@serial=S", "@code=A0" (hex) or "@item=3" or
+// "@body=5" (several targets joined by '+'); faults separated by ','.
+bool parseFaults(const QString& text, std::vector<Fault>* faults, QString* error);
+
+// One item record as received.
+struct ReceivedRecord {
+    int number = 0;
+    QByteArray tanswer;  // 15 bytes
+    int ctimeflag = 0;
+    int timeFlag = 0;
+    int inEffect = 0, outEffect = 0, speed = 0, stoptime = 0, showlab = 0;
+    int kind = 0;
+    int header = 0;
+    QByteArray data;
+};
+
+// What one cross has received.
+struct CrossState {
+    QByteArray serial;
+    QByteArray clock;  // the 13 clock bytes
+    QByteArray brightness;
+    QByteArray weeklyHours;
+    QByteArray specialDays;
+    QByteArray switchOff;
+    QByteArray switchOn;
+    QByteArray master;
+    int outline = -1;
+    int temperatureOffset = 0;
+    bool temperatureOffsetSet = false;
+    int hardStyle = -1;
+    int allCrossesCommands = 0;
+    std::map<int, std::vector<ReceivedRecord>> items;  // by item number, records in arrival order
+    QByteArray firmware;
+    bool firmwareComplete = false;
+    std::map<int, QByteArray> animations;  // by animation number
+    std::array<uint8_t, 4> version{0x15, 0x01, 0x01, 0x02};
+};
+
+// The crosses behind one transmitter, as the device link sees them: bytes
+// in, answers out. Thread-safe.
+class VirtualCross {
+public:
+    struct Reply {
+        qint64 delayMs = 0;
+        QByteArray bytes;
+    };
+
+    explicit VirtualCross(QList<QByteArray> serials = {});
+
+    void setSerials(const QList<QByteArray>& serials);
+    QList<QByteArray> serials() const;
+    void setFaults(std::vector<Fault> faults);
+    void setVersion(const QByteArray& serial, std::array<uint8_t, 4> version);
+
+    // Bytes the host wrote; returns the answers to send back.
+    std::vector<Reply> feed(const QByteArray& bytes);
+    // The host closed the port: an unfinished frame is dropped.
+    void resetParser();
+
+    CrossState state(const QByteArray& serial) const;
+    int startDisplayCount() const;
+    int transmitterCommandCount() const;
+    qint64 bytesReceived() const;
+    int checksumErrors() const;
+    // Everything as JSON, and the pictures of the items by file name.
+    QJsonObject toJson() const;
+    std::map<QString, QImage> pictures() const;
+    // Changes since the last call (for dumping only when something changed).
+    bool takeChanged();
+
+    // Decodes the packed frames of an item into an image (lit = green).
+    static QImage decodePicture(const std::vector<ReceivedRecord>& records, int frameBytes, int rows);
+
+private:
+    bool serves(const QByteArray& serial) const;
+    CrossState& cross(const QByteArray& serial);
+    std::vector<Reply> answer(const QByteArray& serial, int code, const QByteArray& body, const QByteArray& normal,
+                              bool block);
+    bool parseCommandBody(std::vector<Reply>& out);
+    bool parseBlockFrame(std::vector<Reply>& out);
+
+    mutable QMutex mutex_;
+    QList<QByteArray> serials_;
+    std::map<QByteArray, CrossState> crosses_;
+    std::vector<Fault> faults_;
+    std::map<QByteArray, int> attempts_;  // how often each body arrived
+    QByteArray buffer_;
+    enum class Mode { Idle, Command } mode_ = Mode::Idle;
+    int bodies_ = 0;
+    int startDisplay_ = 0;
+    int transmitter_ = 0;
+    qint64 received_ = 0;
+    int checksumErrors_ = 0;
+    bool changed_ = false;
+};
+
+}  // namespace lc

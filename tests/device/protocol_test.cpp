@@ -1,0 +1,183 @@
+#include "device/frames.h"
+#include "device/protocol.h"
+#include "i18n/messages.h"
+#include "support/qt_print.h"
+#include "support/scripted_transport.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+using namespace lc;
+using lc::test::RecordingReporter;
+using lc::test::ScriptedTransport;
+using Ev = ScriptedTransport::Event;
+
+namespace {
+
+struct Rig {
+    VirtualClock clock;
+    ScriptedTransport port{clock};
+    RecordingReporter report;
+    Protocol protocol{port, clock, &report};
+    Rig() {
+        Messages::instance().setMessage("SendingOk", "ok");
+        Messages::instance().setMessage("AnswerError", "no answer");
+    }
+};
+
+const QByteArray kBody = frames::commandBody("LD010-0006", 0xE0, QByteArray::fromHex("0101"));
+
+}  // namespace
+
+TEST(Protocol, CommandExchangeWritesTheFrameAfterTheSettleAndEndsOnTheAnswer) {
+    Rig r;
+    r.port.answer(QByteArray::fromHex("AA0000"), 40);
+    EXPECT_TRUE(r.protocol.SendCommand(kBody));
+    EXPECT_EQ(r.port.written(), QByteArray::fromHex("55FF55") + kBody + QByteArray::fromHex("FF28"));
+    ASSERT_EQ(r.port.events.front().kind, Ev::Open);
+    EXPECT_EQ(r.port.events.front().at, 200);  // settle before the open
+    // The exchange ends when the answer is judged, not after the 5 s window.
+    EXPECT_EQ(r.clock.nowMs(), 240);
+    EXPECT_EQ(r.port.events.back().kind, Ev::Close);
+    EXPECT_EQ(r.report.statuses, QStringList{"ok"});
+    EXPECT_EQ(r.report.colours.back(), StatusColour::Green);
+    EXPECT_EQ(r.report.failurePanels, 0);
+}
+
+TEST(Protocol, AnswerRules) {
+    struct Case {
+        const char* answer;  // hex; empty = silence
+        bool accepted;
+        qint64 endsAt;
+    } cases[] = {
+        {"AA", true, 210},
+        {"AA0000", true, 210},
+        {"AA00000000000000000000", true, 210},    // 11 bytes: still judged by the first
+        {"AA0000000000000000000000", false, 210},  // 12 bytes: purged, unanswered
+        {"55AA", false, 210},                      // judged by the first byte only
+        {"", false, 5200},                         // nothing within 5000 ms
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        if (*c.answer)
+            r.port.answer(QByteArray::fromHex(c.answer), 10);
+        EXPECT_EQ(r.protocol.SendCommand(kBody), c.accepted) << c.answer;
+        EXPECT_EQ(r.clock.nowMs(), c.endsAt) << c.answer;
+        if (!c.accepted) {
+            EXPECT_EQ(r.report.statuses.back(), "no answer");
+            EXPECT_EQ(r.report.colours.back(), StatusColour::Red);
+            EXPECT_EQ(r.report.failurePanels, 1);
+        }
+    }
+}
+
+TEST(Protocol, EchoRule) {
+    EXPECT_EQ(Protocol::expectedEcho(frames::commandBody("LD010-0006", 0xA3, QByteArray::fromHex("0202"))), 0x02);
+    EXPECT_EQ(Protocol::expectedEcho(frames::commandBody("LD010-0006", 0xE0, QByteArray::fromHex("0101"))), 0xAA);
+    Rig r;
+    r.port.answer(QByteArray::fromHex("AA"));
+    EXPECT_FALSE(r.protocol.SendCommandEcho(frames::commandBody("LD010-0006", 0xA3, QByteArray::fromHex("0202"))));
+    r.port.answer(QByteArray::fromHex("02"));
+    EXPECT_TRUE(r.protocol.SendCommandEcho(frames::commandBody("LD010-0006", 0xA3, QByteArray::fromHex("0202"))));
+}
+
+TEST(Protocol, PauseBeforeEachF0OnlyAfterTheEarlierBytesLeft) {
+    Rig r;
+    r.port.answer(QByteArray::fromHex("AA"));
+    const QByteArray body = frames::commandBody("LD010-0006", 0xDA, QByteArray::fromHex("01F002F0F003"));
+    ASSERT_TRUE(r.protocol.SendCommand(body));
+    EXPECT_EQ(r.port.written(), QByteArray::fromHex("55FF55") + body + QByteArray::fromHex("FF28"));
+    int pauses = 0;
+    for (size_t i = 0; i < r.port.events.size(); ++i) {
+        const Ev& e = r.port.events[i];
+        if (e.kind != Ev::Write)
+            continue;
+        if (e.bytes.startsWith(char(0xF0))) {
+            ASSERT_EQ(e.bytes.size(), 1);
+            ASSERT_GE(i, 1u);
+            EXPECT_EQ(r.port.events[i - 1].kind, Ev::Drain);
+            EXPECT_EQ(e.at - r.port.events[i - 1].at, 5);
+            ++pauses;
+        } else {
+            EXPECT_FALSE(e.bytes.contains(char(0xF0)));
+        }
+    }
+    EXPECT_EQ(pauses, 3);
+    EXPECT_EQ(r.port.count(Ev::Drain), 3);
+}
+
+TEST(Protocol, PortThatCannotBeOpenedIsReportedAndNothingIsWritten) {
+    Rig r;
+    r.port.failOpen = true;
+    EXPECT_FALSE(r.protocol.SendCommand(kBody));
+    EXPECT_EQ(r.report.portErrors, QStringList{"no such port"});
+    EXPECT_TRUE(r.port.written().isEmpty());
+}
+
+TEST(Protocol, BlockAnswers) {
+    auto frame = [](uint8_t first, uint8_t status, int length = 19) {
+        QByteArray a(length, '\0');
+        a[0] = char(first);
+        a[15] = char(status);
+        return a;
+    };
+    {
+        Rig r;  // a first frame starting 0x55 is thrown away, the next is judged
+        r.port.answer(frame(0x55, 0));
+        r.port.answer(frame(0x7E, 0), 30);
+        EXPECT_TRUE(r.protocol.SendBlockCommand("LD010-0006", 0xE1, 8000).accepted);
+    }
+    {
+        Rig r;  // status 1 refuses
+        r.port.answer(frame(0x7E, 1));
+        const auto res = r.protocol.SendBlockCommand("LD010-0006", 0xE3, 8000);
+        EXPECT_TRUE(res.answered);
+        EXPECT_FALSE(res.accepted);
+    }
+    {
+        Rig r;  // version query: 20 bytes, accepted unless byte 15 is FF
+        QByteArray v = frame(0x7E, 0x15, 20);
+        v[16] = 0x01;
+        v[17] = 0x01;
+        v[18] = 0x02;
+        r.port.answer(v);
+        const auto res = r.protocol.SendBlockCommand("LD010-0006", 0xE4, 5000);
+        EXPECT_TRUE(res.accepted);
+        EXPECT_EQ(res.version, (std::array<uint8_t, 4>{0x15, 0x01, 0x01, 0x02}));
+        Rig r2;
+        r2.port.answer(frame(0x7E, 0xFF, 20));
+        EXPECT_FALSE(r2.protocol.SendBlockCommand("LD010-0006", 0xE4, 5000).accepted);
+    }
+    {
+        Rig r;  // too short, then silence: time-out after the window
+        r.port.answer(QByteArray(10, char(0x7E)));
+        EXPECT_FALSE(r.protocol.SendBlockCommand("LD010-0006", 0xE1, 8000).answered);
+        EXPECT_EQ(r.clock.nowMs(), 200 + 8000);
+    }
+    {
+        Rig r;  // an unknown block code is refused
+        r.port.answer(frame(0x7E, 0));
+        EXPECT_FALSE(r.protocol.ExchangeBlockFrame(frames::blockFrame("LD010-0006", 0xE9), 0xE9, 8000).accepted);
+    }
+}
+
+TEST(Protocol, RandomAndTruncatedAnswersNeverBreakTheReaders) {
+    QRandomGenerator rng(7);
+    for (int i = 0; i < 3000; ++i) {
+        Rig r;
+        const int chunks = int(rng.bounded(4));
+        for (int c = 0; c < chunks; ++c) {
+            QByteArray junk(int(rng.bounded(40)), '\0');
+            for (auto& b : junk)
+                b = char(rng.bounded(256));
+            if (rng.bounded(3) == 0 && !junk.isEmpty())
+                junk[0] = char(0x7E);
+            r.port.answer(junk, qint64(rng.bounded(9000)));
+        }
+        if (i % 2)
+            r.protocol.SendCommand(kBody);
+        else
+            r.protocol.SendBlockCommand("LD010-0006", uint8_t(0xE1 + rng.bounded(7)), 8000);
+        EXPECT_LE(r.clock.nowMs(), 200 + 9000 * 4 + 8000);
+    }
+}

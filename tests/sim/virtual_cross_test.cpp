@@ -1,0 +1,175 @@
+#include "device/commands.h"
+#include "device/frames.h"
+#include "device/protocol.h"
+#include "sim/virtual_cross.h"
+#include "sim/virtual_transport.h"
+#include "support/qt_print.h"
+
+#include <QJsonArray>
+
+#include <QRandomGenerator>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace lc;
+
+namespace {
+
+struct Rig {
+    VirtualClock clock;
+    std::shared_ptr<VirtualCross> cross = std::make_shared<VirtualCross>(QList<QByteArray>{"LD010-0006", "HD110-0002"});
+    VirtualCrossTransport port{cross, clock};
+    Protocol protocol{port, clock};
+};
+
+QByteArray itemRecord(const QByteArray& serial, int number, uint8_t kind, uint8_t header, const QByteArray& data) {
+    QByteArray p = QByteArray(15, '\0') + char(1) + QByteArray(4, '\0');
+    p += char(0);     // time flag
+    p += char(0xFF);  // in effect
+    p += char(0xFF);  // out effect
+    p += char(3);     // speed
+    p += char(5);     // pause
+    p += char(1);     // showlab
+    p += char(kind);
+    p += char(header);
+    p += data;
+    p += char(frames::DataSum(data));
+    p += frames::kItemEnd;
+    return frames::commandBody(serial, uint8_t(number), p);
+}
+
+}  // namespace
+
+TEST(VirtualCross, AnswersAndKeepsWhatItReceived) {
+    Rig r;
+    EXPECT_TRUE(commands::sendOutline(r.protocol, "LD010-0006", 1));
+    EXPECT_TRUE(commands::sendTemperatureOffset(r.protocol, "LD010-0006", -3));
+    EXPECT_TRUE(commands::sendHardStyle(r.protocol, "LD010-0006", 1));
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 45));
+    EXPECT_TRUE(commands::sendClock(r.protocol, "LD010-0006", when));
+    EXPECT_TRUE(r.protocol.SendCommand(commands::masterBody("LD010-0006", "LD010-0007")));
+    EXPECT_TRUE(r.protocol.SendCommand(frames::commandBody("LD010-0006", 0xDC, QByteArray::fromHex("32FF27"))));
+    const CrossState s = r.cross->state("LD010-0006");
+    EXPECT_EQ(s.outline, 1);
+    EXPECT_EQ(s.temperatureOffset, -3);
+    EXPECT_EQ(s.hardStyle, 1);
+    EXPECT_EQ(s.clock, commands::clockData(when));
+    EXPECT_EQ(s.master, "LD010-0007");
+    EXPECT_EQ(s.brightness, QByteArray::fromHex("DC32"));
+    EXPECT_EQ(r.cross->checksumErrors(), 0);
+
+    // Other serials and the raw "Startdisplay" get no answer.
+    EXPECT_FALSE(commands::sendOutline(r.protocol, "LD010-9999", 1));
+    EXPECT_TRUE(r.protocol.SendRaw("Startdisplay"));
+    EXPECT_EQ(r.cross->startDisplayCount(), 1);
+    EXPECT_TRUE(commands::sendAllCrosses(r.protocol));
+}
+
+TEST(VirtualCross, SequencesAnswerWithTheDataSumAndPicturesDecode) {
+    Rig r;
+    ASSERT_TRUE(r.protocol.openPort());
+    r.protocol.writePaced(frames::kOpener);
+    const QByteArray hours(112, '9');
+    const QByteArray body = frames::commandBody("LD010-0006", 0xDB, frames::dataParameters(hours));
+    r.protocol.writePaced(body + frames::kEnd);
+    EXPECT_EQ(r.protocol.waitAnswer(frames::DataSum(hours)), Protocol::Answer::Match);
+    // A 144 × 16 picture: three frames of 96 bytes; frame 1 fully lit.
+    QByteArray frame0(96, '\0'), frame1(96, char(0xFF)), frame2(96, '\0');
+    frame2[0] = char(0x80);  // top-left pixel of the third screenful
+    int j = 0;
+    for (const QByteArray& f : {frame0, frame1, frame2}) {
+        r.protocol.writePaced(itemRecord("LD010-0006", 1, 0xF5, uint8_t(0x30 + j++), f));
+        EXPECT_EQ(r.protocol.waitAnswer(frames::DataSum(f)), Protocol::Answer::Match);
+    }
+    r.protocol.writePaced(frames::kEnd);
+    r.protocol.closePort();
+    const CrossState s = r.cross->state("LD010-0006");
+    EXPECT_EQ(s.weeklyHours, hours);
+    ASSERT_EQ(s.items.count(1), 1u);
+    const QImage img = VirtualCross::decodePicture(s.items.at(1), 96, 16);
+    EXPECT_EQ(img.size(), QSize(144, 16));
+    EXPECT_EQ(img.pixel(48, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(img.pixel(95, 15), qRgb(0, 255, 0));
+    EXPECT_EQ(img.pixel(47, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(96, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(img.pixel(97, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(r.cross->pictures().count("LD010-0006_item1.png"), 1u);
+    EXPECT_EQ(r.cross->toJson()["crosses"].toArray().size(), 2);
+}
+
+TEST(VirtualCross, BlockProtocolVersionFirmwareAndAnimations) {
+    Rig r;
+    r.cross->setVersion("HD110-0002", {0x14, 0x07, 0x11, 0x03});
+    const commands::VersionReply v = commands::queryVersion(r.protocol, "HD110-0002", 5000);
+    ASSERT_TRUE(v.answered);
+    EXPECT_DOUBLE_EQ(v.version, 140711.3);
+    EXPECT_TRUE(r.protocol.SendBlockCommand("HD110-0002", 0xE1, 8000).accepted);
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray data = i < 2 ? QByteArray(1020, char('a' + i)) : QByteArray(10, 'z');
+        QByteArray fields(6, '\0');
+        qToBigEndian<quint16>(quint16(data.size() + 4), fields.data());
+        qToBigEndian<quint32>(quint32(i * 1020), fields.data() + 2);
+        EXPECT_TRUE(r.protocol.ExchangeBlockFrame(frames::blockFrame("HD110-0002", 0xE2, fields + data), 0xE2, 8000).accepted);
+    }
+    EXPECT_TRUE(r.protocol.SendBlockCommand("HD110-0002", 0xE3, 8000).accepted);
+    const CrossState s = r.cross->state("HD110-0002");
+    EXPECT_EQ(s.firmware.size(), 2050);
+    EXPECT_TRUE(s.firmwareComplete);
+    EXPECT_EQ(s.firmware.mid(1020, 1), "b");
+    // A wrong length field is refused.
+    QByteArray bad(6, '\0');
+    qToBigEndian<quint16>(quint16(99), bad.data());
+    EXPECT_FALSE(r.protocol.ExchangeBlockFrame(frames::blockFrame("HD110-0002", 0xE2, bad + "xx"), 0xE2, 8000).accepted);
+}
+
+TEST(VirtualCross, Faults) {
+    std::vector<Fault> faults;
+    QString error;
+    ASSERT_TRUE(parseFaults("never@item=3+serial=LD010-0006,late:6000@code=E0", &faults, &error));
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[0].kind, Fault::Never);
+    EXPECT_EQ(faults[0].code, 3);
+    EXPECT_EQ(faults[0].serial, "LD010-0006");
+    EXPECT_EQ(faults[1].param, 6000);
+    EXPECT_EQ(faults[1].code, 0xE0);
+    EXPECT_FALSE(parseFaults("sometimes", &faults, &error));
+
+    struct Case {
+        const char* faults;
+        int attemptsUntilAccepted;  // 0 = never within five
+    } cases[] = {{"never", 0}, {"wrong", 0}, {"late:6000", 0}, {"late:4000", 1}, {"noise", 0},
+                 {"twelve", 0}, {"attempt:3", 3}};
+    for (const Case& c : cases) {
+        Rig r;
+        ASSERT_TRUE(parseFaults(c.faults, &faults, &error));
+        r.cross->setFaults(faults);
+        int accepted = 0;
+        for (int attempt = 1; attempt <= 5 && !accepted; ++attempt)
+            if (commands::sendOutline(r.protocol, "LD010-0006", 0))
+                accepted = attempt;
+        EXPECT_EQ(accepted, c.attemptsUntilAccepted) << c.faults;
+    }
+}
+
+TEST(VirtualCross, RandomStreamsNeverBreakTheParser) {
+    QRandomGenerator rng(11);
+    VirtualCross cross({"LD010-0006"});
+    const QByteArray good = frames::kOpener + commands::outlineBody("LD010-0006", 1) + frames::kEnd;
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray junk(int(rng.bounded(300)), '\0');
+        for (auto& b : junk)
+            b = char(rng.bounded(256));
+        if (i % 3 == 0)
+            junk = good.left(int(rng.bounded(good.size())));  // truncated frames
+        if (i % 7 == 0)
+            junk.prepend(char(0x7E));
+        cross.feed(junk);
+        if (i % 50 == 0)
+            cross.resetParser();
+    }
+    cross.resetParser();
+    // Still answers a good frame afterwards.
+    const auto replies = cross.feed(good);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].bytes, QByteArray::fromHex("AA"));
+}

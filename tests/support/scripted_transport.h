@@ -1,0 +1,113 @@
+#pragma once
+
+#include "device/clock.h"
+#include "device/reporter.h"
+#include "device/transport.h"
+
+#include <deque>
+#include <vector>
+
+namespace lc::test {
+
+// A transport that records what is written (with the clock's time) and
+// hands back queued answers a given delay after the last write.
+class ScriptedTransport : public Transport {
+public:
+    struct Event {
+        enum Kind { Open, Close, Write, Drain, Purge } kind;
+        qint64 at;
+        QByteArray bytes;
+    };
+
+    explicit ScriptedTransport(Clock& clock) : clock_(clock) {}
+
+    // Queues an answer, delivered delayMs after the write that precedes the wait.
+    void answer(const QByteArray& bytes, qint64 delayMs = 10) { queue_.push_back({delayMs, bytes}); }
+    bool failOpen = false;
+    std::vector<Event> events;
+
+    QByteArray written() const {
+        QByteArray out;
+        for (const Event& e : events)
+            if (e.kind == Event::Write)
+                out += e.bytes;
+        return out;
+    }
+    int count(Event::Kind k) const {
+        int n = 0;
+        for (const Event& e : events)
+            n += e.kind == k;
+        return n;
+    }
+
+    bool open(QString* error) override {
+        events.push_back({Event::Open, clock_.nowMs(), {}});
+        if (failOpen) {
+            if (error)
+                *error = QStringLiteral("no such port");
+            return false;
+        }
+        open_ = true;
+        return true;
+    }
+    void close() override {
+        events.push_back({Event::Close, clock_.nowMs(), {}});
+        open_ = false;
+        rx_.clear();
+    }
+    bool isOpen() const override { return open_; }
+    bool write(const QByteArray& bytes) override {
+        events.push_back({Event::Write, clock_.nowMs(), bytes});
+        lastWrite_ = clock_.nowMs();
+        return open_;
+    }
+    void drain() override { events.push_back({Event::Drain, clock_.nowMs(), {}}); }
+    int bytesAvailable() override { return int(rx_.size()); }
+    QByteArray read(int maxBytes) override {
+        const QByteArray out = rx_.left(maxBytes);
+        rx_.remove(0, out.size());
+        return out;
+    }
+    bool waitForBytes(qint64 deadlineMs) override {
+        if (!queue_.empty()) {
+            const qint64 readyAt = lastWrite_ + queue_.front().first;
+            if (readyAt <= deadlineMs) {
+                clock_.sleepUntil(readyAt);
+                rx_ += queue_.front().second;
+                queue_.pop_front();
+                return true;
+            }
+        }
+        clock_.sleepUntil(deadlineMs);
+        return false;
+    }
+    void purge() override {
+        events.push_back({Event::Purge, clock_.nowMs(), {}});
+        rx_.clear();
+    }
+
+private:
+    Clock& clock_;
+    bool open_ = false;
+    qint64 lastWrite_ = 0;
+    std::deque<std::pair<qint64, QByteArray>> queue_;
+    QByteArray rx_;
+};
+
+// Records what a job reports.
+struct RecordingReporter : Reporter {
+    QStringList statuses;
+    std::vector<StatusColour> colours;
+    int failurePanels = 0;
+    QStringList portErrors;
+    std::vector<int> progressValues;
+    void status(const QString& text, StatusColour c) override {
+        statuses << text;
+        colours.push_back(c);
+    }
+    void failurePanel() override { ++failurePanels; }
+    void portError(const QString& reason) override { portErrors << reason; }
+    void progress(int p) override { progressValues.push_back(p); }
+};
+
+}  // namespace lc::test
