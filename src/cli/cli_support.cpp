@@ -20,7 +20,8 @@ Options parseOptions(const QStringList& args, const QSet<QString>& valued, const
             o.positional += args.mid(i + 1);
             break;
         }
-        if (!a.startsWith(u'-') || a.size() == 1) {
+        // Plain words and negative numbers ("-3") are positional.
+        if (!a.startsWith(u'-') || a.size() == 1 || a[1].isDigit()) {
             o.positional << a;
             continue;
         }

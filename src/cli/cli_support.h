@@ -33,12 +33,23 @@ Options parseOptions(const QStringList& args, const QSet<QString>& valued, const
 // Prints "ledcrossctl: message" on stderr and returns kBadUsage.
 int usageError(const QString& message);
 
-// A command: its arguments after the command word, the data home.
-using Command = int (*)(const QStringList& args, const DataHome& home);
+// What every command gets besides its own arguments.
+struct Context {
+    DataHome home;
+    QString port;  // --port NAME, empty for the settings' port
+};
 
-int settingsCommand(const QStringList& args, const DataHome& home);
-int renderCommand(const QStringList& args, const DataHome& home);
-int render2Command(const QStringList& args, const DataHome& home);
-int programCommand(const QStringList& args, const DataHome& home);
+// A command: its arguments after the command word.
+using Command = int (*)(const QStringList& args, const Context& ctx);
+
+int settingsCommand(const QStringList& args, const Context& ctx);
+int renderCommand(const QStringList& args, const Context& ctx);
+int render2Command(const QStringList& args, const Context& ctx);
+int programCommand(const QStringList& args, const Context& ctx);
+int setTimeCommand(const QStringList& args, const Context& ctx);
+int outlineCommand(const QStringList& args, const Context& ctx);
+int tempOffsetCommand(const QStringList& args, const Context& ctx);
+int hardStyleCommand(const QStringList& args, const Context& ctx);
+int versionCommand(const QStringList& args, const Context& ctx);
 
 }  // namespace lc::cli

@@ -22,6 +22,11 @@ const Entry kCommands[] = {
     {"program", programCommand,
      "program show FILE.db              print a program file as JSON\n"
      "  program build IN.json -o OUT.db [--on-duty]   make a program file from JSON"},
+    {"set-time", setTimeCommand, "set-time --to SERIAL[,SERIAL…]   set the crosses' clock to this computer's time"},
+    {"outline", outlineCommand, "outline --to SERIAL 0|1          outline setting (0 BB1, 1 BB2)"},
+    {"temp-offset", tempOffsetCommand, "temp-offset --to SERIAL N        temperature offset, -10 to 10"},
+    {"hard-style", hardStyleCommand, "hard-style --to SERIAL dm13|595  hardware style"},
+    {"version", versionCommand, "version --to SERIAL[,SERIAL…]    firmware version of the crosses"},
     {"settings", settingsCommand,
      "settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE   read or write davavazo.ini"},
 };
@@ -31,7 +36,9 @@ int usage(int code) {
     s << "Usage: ledcrossctl [--home DIR] COMMAND [ARGS]\n\nCommands:\n";
     for (const Entry& e : kCommands)
         s << "  " << e.help << '\n';
-    s << "\nThe data home is --home DIR, else LEDCROSS_HOME, else the per-user data folder.\n"
+    s << "\nGlobal options: --home DIR (the data home; else LEDCROSS_HOME, else the per-user data folder),\n"
+         "--port NAME (a system port, a device or pseudo-terminal path, or virtual; default: the\n"
+         "settings' port, found automatically when it is the USB transmitter).\n"
          "Exit status: 0 success, 1 an operation failed, 2 bad arguments or unusable files.\n";
     return code;
 }
@@ -56,6 +63,19 @@ int main(int argc, char** argv) {
     if (args.contains(QLatin1String("--home")) && homeOption.isEmpty())
         return usageError(QStringLiteral("--home needs a folder"));
     args = lc::DataHome::withoutHomeOption(args);
+    // --port NAME before the command word.
+    QString port;
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--port"))) {
+        if (args.first() == QLatin1String("--port") && args.size() >= 2) {
+            port = args[1];
+            args = args.mid(2);
+        } else if (args.first().startsWith(QLatin1String("--port="))) {
+            port = args.first().mid(7);
+            args = args.mid(1);
+        } else {
+            return usageError(QStringLiteral("--port needs a name (a system port, a device path or virtual)"));
+        }
+    }
     if (args.isEmpty())
         return usage(kBadUsage);
     if (args.first() == QLatin1String("help") || args.first() == QLatin1String("--help") ||
@@ -72,7 +92,7 @@ int main(int argc, char** argv) {
         const lc::DataHome home = lc::DataHome::forProcess(homeArgs, &error);
         if (!error.isEmpty())
             err() << "ledcrossctl: " << error << '\n';
-        const int rc = e.run(args, home);
+        const int rc = e.run(args, Context{home, port});
         out().flush();
         err().flush();
         return rc;

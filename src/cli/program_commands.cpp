@@ -267,7 +267,8 @@ int buildProgram(const QStringList& args, const DataHome& home) {
 
 }  // namespace
 
-int programCommand(const QStringList& args, const DataHome& home) {
+int programCommand(const QStringList& args, const Context& ctx) {
+    const DataHome& home = ctx.home;
     if (!args.isEmpty() && args[0] == QLatin1String("show"))
         return showProgram(args.mid(1));
     if (!args.isEmpty() && args[0] == QLatin1String("build"))

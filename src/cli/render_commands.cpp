@@ -31,7 +31,7 @@ int writeOutput(const QString& path, const QImage& image) {
 
 }  // namespace
 
-int renderCommand(const QStringList& args, const DataHome&) {
+int renderCommand(const QStringList& args, const Context&) {
     const Options o = parseOptions(args, {"--style", "--size", "-o"},
                                    {"--bold", "--italic", "--underline", "--outline", "--non-ld"});
     if (!o.error.isEmpty())
@@ -66,7 +66,7 @@ int renderCommand(const QStringList& args, const DataHome&) {
     return rc;
 }
 
-int render2Command(const QStringList& args, const DataHome&) {
+int render2Command(const QStringList& args, const Context&) {
     const Options o = parseOptions(args, {"--style", "-o"}, {});
     if (!o.error.isEmpty())
         return usageError(o.error);

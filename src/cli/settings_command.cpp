@@ -3,7 +3,8 @@
 
 namespace lc::cli {
 
-int settingsCommand(const QStringList& args, const DataHome& home) {
+int settingsCommand(const QStringList& args, const Context& ctx) {
+    const DataHome& home = ctx.home;
     if (args.size() >= 3 && args.size() <= 4 && args[0] == QLatin1String("get")) {
         const IniFile ini(home.settingsPath());
         out() << ini.readString(args[1], args[2], args.value(3)) << '\n';

@@ -26,14 +26,7 @@ void Tcorvath::showEvent(QShowEvent* event) {
     const QList<QWidget*> panels{ui_->pnl1, ui_->pnl2, ui_->pnl3, ui_->pnl4};
     showLanguagePanel(panels, ini.readString(keys::Language.section, keys::Language.key,
                                              keys::Language.def.toString()));
-    // Stack the visible panels from the top.
-    int y = ui_->pnl1->y();
-    for (QWidget* p : panels) {
-        if (p->isHidden())
-            continue;
-        p->move(p->x(), y);
-        y += p->height() + 2;
-    }
+    const int y = stackVisiblePanels(panels, 70);
     ui_->Button1->move(ui_->Button1->x(), y + 8);
     setFixedSize(width(), y + 8 + ui_->Button1->height() + 12);
     QDialog::showEvent(event);

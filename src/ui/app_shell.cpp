@@ -2,6 +2,9 @@
 
 #include "ui/about_form.h"
 #include "ui/bright_forms.h"
+#include "ui/formerror.h"
+#include "ui/port_error.h"
+#include "ui/setform.h"
 #include "ui/language_form.h"
 #include "ui/main_window.h"
 #include "ui/new_time.h"
@@ -21,10 +24,14 @@ AppShell::~AppShell() {
 void AppShell::createFirstWindows() {
     main_ = new Ttpform(home_);
     newTime_ = new TnewTime(main_, home_);
+    portError_ = new TfrmPortErr(home_, main_);
+    QObject::connect(portError_, &TfrmPortErr::faqRequested, main_, [this] { main_->openFaq(); });
 }
 
 void AppShell::createRemainingWindows() {
     about_ = new Tcorvath(home_, main_);
+    comm_ = new Tformerror(home_, main_);
+    setform_ = new Tsetform(main_, home_);
     time_ = new TtimeForm(main_, home_);
     skin_ = new TsknForm(main_);
     bright_ = new Tbrightform(main_, home_);

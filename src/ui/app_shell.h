@@ -12,6 +12,9 @@ class TtimeForm;
 class TnewTime;
 class Tbrightform;
 class TfrmNewBright;
+class TfrmPortErr;
+class Tformerror;
+class Tsetform;
 
 // Creates the program's windows in their start-up order and keeps them for
 // the whole run.
@@ -33,6 +36,9 @@ public:
     TnewTime* newTime() const { return newTime_; }
     Tbrightform* brightForm() const { return bright_; }
     TfrmNewBright* newBright() const { return newBright_; }
+    TfrmPortErr* portError() const { return portError_; }
+    Tformerror* communication() const { return comm_; }
+    Tsetform* portDialog() const { return setform_; }
 
 private:
     DataHome home_;
@@ -45,6 +51,9 @@ private:
     TnewTime* newTime_ = nullptr;
     Tbrightform* bright_ = nullptr;
     TfrmNewBright* newBright_ = nullptr;
+    TfrmPortErr* portError_ = nullptr;
+    Tformerror* comm_ = nullptr;
+    Tsetform* setform_ = nullptr;
 };
 
 }  // namespace lc

@@ -12,4 +12,15 @@ void showLanguagePanel(const QList<QWidget*>& panels, const QString& language) {
         panels[i]->setVisible(i + 1 == index);
 }
 
+int stackVisiblePanels(const QList<QWidget*>& panels, int top, int gap) {
+    int y = top;
+    for (QWidget* p : panels) {
+        if (p->isHidden())
+            continue;
+        p->move(p->x(), y);
+        y += p->height() + gap;
+    }
+    return y;
+}
+
 }  // namespace lc

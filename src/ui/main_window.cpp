@@ -1,10 +1,15 @@
 #include "ui/main_window.h"
 
 #include "device/device_list.h"
+#include "i18n/messages.h"
+#include "sim/link_factory.h"
 #include "i18n/languages.h"
 #include "i18n/messages.h"
 #include "settings/settings_keys.h"
 #include "ui/bright_forms.h"
+#include "ui/device_job.h"
+#include "ui/formerror.h"
+#include "ui/port_error.h"
 #include "ui/new_time.h"
 #include "ui/time_form.h"
 #include "ui/translator.h"
@@ -94,6 +99,16 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
     flashplay = makeTimer("flashplay", 1000);
     Timer3 = makeTimer("Timer3", 1000);
 
+    jobs_ = new DeviceJobRunner(this);
+    connect(jobs_, &DeviceJobRunner::portError, this, [this](const QString& reason) {
+        // The operation that wanted the port goes no further.
+        if (auto* comm = WindowRegistry::find<Tformerror>(u"formerror")) {
+            comm->allowClose(true);
+            comm->close();
+        }
+        if (auto* err = WindowRegistry::find<TfrmPortErr>(u"frmPortErr"))
+            err->showReason(reason);
+    });
     openDocument_ = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 
     // White window, green 13 px text as designed.
@@ -148,6 +163,7 @@ void Ttpform::buildMenus() {
         sendKind_ = 2;
         showDialog(u"frmNewBright");
     });
+    connect(ui_->ReglerHeure1, &QAction::triggered, this, [this] { showDialog(u"setform"); });
     connect(ui_->HourMenu, &QAction::triggered, this, [this] {
         sendKind_ = 3;
         showDialog(u"timeForm");
@@ -329,6 +345,33 @@ void Ttpform::applyLanguageEverywhere(const QString& language) {
     applyYesNoWords(language);
 }
 
+ports::Choice Ttpform::portChoice() {
+    const ports::Choice choice = ports::fromSettings(home_.settings(), manualMode_, ports::systemPorts());
+    if (choice.isVirtual) {
+        // The virtual cross plays the crosses of the device list.
+        QList<QByteArray> serials;
+        for (const QString& s : DeviceList(home_.root()).serials())
+            serials << s.toLatin1();
+        processVirtualCross()->setSerials(serials);
+    }
+    return choice;
+}
+
+bool Ttpform::runDeviceCommand(std::function<void(Protocol&)> job) {
+    if (jobs_->busy())
+        return false;
+    auto* comm = WindowRegistry::find<Tformerror>(u"formerror");
+    if (comm) {
+        comm->allowClose(false);
+        comm->follow(jobs_);
+        comm->showStatus(msg(u"Sending"), StatusColour::Green);
+        comm->setProgress(0);
+        comm->show();
+        comm->raise();
+    }
+    return jobs_->start(portChoice(), std::move(job));
+}
+
 void Ttpform::loadWeekly(const QString& snapshot) {
     if (auto* hours = WindowRegistry::find<TtimeForm>(u"timeForm"))
         hours->Writeini(snapshot);
@@ -365,6 +408,7 @@ int Ttpform::deleteBitmaps() {
 void Ttpform::changeEvent(QEvent* event) { QMainWindow::changeEvent(event); }
 
 void Ttpform::closeEvent(QCloseEvent* event) {
+    jobs_->wait();
     for (QTimer* t : {Timer1, Timer2, tmrShowText, tmrtimeDraw, Anim_tmr, flashplay, Timer3})
         t->stop();
     deleteBitmaps();

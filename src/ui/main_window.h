@@ -5,6 +5,9 @@
 #include "render/cross_preview.h"
 #include "settings/data_home.h"
 
+#include "device/ports.h"
+#include "device/protocol.h"
+
 #include <QIcon>
 #include <QMainWindow>
 #include <QTimer>
@@ -48,6 +51,17 @@ public:
         sendKind_ = 0;
     }
     int portNumber() const { return portNumber_; }
+    void setPortNumber(int n) { portNumber_ = n; }
+    // Manual mode (the Port dialog's box): off at every start, never stored;
+    // while off, the transmitter's port is looked for before each operation.
+    bool manualMode() const { return manualMode_; }
+    void setManualMode(bool on) { manualMode_ = on; }
+    // The port the next device operation uses (runs discovery unless manual).
+    ports::Choice portChoice();
+    // Runs one device command with the communication window; false while
+    // another device operation runs.
+    bool runDeviceCommand(std::function<void(Protocol&)> job);
+    class DeviceJobRunner* deviceJobs() const { return jobs_; }
     // Number of crosses in the device list, counted when the window is shown.
     int deviceCount() const { return deviceCount_; }
     int aniTotal() const { return aniTotal_; }
@@ -112,6 +126,8 @@ private:
     std::unique_ptr<Ui::Ttpform> ui_;
     EditorState editor_;
     CrossPreview preview_;
+    class DeviceJobRunner* jobs_ = nullptr;
+    bool manualMode_ = false;
     std::function<bool(const QString&)> openDocument_;
     std::vector<QIcon> flags_;
     int sendKind_ = 0;

@@ -1,0 +1,57 @@
+#include "ui/device_job.h"
+
+#include "sim/link_factory.h"
+
+namespace lc {
+
+namespace {
+
+// Turns a job's reports into the runner's signals (emitted from the worker).
+class SignalReporter : public Reporter {
+public:
+    explicit SignalReporter(DeviceJobRunner* runner) : runner_(runner) {}
+    void status(const QString& text, StatusColour colour) override { emit runner_->status(text, colour); }
+    void progress(int percent) override { emit runner_->progress(percent); }
+    void failurePanel() override { emit runner_->failurePanel(); }
+    void portError(const QString& reason) override { emit runner_->portError(reason); }
+    void exchange(const QString& what, bool accepted) override { emit runner_->exchange(what, accepted); }
+
+private:
+    DeviceJobRunner* runner_;
+};
+
+}  // namespace
+
+DeviceJobRunner::DeviceJobRunner(QObject* parent) : QObject(parent) {
+    qRegisterMetaType<lc::StatusColour>("lc::StatusColour");
+}
+
+DeviceJobRunner::~DeviceJobRunner() { wait(); }
+
+bool DeviceJobRunner::start(const ports::Choice& choice, Job job) {
+    if (thread_)
+        return false;
+    thread_ = QThread::create([this, choice, job = std::move(job)] {
+        // The transport is made in the thread that uses it.
+        SystemClock clock;
+        const std::unique_ptr<Transport> transport = makeTransport(choice, clock);
+        SignalReporter reporter(this);
+        Protocol protocol(*transport, clock, &reporter);
+        job(protocol);
+        transport->close();
+    });
+    connect(thread_, &QThread::finished, this, [this] {
+        thread_->deleteLater();
+        thread_ = nullptr;
+        emit finished();
+    });
+    thread_->start();
+    return true;
+}
+
+void DeviceJobRunner::wait() {
+    if (thread_)
+        thread_->wait();
+}
+
+}  // namespace lc

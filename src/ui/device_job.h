@@ -1,0 +1,42 @@
+#pragma once
+
+#include "device/ports.h"
+#include "device/protocol.h"
+
+#include <QObject>
+#include <QThread>
+#include <functional>
+
+namespace lc {
+
+// Runs a device job (a send, a clock setting, a port-dialog command) on a
+// worker thread, so the window never waits on the serial line. The job's
+// reports arrive as signals in the window's thread.
+class DeviceJobRunner : public QObject {
+    Q_OBJECT
+
+public:
+    using Job = std::function<void(Protocol&)>;
+
+    explicit DeviceJobRunner(QObject* parent = nullptr);
+    ~DeviceJobRunner() override;
+
+    bool busy() const { return thread_ != nullptr; }
+    // Starts the job on the chosen port; false while another job runs.
+    bool start(const ports::Choice& choice, Job job);
+    // Waits for the running job (tests and shutdown).
+    void wait();
+
+signals:
+    void status(const QString& text, lc::StatusColour colour);
+    void progress(int percent);
+    void failurePanel();
+    void portError(const QString& reason);
+    void exchange(const QString& what, bool accepted);
+    void finished();
+
+private:
+    QThread* thread_ = nullptr;
+};
+
+}  // namespace lc

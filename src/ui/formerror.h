@@ -1,0 +1,51 @@
+#pragma once
+
+#include "device/reporter.h"
+#include "settings/data_home.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class Tformerror;
+}
+
+namespace lc {
+
+class DeviceJobRunner;
+
+// The communication window: status line (green on success, red with the
+// help panel on failure), progress bar, and an OK button. It closes only
+// while closing is allowed, which a finished operation grants once.
+class Tformerror : public QDialog {
+    Q_OBJECT
+
+public:
+    Tformerror(const DataHome& home, QWidget* parent = nullptr);
+    ~Tformerror() override;
+
+    Ui::Tformerror* form() const { return ui_.get(); }
+    void showStatus(const QString& text, StatusColour colour);
+    void setProgress(int percent);
+    void showFailurePanel();
+    bool closeAllowed() const { return closeAllowed_; }
+    void allowClose(bool allowed = true);
+    // Follows a running job: its reports, and closing allowed when it ends.
+    void follow(DeviceJobRunner* runner);
+    // A device operation ended: the window may be closed.
+    void operationFinished() { allowClose(true); }
+    QString statusText() const;
+    bool statusIsGreen() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    DataHome home_;
+    std::unique_ptr<Ui::Tformerror> ui_;
+    bool closeAllowed_ = false;
+};
+
+}  // namespace lc

@@ -1,0 +1,122 @@
+#include "ui/setform.h"
+
+#include "device/commands.h"
+#include "device/device_list.h"
+#include "device/ports.h"
+#include "settings/settings_keys.h"
+#include "ui/main_window.h"
+#include "ui/window_registry.h"
+#include "ui_setform.h"
+
+#include <QDir>
+
+namespace lc {
+
+Tsetform::Tsetform(Ttpform* main, const DataHome& home)
+    : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::Tsetform>()) {
+    ui_->setupUi(this);
+    WindowRegistry::add(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    connect(ui_->Button1, &QPushButton::clicked, this, &Tsetform::ok);
+    connect(ui_->Button2, &QPushButton::clicked, this, &Tsetform::temperature);
+    connect(ui_->btn1, &QPushButton::clicked, this, &Tsetform::hardStyleOk);
+    connect(ui_->rzbtbtn1, &QPushButton::clicked, this, [this] {
+        ui_->rgStyle->setVisible(!ui_->rgStyle->isVisible());
+        ui_->btn1->setVisible(ui_->rgStyle->isVisible());
+    });
+    connect(ui_->CheckBox1, &QCheckBox::toggled, main_, &Ttpform::setManualMode);
+    connect(ui_->rdcom, &RadioGroup::itemClicked, this, [this](int i) {
+        ui_->cbbPort->setCurrentText(QStringLiteral("COM%1").arg(i + 1));
+    });
+    // The settings the dialog reads when it is made.
+    const IniFile ini = home_.settings().open();
+    ini.readInteger(keys::length.section, keys::length.key, keys::length.def);
+#ifndef Q_OS_WIN
+    // COMn numbering belongs to Windows; other systems name their ports.
+    ui_->rdcom->setEnabled(false);
+#endif
+}
+
+Tsetform::~Tsetform() = default;
+
+void Tsetform::showEvent(QShowEvent* event) {
+    ui_->rgStyle->hide();
+    ui_->btn1->hide();
+    const IniFile ini = home_.settings().open();
+    ui_->rdcom->setItemIndex(main_->portNumber() - 1);
+    ui_->rg1->setItemIndex(ini.readInteger(keys::Outline.section, keys::Outline.key, keys::Outline.def));
+    ui_->rgStyle->setItemIndex(ini.readInteger(keys::HardStyle.section, keys::HardStyle.key, keys::HardStyle.def));
+    ui_->CheckBox1->setChecked(main_->manualMode());
+
+    // The ports this system has, and the virtual cross.
+    ui_->cbbPort->clear();
+    for (const ports::Candidate& c : ports::systemPorts())
+        ui_->cbbPort->addItem(c.portName);
+    ui_->cbbPort->addItem(ports::kVirtual.toString());
+    const QString named = ini.readString(keys::portname.section, keys::portname.key, QString());
+    ui_->cbbPort->setCurrentText(named.isEmpty() ? QStringLiteral("COM%1").arg(main_->portNumber()) : named);
+
+    // The crosses of the device list by file name.
+    ui_->cbb1->clear();
+    for (const QString& f : DeviceList(home_.root()).fileNames())
+        ui_->cbb1->addItem(f.chopped(4));
+    if (ui_->cbb1->count() > 0) {
+        const QString sn = ini.readString(keys::HardSN.section, keys::HardSN.key, keys::HardSN.def.toString());
+        ui_->cbb1->setCurrentIndex(ui_->cbb1->findText(sn));
+        if (ui_->cbb1->count() == 1)
+            ui_->cbb1->setCurrentIndex(0);
+    }
+    QDialog::showEvent(event);
+}
+
+void Tsetform::storePort() {
+    const Settings settings = home_.settings();
+    if (ui_->rdcom->isEnabled() && ui_->rdcom->itemIndex() >= 0) {
+        main_->setPortNumber(ui_->rdcom->itemIndex() + 1);
+        settings.writePortSetting(keys::commport, main_->portNumber());
+    }
+    const QString port = ui_->cbbPort->currentText().trimmed();
+    if (!port.isEmpty())
+        settings.writePortSetting(keys::portname, port);
+}
+
+void Tsetform::ok() {
+    storePort();
+    const Settings settings = home_.settings();
+    const int outline = qMax(0, ui_->rg1->itemIndex());
+    const QString sn = ui_->cbb1->currentText();
+    settings.writePortSetting(keys::Outline, outline);
+    settings.writePortSetting(keys::regulateTem, ui_->SpinEdit1->value());
+    settings.writePortSetting(keys::HardSN, sn);
+    close();
+    if (sn.isEmpty())
+        return;
+    main_->runDeviceCommand([sn, outline](Protocol& p) { commands::sendOutline(p, sn.toLatin1(), outline); });
+}
+
+void Tsetform::temperature() {
+    storePort();
+    const Settings settings = home_.settings();
+    const int offset = ui_->SpinEdit1->value();
+    const QString sn = ui_->cbb1->currentText();
+    settings.writePortSetting(keys::Outline, qMax(0, ui_->rg1->itemIndex()));
+    settings.writePortSetting(keys::regulateTem, offset);
+    settings.writePortSetting(keys::HardStyle, qMax(0, ui_->rgStyle->itemIndex()));
+    settings.writePortSetting(keys::HardSN, sn);
+    if (sn.isEmpty())
+        return;
+    main_->runDeviceCommand([sn, offset](Protocol& p) { commands::sendTemperatureOffset(p, sn.toLatin1(), offset); });
+}
+
+void Tsetform::hardStyleOk() {
+    const Settings settings = home_.settings();
+    const int style = qMax(0, ui_->rgStyle->itemIndex());
+    const QString sn = ui_->cbb1->currentText();
+    settings.writePortSetting(keys::HardStyle, style);
+    settings.writePortSetting(keys::HardSN, sn);
+    if (sn.isEmpty())
+        return;
+    main_->runDeviceCommand([sn, style](Protocol& p) { commands::sendHardStyle(p, sn.toLatin1(), style); });
+}
+
+}  // namespace lc

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "settings/data_home.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class Tsetform;
+}
+
+namespace lc {
+
+class Ttpform;
+
+// The Port dialog: which port reaches the transmitter (found automatically
+// unless manual mode is on), and the device settings sent to one cross:
+// outline, temperature offset and the hidden hardware style.
+class Tsetform : public QDialog {
+    Q_OBJECT
+
+public:
+    Tsetform(Ttpform* main, const DataHome& home);
+    ~Tsetform() override;
+
+    Ui::Tsetform* form() const { return ui_.get(); }
+
+    // "OK": store the settings, close, send the outline to the chosen cross.
+    void ok();
+    // "℃": store the settings (with the hardware style), send the temperature offset.
+    void temperature();
+    // The hidden "OK": store the hardware style, send it.
+    void hardStyleOk();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Takes the port choice into the main window and the settings.
+    void storePort();
+
+    Ttpform* main_;
+    DataHome home_;
+    std::unique_ptr<Ui::Tsetform> ui_;
+};
+
+}  // namespace lc

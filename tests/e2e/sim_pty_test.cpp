@@ -1,0 +1,112 @@
+// The real serial transport against ledcross-sim on a pseudo-terminal.
+
+#include "device/commands.h"
+#include "device/frames.h"
+#include "device/protocol.h"
+#include "device/serial_transport.h"
+#include "support/temp_home.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace lc;
+using lc::test::TempHome;
+
+namespace {
+
+// ledcross-sim on a pseudo-terminal of its own, stopped with the object.
+class Sim {
+public:
+    explicit Sim(const QStringList& args) {
+        process_.start(LEDCROSS_SIM_BINARY, args);
+        if (process_.waitForReadyRead(10000))
+            path_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+    }
+    ~Sim() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000))
+            process_.kill();
+    }
+    const QString& path() const { return path_; }
+
+private:
+    QProcess process_;
+    QString path_;
+};
+
+QJsonObject crossState(const QString& dumpDir, const QString& serial) {
+    QFile f(dumpDir + "/state.json");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QJsonValue& c : QJsonDocument::fromJson(f.readAll()).object()["crosses"].toArray())
+        if (c.toObject()["serial"].toString() == serial)
+            return c.toObject();
+    return {};
+}
+
+}  // namespace
+
+TEST(SimOnPseudoTerminal, SerialTransportExchangesCommandsAndBlocks) {
+    TempHome dump;
+    Sim sim({"--serial", "LD010-0006", "--serial", "HD110-0002", "--dump", dump.path()});
+    ASSERT_TRUE(sim.path().startsWith("/dev/")) << sim.path().toStdString();
+    SystemClock clock;
+    SerialTransport port(sim.path(), clock);
+    Protocol protocol(port, clock);
+    EXPECT_TRUE(commands::sendOutline(protocol, "LD010-0006", 1));
+    EXPECT_TRUE(commands::sendTemperatureOffset(protocol, "LD010-0006", -3));
+    EXPECT_TRUE(commands::sendHardStyle(protocol, "LD010-0006", 1));
+    // A body with 0xF0 bytes is paced and still arrives intact.
+    const QByteArray hours = QByteArray(110, '0') + "\xF0\xF0";
+    EXPECT_TRUE(protocol.openPort());
+    protocol.writePaced(frames::kOpener + frames::commandBody("LD010-0006", 0xDB, frames::dataParameters(hours)) +
+                        frames::kEnd);
+    EXPECT_EQ(protocol.waitAnswer(frames::DataSum(hours)), Protocol::Answer::Match);
+    protocol.closePort();
+    const commands::VersionReply v = commands::queryVersion(protocol, "HD110-0002", 5000);
+    EXPECT_TRUE(v.answered);
+    EXPECT_DOUBLE_EQ(v.version, 150101.2);
+
+    // Let the simulator write its dump.
+    QJsonObject state;
+    for (int i = 0; i < 50 && crossState(dump.path(), "LD010-0006")["temperatureOffset"].isUndefined(); ++i)
+        clock.sleepMs(100);
+    state = crossState(dump.path(), "LD010-0006");
+    EXPECT_EQ(state["outline"].toInt(), 1);
+    EXPECT_EQ(state["temperatureOffset"].toInt(), -3);
+    EXPECT_EQ(state["hardStyle"].toInt(), 1);
+    EXPECT_EQ(state["weeklyHours"].toString().size(), 112);
+}
+
+TEST(SimOnPseudoTerminal, CommandLineContract) {
+    TempHome home;
+    Sim sim({"--serial", "LD010-0006"});
+    ASSERT_FALSE(sim.path().isEmpty());
+    auto ctl = [&](const QStringList& args) {
+        QProcess p;
+        p.start(LEDCROSS_CTL_BINARY, QStringList{"--home", home.path(), "--port", sim.path()} + args);
+        p.waitForFinished(30000);
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()));
+    };
+    auto [code, out] = ctl({"outline", "--to", "LD010-0006", "1"});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out, "LD010-0006 outline 1: accepted\n");
+    std::tie(code, out) = ctl({"temp-offset", "--to", "LD010-0006", "-3"});
+    EXPECT_EQ(code, 0);
+    std::tie(code, out) = ctl({"version", "--to", "LD010-0006"});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out, "LD010-0006 version 5.0.53 150101: accepted\n");
+    std::tie(code, out) = ctl({"temp-offset", "--to", "LD010-0006", "11"});
+    EXPECT_EQ(code, 2);
+
+    QProcess bad;
+    bad.start(LEDCROSS_CTL_BINARY, {"--home", home.path(), "--port", "/dev/no-such-port", "outline", "--to",
+                                    "LD010-0006", "1"});
+    bad.waitForFinished(30000);
+    EXPECT_EQ(bad.exitCode(), 2);
+    EXPECT_TRUE(bad.readAllStandardError().contains("cannot open the port"));
+}

@@ -1,0 +1,154 @@
+#include "i18n/messages.h"
+#include "settings/ini_file.h"
+#include "sim/link_factory.h"
+#include "support/temp_home.h"
+#include "ui/app_shell.h"
+#include "ui/device_job.h"
+#include "ui/formerror.h"
+#include "ui/main_window.h"
+#include "ui/port_error.h"
+#include "ui/setform.h"
+#include "ui_formerror.h"
+#include "ui_port_error.h"
+#include "ui_setform.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+using namespace lc;
+using lc::test::TempHome;
+
+namespace {
+
+struct Shell {
+    explicit Shell(const TempHome& home) : shell(home.home()) {
+        shell.createFirstWindows();
+        shell.createRemainingWindows();
+    }
+    Ttpform* main() const { return shell.mainWindow(); }
+    // Lets the job finish and its queued reports arrive.
+    void settle() {
+        main()->deviceJobs()->wait();
+        QElapsedTimer t;
+        t.start();
+        while (main()->deviceJobs()->busy() && t.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QApplication::processEvents();
+    }
+    AppShell shell;
+};
+
+void virtualHome(const TempHome& home, const char* language = "ENGLISH") {
+    home.write("davavazo.ini", QByteArray("[system]\nportname=virtual\nHardSN=LD010-0006\n[Language]\nLanguage=") +
+                                   language + "\n");
+    home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
+    home.write("language/ENGLISH.ini", "[Message]\nSending=Sending...\nSendingOk=Sent\nAnswerError=No answer\n");
+}
+
+}  // namespace
+
+TEST(PortDialog, OkStoresTheSettingsAndSendsTheOutline) {
+    TempHome home;
+    virtualHome(home);
+    Shell s(home);
+    s.main()->show();
+    Tsetform* dlg = s.shell.portDialog();
+    dlg->show();
+    EXPECT_EQ(dlg->form()->cbb1->currentText(), "LD010-0006");  // the only cross is preselected
+    EXPECT_FALSE(dlg->form()->rgStyle->isVisible());
+    EXPECT_EQ(dlg->form()->cbbPort->currentText(), "virtual");
+    dlg->form()->rg1->setItemIndex(1);
+    dlg->form()->SpinEdit1->setValue(-3);
+    dlg->form()->Button1->click();
+    EXPECT_FALSE(dlg->isVisible());
+    Tformerror* comm = s.shell.communication();
+    EXPECT_TRUE(comm->isVisible());
+    EXPECT_FALSE(comm->closeAllowed());
+    s.settle();
+    EXPECT_EQ(comm->statusText(), "Sent");
+    EXPECT_TRUE(comm->statusIsGreen());
+    EXPECT_EQ(comm->form()->ProgressBar1->value(), 100);
+    EXPECT_TRUE(comm->closeAllowed());
+    EXPECT_EQ(processVirtualCross()->state("LD010-0006").outline, 1);
+    const IniFile ini(home.file("davavazo.ini"));
+    EXPECT_EQ(ini.readInteger(u"system", u"Outline", 0), 1);
+    EXPECT_EQ(ini.readInteger(u"system", u"regulateTem", 0), -3);
+    EXPECT_EQ(ini.readString(u"system", u"HardSN", {}), "LD010-0006");
+    // A close consumes the permission.
+    comm->close();
+    EXPECT_FALSE(comm->isVisible());
+    EXPECT_FALSE(comm->closeAllowed());
+}
+
+TEST(PortDialog, TemperatureAndHiddenHardStyle) {
+    TempHome home;
+    virtualHome(home);
+    Shell s(home);
+    s.main()->show();
+    Tsetform* dlg = s.shell.portDialog();
+    dlg->show();
+    dlg->form()->SpinEdit1->setValue(4);
+    dlg->form()->Button2->click();
+    EXPECT_TRUE(dlg->isVisible());  // the dialog stays open
+    s.settle();
+    EXPECT_EQ(processVirtualCross()->state("LD010-0006").temperatureOffset, 4);
+    s.shell.communication()->close();
+
+    dlg->form()->rzbtbtn1->click();
+    EXPECT_TRUE(dlg->form()->rgStyle->isVisible());
+    EXPECT_TRUE(dlg->form()->btn1->isVisible());
+    dlg->form()->rgStyle->setItemIndex(1);
+    dlg->form()->btn1->click();
+    s.settle();
+    EXPECT_EQ(processVirtualCross()->state("LD010-0006").hardStyle, 1);
+    EXPECT_EQ(IniFile(home.file("davavazo.ini")).readInteger(u"system", u"HardStyle", 0), 1);
+}
+
+TEST(PortDialog, AnUnansweredCommandShowsTheFailurePanelOfTheLanguage) {
+    TempHome home;
+    virtualHome(home);
+    home.write("davavazo.ini", "[system]\nportname=virtual\n[Language]\nLanguage=ENGLISH\n");
+    Shell s(home);
+    s.main()->show();
+    // A serial the virtual cross does not play: no answer.
+    ASSERT_TRUE(s.main()->runDeviceCommand([](Protocol& p) {
+        Timing fast;
+        fast.answerMs = 50;
+        Protocol quick(p.transport(), p.clock(), p.reporter(), fast);
+        quick.SendCommand(QByteArray::fromHex("FF00") + "XX010-0001" + char(0xE0) + QByteArray(2, '\0'));
+    }));
+    EXPECT_FALSE(s.main()->runDeviceCommand([](Protocol&) {}));  // one operation at a time
+    s.settle();
+    Tformerror* comm = s.shell.communication();
+    EXPECT_EQ(comm->statusText(), "No answer");
+    EXPECT_FALSE(comm->statusIsGreen());
+    EXPECT_TRUE(comm->form()->Panel1->isVisible());
+    EXPECT_TRUE(comm->form()->pnl2->isVisible());
+    EXPECT_FALSE(comm->form()->pnl1->isVisible());
+}
+
+TEST(PortDialog, APortThatCannotOpenShowsThePortErrorWindow) {
+    TempHome home;
+    virtualHome(home, "FRANCAIS");
+    home.write("davavazo.ini", "[system]\nportname=/dev/no-such-port\nHardSN=LD010-0006\n[Language]\nLanguage=FRANCAIS\n");
+    Shell s(home);
+    s.main()->setManualMode(true);
+    s.main()->show();
+    ASSERT_TRUE(s.main()->runDeviceCommand([](Protocol& p) { p.SendCommand(QByteArray("x")); }));
+    s.settle();
+    TfrmPortErr* err = s.shell.portError();
+    EXPECT_TRUE(err->isVisible());
+    EXPECT_TRUE(err->form()->pnl1->isVisible());
+    EXPECT_FALSE(err->form()->pnl2->isVisible());
+    EXPECT_TRUE(err->form()->lblReason->text().contains("no-such-port"));
+    EXPECT_FALSE(s.shell.communication()->isVisible());
+    QStringList opened;
+    s.main()->setDocumentOpener([&](const QString& p) {
+        opened << p;
+        return true;
+    });
+    emit err->form()->lblLink1->linkActivated("faq");
+    EXPECT_EQ(opened, QStringList{home.file("FAQ/FAQ_fr.pdf")});
+}
