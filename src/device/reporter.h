@@ -26,6 +26,7 @@ public:
 class CancelToken {
 public:
     void cancel() { cancelled_ = true; }
+    void reset() { cancelled_ = false; }
     bool cancelled() const { return cancelled_; }
 
 private:

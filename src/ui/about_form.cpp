@@ -14,6 +14,19 @@ Tcorvath::Tcorvath(const DataHome& home, QWidget* parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     connect(ui_->Button1, &QPushButton::clicked, this, &QDialog::close);
     ui_->lblVersion->setText(QStringLiteral("ledcross 5.0.13"));
+    QPalette pal = ui_->pnl5->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    ui_->pnl5->setPalette(pal);
+    ui_->pnl5->setAutoFillBackground(true);
+    ui_->pnl5->installEventFilter(this);
+}
+
+bool Tcorvath::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->pnl5 && event->type() == QEvent::MouseButtonDblClick && ui_->pnl5->isEnabled()) {
+        emit transmitterCommandRequested();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 Tcorvath::~Tcorvath() = default;

@@ -18,12 +18,19 @@ class Tcorvath : public QDialog {
 
 public:
     Tcorvath(const DataHome& home, QWidget* parent = nullptr);
+
+signals:
+    // A double-click on the white panel: the hidden transmitter command.
+    void transmitterCommandRequested();
+
+public:
     ~Tcorvath() override;
 
     Ui::Tcorvath* form() const { return ui_.get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     DataHome home_;

@@ -1,6 +1,9 @@
 #include "ui/app_shell.h"
 
 #include "ui/about_form.h"
+#include "device/commands.h"
+#include "ui/device_job.h"
+#include "ui_about_form.h"
 #include "ui/bright_forms.h"
 #include "ui/formerror.h"
 #include "ui/port_error.h"
@@ -30,6 +33,13 @@ void AppShell::createFirstWindows() {
 
 void AppShell::createRemainingWindows() {
     about_ = new Tcorvath(home_, main_);
+    QObject::connect(about_, &Tcorvath::transmitterCommandRequested, main_, [this] {
+        // Twelve raw sends, answered or not; the panel waits until they are out.
+        about_->form()->pnl5->setEnabled(false);
+        main_->runDeviceCommand([](Protocol& p, const CancelToken&) { commands::sendTransmitterCommand(p); });
+        QObject::connect(main_->deviceJobs(), &DeviceJobRunner::finished, about_,
+                         [this] { about_->form()->pnl5->setEnabled(true); }, Qt::SingleShotConnection);
+    });
     comm_ = new Tformerror(home_, main_);
     setform_ = new Tsetform(main_, home_);
     time_ = new TtimeForm(main_, home_);

@@ -31,13 +31,14 @@ DeviceJobRunner::~DeviceJobRunner() { wait(); }
 bool DeviceJobRunner::start(const ports::Choice& choice, Job job) {
     if (thread_)
         return false;
+    cancel_.reset();
     thread_ = QThread::create([this, choice, job = std::move(job)] {
         // The transport is made in the thread that uses it.
         SystemClock clock;
         const std::unique_ptr<Transport> transport = makeTransport(choice, clock);
         SignalReporter reporter(this);
         Protocol protocol(*transport, clock, &reporter);
-        job(protocol);
+        job(protocol, cancel_);
         transport->close();
     });
     connect(thread_, &QThread::finished, this, [this] {

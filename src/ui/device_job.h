@@ -16,7 +16,7 @@ class DeviceJobRunner : public QObject {
     Q_OBJECT
 
 public:
-    using Job = std::function<void(Protocol&)>;
+    using Job = std::function<void(Protocol&, const CancelToken&)>;
 
     explicit DeviceJobRunner(QObject* parent = nullptr);
     ~DeviceJobRunner() override;
@@ -26,6 +26,8 @@ public:
     bool start(const ports::Choice& choice, Job job);
     // Waits for the running job (tests and shutdown).
     void wait();
+    // Asks the running job to stop at its next step.
+    void cancel() { cancel_.cancel(); }
 
 signals:
     void status(const QString& text, lc::StatusColour colour);
@@ -37,6 +39,7 @@ signals:
 
 private:
     QThread* thread_ = nullptr;
+    CancelToken cancel_;
 };
 
 }  // namespace lc

@@ -357,7 +357,7 @@ ports::Choice Ttpform::portChoice() {
     return choice;
 }
 
-bool Ttpform::runDeviceCommand(std::function<void(Protocol&)> job) {
+bool Ttpform::runDeviceCommand(std::function<void(Protocol&, const CancelToken&)> job) {
     if (jobs_->busy())
         return false;
     auto* comm = WindowRegistry::find<Tformerror>(u"formerror");

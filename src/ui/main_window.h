@@ -60,7 +60,7 @@ public:
     ports::Choice portChoice();
     // Runs one device command with the communication window; false while
     // another device operation runs.
-    bool runDeviceCommand(std::function<void(Protocol&)> job);
+    bool runDeviceCommand(std::function<void(Protocol&, const CancelToken&)> job);
     class DeviceJobRunner* deviceJobs() const { return jobs_; }
     // Number of crosses in the device list, counted when the window is shown.
     int deviceCount() const { return deviceCount_; }

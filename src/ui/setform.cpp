@@ -91,7 +91,7 @@ void Tsetform::ok() {
     close();
     if (sn.isEmpty())
         return;
-    main_->runDeviceCommand([sn, outline](Protocol& p) { commands::sendOutline(p, sn.toLatin1(), outline); });
+    main_->runDeviceCommand([sn, outline](Protocol& p, const CancelToken&) { commands::sendOutline(p, sn.toLatin1(), outline); });
 }
 
 void Tsetform::temperature() {
@@ -105,7 +105,7 @@ void Tsetform::temperature() {
     settings.writePortSetting(keys::HardSN, sn);
     if (sn.isEmpty())
         return;
-    main_->runDeviceCommand([sn, offset](Protocol& p) { commands::sendTemperatureOffset(p, sn.toLatin1(), offset); });
+    main_->runDeviceCommand([sn, offset](Protocol& p, const CancelToken&) { commands::sendTemperatureOffset(p, sn.toLatin1(), offset); });
 }
 
 void Tsetform::hardStyleOk() {
@@ -116,7 +116,7 @@ void Tsetform::hardStyleOk() {
     settings.writePortSetting(keys::HardSN, sn);
     if (sn.isEmpty())
         return;
-    main_->runDeviceCommand([sn, style](Protocol& p) { commands::sendHardStyle(p, sn.toLatin1(), style); });
+    main_->runDeviceCommand([sn, style](Protocol& p, const CancelToken&) { commands::sendHardStyle(p, sn.toLatin1(), style); });
 }
 
 }  // namespace lc

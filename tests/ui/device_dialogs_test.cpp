@@ -113,13 +113,13 @@ TEST(PortDialog, AnUnansweredCommandShowsTheFailurePanelOfTheLanguage) {
     Shell s(home);
     s.main()->show();
     // A serial the virtual cross does not play: no answer.
-    ASSERT_TRUE(s.main()->runDeviceCommand([](Protocol& p) {
+    ASSERT_TRUE(s.main()->runDeviceCommand([](Protocol& p, const CancelToken&) {
         Timing fast;
         fast.answerMs = 50;
         Protocol quick(p.transport(), p.clock(), p.reporter(), fast);
         quick.SendCommand(QByteArray::fromHex("FF00") + "XX010-0001" + char(0xE0) + QByteArray(2, '\0'));
     }));
-    EXPECT_FALSE(s.main()->runDeviceCommand([](Protocol&) {}));  // one operation at a time
+    EXPECT_FALSE(s.main()->runDeviceCommand([](Protocol&, const CancelToken&) {}));  // one operation at a time
     s.settle();
     Tformerror* comm = s.shell.communication();
     EXPECT_EQ(comm->statusText(), "No answer");
@@ -136,7 +136,7 @@ TEST(PortDialog, APortThatCannotOpenShowsThePortErrorWindow) {
     Shell s(home);
     s.main()->setManualMode(true);
     s.main()->show();
-    ASSERT_TRUE(s.main()->runDeviceCommand([](Protocol& p) { p.SendCommand(QByteArray("x")); }));
+    ASSERT_TRUE(s.main()->runDeviceCommand([](Protocol& p, const CancelToken&) { p.SendCommand(QByteArray("x")); }));
     s.settle();
     TfrmPortErr* err = s.shell.portError();
     EXPECT_TRUE(err->isVisible());
