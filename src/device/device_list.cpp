@@ -1,6 +1,10 @@
 #include "device/device_list.h"
 
+#include "settings/ini_file.h"
+
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
 namespace lc {
 
@@ -20,6 +24,81 @@ QStringList DeviceList::serials() const {
     for (const QString& n : fileNames())
         out << n.left(10);
     return out;
+}
+
+namespace {
+
+QString fileFor(const QString& folder, const QString& serial) { return QDir(folder).filePath(serial + QStringLiteral(".ini")); }
+
+}  // namespace
+
+bool DeviceList::isUsing(const QString& serial) const {
+    // The first file whose name starts with the serial.
+    for (const QString& f : fileNames())
+        if (f.startsWith(serial))
+            return IniFile(QDir(folder_).filePath(f)).readBool(u"system", u"using", false);
+    return false;
+}
+
+bool DeviceList::setUsing(const QString& serial, bool on) const {
+    for (const QString& f : fileNames())
+        if (f.startsWith(serial)) {
+            IniFile ini(QDir(folder_).filePath(f));
+            return ini.writeBool(u"system", u"using", on);
+        }
+    return false;
+}
+
+bool DeviceList::checkSerial(const QString& serial, QString* error) {
+    static const QRegularExpression form(QStringLiteral("^[A-Z0-9]{3}[0-9]{2}-[0-9]{4}$"));
+    if (serial.size() != 10 || !form.match(serial).hasMatch()) {
+        if (error)
+            *error = QStringLiteral("\"%1\" is not a cross serial: three letters or digits (the cross style, "
+                                    "such as LD0), two digits, a hyphen and four digits, e.g. LD010-0006")
+                         .arg(serial);
+        return false;
+    }
+    return true;
+}
+
+bool DeviceList::add(const QString& serial, const QString& settingsPath, QString* error) const {
+    if (!checkSerial(serial, error))
+        return false;
+    if (!QDir().mkpath(folder_)) {
+        if (error)
+            *error = QStringLiteral("cannot create the folder %1").arg(folder_);
+        return false;
+    }
+    IniFile ini(fileFor(folder_, serial));
+    if (!ini.writeBool(u"system", u"using", false)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(fileFor(folder_, serial));
+        return false;
+    }
+    if (serial.startsWith(QLatin1String("FP"))) {
+        IniFile settings(settingsPath);
+        settings.writeInteger(u"system", u"style", 1);
+    }
+    return true;
+}
+
+int DeviceList::remove(const QStringList& names) const {
+    int removed = 0;
+    const QStringList files = fileNames();
+    for (const QString& n : names) {
+        const QString file = n + QStringLiteral(".ini");
+        // Only files of the list, never a path.
+        if (files.contains(file) && QFile::remove(QDir(folder_).filePath(file)))
+            ++removed;
+    }
+    return removed;
+}
+
+bool DeviceList::anyFp() const {
+    for (const QString& f : fileNames())
+        if (f.startsWith(QLatin1String("FP")))
+            return true;
+    return false;
 }
 
 }  // namespace lc

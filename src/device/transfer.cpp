@@ -1,0 +1,331 @@
+#include "device/transfer.h"
+
+#include "device/commands.h"
+#include "device/frames.h"
+#include "i18n/messages.h"
+#include "render/bmp_io.h"
+#include "render/cross_style.h"
+
+#include <QFileInfo>
+
+namespace lc::transfer {
+
+QByteArray PackPictureBitmap(const QImage& source) {
+    const QImage img = source.convertToFormat(QImage::Format_RGB32);
+    const int w = img.width();
+    const int h = img.height();
+    QByteArray out;
+    out += char(h > 0 ? (w / (3 * h)) & 0xFF : 0);
+    for (int strip = 0; strip < w / 8; ++strip) {
+        for (int y = 0; y < h; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            uint8_t byte = 0;
+            for (int bit = 0; bit < 8; ++bit)
+                if (isLit(line[strip * 8 + bit]))
+                    byte |= uint8_t(0x80 >> bit);
+            out += char(byte);
+        }
+    }
+    return out;
+}
+
+int FrameBytes(const QString& serial) {
+    if (serial.startsWith(QLatin1String("HD")))
+        return 216;
+    if (serial.startsWith(QLatin1String("LD5")))
+        return 384;
+    return 96;
+}
+
+int SignAnimationNumber(int n, const QString& language) {
+    int l = 1;
+    if (language == QLatin1String("FRANCAIS"))
+        l = 0;
+    else if (language == QLatin1String("ENGLISH"))
+        l = 2;
+    else if (language == QLatin1String("NEDERLANDS"))
+        l = 3;
+    if (l == 0)
+        return n;
+    if (n == 6)
+        return 80 + l;
+    if (n == 11)
+        return 83 + l;
+    if (n >= 17 && n <= 29)
+        return 86 + 3 * (n - 17) + l;
+    return n;
+}
+
+QString itemBitmapPath(const QString& dirstr, const QString& serial) {
+    return styleBitmapPath(dirstr, bitmapStyleForDevice(serial));
+}
+
+namespace {
+
+QByteArray recordHeader(const QString& serial, int number, const QByteArray& window, uint8_t ctimeflag,
+                        const ProgramItem& item, uint8_t in, uint8_t out, uint8_t kind, uint8_t header) {
+    QByteArray r = frames::kBodyStart;
+    r += serial.toLatin1().left(10).leftJustified(10, ' ');
+    r += char(number & 0xFF);
+    r += window.left(15).leftJustified(15, '\0');
+    r += char(ctimeflag);
+    r += QByteArray(4, '\0');
+    r += char(item.included ? 0 : 1);
+    r += char(in);
+    r += char(out);
+    uint8_t speed = item.inspeed & 0x0F;
+    if (item.inverse())
+        speed += 0x40;
+    if (item.Check_BB == 1)
+        speed += 0x80;
+    r += char(speed);
+    r += char(item.stoptime);
+    r += char(item.showlab);
+    r += char(kind);
+    r += char(header);
+    return r;
+}
+
+QByteArray withData(QByteArray record, const QByteArray& data) {
+    record += data;
+    record += char(frames::DataSum(data));
+    record += frames::kItemEnd;
+    return record;
+}
+
+}  // namespace
+
+ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QString& serial, int itemNumber) {
+    ItemRecords out;
+    const ProgramItem& item = program.items[size_t(index)];
+    const QByteArray window = index < int(program.windows.size()) ? program.windows[size_t(index)] : QByteArray(15, '\0');
+    const int code = item.nameint;
+    if (kind::isAnimation(code)) {
+        int n = code;
+        if (!program.fpSelected) {
+            const int catalogued = code <= int(program.catalogue.size()) ? program.catalogue[size_t(code - 1)] : 0;
+            if (catalogued == 0) {
+                out.skipped = QStringLiteral("item %1 (%2): animation %3 is not in the list of the chosen crosses")
+                                  .arg(index + 1).arg(item.caption).arg(code);
+                out.numbersUsed = 0;
+                return out;
+            }
+            n = SignAnimationNumber(catalogued, program.language);
+        }
+        const QByteArray data(1, char(n & 0xFF));
+        out.records.push_back(withData(
+            recordHeader(serial, itemNumber, window, program.Ctimeflag, item, item.inmodeint, item.outmodeint,
+                         uint8_t(n), 0x01),
+            data));
+        return out;
+    }
+    if (code == kind::Date || code == kind::Heure || code == kind::Temperature) {
+        const uint8_t k = code == kind::Date ? 0xF2 : code == kind::Heure ? 0xF3 : 0xF4;
+        out.records.push_back(withData(recordHeader(serial, itemNumber, window, program.Ctimeflag, item, item.inmodeint,
+                                                    item.outmodeint, k, 0x01),
+                                       QByteArray(1, char(k))));
+        return out;
+    }
+    if (!kind::isText(code)) {
+        out.skipped = QStringLiteral("item %1 (%2): unknown kind %3").arg(index + 1).arg(item.caption).arg(code);
+        out.numbersUsed = 0;
+        return out;
+    }
+    const QString path = itemBitmapPath(item.dirstr, serial);
+    const QImage bitmap = readBmp(path);
+    if (bitmap.isNull()) {
+        out.skipped = QStringLiteral("item %1 (%2): no bitmap %3 for this cross")
+                          .arg(index + 1).arg(item.caption, QFileInfo(path).fileName());
+        out.numbersUsed = 0;
+        return out;
+    }
+    const QByteArray packed = PackPictureBitmap(bitmap);
+    const int frames = uint8_t(packed[0]);
+    const int b = FrameBytes(serial);
+    if (frames == 0 || packed.size() < 1 + qsizetype(frames) * b) {
+        out.skipped = QStringLiteral("item %1 (%2): the bitmap is narrower than one screen of this cross")
+                          .arg(index + 1).arg(item.caption);
+        out.numbersUsed = 0;
+        return out;
+    }
+    uint8_t effect = item.inmodeint;
+    if (effect == 3)
+        effect = 0xFF;
+    else if (effect == 4)
+        effect = 0xFE;
+    out.numbersUsed = frames > 8 ? 2 : 1;
+    for (int j = 0; j < frames; ++j) {
+        const uint8_t k = frames <= 8 ? 0xF5 : (j < 8 ? 0xF6 : 0xF7);
+        const int number = (frames > 8 && j >= 8) ? itemNumber + 1 : itemNumber;
+        const uint8_t header = uint8_t((frames * 16 + j) & 0xFF);
+        out.records.push_back(withData(
+            recordHeader(serial, number, window, program.Ctimeflag, item, effect, effect, k, header),
+            packed.mid(1 + qsizetype(j) * b, b)));
+    }
+    return out;
+}
+
+void copyInEffects(ProgramTable& table, ProgramKind kind) {
+    for (int i = 0; i < table.count; ++i) {
+        ProgramItem& it = table.items[size_t(i)];
+        const bool applies = kind == ProgramKind::OnDuty ? it.nameint == kind::Text2 : kind::isText(it.nameint);
+        if (applies)
+            it.outmodeint = it.inmodeint;
+    }
+}
+
+ProgramSender::ProgramSender(Protocol& protocol, const CancelToken* cancel)
+    : p_(protocol), cancel_(cancel), now_([] { return QDateTime::currentDateTime(); }) {}
+
+void ProgramSender::progress(int value) {
+    if (p_.reporter())
+        p_.reporter()->progress(value);
+}
+
+bool ProgramSender::SendSequencePeriod(const QString& serial, uint8_t code, const QByteArray& data) {
+    if (!p_.openPort())
+        return false;
+    p_.transport().purge();
+    p_.writePaced(frames::kOpener);
+    const QByteArray body = frames::commandBody(serial.toLatin1(), code, frames::dataParameters(data));
+    const uint8_t expected = frames::DataSum(data);
+    bool ok = false;
+    for (int attempt = 1; attempt <= kAttempts && !ok && !cancelled(); ++attempt) {
+        p_.writePaced(body + frames::kEnd);
+        progress(attempt * 100 / kAttempts);
+        ok = p_.waitAnswer(expected) == Protocol::Answer::Match;
+    }
+    if (ok) {
+        progress(100);
+        p_.writePaced(frames::kEnd);
+        p_.transport().drain();
+        p_.closePort();
+        p_.reportAccepted();
+    } else {
+        p_.closePort();
+        p_.reportRefused();
+    }
+    if (p_.reporter())
+        p_.reporter()->exchange(QStringLiteral("%1 %2").arg(serial).arg(code, 2, 16, QLatin1Char('0')).toUpper(), ok);
+    return ok;
+}
+
+bool ProgramSender::SendSequenceItems(const QString& serial, const ProgramToSend& program) {
+    if (!p_.openPort())
+        return false;
+    p_.transport().purge();
+    p_.writePaced(frames::kOpener);
+    int number = program.kind == ProgramKind::OnDuty ? 99 : 0;
+    const int count = int(program.items.size());
+    const int share = count > 0 ? 100 / count : 100;
+    int step = 1;
+    bool allOk = true;
+    for (int i = 0; i < count && !cancelled(); ++i) {
+        p_.transport().purge();
+        const ItemRecords built = buildItemRecords(program, i, serial, number + 1);
+        if (!built.skipped.isEmpty()) {
+            if (p_.reporter())
+                p_.reporter()->status(built.skipped, StatusColour::Red);
+            allOk = false;
+            continue;
+        }
+        number += built.numbersUsed;
+        for (const QByteArray& record : built.records) {
+            // The record's expected answer is the sum of its data.
+            const int m = int(record.size()) - 44;
+            const uint8_t expected = frames::DataSum(record.mid(41, m));
+            bool ok = false;
+            for (int attempt = 1; attempt <= kAttempts && !ok && !cancelled(); ++attempt) {
+                p_.writePaced(record);
+                ok = p_.waitAnswer(expected) == Protocol::Answer::Match;
+                if (!ok)
+                    progress((step - 1) * share + (share / 5) * attempt);
+            }
+            if (!ok) {
+                // An item the cross never takes ends this cross's items.
+                progress(100);
+                p_.closePort();
+                p_.reportRefused();
+                if (p_.reporter())
+                    p_.reporter()->exchange(QStringLiteral("%1 item %2").arg(serial).arg(uint8_t(record[12])), false);
+                return false;
+            }
+            progress(step * share);
+            ++step;
+        }
+        if (p_.reporter())
+            p_.reporter()->exchange(QStringLiteral("%1 item %2").arg(serial).arg(number), true);
+    }
+    progress(100);
+    p_.writePaced(frames::kEnd);
+    p_.transport().drain();
+    p_.closePort();
+    p_.reportAccepted();
+    return allOk && !cancelled();
+}
+
+namespace {
+
+// FF 00, the serial, then the brightness text (its command code included).
+QByteArray brightnessBody(const QString& serial, const SendDatabase& db) {
+    QByteArray body = frames::kBodyStart;
+    body += serial.toLatin1().left(10).leftJustified(10, ' ');
+    body += db.Brightness;
+    return body;
+}
+
+}  // namespace
+
+bool ProgramSender::SendRecord(int sendKind, const SendDatabase& db, const ProgramToSend* program,
+                               const QString& masterField) {
+    bool allOk = true;
+    const bool duty = program && program->kind == ProgramKind::OnDuty;
+    auto periods = [&](const QString& serial, bool normalProgram) {
+        allOk &= SendSequencePeriod(serial, normalProgram ? frames::WeeklyHours : frames::SpecialDays, db.Timeness);
+        if (normalProgram && !cancelled()) {
+            allOk &= SendSequencePeriod(serial, frames::SwitchOff, db.TimeStop);
+            allOk &= SendSequencePeriod(serial, frames::SwitchOn, db.TimeStart);
+        }
+    };
+    switch (sendKind) {
+    case 0:
+        if (!program)
+            return false;
+        for (const QString& serial : db.Number) {
+            if (cancelled())
+                return false;
+            allOk &= p_.SendCommand(commands::masterBody(serial.toLatin1(), masterField.toLatin1()));
+        }
+        for (const QString& serial : db.Number) {
+            if (cancelled())
+                return false;
+            progress(0);
+            allOk &= commands::sendClock(p_, serial.toLatin1(), now_());
+            allOk &= p_.SendCommand(brightnessBody(serial, db));
+            periods(serial, !duty);
+            allOk &= SendSequenceItems(serial, *program);
+        }
+        if (!cancelled())
+            p_.SendRaw(QByteArrayLiteral("Startdisplay"));
+        break;
+    case 1:
+        for (const QString& serial : db.Number)
+            if (!cancelled())
+                allOk &= commands::sendClock(p_, serial.toLatin1(), now_());
+        break;
+    case 2:
+        for (const QString& serial : db.Number)
+            if (!cancelled())
+                allOk &= p_.SendCommand(brightnessBody(serial, db));
+        break;
+    case 3:
+        for (const QString& serial : db.Number)
+            if (!cancelled())
+                periods(serial, !duty);
+        break;
+    default: return false;
+    }
+    return allOk && !cancelled();
+}
+
+}  // namespace lc::transfer

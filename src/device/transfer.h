@@ -1,0 +1,91 @@
+#pragma once
+
+#include "device/protocol.h"
+#include "program/program_item.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace lc {
+
+// What the next send carries besides the program.
+struct SendDatabase {
+    QStringList Number;          // target serials, in selection order
+    std::vector<uint8_t> Style;  // one byte per target, always 0
+    QByteArray Brightness;       // DC digit FF 27, or DE digit
+    QByteArray Timeness;         // 112 digits (normal) or 72 characters (on duty)
+    QByteArray TimeStop;         // HHMM or "2400" (normal program only)
+    QByteArray TimeStart;
+    int Count() const { return int(Number.size()); }
+};
+
+// The program as it goes out: items in list order with their send flags.
+struct ProgramToSend {
+    ProgramKind kind = ProgramKind::Normal;
+    std::vector<ProgramItem> items;
+    std::vector<QByteArray> windows;  // per item: the 15-byte Tanswer image
+    uint8_t Ctimeflag = 1;
+    std::vector<int> catalogue;       // animation numbers by position
+    bool fpSelected = false;          // an FP cross is among the targets
+    QString language;                 // for the cross's animation numbers
+};
+
+namespace transfer {
+
+// Bitmap file → the frame count F (each frame 3H wide) followed by the
+// pixel bytes, strip of 8 columns after strip, row by row, lit (red ≥ 160)
+// as 1, the leftmost pixel in bit 7.
+QByteArray PackPictureBitmap(const QImage& bitmap);
+// Bytes of one frame for a cross: 216 for HD, 384 for LD5, else 96.
+int FrameBytes(const QString& serial);
+// The number the cross knows an animation by in the operator's language.
+int SignAnimationNumber(int n, const QString& language);
+// The rendering a cross is sent of a text item.
+QString itemBitmapPath(const QString& dirstr, const QString& serial);
+
+// The records of one item for one cross (bodies without the opener).
+struct ItemRecords {
+    std::vector<QByteArray> records;
+    int numbersUsed = 1;  // 2 when a picture is split into F6 and F7 records
+    QString skipped;      // why the item is not sent, when it is not
+};
+ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QString& serial, int itemNumber);
+
+// The out-effect a send leaves in the edited program: text items take their
+// in-effect (on duty: only two-line items).
+void copyInEffects(ProgramTable& table, ProgramKind kind);
+
+// Sends to every target in the order of the send kind: 0 program (master
+// assignment to all, then per cross the clock, brightness, periods,
+// switch-off and switch-on times and the items; "Startdisplay" at the end),
+// 1 clock, 2 brightness, 3 opening hours. A failed step is reported and the
+// next step runs; only an item record unanswered after five attempts ends
+// that cross's items. Returns whether every exchange was accepted.
+class ProgramSender {
+public:
+    static constexpr int kAttempts = 5;
+
+    ProgramSender(Protocol& protocol, const CancelToken* cancel = nullptr);
+    // The clock source for the clock command (tests fix it).
+    void setNow(std::function<QDateTime()> now) { now_ = std::move(now); }
+
+    bool SendRecord(int sendKind, const SendDatabase& db, const ProgramToSend* program, const QString& masterField);
+    // A period command (A5, A6, DB, DD) with up to five attempts.
+    bool SendSequencePeriod(const QString& serial, uint8_t code, const QByteArray& data);
+    // The items of the program, numbered from 1 (normal) or 100 (on duty).
+    bool SendSequenceItems(const QString& serial, const ProgramToSend& program);
+
+private:
+    bool cancelled() const { return cancel_ && cancel_->cancelled(); }
+    void progress(int p);
+    Protocol& p_;
+    const CancelToken* cancel_;
+    std::function<QDateTime()> now_;
+};
+
+}  // namespace transfer
+}  // namespace lc

@@ -1,0 +1,82 @@
+#include "render/animation_catalogue.h"
+
+#include "settings/ini_file.h"
+#include "settings/settings_keys.h"
+
+#include <algorithm>
+
+namespace lc {
+
+namespace {
+
+bool appendList(const QString& text, std::vector<int>* out) {
+    for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > 255)
+            return false;
+        out->push_back(n);
+    }
+    return true;
+}
+
+QString twoDigits(int n) { return n <= 9 ? QStringLiteral("0%1").arg(n) : QString::number(n); }
+
+QString raised(const QString& list, int add, bool prefixOnes) {
+    std::vector<int> numbers;
+    for (const QString& part : list.split(u',', Qt::SkipEmptyParts))
+        numbers.push_back(part.trimmed().toInt() + add);
+    if (prefixOnes)
+        for (int i = 1; i <= add; ++i)
+            numbers.push_back(i);
+    std::sort(numbers.begin(), numbers.end());
+    QStringList out;
+    for (int n : numbers)
+        out << twoDigits(n);
+    return out.join(u',');
+}
+
+}  // namespace
+
+bool AnimationCatalogue::build(const IniFile& settings, int family, bool fpExists) {
+    numbers_.clear();
+    names_.clear();
+    const QString special = settings.readString(keys::SpecilList.section, keys::SpecilList.key, QString());
+    const QString ld = settings.readString(keys::LDList.section, keys::LDList.key, QString());
+    const QString gb = settings.readString(keys::GBList.section, keys::GBList.key, QString());
+    bool ok = true;
+    if (family > 1) {
+        ok = appendList(special, &numbers_) && appendList(ld, &numbers_);
+    } else if (fpExists) {
+        ok = appendList(gb, &numbers_);
+    } else {
+        ok = appendList(special, &numbers_) && appendList(gb, &numbers_);
+    }
+    if (!ok)
+        numbers_.clear();
+    return ok;
+}
+
+void AnimationCatalogue::loadNames(const IniFile& languageFile, const QString& language) {
+    names_.clear();
+    const bool french = language == QLatin1String("FRANCAIS");
+    for (int i = 0; i < size(); ++i) {
+        const int k = french ? i : numbers_[size_t(i)] - 1;
+        names_ << languageFile.readString(u"Translations", QStringLiteral("filetypeForm.ComboBox2Items.%1").arg(k),
+                                          QStringLiteral("Animation %1").arg(numbers_[size_t(i)]));
+    }
+}
+
+int AnimationCatalogue::numberAt(int position) const {
+    return position >= 1 && position <= size() ? numbers_[size_t(position - 1)] : 0;
+}
+
+QString adjustedLanguageAni(const QString& languageAni, int gbAdd) {
+    return gbAdd == 0 ? languageAni : raised(languageAni, gbAdd, false);
+}
+
+QString adjustedGbList(const QString& gb, int gbAdd) { return gbAdd == 0 ? gb : raised(gb, gbAdd, true); }
+
+bool isLanguageAnimation(int n, const QString& languageAni) { return languageAni.contains(twoDigits(n)); }
+
+}  // namespace lc

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace lc {
+
+class IniFile;
+
+// The animations a program can use: an ordered list of the crosses'
+// animation numbers, built from the settings for the chosen crosses, with
+// their display names from the language file.
+class AnimationCatalogue {
+public:
+    // Families 2 and 3: SpecilList then LDList; family 0/1 with an FP cross:
+    // GBList only; otherwise SpecilList then GBList. False (catalogue empty)
+    // when a list holds something that is not a number.
+    bool build(const IniFile& settings, int family, bool fpExists);
+    // Names: key filetypeForm.ComboBox2Items.k of [Translations], k = the
+    // position for FRANCAIS, the animation number − 1 for other languages.
+    void loadNames(const IniFile& languageFile, const QString& language);
+
+    const std::vector<int>& numbers() const { return numbers_; }
+    const QStringList& names() const { return names_; }
+    int size() const { return int(numbers_.size()); }
+    // The animation number of a kind code (its 1-based position); 0 outside.
+    int numberAt(int position) const;
+
+private:
+    std::vector<int> numbers_;
+    QStringList names_;
+};
+
+// The language animation list after GBADD: every number raised by GBADD
+// (two digits below 10), sorted; also GB gets 01…GBADD. Returns the list text.
+QString adjustedLanguageAni(const QString& languageAni, int gbAdd);
+QString adjustedGbList(const QString& gb, int gbAdd);
+// Whether animation n exists per language: its two-digit text occurs in the list.
+bool isLanguageAnimation(int n, const QString& languageAni);
+
+}  // namespace lc
