@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QTextStream>
+#include <memory>
 
 namespace lc::cli {
 
@@ -51,5 +52,9 @@ int outlineCommand(const QStringList& args, const Context& ctx);
 int tempOffsetCommand(const QStringList& args, const Context& ctx);
 int hardStyleCommand(const QStringList& args, const Context& ctx);
 int versionCommand(const QStringList& args, const Context& ctx);
+int sendCommand(const QStringList& args, const Context& ctx);
+int brightnessCommand(const QStringList& args, const Context& ctx);
+int hoursCommand(const QStringList& args, const Context& ctx);
+int historyCommand(const QStringList& args, const Context& ctx);
 
 }  // namespace lc::cli

@@ -2,29 +2,14 @@
 // offset, hardware style, version. One status line per exchange.
 
 #include "cli/cli_support.h"
+#include "cli/session.h"
 #include "device/commands.h"
-#include "device/device_list.h"
-#include "device/ports.h"
-#include "i18n/languages.h"
-#include "i18n/messages.h"
-#include "settings/ini_file.h"
-#include "settings/settings_keys.h"
-#include "sim/link_factory.h"
 
 #include <QDateTime>
 
 namespace lc::cli {
 
 namespace {
-
-// Reports exchanges as status lines; a port that cannot be opened ends the command.
-struct LineReporter : Reporter {
-    QString portProblem;
-    void portError(const QString& reason) override {
-        if (portProblem.isEmpty())
-            portProblem = reason;
-    }
-};
 
 struct Targets {
     QList<QByteArray> serials;
@@ -39,66 +24,14 @@ Targets parseTargets(const QStringList& args, bool single) {
         t.error = o.error;
         return t;
     }
-    for (const QString& s : o.value("--to").split(u',', Qt::SkipEmptyParts)) {
-        if (s.size() != 10) {
-            t.error = QStringLiteral("a serial has 10 characters (\"%1\")").arg(s);
-            return t;
-        }
-        t.serials << s.toLatin1();
-    }
-    if (t.serials.isEmpty())
-        t.error = QStringLiteral("--to SERIAL is required");
-    else if (single && t.serials.size() > 1)
+    t.serials = splitSerials(o.value("--to"), &t.error);
+    if (!t.error.isEmpty())
+        return t;
+    if (single && t.serials.size() > 1)
         t.error = QStringLiteral("this command takes one serial");
     t.rest = o.positional;
     return t;
 }
-
-// Runs exchanges on the chosen port; exit 0 iff all were accepted.
-class Session {
-public:
-    explicit Session(const Context& ctx) {
-        // Status texts of the home's language, as the window would show them.
-        const IniFile settings = ctx.home.settings().open();
-        const QString language =
-            settings.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
-        Messages::instance().load(IniFile(languages::filePath(ctx.home.root(), language)));
-        const ports::Choice choice = ctx.port.isEmpty()
-                                         ? ports::fromSettings(ctx.home.settings(), false, ports::systemPorts())
-                                         : ports::choose(ctx.port);
-        if (choice.isVirtual) {
-            // The virtual cross plays the crosses of the device list.
-            QList<QByteArray> serials;
-            for (const QString& s : DeviceList(ctx.home.root()).serials())
-                serials << s.toLatin1();
-            processVirtualCross()->setSerials(serials);
-        }
-        transport_ = makeTransport(choice, clock_);
-        protocol_ = std::make_unique<Protocol>(*transport_, clock_, &reporter_);
-    }
-    Protocol& protocol() { return *protocol_; }
-
-    // Prints the exchange's line; false when the port failed (already printed).
-    int finish(const QByteArray& serial, const QString& what, bool accepted) {
-        if (!reporter_.portProblem.isEmpty()) {
-            err() << "ledcrossctl: " << reporter_.portProblem << '\n';
-            return kBadUsage;
-        }
-        out() << serial << ' ' << what << ": " << (accepted ? "accepted" : "not answered") << '\n';
-        out().flush();
-        if (!accepted)
-            failed_ = true;
-        return kOk;
-    }
-    int exitCode() const { return failed_ ? kFailed : kOk; }
-
-private:
-    SystemClock clock_;
-    LineReporter reporter_;
-    std::unique_ptr<Transport> transport_;
-    std::unique_ptr<Protocol> protocol_;
-    bool failed_ = false;
-};
 
 template <class Fn>
 int forEachTarget(const QList<QByteArray>& serials, const Context& ctx, Fn fn) {

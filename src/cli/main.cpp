@@ -27,6 +27,12 @@ const Entry kCommands[] = {
     {"temp-offset", tempOffsetCommand, "temp-offset --to SERIAL N        temperature offset, -10 to 10"},
     {"hard-style", hardStyleCommand, "hard-style --to SERIAL dm13|595  hardware style"},
     {"version", versionCommand, "version --to SERIAL[,SERIAL…]    firmware version of the crosses"},
+    {"send", sendCommand,
+     "send --to SERIAL[,SERIAL…] [--sync] [--on-duty] PROGRAM.db   send a program file to crosses"},
+    {"brightness", brightnessCommand,
+     "brightness --to SERIALS [--on-duty] auto|low|normal|strong   set and send the brightness"},
+    {"hours", hoursCommand, "hours --to SERIALS               send the weekly opening hours of the settings"},
+    {"history", historyCommand, "history list                     the history of sends as JSON, newest first"},
     {"settings", settingsCommand,
      "settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE   read or write davavazo.ini"},
 };

@@ -10,9 +10,19 @@ namespace {
 // More bytes than a one-byte answer can bring: noise, purged and unanswered.
 constexpr int kMaxAnswerChunk = 11;
 
-QString hexOf(const QByteArray& b, int max = 16) {
-    QString s = QString::fromLatin1(b.left(max).toHex(' ')).toUpper();
-    return b.size() > max ? s + QStringLiteral(" …") : s;
+// "LD010-0006 DA": the addressed cross and the command code of a body or block frame.
+QString describe(const QByteArray& b, bool block) {
+    const int serialAt = block ? 2 : 2;
+    QByteArray raw = b;
+    if (block) {
+        QByteArray plain;
+        frames::UnescapeBlock(b.mid(1, b.size() - 2), &plain);
+        raw = QByteArray(1, '\0') + plain;
+    }
+    if (raw.size() < serialAt + 11)
+        return QString::fromLatin1(raw.toHex(' ')).toUpper();
+    return QString::fromLatin1(raw.mid(serialAt, 10)) + u' ' +
+           QStringLiteral("%1").arg(uint8_t(raw[serialAt + 10]), 2, 16, QLatin1Char('0')).toUpper();
 }
 
 }  // namespace
@@ -92,7 +102,7 @@ bool Protocol::commandExchange(const QByteArray& body, uint8_t expected) {
     else
         reportRefused();
     if (reporter_)
-        reporter_->exchange(hexOf(body), ok);
+        reporter_->exchange(describe(body, false), ok);
     return ok;
 }
 
@@ -155,7 +165,7 @@ Protocol::BlockResult Protocol::ExchangeBlockFrame(const QByteArray& frame, uint
     }
     closePort();
     if (reporter_)
-        reporter_->exchange(hexOf(frame), result.accepted);
+        reporter_->exchange(describe(frame, true), result.accepted);
     return result;
 }
 

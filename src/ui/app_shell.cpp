@@ -5,6 +5,10 @@
 #include "ui/device_job.h"
 #include "ui_about_form.h"
 #include "ui/bright_forms.h"
+#include "device/commands.h"
+#include "ui/device_windows.h"
+#include "ui/history_form.h"
+#include "ui/regedit_show.h"
 #include "ui/formerror.h"
 #include "ui/port_error.h"
 #include "ui/setform.h"
@@ -27,6 +31,7 @@ AppShell::~AppShell() {
 void AppShell::createFirstWindows() {
     main_ = new Ttpform(home_);
     newTime_ = new TnewTime(main_, home_);
+    history_ = new TfrmHistory(main_, home_);
     portError_ = new TfrmPortErr(home_, main_);
     QObject::connect(portError_, &TfrmPortErr::faqRequested, main_, [this] { main_->openFaq(); });
 }
@@ -46,7 +51,17 @@ void AppShell::createRemainingWindows() {
     skin_ = new TsknForm(main_);
     bright_ = new Tbrightform(main_, home_);
     language_ = new TlanguageForm(main_);
+    regedit_ = new TFRegeditShow(main_, home_);
     newBright_ = new TfrmNewBright(main_, bright_);
+    delete_ = new Tfrmdel(main_, home_);
+    addCross_ = new TfrmAddCross(main_, home_);
+    QObject::connect(delete_, &Tfrmdel::allCrossesRequested, main_, [this] {
+        // Sent without looking for the port and without the communication window.
+        const ports::Choice choice = ports::fromSettings(home_.settings(), true, {});
+        main_->deviceJobs()->start(choice, [](Protocol& p, const CancelToken&) { commands::sendAllCrosses(p); });
+    });
+    QObject::connect(newBright_, &TfrmNewBright::sendRequested, main_, &Ttpform::Button6Click);
+    QObject::connect(time_, &TtimeForm::sendRequested, main_, &Ttpform::Button6Click);
 }
 
 }  // namespace lc

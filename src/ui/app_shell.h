@@ -15,6 +15,10 @@ class TfrmNewBright;
 class TfrmPortErr;
 class Tformerror;
 class Tsetform;
+class TFRegeditShow;
+class Tfrmdel;
+class TfrmAddCross;
+class TfrmHistory;
 
 // Creates the program's windows in their start-up order and keeps them for
 // the whole run.
@@ -39,6 +43,10 @@ public:
     TfrmPortErr* portError() const { return portError_; }
     Tformerror* communication() const { return comm_; }
     Tsetform* portDialog() const { return setform_; }
+    TFRegeditShow* selectionWindow() const { return regedit_; }
+    Tfrmdel* deleteWindow() const { return delete_; }
+    TfrmAddCross* addCrossDialog() const { return addCross_; }
+    TfrmHistory* historyWindow() const { return history_; }
 
 private:
     DataHome home_;
@@ -54,6 +62,10 @@ private:
     TfrmPortErr* portError_ = nullptr;
     Tformerror* comm_ = nullptr;
     Tsetform* setform_ = nullptr;
+    TFRegeditShow* regedit_ = nullptr;
+    Tfrmdel* delete_ = nullptr;
+    TfrmAddCross* addCross_ = nullptr;
+    TfrmHistory* history_ = nullptr;
 };
 
 }  // namespace lc

@@ -5,10 +5,16 @@
 #include "sim/link_factory.h"
 #include "i18n/languages.h"
 #include "i18n/messages.h"
+#include "schedule/opening_hours.h"
+#include "schedule/special_days.h"
 #include "settings/settings_keys.h"
 #include "ui/bright_forms.h"
+#include "device/transfer.h"
+#include "history/history_recorder.h"
+#include "ui/regedit_show.h"
 #include "ui/device_job.h"
 #include "ui/formerror.h"
+#include "ui_formerror.h"
 #include "ui/port_error.h"
 #include "ui/new_time.h"
 #include "ui/time_form.h"
@@ -23,7 +29,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFileDialog>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 #include <QStyle>
 #include <QUrl>
@@ -109,6 +117,14 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
         if (auto* err = WindowRegistry::find<TfrmPortErr>(u"frmPortErr"))
             err->showReason(reason);
     });
+    ask_ = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Question, msg(u"SystemMSG"), text, QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    };
+    chooseSaveFile_ = [this](const QString& folder) {
+        return QFileDialog::getSaveFileName(this, QString(), folder, QStringLiteral("*.db"));
+    };
     openDocument_ = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 
     // White window, green 13 px text as designed.
@@ -164,6 +180,15 @@ void Ttpform::buildMenus() {
         showDialog(u"frmNewBright");
     });
     connect(ui_->ReglerHeure1, &QAction::triggered, this, [this] { showDialog(u"setform"); });
+    connect(ui_->History1, &QAction::triggered, this, [this] { showDialog(u"frmHistory"); });
+    connect(ui_->RegDel, &QAction::triggered, this, [this] { showDialog(u"frmdel"); });
+    connect(ui_->RegAdd, &QAction::triggered, this, [this] { showDialog(u"frmAddCross"); });
+    connect(ui_->TimeMenu, &QAction::triggered, this, [this] {
+        sendKind_ = 1;
+        Button6Click();
+    });
+    connect(ui_->button6, &QPushButton::clicked, this, &Ttpform::Button6Click);
+    connect(ui_->cxButton5, &QPushButton::clicked, this, &Ttpform::cxButton5Click);
     connect(ui_->HourMenu, &QAction::triggered, this, [this] {
         sendKind_ = 3;
         showDialog(u"timeForm");
@@ -357,19 +382,231 @@ ports::Choice Ttpform::portChoice() {
     return choice;
 }
 
-bool Ttpform::runDeviceCommand(std::function<void(Protocol&, const CancelToken&)> job) {
+bool Ttpform::startJob(const QString& status, bool okEnabled,
+                       std::function<void(Protocol&, const CancelToken&)> job) {
     if (jobs_->busy())
         return false;
     auto* comm = WindowRegistry::find<Tformerror>(u"formerror");
     if (comm) {
         comm->allowClose(false);
         comm->follow(jobs_);
-        comm->showStatus(msg(u"Sending"), StatusColour::Green);
+        comm->showStatus(status, StatusColour::Green);
         comm->setProgress(0);
         comm->show();
         comm->raise();
+        comm->form()->Button1->setEnabled(okEnabled);
     }
     return jobs_->start(portChoice(), std::move(job));
+}
+
+bool Ttpform::runDeviceCommand(std::function<void(Protocol&, const CancelToken&)> job) {
+    return startJob(msg(u"Sending"), false, std::move(job));
+}
+
+bool Ttpform::sendRunning() const { return jobs_->busy(); }
+
+void Ttpform::countDevices() { deviceCount_ = DeviceList(home_.root()).count(); }
+
+void Ttpform::GetAnimationList(int family, bool fpExists) {
+    const IniFile ini = home_.settings().open();
+    catalogue_.build(ini, family, fpExists);
+    const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
+    catalogue_.loadNames(IniFile(languages::filePath(home_.root(), language)), language);
+}
+
+void Ttpform::applySelection(const Selection& s) {
+    selection_ = s;
+    editor_.crossFamily = s.currentFamily;
+    editor_.isyesorno = s.syncAnswer;
+    GetAnimationList(s.currentFamily, s.fpFlag);
+}
+
+void Ttpform::setRestore(bool on, const QStringList& serials) {
+    restoreFlag_ = on;
+    restoredSerials_ = serials;
+}
+
+bool Ttpform::runSelectionWindow() {
+    auto* window = WindowRegistry::find<TFRegeditShow>(u"FRegeditShow");
+    if (!window)
+        return false;
+    window->prepare(restoreFlag_, restoredSerials_);
+    window->exec();
+    return !window->cancelled();
+}
+
+void Ttpform::Button6Click() { sendButton(ProgramKind::Normal); }
+
+void Ttpform::cxButton5Click() { sendButton(ProgramKind::OnDuty); }
+
+void Ttpform::sendButton(ProgramKind kind) {
+    if (jobs_->busy())
+        return;  // one send at a time
+    editor_.kind = kind;
+    tmrShowText->stop();
+    tmrtimeDraw->stop();
+    const QStringList serials = DeviceList(home_.root()).serials();
+    cancelFlag_ = false;
+    auto* comm = WindowRegistry::find<Tformerror>(u"formerror");
+    if (serials.size() == 1) {
+        if (!restoreFlag_) {
+            selection_.chooseSingle(serials.first());
+            if (serials.first().startsWith(QLatin1String("FP")) && kind == ProgramKind::Normal)
+                selection_.currentFamily = 0;
+        } else if (!runSelectionWindow()) {
+            if (comm)
+                comm->allowClose(true);
+            sendKind_ = 0;
+            return;
+        }
+        FormShowSerial(kind);
+        return;
+    }
+    if ((restoreFlag_ || !selection_.selectionMade) && !runSelectionWindow()) {
+        if (comm)
+            comm->allowClose(true);
+        sendKind_ = 0;
+        return;
+    }
+    FormShowSerial(kind);
+}
+
+void Ttpform::FormShowSerial(ProgramKind kind) {
+    auto* comm = WindowRegistry::find<Tformerror>(u"formerror");
+    auto stop = [&] {
+        if (comm)
+            comm->allowClose(true);
+        sendKind_ = 0;
+    };
+    const QString wait = QStringLiteral("patientez svp...");
+    switch (sendKind_) {
+    case 0: {
+        if (auto* quick = WindowRegistry::find<TfrmNewBright>(u"frmNewBright"))
+            quick->exec();
+        if (cancelFlag_)
+            return stop();
+        if (kind == ProgramKind::Normal) {
+            if (auto* hours = WindowRegistry::find<TtimeForm>(u"timeForm"))
+                hours->exec();
+        } else if (auto* days = WindowRegistry::find<TnewTime>(u"newTime")) {
+            days->exec();
+        }
+        if (cancelFlag_)
+            return stop();
+        if (ask_(msg(u"Savehint"))) {
+            const QString folder = home_.filePath(programFolder(kind, selection_.currentFamily));
+            QDir().mkpath(folder);
+            const QString file = chooseSaveFile_(folder);
+            if (!file.isEmpty()) {
+                QString error;
+                const QString timeSect = kind == ProgramKind::OnDuty
+                                             ? WindowRegistry::find<TnewTime>(u"newTime")->days().snapshot()
+                                             : WindowRegistry::find<TtimeForm>(u"timeForm")->schedule().snapshot();
+                if (!SaveNewDATA(file, kind, editor_, timeSect, home_.settings(), &error))
+                    QMessageBox::warning(this, msg(u"SystemMSG"), error);
+            }
+        }
+        if (!ask_(msg(u"Sendhint")))
+            return stop();
+        startSend(kind);
+        return;
+    }
+    case 1:
+    case 2:
+    case 3: startSend(kind); return;
+    default: return stop();
+    }
+}
+
+void Ttpform::startSend(ProgramKind kind) {
+    const int sendKind = sendKind_;
+    auto* quick = WindowRegistry::find<TfrmNewBright>(u"frmNewBright");
+    auto* hours = WindowRegistry::find<TtimeForm>(u"timeForm");
+    auto* days = WindowRegistry::find<TnewTime>(u"newTime");
+
+    // What the send carries.
+    SendDatabase db;
+    db.Number = selection_.targets;
+    db.Style.assign(size_t(db.Number.size()), 0);
+    QByteArray command = quick ? quick->command() : QByteArray();
+    if (command.isEmpty()) {
+        const Brightness b = Brightness::fromSettings(home_.settings().open(), kind);
+        command = brightnessCommand(kind, qBound(0, b.index(), 3));
+    }
+    db.Brightness = command;
+    if (kind == ProgramKind::Normal && hours) {
+        db.Timeness = hours->Timeness().toLatin1();
+        db.TimeStop = hours->TimeStop().toLatin1();
+        db.TimeStart = hours->TimeStart().toLatin1();
+    } else if (days) {
+        db.Timeness = days->Timeness().toLatin1();
+    }
+    if (db.Timeness.isEmpty()) {
+        // No dialog was confirmed in this run: the stored schedule.
+        const IniFile ini = home_.settings().open();
+        if (kind == ProgramKind::Normal) {
+            const WeeklySchedule w = WeeklySchedule::fromSettings(ini);
+            db.Timeness = w.Timeness().toLatin1();
+            db.TimeStop = w.TimeStop().toLatin1();
+            db.TimeStart = w.TimeStart().toLatin1();
+        } else {
+            SpecialDays d;
+            d.loadSettings(ini, QDate::currentDate());
+            db.Timeness = d.Timeness().toLatin1();
+        }
+    }
+
+    auto program = std::make_shared<ProgramToSend>();
+    program->kind = kind;
+    ProgramTable& table = editor_.table(kind);
+    if (sendKind == 0)
+        transfer::copyInEffects(table, kind);
+    for (int i = 0; i < table.count; ++i) {
+        program->items.push_back(table.items[size_t(i)]);
+        program->windows.push_back(editor_.windows.Tanswer[size_t(i)].toLatin1());
+    }
+    program->Ctimeflag = editor_.windows.Ctimeflag;
+    program->catalogue = catalogue_.numbers();
+    program->fpSelected = selection_.fpFlag;
+    program->language = home_.settings().read(keys::Language);
+    const QString master = selection_.masterField();
+
+    // Recorded before any byte goes out; a failure shows and the send goes on.
+    SendToRecord record;
+    record.sendKind = sendKind;
+    record.programKind = kind;
+    record.targets = selection_.targets;
+    record.synchronised = selection_.syncOffered && selection_.syncAnswer;
+    record.weeklySnapshot = hours ? hours->lastClosedSnapshot() : QString();
+    record.specialSnapshot = days ? days->lastClosedSnapshot() : QString();
+    record.brightness = quick ? quick->lastClosed() : Brightness::fromSettings(home_.settings().open(), kind);
+    record.now = QDateTime::currentDateTime();
+    switch (sendKind) {
+    case 1: record.name = ui_->TimeMenu->text(); break;
+    case 2: record.name = quick ? quick->windowTitle() : QString(); break;
+    case 3: record.name = hours ? hours->windowTitle() : QString(); break;
+    default: record.name = newMsg(kind == ProgramKind::OnDuty ? u"ProgramCName" : u"ProgramName"); break;
+    }
+    HistoryStore store(home_.filePath(HistoryStore::kFileName));
+    QString error;
+    const QString timeSect = kind == ProgramKind::OnDuty ? record.specialSnapshot : record.weeklySnapshot;
+    const int b = recordSend(store, record, home_.root(),
+                             [this, kind, timeSect](const QString& path, QString* why) {
+                                 return SaveHistoryofProgramData(QFileInfo(path).absolutePath(),
+                                                                 QFileInfo(path).fileName(), kind, editor_, timeSect,
+                                                                 home_.settings(), why);
+                             },
+                             &error);
+    auto* comm = WindowRegistry::find<Tformerror>(u"formerror");
+    startJob(msg(u"SendingOk"), sendKind == 2,
+             [sendKind, db, program, master](Protocol& p, const CancelToken& cancel) {
+                 transfer::ProgramSender sender(p, &cancel);
+                 sender.SendRecord(sendKind, db, sendKind == 0 ? program.get() : nullptr, master);
+             });
+
+    if (b < 0 && comm)
+        comm->showStatus(QStringLiteral("History: %1").arg(error), StatusColour::Red);
+    connect(jobs_, &DeviceJobRunner::finished, this, [this] { sendKind_ = 0; }, Qt::SingleShotConnection);
 }
 
 void Ttpform::loadWeekly(const QString& snapshot) {

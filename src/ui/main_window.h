@@ -7,6 +7,8 @@
 
 #include "device/ports.h"
 #include "device/protocol.h"
+#include "device/selection.h"
+#include "render/animation_catalogue.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -62,6 +64,25 @@ public:
     // another device operation runs.
     bool runDeviceCommand(std::function<void(Protocol&, const CancelToken&)> job);
     class DeviceJobRunner* deviceJobs() const { return jobs_; }
+
+    // The crosses the next sends go to.
+    const Selection& selection() const { return selection_; }
+    void applySelection(const Selection& s);
+    // A history restore makes the next selection list its recorded crosses.
+    void setRestore(bool on, const QStringList& serials = {});
+    bool restoreFlag() const { return restoreFlag_; }
+    void countDevices();
+    // Rebuilds the animation catalogue for a cross family and the FP flag.
+    void GetAnimationList(int family, bool fpExists);
+    const AnimationCatalogue& catalogue() const { return catalogue_; }
+
+    // The send buttons of the two programs (also run by the menus).
+    void Button6Click();
+    void cxButton5Click();
+    // Questions and the save dialog of the send chain (tests answer them).
+    void setQuestionAsker(std::function<bool(const QString&)> ask) { ask_ = std::move(ask); }
+    void setSaveFileChooser(std::function<QString(const QString&)> choose) { chooseSaveFile_ = std::move(choose); }
+    bool sendRunning() const;
     // Number of crosses in the device list, counted when the window is shown.
     int deviceCount() const { return deviceCount_; }
     int aniTotal() const { return aniTotal_; }
@@ -121,6 +142,12 @@ private:
     void applyControlFonts();
     void writePlaceholderBitmap();
     void showDialog(QStringView name);
+    void sendButton(ProgramKind kind);
+    void FormShowSerial(ProgramKind kind);
+    void startSend(ProgramKind kind);
+    // Shows the communication window for an operation and starts its job.
+    bool startJob(const QString& status, bool okEnabled, std::function<void(Protocol&, const CancelToken&)> job);
+    bool runSelectionWindow();
 
     DataHome home_;
     std::unique_ptr<Ui::Ttpform> ui_;
@@ -128,6 +155,12 @@ private:
     CrossPreview preview_;
     class DeviceJobRunner* jobs_ = nullptr;
     bool manualMode_ = false;
+    Selection selection_;
+    bool restoreFlag_ = false;
+    QStringList restoredSerials_;
+    AnimationCatalogue catalogue_;
+    std::function<bool(const QString&)> ask_;
+    std::function<QString(const QString&)> chooseSaveFile_;
     std::function<bool(const QString&)> openDocument_;
     std::vector<QIcon> flags_;
     int sendKind_ = 0;

@@ -2,6 +2,8 @@
 #include "support/temp_home.h"
 #include "ui/app_shell.h"
 #include "ui/bright_forms.h"
+#include "ui/device_job.h"
+#include "sim/link_factory.h"
 #include "ui/main_window.h"
 #include "ui/new_time.h"
 #include "ui/time_form.h"
@@ -104,6 +106,8 @@ TEST(TimeForm, FocusMovesThroughTheDayAndNonStopDisablesIt) {
 
 TEST(TimeForm, ValiderStoresAndStartsTheWorkingHoursSendOnlyFromTheMenu) {
     TempHome home;
+    home.write("davavazo.ini", "[system]\nportname=virtual\n");
+    home.write("Regedit/LD010-0008.ini", "[system]\nusing=0\n");
     Shell s(home);
     TtimeForm* form = s.shell.timeForm();
     QSignalSpy send(form, &TtimeForm::sendRequested);
@@ -121,6 +125,11 @@ TEST(TimeForm, ValiderStoresAndStartsTheWorkingHoursSendOnlyFromTheMenu) {
     EXPECT_EQ(ini.readString(u"time", u"non-stop2", {}), "1");
     EXPECT_EQ(ini.readString(u"time", u"starth1.1", {}), "09");
     EXPECT_EQ(form->lastClosedSnapshot(), form->snapshot());
+    // The working-hours send went to the one cross of the list.
+    s.main()->deviceJobs()->wait();
+    QApplication::processEvents();
+    EXPECT_EQ(processVirtualCross()->state("LD010-0008").weeklyHours, form->Timeness().toLatin1());
+    EXPECT_EQ(processVirtualCross()->state("LD010-0008").switchOff, "2400");
 
     // Closing without "Valider" cancels a send in progress.
     form->show();
@@ -177,6 +186,8 @@ TEST(NewTime, StartTimeCopiesToEndAndDatesPushForward) {
 
 TEST(QuickBrightness, HighlightsTheStoredChoiceStoresOnOkAndCancelsOnClose) {
     TempHome home;
+    home.write("davavazo.ini", "[system]\nportname=virtual\n");
+    home.write("Regedit/LD010-0009.ini", "[system]\nusing=0\n");
     Shell s(home);
     TfrmNewBright* quick = s.shell.newBright();
     quick->show();
@@ -193,6 +204,9 @@ TEST(QuickBrightness, HighlightsTheStoredChoiceStoresOnOkAndCancelsOnClose) {
     EXPECT_EQ(ini.readInteger(u"bright", u"bright", 0), 3);
     EXPECT_EQ(quick->lastClosed().byte(), 35);
     EXPECT_TRUE(s.shell.brightForm()->form()->RadioButton5->isChecked());
+    s.main()->deviceJobs()->wait();
+    QApplication::processEvents();
+    EXPECT_EQ(processVirtualCross()->state("LD010-0009").brightness, QByteArray::fromHex("DC33"));
 
     // Closing without OK during a send cancels it; the chosen command stays.
     quick->show();

@@ -1,0 +1,230 @@
+// send, brightness, hours and history from the command line: the sends of
+// the program's send buttons and tools menu, recorded in the history.
+
+#include "cli/cli_support.h"
+#include "cli/session.h"
+#include "device/selection.h"
+#include "device/transfer.h"
+#include "history/history_recorder.h"
+#include "i18n/languages.h"
+#include "i18n/messages.h"
+#include "program/program_operations.h"
+#include "render/animation_catalogue.h"
+#include "render/cross_style.h"
+#include "schedule/brightness.h"
+#include "schedule/opening_hours.h"
+#include "schedule/special_days.h"
+#include "settings/ini_file.h"
+#include "settings/settings_keys.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace lc::cli {
+
+namespace {
+
+// Keeps the schedule snapshot a program file hands over.
+struct SnapshotSink : ScheduleSink {
+    QString weekly, special;
+    void loadWeekly(const QString& s) override { weekly = s; }
+    void loadSpecial(const QString& s) override { special = s; }
+};
+
+// The caption a window of the chosen language gives a history record.
+QString caption(const DataHome& home, const QString& key, const QString& fallback) {
+    const QString language = home.settings().read(keys::Language);
+    QString text = IniFile(languages::filePath(home.root(), language)).readString(u"Translations", key, fallback);
+    return text.trimmed().startsWith(u'-') ? text.trimmed().mid(1).trimmed() : text;
+}
+
+int record(const Context& ctx, SendToRecord r, const EditorState* state, const QString& timeSect) {
+    HistoryStore store(ctx.home.filePath(HistoryStore::kFileName));
+    QString error;
+    EditorState copy = state ? *state : EditorState{};
+    const int b = recordSend(store, r, ctx.home.root(),
+                             [&](const QString& path, QString* why) {
+                                 return saveProgram(path, r.programKind, copy, timeSect, ctx.home.settings(), why);
+                             },
+                             &error);
+    if (b < 0)
+        err() << "ledcrossctl: the send could not be recorded in the history: " << error << '\n';
+    return b;
+}
+
+}  // namespace
+
+int sendCommand(const QStringList& args, const Context& ctx) {
+    const Options o = parseOptions(args, {"--to"}, {"--sync", "--on-duty"});
+    if (!o.error.isEmpty())
+        return usageError(o.error);
+    QString error;
+    const QList<QByteArray> serials = splitSerials(o.value("--to"), &error);
+    if (!error.isEmpty() || o.positional.size() != 1)
+        return usageError(error.isEmpty() ? QStringLiteral("usage: send --to SERIAL[,SERIAL…] [--sync] [--on-duty] PROGRAM.db")
+                                          : error);
+    const ProgramKind kind = o.has("--on-duty") ? ProgramKind::OnDuty : ProgramKind::Normal;
+
+    // The program as the editor opens it: its bitmaps go back into the home.
+    EditorState state;
+    SnapshotSink sink;
+    const Settings settings = ctx.home.settings();
+    if (!openProgram(o.positional[0], OpenOperation::OpenNewDATA, kind, state, ctx.home.root(), settings, &sink,
+                     &error))
+        return usageError(error);
+    program_file::Content content;
+    program_file::read(o.positional[0], ctx.home.root(), &content, &error);
+
+    SendDatabase db;
+    for (const QByteArray& s : serials)
+        db.Number << QString::fromLatin1(s);
+    db.Style.assign(size_t(db.Number.size()), 0);
+    const Brightness brightness = Brightness::fromByte(content.Bright);
+    db.Brightness = brightnessCommand(kind, qBound(0, brightness.index(), 3));
+    const IniFile ini = settings.open();
+    if (kind == ProgramKind::Normal) {
+        WeeklySchedule w = WeeklySchedule::fromSettings(ini);
+        w.loadSnapshot(content.TimeSect);
+        db.Timeness = w.Timeness().toLatin1();
+        db.TimeStop = w.TimeStop().toLatin1();
+        db.TimeStart = w.TimeStart().toLatin1();
+    } else {
+        SpecialDays d;
+        d.loadSettings(ini, QDate::currentDate());
+        d.loadSnapshot(content.TimeSect);
+        db.Timeness = d.Timeness().toLatin1();
+    }
+
+    // The selection: the family of the chosen crosses, synchronised on request.
+    Selection sel;
+    sel.targets = db.Number;
+    for (const QString& s : sel.targets) {
+        const int f = ClassifyCrossFamily(s.left(3));
+        sel.currentFamily = f;
+        sel.fpFlag = sel.fpFlag || f == 0;
+    }
+    bool oneStyle = sel.targets.size() >= 2;
+    for (const QString& s : sel.targets)
+        oneStyle = oneStyle && s.left(3) == sel.targets.first().left(3);
+    sel.syncOffered = oneStyle;
+    sel.syncAnswer = o.has("--sync");
+    sel.masterSerial = sel.targets.first();
+
+    AnimationCatalogue catalogue;
+    catalogue.build(ini, sel.currentFamily, sel.fpFlag);
+    ProgramToSend program;
+    program.kind = kind;
+    const ProgramTable& table = state.table(kind);
+    for (int i = 0; i < table.count; ++i) {
+        program.items.push_back(table.items[size_t(i)]);
+        program.windows.push_back(state.windows.Tanswer[size_t(i)].toLatin1());
+    }
+    program.Ctimeflag = state.windows.Ctimeflag;
+    program.catalogue = catalogue.numbers();
+    program.fpSelected = sel.fpFlag;
+    program.language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
+
+    Session session(ctx);
+    session.reporter().printExchanges = true;
+    SendToRecord r;
+    r.sendKind = 0;
+    r.programKind = kind;
+    r.targets = db.Number;
+    r.synchronised = sel.syncOffered && sel.syncAnswer;
+    (kind == ProgramKind::OnDuty ? r.specialSnapshot : r.weeklySnapshot) = content.TimeSect;
+    r.brightness = brightness;
+    r.name = newMsg(kind == ProgramKind::OnDuty ? u"ProgramCName" : u"ProgramName");
+    r.now = QDateTime::currentDateTime();
+    record(ctx, r, &state, content.TimeSect);
+
+    transfer::ProgramSender sender(session.protocol());
+    const bool ok = sender.SendRecord(0, db, &program, sel.masterField());
+    return session.conclude(ok);
+}
+
+int brightnessCommand(const QStringList& args, const Context& ctx) {
+    const Options o = parseOptions(args, {"--to"}, {"--on-duty"});
+    if (!o.error.isEmpty())
+        return usageError(o.error);
+    QString error;
+    const QList<QByteArray> serials = splitSerials(o.value("--to"), &error);
+    static const QStringList levels{"auto", "low", "normal", "strong"};
+    const int k = o.positional.size() == 1 ? int(levels.indexOf(o.positional[0])) : -1;
+    if (!error.isEmpty() || k < 0)
+        return usageError(error.isEmpty() ? QStringLiteral("usage: brightness --to SERIALS [--on-duty] auto|low|normal|strong")
+                                          : error);
+    const ProgramKind kind = o.has("--on-duty") ? ProgramKind::OnDuty : ProgramKind::Normal;
+    // As the quick dialog's OK: the choice is stored, then sent.
+    BrightnessPanelState panel;
+    panel.select(k);
+    IniFile ini = ctx.home.settings().open();
+    panel.storeSettings(ini, kind);
+    const Brightness stored = Brightness::fromSettings(ctx.home.settings().open(), kind);
+
+    SendDatabase db;
+    for (const QByteArray& s : serials)
+        db.Number << QString::fromLatin1(s);
+    db.Brightness = lc::brightnessCommand(kind, k);
+    Session session(ctx);
+    session.reporter().printExchanges = true;
+    SendToRecord r;
+    r.sendKind = 2;
+    r.programKind = kind;
+    r.targets = db.Number;
+    r.brightness = stored;
+    r.name = caption(ctx.home, QStringLiteral("frmNewBright.Caption"), QStringLiteral("BRIGHTNESS CONTROL"));
+    r.now = QDateTime::currentDateTime();
+    record(ctx, r, nullptr, {});
+    transfer::ProgramSender sender(session.protocol());
+    return session.conclude(sender.SendRecord(2, db, nullptr, {}));
+}
+
+int hoursCommand(const QStringList& args, const Context& ctx) {
+    const Options o = parseOptions(args, {"--to"}, {});
+    if (!o.error.isEmpty())
+        return usageError(o.error);
+    QString error;
+    const QList<QByteArray> serials = splitSerials(o.value("--to"), &error);
+    if (!error.isEmpty() || !o.positional.isEmpty())
+        return usageError(error.isEmpty() ? QStringLiteral("usage: hours --to SERIALS") : error);
+    const WeeklySchedule w = WeeklySchedule::fromSettings(ctx.home.settings().open());
+    SendDatabase db;
+    for (const QByteArray& s : serials)
+        db.Number << QString::fromLatin1(s);
+    db.Timeness = w.Timeness().toLatin1();
+    db.TimeStop = w.TimeStop().toLatin1();
+    db.TimeStart = w.TimeStart().toLatin1();
+    Session session(ctx);
+    session.reporter().printExchanges = true;
+    SendToRecord r;
+    r.sendKind = 3;
+    r.targets = db.Number;
+    r.weeklySnapshot = w.snapshot();
+    r.name = caption(ctx.home, QStringLiteral("timeForm.Caption"), QStringLiteral("WORKING HOURS CONTROL"));
+    r.now = QDateTime::currentDateTime();
+    record(ctx, r, nullptr, {});
+    transfer::ProgramSender sender(session.protocol());
+    return session.conclude(sender.SendRecord(3, db, nullptr, {}));
+}
+
+int historyCommand(const QStringList& args, const Context& ctx) {
+    if (args != QStringList{QStringLiteral("list")})
+        return usageError(QStringLiteral("usage: history list"));
+    const HistoryStore store(ctx.home.filePath(HistoryStore::kFileName));
+    if (!store.ok())
+        return usageError(store.error());
+    QJsonArray rows;
+    for (const HistoryStore::Row& r : store.list()) {
+        QJsonArray sn;
+        for (const auto& s : store.sn(r.Bianhao))
+            sn.append(s.Sn);
+        rows.append(QJsonObject{{"Bianhao", r.Bianhao}, {"ID", r.ID}, {"Datatime", r.Datatime}, {"Name", r.Name},
+                                {"Sn", sn}});
+    }
+    out() << QJsonDocument(rows).toJson(QJsonDocument::Indented);
+    return kOk;
+}
+
+}  // namespace lc::cli

@@ -1,0 +1,87 @@
+#include "cli/session.h"
+
+#include "device/device_list.h"
+#include "device/ports.h"
+#include "i18n/languages.h"
+#include "i18n/messages.h"
+#include "settings/ini_file.h"
+#include "settings/settings_keys.h"
+#include "sim/link_factory.h"
+
+namespace lc::cli {
+
+void LineReporter::portError(const QString& reason) {
+    if (portProblem.isEmpty())
+        portProblem = reason;
+}
+
+void LineReporter::exchange(const QString& what, bool accepted) {
+    if (printExchanges) {
+        out() << what << ": " << (accepted ? "accepted" : "not answered") << '\n';
+        out().flush();
+    }
+}
+
+void LineReporter::status(const QString& text, StatusColour colour) {
+    // Notes such as a skipped item; answers have their own lines.
+    if (printExchanges && colour == StatusColour::Red && text != msg(u"AnswerError")) {
+        out() << "note: " << text << '\n';
+        out().flush();
+    }
+}
+
+Session::Session(const Context& ctx) {
+    // Status texts of the home's language, as the window would show them.
+    const IniFile settings = ctx.home.settings().open();
+    const QString language =
+        settings.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
+    Messages::instance().load(IniFile(languages::filePath(ctx.home.root(), language)));
+    const ports::Choice choice = ctx.port.isEmpty()
+                                     ? ports::fromSettings(ctx.home.settings(), false, ports::systemPorts())
+                                     : ports::choose(ctx.port);
+    if (choice.isVirtual) {
+        // The virtual cross plays the crosses of the device list.
+        QList<QByteArray> serials;
+        for (const QString& s : DeviceList(ctx.home.root()).serials())
+            serials << s.toLatin1();
+        processVirtualCross()->setSerials(serials);
+    }
+    transport_ = makeTransport(choice, clock_);
+    protocol_ = std::make_unique<Protocol>(*transport_, clock_, &reporter_);
+}
+
+int Session::finish(const QByteArray& serial, const QString& what, bool accepted) {
+    if (!reporter_.portProblem.isEmpty()) {
+        err() << "ledcrossctl: " << reporter_.portProblem << '\n';
+        return kBadUsage;
+    }
+    out() << serial << ' ' << what << ": " << (accepted ? "accepted" : "not answered") << '\n';
+    out().flush();
+    if (!accepted)
+        failed_ = true;
+    return kOk;
+}
+
+int Session::conclude(bool allAccepted) {
+    if (!reporter_.portProblem.isEmpty()) {
+        err() << "ledcrossctl: " << reporter_.portProblem << '\n';
+        return kBadUsage;
+    }
+    return allAccepted ? kOk : kFailed;
+}
+
+QList<QByteArray> splitSerials(const QString& text, QString* error) {
+    QList<QByteArray> out;
+    for (const QString& s : text.split(u',', Qt::SkipEmptyParts)) {
+        if (s.size() != 10) {
+            *error = QStringLiteral("a serial has 10 characters (\"%1\")").arg(s);
+            return {};
+        }
+        out << s.toLatin1();
+    }
+    if (out.isEmpty())
+        *error = QStringLiteral("--to SERIAL is required");
+    return out;
+}
+
+}  // namespace lc::cli

@@ -1,0 +1,47 @@
+#pragma once
+
+// A command-line session on one port: the link, the status texts of the
+// home's language, one line per exchange.
+
+#include "cli/cli_support.h"
+#include "device/clock.h"
+#include "device/protocol.h"
+
+#include <memory>
+
+namespace lc::cli {
+
+// Reports exchanges as lines; a port that cannot be opened ends the command.
+struct LineReporter : Reporter {
+    QString portProblem;
+    bool printExchanges = false;
+    void portError(const QString& reason) override;
+    void exchange(const QString& what, bool accepted) override;
+    void status(const QString& text, StatusColour colour) override;
+};
+
+// Runs exchanges on the chosen port (the settings' port, found
+// automatically, when none is named); exit 0 iff all were accepted.
+class Session {
+public:
+    explicit Session(const Context& ctx);
+    Protocol& protocol() { return *protocol_; }
+    LineReporter& reporter() { return reporter_; }
+    // Prints "SERIAL what: accepted|not answered"; kBadUsage when the port failed.
+    int finish(const QByteArray& serial, const QString& what, bool accepted);
+    // kBadUsage (printed) when the port failed, else kOk or kFailed.
+    int conclude(bool allAccepted);
+    int exitCode() const { return failed_ ? kFailed : kOk; }
+
+private:
+    SystemClock clock_;
+    LineReporter reporter_;
+    std::unique_ptr<Transport> transport_;
+    std::unique_ptr<Protocol> protocol_;
+    bool failed_ = false;
+};
+
+// "S1,S2,…" as serials of 10 characters; empty with *error set otherwise.
+QList<QByteArray> splitSerials(const QString& text, QString* error);
+
+}  // namespace lc::cli

@@ -1,0 +1,189 @@
+#include "history/history_store.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+
+namespace lc {
+
+namespace {
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS List (Bianhao INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Datatime TEXT, Name TEXT)",
+    "CREATE TABLE IF NOT EXISTS Bright (ID INTEGER, Bright INTEGER, Brightauto INTEGER, Name TEXT)",
+    "CREATE TABLE IF NOT EXISTS Bright2 (ID INTEGER, Bright INTEGER, Brightauto INTEGER)",
+    "CREATE TABLE IF NOT EXISTS NormalTimePeriod (ID INTEGER, time1 TEXT)",
+    "CREATE TABLE IF NOT EXISTS SpecialTimePeriod (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, time1 TEXT)",
+    "CREATE TABLE IF NOT EXISTS Program (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Path TEXT)",
+    "CREATE TABLE IF NOT EXISTS Sn (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, SnSelect INTEGER, "
+    "Master INTEGER)",
+    "CREATE TABLE IF NOT EXISTS SYNtime (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Datatimes TEXT)",
+};
+
+}  // namespace
+
+HistoryStore::HistoryStore(const QString& path)
+    : connection_(QStringLiteral("lc-history-") + QUuid::createUuid().toString(QUuid::Id128)) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        error_ = db.lastError().text();
+        return;
+    }
+    QSqlQuery q(db);
+    for (const char* statement : kSchema) {
+        if (!q.exec(QString::fromLatin1(statement))) {
+            error_ = QStringLiteral("history %1: %2").arg(path, q.lastError().text());
+            return;
+        }
+    }
+    ok_ = true;
+}
+
+HistoryStore::~HistoryStore() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+bool HistoryStore::exec(const QString& statement, const QVariantList& values) {
+    if (!ok_)
+        return false;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.prepare(statement);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        error_ = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+std::vector<HistoryStore::Row> HistoryStore::list() const {
+    std::vector<Row> out;
+    if (!ok_)
+        return out;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    if (!q.exec(QStringLiteral("select * from List order by Bianhao desc")))
+        return out;
+    while (q.next())
+        out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
+    return out;
+}
+
+int HistoryStore::newRecord(int kind, const QString& name, const QDateTime& when) {
+    QString clean = name;
+    clean.remove(u'\'');
+    if (!exec(QStringLiteral("insert into List (ID,Datatime,Name) VALUES(?,?,?)"),
+              {kind, when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), clean}))
+        return -1;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    if (!q.exec(QStringLiteral("SELECT last_insert_rowid()")) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+bool HistoryStore::addNormalTimePeriod(int id, const QString& time1) {
+    return exec(QStringLiteral("insert into NormalTimePeriod (ID,time1) VALUES(?,?)"), {id, time1});
+}
+
+bool HistoryStore::addSpecialTimePeriod(int id, const QString& time1) {
+    return exec(QStringLiteral("insert into SpecialTimePeriod (ID,time1) VALUES(?,?)"), {id, time1});
+}
+
+bool HistoryStore::addBright(int id, int level, int mode, bool onDuty) {
+    return exec(onDuty ? QStringLiteral("insert into Bright2 (ID,Bright,Brightauto) VALUES(?,?,?)")
+                       : QStringLiteral("insert into Bright (ID,Bright,Brightauto) VALUES(?,?,?)"),
+                {id, level, mode});
+}
+
+bool HistoryStore::addSn(int id, const QString& serial, bool select, bool master) {
+    return exec(QStringLiteral("insert into Sn (ID,Sn,SnSelect,Master) VALUES(?,?,?,?)"),
+                {id, serial, select ? -1 : 0, master ? -1 : 0});
+}
+
+bool HistoryStore::addSynTime(int id, const QString& when) {
+    return exec(QStringLiteral("insert into SYNtime (ID,Datatimes) VALUES(?,?)"), {id, when});
+}
+
+bool HistoryStore::addProgram(int id, const QString& path) {
+    return exec(QStringLiteral("insert into Program (ID,Path) VALUES(?,?)"), {id, path});
+}
+
+namespace {
+
+// Runs "select * from T where ID = ?" and calls `row` for each row.
+template <class F>
+void selectById(const QString& connection, const char* table, int id, F row) {
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    q.prepare(QStringLiteral("select * from %1 where ID = ?").arg(QLatin1String(table)));
+    q.addBindValue(id);
+    if (!q.exec())
+        return;
+    while (q.next())
+        row(q);
+}
+
+}  // namespace
+
+std::vector<HistoryStore::SnRow> HistoryStore::sn(int id) const {
+    std::vector<SnRow> out;
+    selectById(connection_, "Sn", id, [&](QSqlQuery& q) {
+        out.push_back({q.value(2).toString(), q.value(3).toInt() != 0, q.value(4).toInt() != 0});
+    });
+    return out;
+}
+
+bool HistoryStore::bright(int id, bool onDuty, BrightRow* out) const {
+    bool found = false;
+    selectById(connection_, onDuty ? "Bright2" : "Bright", id, [&](QSqlQuery& q) {
+        *out = {q.value(1).toInt(), q.value(2).toInt()};
+        found = true;
+    });
+    return found;
+}
+
+QString HistoryStore::normalTimePeriod(int id) const {
+    QString out;
+    selectById(connection_, "NormalTimePeriod", id, [&](QSqlQuery& q) { out = q.value(1).toString(); });
+    return out;
+}
+
+QString HistoryStore::specialTimePeriod(int id) const {
+    QString out;
+    selectById(connection_, "SpecialTimePeriod", id, [&](QSqlQuery& q) { out = q.value(2).toString(); });
+    return out;
+}
+
+QString HistoryStore::program(int id) const {
+    QString out;
+    selectById(connection_, "Program", id, [&](QSqlQuery& q) { out = q.value(2).toString(); });
+    return out;
+}
+
+QString HistoryStore::synTime(int id) const {
+    QString out;
+    selectById(connection_, "SYNtime", id, [&](QSqlQuery& q) { out = q.value(2).toString(); });
+    return out;
+}
+
+bool HistoryStore::deleteAll(const QString& tempFolder) {
+    bool ok = true;
+    for (const char* table : {"List", "Bright", "Bright2", "NormalTimePeriod", "Sn", "SpecialTimePeriod", "SYNtime",
+                              "Program"})
+        ok = exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)), {}) && ok;
+    QDirIterator it(tempFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::remove(it.next());
+    return ok;
+}
+
+}  // namespace lc

@@ -1,0 +1,160 @@
+#include "history/history_recorder.h"
+#include "history/history_store.h"
+#include "settings/ini_file.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace lc;
+using lc::test::TempHome;
+
+namespace {
+
+SendToRecord programSend(const QStringList& targets) {
+    SendToRecord s;
+    s.sendKind = 0;
+    s.targets = targets;
+    s.synchronised = true;
+    s.weeklySnapshot = QString(128, '1');
+    s.brightness = {2, 3};
+    s.name = "Normal program";
+    s.now = QDateTime(QDate(2013, 1, 8), QTime(16, 17, 42));
+    return s;
+}
+
+auto writeCopy = [](const QString& path, QString*) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write("db") == 2;
+};
+
+}  // namespace
+
+TEST(History, AProgramSendToThreeCrossesAddsOneRecordWithItsDetails) {
+    TempHome home;
+    HistoryStore store(home.file("history.db"));
+    ASSERT_TRUE(store.ok()) << store.error().toStdString();
+    QString error;
+    const int b = recordSend(store, programSend({"LD010-0006", "LD010-0007", "LD010-0008"}), home.path(), writeCopy, &error);
+    ASSERT_GT(b, 0) << error.toStdString();
+    const auto rows = store.list();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].ID, 4);
+    EXPECT_EQ(rows[0].Datatime, "2013-01-08 16:17:42");
+    EXPECT_EQ(rows[0].Name, "Normal program");
+    const auto sn = store.sn(b);
+    ASSERT_EQ(sn.size(), 3u);
+    EXPECT_EQ(sn[2].Sn, "LD010-0008");
+    EXPECT_TRUE(sn[0].SnSelect);
+    EXPECT_TRUE(sn[0].Master);
+    HistoryStore::BrightRow bright;
+    ASSERT_TRUE(store.bright(b, false, &bright));
+    EXPECT_EQ(bright.Bright, 3);
+    EXPECT_EQ(bright.Brightauto, 2);
+    EXPECT_EQ(store.normalTimePeriod(b), QString(128, '1'));
+    EXPECT_FALSE(store.synTime(b).isEmpty());
+    EXPECT_EQ(store.program(b), home.file(QStringLiteral("temp/%1.db").arg(b)));
+    EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("temp/%1.db").arg(b))));
+}
+
+TEST(History, KindsAndRestorePlans) {
+    TempHome home;
+    HistoryStore store(home.file("history.db"));
+    QString error;
+    SendToRecord clock;
+    clock.sendKind = 1;
+    clock.targets = {"LD010-0006"};
+    clock.name = "SET TIME";
+    clock.now = QDateTime::currentDateTime();
+    SendToRecord bright = clock;
+    bright.sendKind = 2;
+    bright.brightness = {2, 1};
+    SendToRecord hours = clock;
+    hours.sendKind = 3;
+    hours.weeklySnapshot = QString(128, '7');
+    SendToRecord duty = programSend({"LD010-0006"});
+    duty.programKind = ProgramKind::OnDuty;
+    duty.specialSnapshot = "01-01-2027" + QString(77, '0');
+    const int ids[] = {recordSend(store, clock, home.path(), writeCopy, &error),
+                       recordSend(store, bright, home.path(), writeCopy, &error),
+                       recordSend(store, hours, home.path(), writeCopy, &error),
+                       recordSend(store, duty, home.path(), writeCopy, &error)};
+    const auto rows = store.list();  // newest first
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].Bianhao, ids[3]);
+    EXPECT_EQ(rows[0].ID, 5);
+    EXPECT_EQ(rows[3].ID, 0);
+
+    const RestorePlan p1 = planRestore(store, rows[2]);
+    EXPECT_EQ(p1.kind, 1);
+    EXPECT_TRUE(p1.hasBright);
+    EXPECT_EQ(p1.bright.Bright, 1);
+    EXPECT_EQ(p1.serials(), QStringList{"LD010-0006"});
+    EXPECT_EQ(planRestore(store, rows[1]).weekly, QString(128, '7'));
+    const RestorePlan p5 = planRestore(store, rows[0]);
+    EXPECT_EQ(p5.special.left(10), "01-01-2027");
+    EXPECT_TRUE(p5.hasBright);
+    EXPECT_TRUE(p5.programPath.endsWith(QStringLiteral("temp/%1.db").arg(ids[3])));
+    EXPECT_FALSE(planRestore(store, rows[3]).synTime.isEmpty());
+
+    // A kind-3 record (special periods only) restores its snapshot.
+    const int k3 = store.newRecord(3, "special", QDateTime::currentDateTime());
+    store.addSpecialTimePeriod(k3, "05-05-2027");
+    EXPECT_EQ(planRestore(store, store.list().front()).special, "05-05-2027");
+}
+
+TEST(History, RestoringABrightnessRewritesTheSettingsImage) {
+    TempHome home;
+    home.write("davavazo.ini", "[time]\nstarth1.1=09\n[bright]\nbrightauto=1\nbright=1\n");
+    ASSERT_TRUE(restoreBrightness(home.file("davavazo.ini"), false, 3, 2));
+    const IniFile ini(home.file("davavazo.ini"));
+    EXPECT_EQ(ini.readString(u"time", u"starth1.1", {}), "9");
+    EXPECT_EQ(ini.readString(u"time", u"endh7.2", {}), "18");
+    EXPECT_EQ(ini.readInteger(u"bright", u"brightauto", 0), 2);
+    EXPECT_EQ(ini.readInteger(u"bright", u"bright", 0), 3);
+    EXPECT_EQ(ini.readInteger(u"bright", u"Sbright", 0), 2);
+}
+
+TEST(History, DeleteAllEmptiesTempButKeepsFoldersAndTheCounter) {
+    TempHome home;
+    HistoryStore store(home.file("history.db"));
+    QString error;
+    const int first = recordSend(store, programSend({"LD010-0006"}), home.path(), writeCopy, &error);
+    home.write("temp/sub/old.db", "x");
+    ASSERT_TRUE(store.deleteAll(home.file("temp")));
+    EXPECT_TRUE(store.list().empty());
+    EXPECT_TRUE(store.sn(first).empty());
+    EXPECT_TRUE(QDir(home.file("temp/sub")).exists());
+    EXPECT_TRUE(QDir(home.file("temp")).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFile::exists(home.file("temp/sub/old.db")));
+    const int next = recordSend(store, programSend({"LD010-0006"}), home.path(), writeCopy, &error);
+    EXPECT_EQ(next, first + 1);
+}
+
+TEST(History, ApostrophesNeverBreakAStatement) {
+    TempHome home;
+    HistoryStore store(home.file("history.db"));
+    QString error;
+    SendToRecord s = programSend({"LD'10-0006"});
+    s.name = "Programme d'été";
+    const int b = recordSend(store, s, home.path() + "/l'officine", writeCopy, &error);
+    ASSERT_GT(b, 0) << error.toStdString();
+    EXPECT_EQ(store.list().front().Name, QString::fromUtf8("Programme dété"));
+    EXPECT_EQ(store.sn(b).front().Sn, "LD'10-0006");
+    EXPECT_TRUE(store.program(b).contains("l'officine"));
+}
+
+TEST(History, AMissingDatabaseIsCreatedAndAnUnwritableOneReportsAnError) {
+    TempHome home;
+    {
+        HistoryStore created(home.file("history.db"));
+        EXPECT_TRUE(created.ok());
+    }
+    EXPECT_TRUE(QFile::exists(home.file("history.db")));
+    HistoryStore broken(home.file("no/such/folder/history.db"));
+    EXPECT_FALSE(broken.ok());
+    QString error;
+    EXPECT_EQ(recordSend(broken, programSend({"LD010-0006"}), home.path(), writeCopy, &error), -1);
+    EXPECT_FALSE(error.isEmpty());
+}

@@ -1,0 +1,218 @@
+// The send chain of the desktop program, end to end on the virtual cross:
+// selection window, brightness, hours, the two questions, the communication
+// window.
+
+#include "history/history_store.h"
+#include "i18n/messages.h"
+#include "program/program_operations.h"
+#include "settings/ini_file.h"
+#include "sim/link_factory.h"
+#include "support/temp_home.h"
+#include "ui/app_shell.h"
+#include "ui/bright_forms.h"
+#include "ui/device_job.h"
+#include "ui/formerror.h"
+#include "ui/history_form.h"
+#include "ui/main_window.h"
+#include "ui/regedit_show.h"
+#include "ui/time_form.h"
+#include "ui_history_form.h"
+#include "ui_regedit_show.h"
+
+#include <QApplication>
+#include <QTableWidget>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <gtest/gtest.h>
+
+using namespace lc;
+using lc::test::TempHome;
+
+namespace {
+
+// Answers each modal window as it comes up, by its name.
+class Autopilot {
+public:
+    explicit Autopilot(std::map<QString, std::function<void(QWidget*)>> handlers) : handlers_(std::move(handlers)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w == last_)
+                return;
+            const auto it = handlers_.find(w->objectName());
+            if (it == handlers_.end())
+                return;
+            last_ = w;
+            seen << w->objectName();
+            it->second(w);
+            last_ = nullptr;
+        });
+        timer_.start();
+    }
+    QStringList seen;
+
+private:
+    std::map<QString, std::function<void(QWidget*)>> handlers_;
+    QTimer timer_;
+    QWidget* last_ = nullptr;
+};
+
+ProgramItem item(int code, const QString& caption) {
+    ProgramItem it;
+    it.nameint = uint8_t(code);
+    it.caption = caption;
+    it.datastring = caption;
+    it.inmodeint = it.outmodeint = 1;
+    return it;
+}
+
+struct Fixture {
+    TempHome home;
+    std::unique_ptr<AppShell> shell;
+    QStringList questions;
+    bool answerSend = true;
+
+    Fixture() {
+        home.write("davavazo.ini", "[system]\nportname=virtual\n[Language]\nLanguage=ENGLISH\n"
+                                   "[AnimationList]\nLDList=1,2,3,4,5\n");
+        home.write("language/ENGLISH.ini",
+                   "[Message]\nSendingOk=Sent\nAnswerError=No answer\nSavehint=Save?\nSendhint=Send?\n"
+                   "[NewMessage]\nProgramName=Normal program\nHISTORYTIME=Date\nHISTORYNAME=Name\n");
+        home.write("Regedit/LD010-0016.ini", "[system]\nusing=0\n");
+        home.write("Regedit/LD010-0017.ini", "[system]\nusing=0\n");
+        // A program made and saved with the core, opened the way "Guide" does.
+        EditorState made;
+        made.normal.items[0] = item(kind::Date, "1:Date");
+        made.normal.items[1] = item(2, "2:Animation 2");
+        made.normal.count = 2;
+        QString error;
+        EXPECT_TRUE(saveProgram(home.file("Data1/HD/p.db"), ProgramKind::Normal, made, "", Settings(home.file("davavazo.ini")),
+                                &error));
+        shell = std::make_unique<AppShell>(home.home());
+        shell->createFirstWindows();
+        shell->createRemainingWindows();
+        main()->show();
+        main()->setQuestionAsker([this](const QString& q) {
+            questions << q;
+            return q == "Send?" ? answerSend : false;
+        });
+        EXPECT_TRUE(OpenNewDATA(home.file("Data1/HD"), "p.db", ProgramKind::Normal, main()->editor(), home.path(),
+                                Settings(home.file("davavazo.ini")), main(), &error));
+    }
+    Ttpform* main() const { return shell->mainWindow(); }
+    void finish() {
+        for (int i = 0; i < 400 && (main()->sendRunning() || QApplication::activeModalWidget()); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        main()->deviceJobs()->wait();
+        QApplication::processEvents();
+    }
+};
+
+}  // namespace
+
+TEST(SendChain, ProgramFromAFileGoesToTheChosenCrosses) {
+    Fixture f;
+    Autopilot pilot({
+        {"FRegeditShow",
+         [&](QWidget* w) {
+             auto* sel = static_cast<TFRegeditShow*>(w);
+             // Both LD crosses are checked together; synchronise them.
+             sel->toggleEntry(1);
+             sel->form()->rg1->setItemIndex(0);
+             sel->ok();
+         }},
+        {"frmNewBright",
+         [](QWidget* w) {
+             auto* quick = static_cast<TfrmNewBright*>(w);
+             quick->choose(2);
+             quick->confirm();
+         }},
+        {"timeForm", [](QWidget* w) { static_cast<TtimeForm*>(w)->Valider(); }},
+    });
+    f.main()->Button6Click();
+    f.finish();
+    EXPECT_EQ(pilot.seen, (QStringList{"FRegeditShow", "frmNewBright", "timeForm"}));
+    EXPECT_EQ(f.questions, (QStringList{"Save?", "Send?"}));
+    auto* comm = f.shell->communication();
+    EXPECT_TRUE(comm->isVisible());
+    EXPECT_EQ(comm->statusText(), "Sent");
+    EXPECT_TRUE(comm->statusIsGreen());
+    EXPECT_TRUE(comm->closeAllowed());
+    EXPECT_EQ(f.main()->sendKind(), 0);
+    for (const char* serial : {"LD010-0016", "LD010-0017"}) {
+        const CrossState s = processVirtualCross()->state(serial);
+        EXPECT_EQ(s.items.size(), 2u) << serial;
+        EXPECT_EQ(s.items.at(2).front().kind, 2) << serial;  // animation 2 of the LD list
+        EXPECT_EQ(s.brightness, QByteArray::fromHex("DC32"));
+        EXPECT_EQ(s.master, "LD010-0016");  // synchronised: the first chosen cross
+    }
+    // Recorded in the history with its program copy.
+    const HistoryStore store(f.home.file("history.db"));
+    ASSERT_EQ(store.list().size(), 1u);
+    EXPECT_EQ(store.list().front().ID, 4);
+    EXPECT_EQ(store.sn(store.list().front().Bianhao).size(), 2u);
+    EXPECT_TRUE(QFile::exists(f.home.file(QStringLiteral("temp/%1.db").arg(store.list().front().Bianhao))));
+}
+
+TEST(SendChain, NoToTheSendQuestionSendsNothing) {
+    Fixture f;
+    f.answerSend = false;
+    Autopilot pilot({
+        {"FRegeditShow", [](QWidget* w) { static_cast<TFRegeditShow*>(w)->ok(); }},
+        {"frmNewBright", [](QWidget* w) { static_cast<TfrmNewBright*>(w)->confirm(); }},
+        {"timeForm", [](QWidget* w) { static_cast<TtimeForm*>(w)->Valider(); }},
+    });
+    const int before = processVirtualCross()->startDisplayCount();
+    f.main()->Button6Click();
+    f.finish();
+    EXPECT_EQ(f.questions.size(), 2);
+    EXPECT_EQ(processVirtualCross()->startDisplayCount(), before);
+    EXPECT_EQ(f.main()->sendKind(), 0);
+    EXPECT_FALSE(QFile::exists(f.home.file("history.db")) && HistoryStore(f.home.file("history.db")).list().size() > 0);
+}
+
+TEST(SendChain, ClosingTheBrightnessDialogCancelsTheSend) {
+    Fixture f;
+    Autopilot pilot({
+        {"FRegeditShow", [](QWidget* w) { static_cast<TFRegeditShow*>(w)->ok(); }},
+        {"frmNewBright", [](QWidget* w) { w->close(); }},
+    });
+    f.main()->Button6Click();
+    f.finish();
+    EXPECT_TRUE(f.main()->cancelFlag());
+    EXPECT_TRUE(f.questions.isEmpty());
+    EXPECT_FALSE(f.main()->sendRunning());
+}
+
+TEST(SendChain, HistoryRestoreResendsABrightness) {
+    Fixture f;
+    // First a brightness send from the menu.
+    Autopilot pilot({
+        {"FRegeditShow", [](QWidget* w) { static_cast<TFRegeditShow*>(w)->ok(); }},
+    });
+    f.main()->setSendKind(2);
+    auto* quick = f.shell->newBright();
+    quick->show();
+    quick->choose(3);
+    quick->confirm();
+    f.finish();
+    EXPECT_EQ(processVirtualCross()->state("LD010-0016").brightness, QByteArray::fromHex("DC33"));
+    auto* history = f.shell->historyWindow();
+    history->show();
+    ASSERT_EQ(history->form()->DBGrid1->rowCount(), 1);
+    EXPECT_EQ(history->form()->DBGrid1->horizontalHeaderItem(2)->text(), "Date");
+    // Restoring kind 1 opens the quick dialog for a new brightness send to the recorded crosses.
+    history->restoreSelected();
+    EXPECT_TRUE(f.main()->restoreFlag());
+    EXPECT_TRUE(quick->isVisible());
+    EXPECT_EQ(f.main()->sendKind(), 2);
+    quick->choose(1);
+    quick->confirm();
+    f.finish();
+    EXPECT_EQ(processVirtualCross()->state("LD010-0016").brightness, QByteArray::fromHex("DC31"));
+    history->show();
+    EXPECT_EQ(history->form()->DBGrid1->rowCount(), 2);
+    history->deleteAll();
+    EXPECT_EQ(history->form()->DBGrid1->rowCount(), 0);
+}
