@@ -40,6 +40,8 @@ Session::Session(const Context& ctx) {
                                      ? ports::fromSettings(ctx.home.settings(), false, ports::systemPorts())
                                      : ports::choose(ctx.port);
     if (choice.isVirtual) {
+        virtual_ = true;
+        dumpFolder_ = ctx.home.filePath(u"virtual-cross");
         // The virtual cross plays the crosses of the device list.
         QList<QByteArray> serials;
         for (const QString& s : DeviceList(ctx.home.root()).serials())
@@ -48,6 +50,11 @@ Session::Session(const Context& ctx) {
     }
     transport_ = makeTransport(choice, clock_);
     protocol_ = std::make_unique<Protocol>(*transport_, clock_, &reporter_);
+}
+
+Session::~Session() {
+    if (virtual_)
+        dumpVirtualCross(*processVirtualCross(), dumpFolder_);
 }
 
 int Session::finish(const QByteArray& serial, const QString& what, bool accepted) {

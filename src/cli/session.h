@@ -25,6 +25,8 @@ struct LineReporter : Reporter {
 class Session {
 public:
     explicit Session(const Context& ctx);
+    // The in-process virtual cross leaves what it received in <home>/virtual-cross.
+    ~Session();
     Protocol& protocol() { return *protocol_; }
     LineReporter& reporter() { return reporter_; }
     // Prints "SERIAL what: accepted|not answered"; kBadUsage when the port failed.
@@ -39,6 +41,8 @@ private:
     std::unique_ptr<Transport> transport_;
     std::unique_ptr<Protocol> protocol_;
     bool failed_ = false;
+    bool virtual_ = false;
+    QString dumpFolder_;
 };
 
 // "S1,S2,…" as serials of 10 characters; empty with *error set otherwise.

@@ -2,7 +2,10 @@
 
 #include "device/frames.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMutexLocker>
 #include <QtEndian>
 
@@ -601,6 +604,22 @@ QJsonObject VirtualCross::toJson() const {
                        {"transmitterCommands", transmitter_},
                        {"bytesReceived", double(received_)},
                        {"checksumErrors", checksumErrors_}};
+}
+
+bool dumpVirtualCross(const VirtualCross& cross, const QString& folder, qint64 wireTimeMs) {
+    if (!QDir().mkpath(folder))
+        return false;
+    QJsonObject state = cross.toJson();
+    if (wireTimeMs >= 0)
+        state["wireTimeMs"] = double(wireTimeMs);
+    QFile f(QDir(folder).filePath(QStringLiteral("state.json")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.write(QJsonDocument(state).toJson());
+    bool ok = true;
+    for (const auto& [name, image] : cross.pictures())
+        ok = image.scaled(image.width() * 4, image.height() * 4).save(QDir(folder).filePath(name), "PNG") && ok;
+    return ok;
 }
 
 }  // namespace lc

@@ -11,6 +11,10 @@
 
 namespace lc {
 
+class VirtualCross;
+// Writes state.json and each received picture as PNG into a folder.
+bool dumpVirtualCross(const VirtualCross& cross, const QString& folder, qint64 wireTimeMs = -1);
+
 // A misbehaviour the virtual cross can be told to show.
 struct Fault {
     enum Kind {

@@ -57,16 +57,7 @@ void makeRaw(int fd, int baud) {
     tcsetattr(fd, TCSANOW, &t);
 }
 
-void dump(const lc::VirtualCross& cross, const QString& dir, qint64 wireMs) {
-    QDir().mkpath(dir);
-    QJsonObject state = cross.toJson();
-    state["wireTimeMs"] = double(wireMs);
-    QFile f(QDir(dir).filePath(QStringLiteral("state.json")));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(QJsonDocument(state).toJson());
-    for (const auto& [name, image] : cross.pictures())
-        image.scaled(image.width() * 4, image.height() * 4).save(QDir(dir).filePath(name), "PNG");
-}
+void dump(const lc::VirtualCross& cross, const QString& dir, qint64 wireMs) { lc::dumpVirtualCross(cross, dir, wireMs); }
 
 }  // namespace
 

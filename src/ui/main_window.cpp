@@ -396,7 +396,13 @@ bool Ttpform::startJob(const QString& status, bool okEnabled,
         comm->raise();
         comm->form()->Button1->setEnabled(okEnabled);
     }
-    return jobs_->start(portChoice(), std::move(job));
+    const ports::Choice choice = portChoice();
+    if (choice.isVirtual)
+        // What the in-process virtual cross received, for the operator to look at.
+        connect(jobs_, &DeviceJobRunner::finished, this,
+                [this] { dumpVirtualCross(*processVirtualCross(), home_.filePath(u"virtual-cross")); },
+                Qt::SingleShotConnection);
+    return jobs_->start(choice, std::move(job));
 }
 
 bool Ttpform::runDeviceCommand(std::function<void(Protocol&, const CancelToken&)> job) {
@@ -433,6 +439,27 @@ bool Ttpform::runSelectionWindow() {
     window->prepare(restoreFlag_, restoredSerials_);
     window->exec();
     return !window->cancelled();
+}
+
+bool Ttpform::selectAtStartOfWork() {
+    const QStringList serials = DeviceList(home_.root()).serials();
+    deviceCount_ = int(serials.size());
+    if (serials.isEmpty())
+        return false;
+    if (serials.size() == 1) {
+        Selection s;
+        s.chooseSingle(serials.first());
+        s.selectionMade = selection_.selectionMade;
+        applySelection(s);
+    } else {
+        setRestore(false);
+        if (!runSelectionWindow())
+            return false;
+        selection_.selectionMade = true;
+    }
+    // Two-line items only for LD and HD crosses (families 2 and 3).
+    ui_->btn6->setEnabled(selection_.currentFamily >= 2);
+    return true;
 }
 
 void Ttpform::Button6Click() { sendButton(ProgramKind::Normal); }

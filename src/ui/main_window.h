@@ -72,6 +72,10 @@ public:
     void setRestore(bool on, const QStringList& serials = {});
     bool restoreFlag() const { return restoreFlag_; }
     void countDevices();
+    // The device list check of the start buttons: one cross sets the family,
+    // several show the selection window. False when the list is empty (the
+    // start buttons then do nothing) or the window was left without OK.
+    bool selectAtStartOfWork();
     // Rebuilds the animation catalogue for a cross family and the FP flag.
     void GetAnimationList(int family, bool fpExists);
     const AnimationCatalogue& catalogue() const { return catalogue_; }

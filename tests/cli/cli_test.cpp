@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -54,6 +55,26 @@ TEST(Cli, RenderWritesABitmapOrFailsWithCode2) {
 
     EXPECT_EQ(ctl({"render2", "--style", "HD1", "-o", home.file("d.bmp"), "OUVERT", "24H"}).code, 0);
     EXPECT_EQ(lc::readBmp(home.file("d.bmp")).size(), QSize(72, 24));
+}
+
+TEST(Cli, AFailedSendIsStillInTheHistory) {
+    TempHome home(true);
+    home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
+    home.write("in.json", R"({"items":[{"name":138}]})");
+    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+    // The virtual cross plays LD010-0006 only: LD010-0099 never answers.
+    const CtlResult sent = ctl({"--home", home.path(), "--port", "virtual", "send", "--to", "LD010-0006", home.file("p.db")});
+    EXPECT_EQ(sent.code, 0) << sent.err.data();
+    EXPECT_TRUE(sent.out.contains("LD010-0006 item 1: accepted"));
+    EXPECT_TRUE(QFile::exists(home.file("virtual-cross/state.json")));
+    const CtlResult bright = ctl({"--home", home.path(), "--port", "virtual", "brightness", "--to", "LD010-0099", "strong"});
+    EXPECT_EQ(bright.code, 1);
+    const QJsonArray rows = QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toObject()["ID"].toInt(), 1);  // the failed brightness send, newest first
+    EXPECT_EQ(rows[0].toObject()["Sn"].toArray()[0].toString(), "LD010-0099");
+    EXPECT_EQ(rows[1].toObject()["ID"].toInt(), 4);
+    EXPECT_EQ(ctl({"--home", home.path(), "send", "--to", "LD0", home.file("p.db")}).code, 2);
 }
 
 TEST(Cli, ProgramBuildThenShowRoundTrips) {

@@ -18,6 +18,7 @@
 #include "ui/time_form.h"
 #include "ui_history_form.h"
 #include "ui_regedit_show.h"
+#include "ui_tpform.h"
 
 #include <QApplication>
 #include <QTableWidget>
@@ -183,6 +184,24 @@ TEST(SendChain, ClosingTheBrightnessDialogCancelsTheSend) {
     EXPECT_TRUE(f.main()->cancelFlag());
     EXPECT_TRUE(f.questions.isEmpty());
     EXPECT_FALSE(f.main()->sendRunning());
+}
+
+TEST(SendChain, StartOfWorkChoosesTheCrossesAndTheirAnimations) {
+    Fixture f;
+    f.home.write("Regedit/GB010-0003.ini", "[system]\nusing=0\n");
+    f.home.write("davavazo.ini", "[system]\nportname=virtual\n[Language]\nLanguage=ENGLISH\n"
+                                 "[AnimationList]\nLDList=1,2,3\nGBList=7,8\nSpecilList=41\n");
+    Autopilot pilot({{"FRegeditShow",
+                      [](QWidget* w) {
+                          auto* sel = static_cast<TFRegeditShow*>(w);
+                          sel->toggleEntry(1);  // an LD cross: both LD crosses, not the GB one
+                          sel->ok();
+                      }}});
+    EXPECT_TRUE(f.main()->selectAtStartOfWork());
+    EXPECT_EQ(f.main()->selection().targets, (QStringList{"LD010-0016", "LD010-0017"}));
+    EXPECT_EQ(f.main()->catalogue().numbers(), (std::vector<int>{41, 1, 2, 3}));
+    EXPECT_TRUE(f.main()->form()->btn6->isEnabled());
+    EXPECT_EQ(f.main()->editor().crossFamily, 2);
 }
 
 TEST(SendChain, HistoryRestoreResendsABrightness) {
