@@ -56,5 +56,6 @@ int sendCommand(const QStringList& args, const Context& ctx);
 int brightnessCommand(const QStringList& args, const Context& ctx);
 int hoursCommand(const QStringList& args, const Context& ctx);
 int historyCommand(const QStringList& args, const Context& ctx);
+int previewCommand(const QStringList& args, const Context& ctx);
 
 }  // namespace lc::cli

@@ -22,6 +22,9 @@ const Entry kCommands[] = {
     {"program", programCommand,
      "program show FILE.db              print a program file as JSON\n"
      "  program build IN.json -o OUT.db [--on-duty]   make a program file from JSON"},
+    {"preview", previewCommand,
+     "preview PROGRAM.db [--item N] [--seconds S] -o OUT.gif   play item N, or the whole program, on the\n"
+     "         simulated cross and write it as an animated GIF (S: 1 to 120, default 10)"},
     {"set-time", setTimeCommand, "set-time --to SERIAL[,SERIAL…]   set the crosses' clock to this computer's time"},
     {"outline", outlineCommand, "outline --to SERIAL 0|1          outline setting (0 BB1, 1 BB2)"},
     {"temp-offset", tempOffsetCommand, "temp-offset --to SERIAL N        temperature offset, -10 to 10"},

@@ -12,8 +12,12 @@ void AnimationStepper::start(const Item& item, int frames, int holdValue, bool a
 }
 
 void AnimationStepper::step() {
-    if (frames_ <= 0)
+    // Without frames (no preview file) every step is a pass, so a program
+    // preview still moves on.
+    if (frames_ <= 0) {
+        ++passes_;
         return;
+    }
     if (current_ >= frames_ - 1) {
         current_ = 0;
         ++passes_;

@@ -119,8 +119,13 @@ void PreviewEngine::ShowTimeItem(int effect, int fontCode, int speed, int pause,
     stop();
     QString text = time.toString(QStringLiteral("HH:mm"));
     text.replace(u'-', u'/');
+    ShowDigits(effect, fontCode, speed, pause, digitSource(text, fontCode), now);
+}
+
+void PreviewEngine::ShowDigits(int effect, int fontCode, int speed, int pause, const BandSource& source, qint64 now) {
+    stop();
     cross_.ClearPreview();
-    frame_.source = digitSource(text, fontCode);
+    frame_.source = source;
     frame_.W = frame_.C = frame_.source.width;
     code_ = effect;
     if (fontCode == 0x40) {
@@ -189,6 +194,13 @@ void PreviewEngine::ShowDateItem(bool staticFlag, int fontCode, int speed, QDate
         return;
     }
     StartTextScroll(0, frame_.source, speed);
+}
+
+void PreviewEngine::holdStill(int pause, qint64 now) {
+    code_ = 1;
+    frame_.hold = qint64(pause) * 2000;
+    frame_.holdStart = now;
+    start(Timer::Effect, 100);
 }
 
 void PreviewEngine::tickTextScroll() {

@@ -79,7 +79,15 @@ public:
     void ShowBandBitmap(int effect, int fontCode, int speed, int pause, const QImage& bitmap, qint64 now);
     void StartTextScroll(int direction, const BandSource& source, int speed);
     void ShowTimeItem(int effect, int fontCode, int speed, int pause, QTime time, qint64 now);
+    // What ShowTimeItem does with the time's digits, for any 16-row source
+    // drawn in a digit font (the preview tree's temperatures use it).
+    void ShowDigits(int effect, int fontCode, int speed, int pause, const BandSource& source, qint64 now);
     void ShowDateItem(bool staticFlag, int fontCode, int speed, QDate today);
+
+    // A program preview holds an item that shows nothing moving (a still
+    // date, a text whose effect the preview does not play) for its pause,
+    // then hands over, as the static effect does.
+    void holdStill(int pause, qint64 now);
 
     void tickEffect(qint64 now);
     void tickTextScroll();

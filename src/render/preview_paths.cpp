@@ -55,11 +55,4 @@ QString temperature(int fontCode, int effect, bool moving, bool inverted) {
 
 QString cross(bool inverted) { return inverted ? QStringLiteral("video/CROSS/CROSS2.SWF") : QStringLiteral("video/CROSS/CROSS.SWF"); }
 
-QString movieFile(const QString& name) {
-    const QString lower = name.toLower();
-    if (lower.endsWith(QLatin1String(".swf")))
-        return QString(lower).replace(QLatin1String(".swf"), QLatin1String(".gif"));
-    return name;
-}
-
 }  // namespace lc::preview_paths

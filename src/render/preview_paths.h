@@ -6,7 +6,7 @@ namespace lc {
 
 // Where the preview files of animations, dates, times, temperatures and the
 // cross option are, relative to the data home. Names keep ".swf"; the
-// animation view loads the ".gif" of the same name, lower-cased.
+// animation view loads the ".gif" of the same name (GifMovie::resolve).
 namespace preview_paths {
 
 // Animation n, moving or static; empty when the language has no version of
@@ -16,8 +16,6 @@ QString date(int fontCode, bool moving);
 QString time(int fontCode, int effect, bool moving);
 QString temperature(int fontCode, int effect, bool moving, bool inverted);
 QString cross(bool inverted);
-// The file the animation view loads for one of those names.
-QString movieFile(const QString& name);
 
 }  // namespace preview_paths
 }  // namespace lc

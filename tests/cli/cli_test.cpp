@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFile>
+#include <QImageReader>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -113,4 +114,56 @@ TEST(Cli, ProgramBuildThenShowRoundTrips) {
     const CtlResult unreadable = ctl({"program", "show", home.file("in.json")});
     EXPECT_EQ(unreadable.code, 2);
     EXPECT_TRUE(unreadable.err.contains("not a program file"));
+}
+
+TEST(Cli, PreviewWritesTheSimulatedCrossAsAnAnimatedGif) {
+    TempHome home(true);
+    // Position 1 of the shipped catalogue is animation 41, the flashing cross.
+    home.write("in.json", R"({"items":[{"name":141,"text":"OUVERT","inmode":1,"stoptime":1},
+                          {"name":1,"inspeed":1,"stoptime":1}]})");
+    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+
+    auto frames = [](const QString& path) {
+        std::vector<QImage> out;
+        QImageReader reader(path);
+        for (QImage f = reader.read(); !f.isNull(); f = reader.read())
+            out.push_back(f.convertToFormat(QImage::Format_RGB32));
+        return out;
+    };
+    auto litInBand = [](const QImage& img) {
+        int lit = 0;
+        for (int y = 64; y < 128; ++y)
+            for (int x = 0; x < 192; ++x)
+                lit += img.pixel(x, y) == qRgb(0, 255, 0);
+        return lit;
+    };
+
+    const CtlResult text =
+        ctl({"--home", home.path(), "preview", home.file("p.db"), "--item", "1", "--seconds", "2", "-o", home.file("t.gif")});
+    ASSERT_EQ(text.code, 0) << text.err.data();
+    const std::vector<QImage> still = frames(home.file("t.gif"));
+    ASSERT_EQ(still.size(), 1u);  // a static text does not move
+    EXPECT_EQ(still[0].size(), QSize(192, 192));
+    EXPECT_GT(litInBand(still[0]), 100);
+    EXPECT_LT(litInBand(still[0]), 192 * 64 / 2);
+
+    ASSERT_EQ(ctl({"--home", home.path(), "preview", home.file("p.db"), "--item", "2", "--seconds", "2", "-o",
+                   home.file("a.gif")}).code,
+              0);
+    const std::vector<QImage> flashing = frames(home.file("a.gif"));
+    ASSERT_GE(flashing.size(), 4u);
+    EXPECT_EQ(flashing[0].pixel(96, 96), qRgb(0, 255, 0));
+    EXPECT_NE(flashing[2].pixel(96, 96), qRgb(0, 255, 0));
+
+    // The whole program: the text, then the animation, then the text again.
+    const CtlResult all = ctl({"--home", home.path(), "preview", home.file("p.db"), "--seconds", "6", "-o", home.file("all.gif")});
+    ASSERT_EQ(all.code, 0) << all.err.data();
+    const std::vector<QImage> played = frames(home.file("all.gif"));
+    ASSERT_GE(played.size(), 5u);
+    EXPECT_EQ(played.front(), still[0]);
+    EXPECT_EQ(played.back(), still[0]);
+
+    EXPECT_EQ(ctl({"--home", home.path(), "preview", home.file("in.json"), "-o", home.file("x.gif")}).code, 2);
+    EXPECT_EQ(ctl({"--home", home.path(), "preview", home.file("p.db"), "--item", "3", "-o", home.file("x.gif")}).code, 2);
+    EXPECT_EQ(ctl({"--home", home.path(), "preview", home.file("p.db"), "-o", home.file("no/dir/x.gif")}).code, 2);
 }

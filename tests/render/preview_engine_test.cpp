@@ -1,4 +1,5 @@
 #include "render/animation_stepper.h"
+#include "render/gif_movie.h"
 #include "render/preview_engine.h"
 #include "render/preview_paths.h"
 #include "support/qt_print.h"
@@ -239,15 +240,15 @@ TEST(AnimationStepper, HoldsAtTheMiddleFrameAndCountsPasses) {
 TEST(PreviewPaths, FilesByLanguageFontAndEffect) {
     const QString ani = "14,15,16,17,19,20,21,23,24,25";
     EXPECT_EQ(preview_paths::animation(14, true, "ITALIANO", ani), "video/SAnimination/Italian/14.swf");
-    EXPECT_EQ(preview_paths::movieFile(preview_paths::animation(14, true, "ITALIANO", ani)),
+    EXPECT_EQ(GifMovie::resolve(preview_paths::animation(14, true, "ITALIANO", ani)),
               "video/sanimination/italian/14.gif");
     EXPECT_EQ(preview_paths::animation(14, true, "Chinese", ani), "");
     EXPECT_EQ(preview_paths::animation(12, true, "Chinese", ani), "video/12.swf");
     EXPECT_EQ(preview_paths::animation(14, true, "FRANCAIS", ani), "video/14.swf");
     EXPECT_EQ(preview_paths::animation(5, false, "ENGLISH", ani), "video/Ani_Static/5.swf");
     EXPECT_EQ(preview_paths::animation(15, false, "NEDERLANDS", ani), "video/SAnimination/Belgium/S/15.swf");
-    EXPECT_EQ(preview_paths::movieFile("video/CROSS/CROSS.SWF"), "video/cross/cross.gif");
-    EXPECT_EQ(preview_paths::movieFile("video/Some.gif"), "video/Some.gif");
+    EXPECT_EQ(GifMovie::resolve("video/CROSS/CROSS.SWF"), "video/cross/cross.gif");
+    EXPECT_EQ(GifMovie::resolve("video/Some.gif"), "video/Some.gif");
     EXPECT_EQ(preview_paths::date(0x40, true), "video/date/date-d.swf");
     EXPECT_EQ(preview_paths::date(0x40, false), "video/date/date-z-s.swf");
     EXPECT_EQ(preview_paths::time(0x20, 7, true), "video/time/time-x/time-x-7.swf");

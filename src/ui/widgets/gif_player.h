@@ -1,47 +1,41 @@
 #pragma once
 
-#include <QImage>
+#include "render/gif_movie.h"
+
 #include <QString>
 #include <QWidget>
-#include <vector>
 
 namespace lc {
 
 // Shows one frame of an animated image, stretched over the control. The
 // caller's timers step it; Play and Stop do nothing. Names of ".swf" movies
-// are loaded from the ".gif" file of the same name.
+// are loaded from the ".gif" file of the same name; relative names are
+// looked up in the base folder (the data home).
 class TGifPlayer : public QWidget {
     Q_OBJECT
 
 public:
-    // Frames beyond this are not decoded: a preview never needs more.
-    static constexpr int kMaxFrames = 2000;
-
     explicit TGifPlayer(QWidget* parent = nullptr);
 
-    // The file SetMovie loads for a path: lower-cased with ".swf" replaced by
-    // ".gif" when it ends with ".swf" in any case, else unchanged.
-    static QString resolveMovie(const QString& path);
-
+    void setBaseFolder(const QString& folder) { base_ = folder; }
     void SetMovie(const QString& path);
     void Forward();
     void Rewind();
-    int GetCurrentFrame() const { return FCurrentFrame; }
-    int GetTotalFrames() const { return FTotalFrames; }
-    const QString& movie() const { return FMovie; }
+    int GetCurrentFrame() const { return movie_.currentFrame(); }
+    int GetTotalFrames() const { return movie_.totalFrames(); }
+    const QString& movie() const { return movie_.file(); }
+    GifMovie& gifMovie() { return movie_; }
     void Play() {}
     void Stop() {}
     // The frame shown now (null when nothing is loaded).
-    QImage currentImage() const;
+    QImage currentImage() const { return movie_.currentImage(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString FMovie;
-    std::vector<QImage> FImg;
-    int FTotalFrames = 0;
-    int FCurrentFrame = 0;
+    QString base_;
+    GifMovie movie_;
 };
 
 }  // namespace lc

@@ -1,0 +1,67 @@
+// preview: a program played on the simulated cross, written as an animated GIF.
+
+#include "cli/cli_support.h"
+#include "program/program_file.h"
+#include "render/bmp_io.h"
+#include "render/preview_recording.h"
+#include "settings/ini_file.h"
+
+#include <QFileInfo>
+#include <map>
+
+namespace lc::cli {
+
+int previewCommand(const QStringList& args, const Context& ctx) {
+    const Options o = parseOptions(args, {"--item", "--seconds", "-o"}, {});
+    if (!o.error.isEmpty())
+        return usageError(o.error);
+    if (o.positional.size() != 1 || o.value("-o").isEmpty())
+        return usageError(QStringLiteral("usage: preview PROGRAM.db [--item N] [--seconds S] -o OUT.gif"));
+    bool ok = true;
+    const int seconds = o.value("--seconds", QStringLiteral("10")).toInt(&ok);
+    if (!ok || seconds < 1 || seconds > 120)
+        return usageError(QStringLiteral("--seconds must be 1 to 120"));
+
+    program_file::Content content;
+    QString error;
+    if (!program_file::read(o.positional[0], ctx.home.root(), &content, &error))
+        return usageError(error);
+    const int count = content.table.count;
+    int item = 0;
+    if (o.values.contains("--item")) {
+        item = o.value("--item").toInt(&ok);
+        if (!ok || item < 1 || item > count)
+            return usageError(QStringLiteral("--item must be 1 to %1: the program holds %1 items").arg(count));
+    }
+
+    // The text bitmaps come from the program file itself: nothing is written
+    // into the data home.
+    std::map<QString, QByteArray> files(content.files.begin(), content.files.end());
+    const int family = content.table.items[0].GBHDarray;
+    PreviewPlayer::Context context =
+        PreviewPlayer::contextFor(ctx.home.settings().open(), ctx.home.root(), family, family == 0);
+    context.loadBitmap = [&files](const QString& path) {
+        const auto it = files.find(path);
+        return it != files.end() ? readBmpData(it->second) : QImage(path);
+    };
+
+    VirtualPreviewClock clock;
+    CrossPreview cross;
+    GifMovie movie;
+    PreviewPlayer player(clock, cross, movie);
+    player.setContext(std::move(context));
+    player.setItems({content.table.items.begin(), content.table.items.begin() + count});
+    if (item > 0)
+        player.showItem(item - 1);
+    else
+        player.startProgram();
+
+    const QString outPath = o.value("-o");
+    PreviewRecordingResult result;
+    if (!recordPreview(player, clock, qint64(seconds) * 1000, outPath, &result, &error))
+        return usageError(error);
+    out() << QStringLiteral("%1: %2 frames, %3 s\n").arg(QFileInfo(outPath).fileName()).arg(result.frames).arg(seconds);
+    return kOk;
+}
+
+}  // namespace lc::cli
