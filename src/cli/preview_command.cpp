@@ -2,6 +2,7 @@
 
 #include "cli/cli_support.h"
 #include "program/program_file.h"
+#include "render/animation_catalogue.h"
 #include "render/bmp_io.h"
 #include "render/preview_recording.h"
 #include "settings/ini_file.h"
@@ -37,9 +38,13 @@ int previewCommand(const QStringList& args, const Context& ctx) {
     // The text bitmaps come from the program file itself: nothing is written
     // into the data home.
     std::map<QString, QByteArray> files(content.files.begin(), content.files.end());
+    // The animation positions are those of the catalogue of the crosses the
+    // program was made for.
     const int family = content.table.items[0].GBHDarray;
-    PreviewPlayer::Context context =
-        PreviewPlayer::contextFor(ctx.home.settings().open(), ctx.home.root(), family, family == 0);
+    const IniFile settings = ctx.home.settings().open();
+    AnimationCatalogue catalogue;
+    catalogue.build(settings, family, family == 0);
+    PreviewPlayer::Context context = PreviewPlayer::contextFor(settings, ctx.home.root(), catalogue.numbers());
     context.loadBitmap = [&files](const QString& path) {
         const auto it = files.find(path);
         return it != files.end() ? readBmpData(it->second) : QImage(path);

@@ -26,13 +26,11 @@ PreviewPlayer::PreviewPlayer(PreviewHost& host, CrossPreview& cross, GifMovie& m
     engine_.setProView([this] { pendingProView_ = true; });
 }
 
-PreviewPlayer::Context PreviewPlayer::contextFor(const IniFile& settings, const QString& homeRoot, int family,
-                                                 bool fpExists) {
+PreviewPlayer::Context PreviewPlayer::contextFor(const IniFile& settings, const QString& homeRoot,
+                                                 std::vector<int> catalogue) {
     Context c;
     c.homeRoot = homeRoot;
-    AnimationCatalogue catalogue;
-    catalogue.build(settings, family, fpExists);
-    c.catalogue = catalogue.numbers();
+    c.catalogue = std::move(catalogue);
     c.language = settings.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
     const QString ani =
         settings.readString(keys::LanguageAni.section, keys::LanguageAni.key, keys::LanguageAni.def.toString());

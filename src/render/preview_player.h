@@ -48,8 +48,8 @@ public:
     PreviewPlayer(PreviewHost& host, CrossPreview& cross, GifMovie& movie);
 
     // The context of a data home: its settings' language and language
-    // animations (raised by GBADD), and the catalogue of a cross family.
-    static Context contextFor(const IniFile& settings, const QString& homeRoot, int family, bool fpExists);
+    // animations (raised by GBADD), with the animation catalogue in use.
+    static Context contextFor(const IniFile& settings, const QString& homeRoot, std::vector<int> catalogue);
 
     void setContext(Context context) { context_ = std::move(context); }
     void setItems(std::vector<ProgramItem> items);

@@ -1,6 +1,7 @@
 #include "ui/app_shell.h"
 
 #include "ui/about_form.h"
+#include "ui/animation_flash.h"
 #include "device/commands.h"
 #include "ui/device_job.h"
 #include "ui_about_form.h"
@@ -55,6 +56,7 @@ void AppShell::createRemainingWindows() {
     newBright_ = new TfrmNewBright(main_, bright_);
     delete_ = new Tfrmdel(main_, home_);
     addCross_ = new TfrmAddCross(main_, home_);
+    animationFlash_ = new TfrmAnimationFlash(main_);
     QObject::connect(delete_, &Tfrmdel::allCrossesRequested, main_, [this] {
         // Sent without looking for the port and without the communication window.
         const ports::Choice choice = ports::fromSettings(home_.settings(), true, {});

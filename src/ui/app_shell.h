@@ -19,6 +19,7 @@ class TFRegeditShow;
 class Tfrmdel;
 class TfrmAddCross;
 class TfrmHistory;
+class TfrmAnimationFlash;
 
 // Creates the program's windows in their start-up order and keeps them for
 // the whole run.
@@ -47,6 +48,7 @@ public:
     Tfrmdel* deleteWindow() const { return delete_; }
     TfrmAddCross* addCrossDialog() const { return addCross_; }
     TfrmHistory* historyWindow() const { return history_; }
+    TfrmAnimationFlash* animationChooser() const { return animationFlash_; }
 
 private:
     DataHome home_;
@@ -66,6 +68,7 @@ private:
     Tfrmdel* delete_ = nullptr;
     TfrmAddCross* addCross_ = nullptr;
     TfrmHistory* history_ = nullptr;
+    TfrmAnimationFlash* animationFlash_ = nullptr;
 };
 
 }  // namespace lc

@@ -107,6 +107,7 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
     flashplay = makeTimer("flashplay", 1000);
     Timer3 = makeTimer("Timer3", 1000);
 
+    setupPreview();
     jobs_ = new DeviceJobRunner(this);
     connect(jobs_, &DeviceJobRunner::portError, this, [this](const QString& reason) {
         // The operation that wanted the port goes no further.
@@ -299,8 +300,8 @@ void Ttpform::FormShow() {
     applyControlFonts();
     writePlaceholderBitmap();
 
-    ui_->Cross_UP->SetMovie(home_.filePath(u"video/CROSS/CROSS.SWF"));
-    ui_->Cross_down->SetMovie(home_.filePath(u"video/CROSS/CROSS.SWF"));
+    ui_->Cross_UP->SetMovie(QStringLiteral("video/CROSS/CROSS.SWF"));
+    ui_->Cross_down->SetMovie(QStringLiteral("video/CROSS/CROSS.SWF"));
     ui_->Cross_UP->hide();
     ui_->Cross_down->hide();
 
@@ -334,6 +335,11 @@ void Ttpform::FormShow() {
     if (auto* hours = WindowRegistry::find<TtimeForm>(u"timeForm"))
         hours->FormShow();
 
+    // A catalogue from the start (the family is unknown until crosses are
+    // chosen), so the animation chooser and the preview have their names.
+    GetAnimationList(editor_.crossFamily, selection_.fpFlag);
+    refreshLists();
+
     // The simulated cross starts cleared, arms drawn for the cross option.
     preview_.inverse = false;
     preview_.crossOption = false;
@@ -364,6 +370,7 @@ void Ttpform::applyLanguageEverywhere(const QString& language) {
         ui_->cxButton6->setText(msg(u"StartPreview"));
     }
     showLanguageFlag(language);
+    GetAnimationList(editor_.crossFamily, selection_.fpFlag);  // names in the new language
     QFont okFont = ui_->OK->font();
     okFont.setPointSize(language == QLatin1String("ITALIANO") ? 7 : 8);
     ui_->OK->setFont(okFont);
@@ -418,6 +425,7 @@ void Ttpform::GetAnimationList(int family, bool fpExists) {
     catalogue_.build(ini, family, fpExists);
     const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
     catalogue_.loadNames(IniFile(languages::filePath(home_.root(), language)), language);
+    previewPlayer().setContext(previewContext());
 }
 
 void Ttpform::applySelection(const Selection& s) {

@@ -3,6 +3,7 @@
 #include "program/editor_state.h"
 #include "program/program_operations.h"
 #include "render/cross_preview.h"
+#include "render/preview_player.h"
 #include "settings/data_home.h"
 
 #include "device/ports.h"
@@ -94,6 +95,22 @@ public:
     CrossPreview& preview() { return preview_; }
     // Shows the simulated cross image in the preview panel.
     void refreshPreview();
+
+    // The preview of the left area: the player of the current list's items,
+    // its context (catalogue, language, preview files of the home).
+    PreviewPlayer& previewPlayer();
+    PreviewPlayer::Context previewContext() const;
+    // The list being edited: the normal program unless the on-duty one is.
+    ProgramKind currentList() const { return editor_.kind == ProgramKind::OnDuty ? ProgramKind::OnDuty : ProgramKind::Normal; }
+    // Fills both programs' list views from their items; the player gets the
+    // current list's items.
+    void refreshLists();
+    // Selects item i of a list in both its list views and shows it.
+    void showListItem(ProgramKind list, int i);
+    // The program preview of a list (button16, cxButton6): on or off.
+    void toggleProgramPreview(ProgramKind list);
+    // Brings the preview place up to date with the player (views, clips).
+    void updatePreviewView();
     int speAniTotal() const { return speAniTotal_; }
 
     // The seven timers, all disabled at start.
@@ -152,11 +169,15 @@ private:
     // Shows the communication window for an operation and starts its job.
     bool startJob(const QString& status, bool okEnabled, std::function<void(Protocol&, const CancelToken&)> job);
     bool runSelectionWindow();
+    void setupPreview();
+    void selectInLists(ProgramKind list, int i);
 
     DataHome home_;
     std::unique_ptr<Ui::Ttpform> ui_;
     EditorState editor_;
     CrossPreview preview_;
+    class QtPreviewHost* previewHost_ = nullptr;
+    QString shownClip_;
     class DeviceJobRunner* jobs_ = nullptr;
     bool manualMode_ = false;
     Selection selection_;

@@ -1,6 +1,7 @@
 #include "i18n/messages.h"
 #include "settings/ini_file.h"
 #include "support/temp_home.h"
+#include "shell_fixture.h"
 #include "ui/app_shell.h"
 #include "ui/language_form.h"
 #include "ui/main_window.h"
@@ -14,22 +15,9 @@
 #include <gtest/gtest.h>
 
 using namespace lc;
+using lc::test::Shell;
 using lc::test::TempHome;
 
-namespace {
-
-// The application's windows on a temporary home, main window shown.
-struct Shell {
-    explicit Shell(const TempHome& home) : shell(home.home()) {
-        Messages::instance().clear();
-        shell.createFirstWindows();
-        shell.createRemainingWindows();
-        main()->show();
-    }
-    Ttpform* main() const { return shell.mainWindow(); }
-    Ui::Ttpform* ui() const { return main()->form(); }
-    AppShell shell;
-};
 
 QRect geometryOf(QWidget* w) { return w->geometry(); }
 

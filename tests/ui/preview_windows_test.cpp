@@ -1,0 +1,118 @@
+#include "i18n/messages.h"
+#include "shell_fixture.h"
+#include "support/temp_home.h"
+#include "ui/animation_flash.h"
+#include "ui/app_shell.h"
+#include "ui/main_window.h"
+#include "ui_animation_flash.h"
+#include "ui_tpform.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace lc;
+using lc::test::TempHome;
+
+namespace {
+
+struct Shell : test::Shell {
+    using test::Shell::Shell;
+    TfrmAnimationFlash* chooser() const { return shell.animationChooser(); }
+};
+
+void fillNormal(Ttpform* main, int count, int kindCode) {
+    ProgramTable& t = main->editor().table(ProgramKind::Normal);
+    for (int i = 0; i < count; ++i) {
+        ProgramItem it;
+        it.nameint = uint8_t(kindCode);
+        it.inmodeint = 3;
+        it.inspeed = 1;
+        it.stoptime = 1;
+        it.caption = QStringLiteral("%1:Heure").arg(i + 1);
+        t.items[size_t(i)] = it;
+    }
+    t.count = count;
+    main->editor().kind = ProgramKind::Normal;
+    main->refreshLists();
+}
+
+}  // namespace
+
+TEST(AnimationChooser, OpensFromTheKindButtonKeepsItsLimitAndFillsTheFreeSlots) {
+    TempHome home(true);
+    Shell s(home);
+    s.main()->GetAnimationList(2, false);  // LD crosses: 32 animations
+    fillNormal(s.main(), 40, kind::Heure);
+    QSignalSpy clicked(s.ui()->btn1, &QPushButton::clicked);
+    QStringList messages;
+    s.chooser()->setMessageShower([&](const QString& m) { messages << m; });
+    bool opened = false;
+    s.chooser()->setModalRunner([&] {
+        opened = true;
+        Ui::TfrmAnimationFlash* f = s.chooser()->form();
+        EXPECT_EQ(f->lv1->count(), 32);
+        EXPECT_EQ(f->pnl5->caption(), s.ui()->lbl8->text());
+        // The first entry is shown: its controls are on, its movie plays.
+        EXPECT_EQ(s.chooser()->currentEntry(), 1);
+        EXPECT_TRUE(f->btnOk->isEnabled());
+        EXPECT_GT(f->shckwvflsh1->GetTotalFrames(), 1);
+        for (int p = 1; p <= 15; ++p)
+            EXPECT_TRUE(s.chooser()->checkEntry(p, true)) << p;
+        EXPECT_FALSE(s.chooser()->checkEntry(16, true));  // the 16th is refused
+        EXPECT_EQ(f->lv1->item(15)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(f->lv1->item(20)->foreground().color(), QColor(128, 128, 128));
+        // A static entry: the speed bar is off.
+        f->rg1->setItemIndex(0);
+        EXPECT_FALSE(f->trckbrSpeed->isEnabled());
+        f->btnOk->click();
+    });
+
+    QTest::mouseClick(s.ui()->btn1, Qt::LeftButton);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(clicked.count(), 0);  // the press never reached the button
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], s.ui()->lbl9->text());
+
+    // 40 other items leave room for four animations.
+    const ProgramTable& t = s.main()->editor().table(ProgramKind::Normal);
+    EXPECT_EQ(t.count, 44);
+    EXPECT_EQ(t.items[40].nameint, 1);
+    EXPECT_EQ(t.items[43].nameint, 4);
+    EXPECT_EQ(t.items[40].GBHDarray, s.main()->editor().crossFamily);
+    EXPECT_EQ(s.ui()->listview2->count(), 44);
+    EXPECT_EQ(s.ui()->listview2->currentRow(), 43);  // the last one is shown
+    EXPECT_EQ(s.main()->previewPlayer().current(), 43);
+    EXPECT_TRUE(s.ui()->Pnll2->isHidden());  // an animation plays in the animation view
+}
+
+TEST(MainWindowPreview, ListClicksShowTheItemAndTheProgramPreviewMovesOn) {
+    TempHome home(true);
+    Shell s(home);
+    fillNormal(s.main(), 3, kind::Heure);
+    ProgramTable& t = s.main()->editor().table(ProgramKind::Normal);
+    t.items[0].stoptime = 0;  // no hold: the test moves on quickly
+    t.items[1].nameint = 1;   // an animation between two times
+    s.main()->refreshLists();
+
+    QListWidget* list = s.ui()->listview2;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_FALSE(s.ui()->Pnll2->isHidden());
+    EXPECT_TRUE(s.main()->tmrtimeDraw->isActive());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_TRUE(s.ui()->Pnll2->isHidden());
+    EXPECT_TRUE(s.main()->Anim_tmr->isActive());
+    EXPECT_FALSE(s.main()->tmrtimeDraw->isActive());
+
+    s.ui()->button16->click();
+    EXPECT_TRUE(s.main()->previewPlayer().autoplay());
+    EXPECT_TRUE(s.ui()->Area_B->isHidden());
+    EXPECT_EQ(s.ui()->button16->text(), msg(u"StopPreview"));
+    EXPECT_EQ(list->currentRow(), 0);
+    // The time scrolls in, holds 2 s, leaves; then the animation follows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->currentRow() == 1; }, 8000));
+    s.ui()->button16->click();
+    EXPECT_FALSE(s.main()->previewPlayer().autoplay());
+    EXPECT_FALSE(s.ui()->Area_B->isHidden());
+    EXPECT_EQ(list->currentRow(), 0);
+}
