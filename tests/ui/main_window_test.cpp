@@ -18,6 +18,7 @@ using namespace lc;
 using lc::test::Shell;
 using lc::test::TempHome;
 
+namespace {
 
 QRect geometryOf(QWidget* w) { return w->geometry(); }
 
