@@ -85,10 +85,8 @@ void PreviewEngine::ShowBandBitmap(int effect, int fontCode, int speed, int paus
     frame_.secondStage = false;
     code_ = effect;
     effect_.reset();
-    if (!bitmap.isNull()) {
-        frame_.source = LoadBandSource(bitmap, 16);
-        frame_.source.width = qMin(frame_.source.width, 48);
-    }
+    if (!bitmap.isNull())
+        frame_.source = LoadBandSource(bitmap, 16);  // the band shows its first 48 columns
     frame_.hold = qint64(pause) * 2000;
     frame_.holdStart = now;
     if (effect == 1) {

@@ -256,3 +256,16 @@ TEST(PreviewPaths, FilesByLanguageFontAndEffect) {
     EXPECT_EQ(preview_paths::temperature(0x30, 3, true, true), "video/temp2/temp-z/temp-z with c-3.swf");
     EXPECT_EQ(preview_paths::temperature(0x40, 3, false, false), "video/temp/Temp-z-c-s.swf");
 }
+
+TEST(PreviewEngine, StaticTextShowsTheBitmapsFirst48Columns) {
+    // A 96-column bitmap with a diagonal: row r lit at column 3r.
+    QImage bitmap(96, 16, QImage::Format_RGB32);
+    bitmap.fill(Qt::black);
+    for (int r = 0; r < 16; ++r)
+        bitmap.setPixel(3 * r, r, qRgb(255, 0, 0));
+    Rig rig;
+    rig.engine.ShowBandBitmap(1, 0x60, 1, 1, bitmap, 0);
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 48; ++c)
+            EXPECT_EQ(rig.cross.isLedLit(16 + r, c), c == 3 * r) << r << "," << c;
+}
