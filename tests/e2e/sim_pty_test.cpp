@@ -71,9 +71,10 @@ TEST(SimOnPseudoTerminal, SerialTransportExchangesCommandsAndBlocks) {
     EXPECT_TRUE(v.answered);
     EXPECT_DOUBLE_EQ(v.version, 150101.2);
 
-    // Let the simulator write its dump.
+    // Let the simulator write its dump: it rewrites it after every exchange,
+    // so wait for the effect of the last one to LD010-0006.
     QJsonObject state;
-    for (int i = 0; i < 50 && crossState(dump.path(), "LD010-0006")["temperatureOffset"].isUndefined(); ++i)
+    for (int i = 0; i < 50 && crossState(dump.path(), "LD010-0006")["weeklyHours"].toString().size() != 112; ++i)
         clock.sleepMs(100);
     state = crossState(dump.path(), "LD010-0006");
     EXPECT_EQ(state["outline"].toInt(), 1);
