@@ -5,7 +5,6 @@
 #include "render/cross_style.h"
 #include "render/rasterizer.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -35,12 +34,3 @@ void BM_TwoLineItemAllStyles(benchmark::State& state) {
 BENCHMARK(BM_TwoLineItemAllStyles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

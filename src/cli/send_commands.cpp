@@ -13,7 +13,7 @@
 #include "render/cross_style.h"
 #include "schedule/brightness.h"
 #include "schedule/opening_hours.h"
-#include "schedule/special_days.h"
+#include "schedule/send_schedule.h"
 #include "settings/ini_file.h"
 #include "settings/settings_keys.h"
 
@@ -84,18 +84,10 @@ int sendCommand(const QStringList& args, const Context& ctx) {
     const Brightness brightness = Brightness::fromByte(content.Bright);
     db.Brightness = brightnessCommand(kind, qBound(0, brightness.index(), 3));
     const IniFile ini = settings.open();
-    if (kind == ProgramKind::Normal) {
-        WeeklySchedule w = WeeklySchedule::fromSettings(ini);
-        w.loadSnapshot(content.TimeSect);
-        db.Timeness = w.Timeness().toLatin1();
-        db.TimeStop = w.TimeStop().toLatin1();
-        db.TimeStart = w.TimeStart().toLatin1();
-    } else {
-        SpecialDays d;
-        d.loadSettings(ini, QDate::currentDate());
-        d.loadSnapshot(content.TimeSect);
-        db.Timeness = d.Timeness().toLatin1();
-    }
+    const SendSchedule schedule = storedSchedule(kind, ini, &content.TimeSect);
+    db.Timeness = schedule.Timeness.toLatin1();
+    db.TimeStop = schedule.TimeStop.toLatin1();
+    db.TimeStart = schedule.TimeStart.toLatin1();
 
     // The selection: the family of the chosen crosses, synchronised on request.
     Selection sel;

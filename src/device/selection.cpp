@@ -22,16 +22,22 @@ void Selection::chooseSingle(const QString& serial) {
     masterSerial = serial;
 }
 
-void SelectionModel::fill(QStringList serials, const QStringList& usingSerials) {
-    serials.sort();
+bool SelectionModel::start(const QStringList& serials) {
     entries_.clear();
     for (const QString& s : serials)
         entries_.push_back({s, false});
     family_ = 3;
     if (entries_.empty())
-        return;
+        return false;
     entries_[0].checked = true;
     applyCheckRule(0);
+    return true;
+}
+
+void SelectionModel::fill(QStringList serials, const QStringList& usingSerials) {
+    serials.sort();
+    if (!start(serials))
+        return;
     for (int i = 0; i < int(entries_.size()); ++i) {
         if (usingSerials.contains(entries_[size_t(i)].serial)) {
             entries_[size_t(i)].checked = true;
@@ -54,16 +60,7 @@ void SelectionModel::fill(QStringList serials, const QStringList& usingSerials) 
     }
 }
 
-void SelectionModel::fillRestored(const QStringList& serials) {
-    entries_.clear();
-    for (const QString& s : serials)
-        entries_.push_back({s, false});
-    family_ = 3;
-    if (entries_.empty())
-        return;
-    entries_[0].checked = true;
-    applyCheckRule(0);
-}
+void SelectionModel::fillRestored(const QStringList& serials) { start(serials); }
 
 QString SelectionModel::firstChecked() const {
     for (const Entry& e : entries_)

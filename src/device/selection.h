@@ -56,6 +56,9 @@ public:
     Selection confirm(bool syncYes) const;
 
 private:
+    // The list of serials, none checked but the first; false when empty.
+    bool start(const QStringList& serials);
+
     std::vector<Entry> entries_;
     int family_ = 3;
     bool syncOffered_ = false;

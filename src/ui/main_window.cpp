@@ -5,8 +5,7 @@
 #include "sim/link_factory.h"
 #include "i18n/languages.h"
 #include "i18n/messages.h"
-#include "schedule/opening_hours.h"
-#include "schedule/special_days.h"
+#include "schedule/send_schedule.h"
 #include "settings/settings_keys.h"
 #include "ui/bright_forms.h"
 #include "device/transfer.h"
@@ -578,17 +577,10 @@ void Ttpform::startSend(ProgramKind kind) {
     }
     if (db.Timeness.isEmpty()) {
         // No dialog was confirmed in this run: the stored schedule.
-        const IniFile ini = home_.settings().open();
-        if (kind == ProgramKind::Normal) {
-            const WeeklySchedule w = WeeklySchedule::fromSettings(ini);
-            db.Timeness = w.Timeness().toLatin1();
-            db.TimeStop = w.TimeStop().toLatin1();
-            db.TimeStart = w.TimeStart().toLatin1();
-        } else {
-            SpecialDays d;
-            d.loadSettings(ini, QDate::currentDate());
-            db.Timeness = d.Timeness().toLatin1();
-        }
+        const SendSchedule schedule = storedSchedule(kind, home_.settings().open());
+        db.Timeness = schedule.Timeness.toLatin1();
+        db.TimeStop = schedule.TimeStop.toLatin1();
+        db.TimeStart = schedule.TimeStart.toLatin1();
     }
 
     auto program = std::make_shared<ProgramToSend>();

@@ -1,6 +1,7 @@
 #include "i18n/messages.h"
 #include "settings/ini_file.h"
 #include "sim/link_factory.h"
+#include "shell_fixture.h"
 #include "support/temp_home.h"
 #include "ui/app_shell.h"
 #include "ui/device_job.h"
@@ -22,12 +23,8 @@ using lc::test::TempHome;
 
 namespace {
 
-struct Shell {
-    explicit Shell(const TempHome& home) : shell(home.home()) {
-        shell.createFirstWindows();
-        shell.createRemainingWindows();
-    }
-    Ttpform* main() const { return shell.mainWindow(); }
+struct Shell : test::Shell {
+    explicit Shell(const TempHome& home) : test::Shell(home, false) {}
     // Lets the job finish and its queued reports arrive.
     void settle() {
         main()->deviceJobs()->wait();
@@ -37,7 +34,6 @@ struct Shell {
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         QApplication::processEvents();
     }
-    AppShell shell;
 };
 
 void virtualHome(const TempHome& home, const char* language = "ENGLISH") {

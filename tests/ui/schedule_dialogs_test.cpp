@@ -1,4 +1,5 @@
 #include "settings/ini_file.h"
+#include "shell_fixture.h"
 #include "support/temp_home.h"
 #include "ui/app_shell.h"
 #include "ui/bright_forms.h"
@@ -28,13 +29,8 @@ using lc::test::TempHome;
 
 namespace {
 
-struct Shell {
-    explicit Shell(const TempHome& home) : shell(home.home()) {
-        shell.createFirstWindows();
-        shell.createRemainingWindows();
-    }
-    Ttpform* main() const { return shell.mainWindow(); }
-    AppShell shell;
+struct Shell : test::Shell {
+    explicit Shell(const TempHome& home) : test::Shell(home, false) {}
 };
 
 QMenu* openPicker(QLineEdit* field) {

@@ -8,13 +8,17 @@
 
 namespace lc::test {
 
-// The application's windows on a temporary home, main window shown.
+// The application's windows on a temporary home; the main window shown
+// (its start-up sequence run, messages of earlier tests forgotten) unless
+// the test drives the dialogs alone.
 struct Shell {
-    explicit Shell(const TempHome& home) : shell(home.home()) {
-        Messages::instance().clear();
+    explicit Shell(const TempHome& home, bool showMain = true) : shell(home.home()) {
+        if (showMain)
+            Messages::instance().clear();
         shell.createFirstWindows();
         shell.createRemainingWindows();
-        main()->show();
+        if (showMain)
+            main()->show();
     }
     Ttpform* main() const { return shell.mainWindow(); }
     Ui::Ttpform* ui() const { return main()->form(); }
