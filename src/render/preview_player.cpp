@@ -96,8 +96,8 @@ void PreviewPlayer::showItem(int index) {
     view_ = View::Animation;
     clipsShown_ = item.crossOption();
     clipsInverted_ = item.inverse();
-    if (clipsShown_)
-        clip_.load(crossClipName(), context_.homeRoot);
+    if (clipsShown_ && clipName_ != crossClipName() && clip_.load(crossClipName(), context_.homeRoot))
+        clipName_ = crossClipName();
     cross_.inverse = item.inverse();
     cross_.crossOption = item.crossOption();
 

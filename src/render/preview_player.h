@@ -51,7 +51,10 @@ public:
     // animations (raised by GBADD), with the animation catalogue in use.
     static Context contextFor(const IniFile& settings, const QString& homeRoot, std::vector<int> catalogue);
 
-    void setContext(Context context) { context_ = std::move(context); }
+    void setContext(Context context) {
+        context_ = std::move(context);
+        clipName_.clear();
+    }
     void setItems(std::vector<ProgramItem> items);
     const std::vector<ProgramItem>& items() const { return items_; }
 
@@ -98,6 +101,7 @@ private:
     CrossPreview& cross_;
     GifMovie& movie_;
     GifMovie clip_;
+    QString clipName_;  // the clip loaded into clip_
     PreviewEngine engine_;
     AnimationStepper stepper_;
     Context context_;

@@ -68,8 +68,8 @@ void Ttpform::refreshLists() {
     // The lists can be worked once they hold something.
     if (editor_.normal.count + editor_.onDuty.count > 0)
         ui_->Area_C->setEnabled(true);
+    // (The player's context follows the catalogue: GetAnimationList sets it.)
     const ProgramTable& current = editor_.table(currentList());
-    previewPlayer().setContext(previewContext());
     previewPlayer().setItems({current.items.begin(), current.items.begin() + current.count});
 }
 
