@@ -38,6 +38,9 @@ const QStringList& Messages::newMessageKeys() {
     static const QStringList keys{
         QStringLiteral("ProgramName"), QStringLiteral("ProgramCName"), QStringLiteral("AskSavetext"),
         QStringLiteral("HISTORYTIME"), QStringLiteral("HISTORYNAME"),  QStringLiteral("AskTimeClose"),
+        // Texts of the item editor: a full program, an empty send, a file
+        // that could not be read.
+        QStringLiteral("ProgramFull"), QStringLiteral("EmptyProgram"), QStringLiteral("OpenFailed"),
     };
     return keys;
 }

@@ -69,8 +69,11 @@ int AnimationChoice::apply(ProgramTable& list, TheDateAndTime* windows, ProgramK
         item.fontsize = e.fontsize;
         item.Font5x7 = e.Font5x7;
         item.GBHDarray = family;
-        if (appendProgramItem(list, program, std::move(item), names_.value(p - 1)))
+        if (appendProgramItem(list, program, std::move(item), names_.value(p - 1))) {
             ++appended;
+            if (windows)  // a new item has no date window
+                windows->clear(list.count - 1);
+        }
     }
     return appended;
 }

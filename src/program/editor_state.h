@@ -18,6 +18,10 @@ struct EditorState {
     int bitmapCounter = -1;
     // Set by the device selection; sent with the program.
     bool isyesorno = false;
+    // A new item made by a kind button and not yet confirmed: it sits in the
+    // slot after the last item of the edited program (the data list holds one
+    // entry more than the visible list).
+    bool pending = false;
 
     ProgramTable& table(ProgramKind k) { return k == ProgramKind::OnDuty ? onDuty : normal; }
     const ProgramTable& table(ProgramKind k) const { return k == ProgramKind::OnDuty ? onDuty : normal; }

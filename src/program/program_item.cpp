@@ -87,16 +87,33 @@ QString itemCaption(int position, const QString& label, const QString& datePrefi
     return datePrefix + QString::number(position) + u':' + label;
 }
 
-QString renumberedCaption(const QString& caption, int position) {
+namespace {
+
+// Where the position number of a caption starts: the run of digits just
+// before the first colon (a date prefix "5/3 To 12/4  " stands in front of
+// it); -1 without a colon.
+qsizetype positionStart(const QString& caption) {
     const qsizetype colon = caption.indexOf(u':');
     if (colon < 0)
-        return caption;
-    // The number is the run of digits just before the colon; a date prefix
-    // ("5/3 To 12/4  ") stays in front of it.
+        return -1;
     qsizetype start = colon;
     while (start > 0 && caption[start - 1].isDigit())
         --start;
-    return caption.left(start) + QString::number(position) + caption.mid(colon);
+    return start;
+}
+
+}  // namespace
+
+QString renumberedCaption(const QString& caption, int position) {
+    const qsizetype start = positionStart(caption);
+    if (start < 0)
+        return caption;
+    return caption.left(start) + QString::number(position) + caption.mid(caption.indexOf(u':'));
+}
+
+QString captionWithoutPrefix(const QString& caption) {
+    const qsizetype start = positionStart(caption);
+    return start < 0 ? caption : caption.mid(start);
 }
 
 QString captionLabel(const QString& caption) {

@@ -119,6 +119,8 @@ QString textBitmapPath(const QString& homeRoot, const QString& label, int number
 QString itemCaption(int position, const QString& label, const QString& datePrefix = QString());
 // Replaces the position number before the first ":" (the date prefix stays).
 QString renumberedCaption(const QString& caption, int position);
+// The caption without its date prefix: position, ":" and label.
+QString captionWithoutPrefix(const QString& caption);
 // The label after the first ":".
 QString captionLabel(const QString& caption);
 

@@ -3,15 +3,48 @@
 #include "program/date_windows.h"
 #include "program/program_item.h"
 
+#include <QDateTime>
+
 namespace lc {
 
-// Edits of a program list that keep the item slots, their captions and the
-// date-window entries in step.
+// Edits of a program list that keep the item slots, their captions, their
+// check boxes and the date-window entries in step.
 
 // Deletes item i: the items after it move up one slot (all fields but
 // english_arabe and GBHDarray, and their date windows) and their captions
 // are renumbered. `windows` may be null (a list without date windows).
 void deleteProgramItem(ProgramTable& table, TheDateAndTime* windows, int i);
+
+// Moves item k one place up (step -1) or down (step +1): the two items and
+// their date windows change slots, the position numbers stay where they
+// are, and each caption's date prefix follows the window of its slot.
+// Returns the moved item's new index, or -1 when it cannot move.
+int moveProgramItem(ProgramTable& table, TheDateAndTime& windows, int k, int step);
+
+// Empties a program: its items go and the date windows are cleared (all 45
+// for the normal program, entries 0 to 6 for the on-duty one).
+void clearProgram(ProgramTable& table, TheDateAndTime& windows, ProgramKind kind);
+
+// The check box of item i: whether it is played. On-duty items are always
+// played. Returns the state the item keeps.
+bool setItemIncluded(ProgramTable& table, ProgramKind kind, int i, bool on);
+
+// Ctrl-click: item `to` takes the date window of item `from`, and its
+// caption the date prefix of that window before its own number and label.
+bool copyDateWindow(ProgramTable& table, TheDateAndTime& windows, int from, int to);
+
+// Gives item i a date window from `start` to `end` (dates, and the daily
+// times of their time parts). False with a reason for dates that a window
+// cannot hold: invalid, outside 2000-2099, or the end before the start.
+bool setItemDateWindow(ProgramTable& table, TheDateAndTime& windows, int i, const QDateTime& start,
+                       const QDateTime& end, QString* error);
+// Removes item i's date window and the date prefix of its caption.
+void clearItemDateWindow(ProgramTable& table, TheDateAndTime& windows, int i);
+// The window of entry i as start and end date-times; invalid when none.
+QDateTime windowStart(const TheDateAndTime& windows, int i);
+QDateTime windowEnd(const TheDateAndTime& windows, int i);
+// Checks a window's dates as setItemDateWindow does.
+bool checkDateWindow(const QDateTime& start, const QDateTime& end, QString* error);
 
 // Appends an item at the first free slot with the caption "n:label"; false
 // when the program is full (its capacity).

@@ -103,9 +103,8 @@ bool OpenHistoryofProgramData(const QString& path, ProgramKind kind, EditorState
 }
 
 QString save1StartFolder(const QString& homeRoot, ProgramKind kind, int family) {
-    if (kind == ProgramKind::OnDuty)
-        return QDir(homeRoot).filePath(QStringLiteral("Data2"));
-    return family == 0 || family == 1 ? QDir(homeRoot).filePath(QStringLiteral("Data1")) : QString();
+    // The folder "Guide" opens from, so that a saved program is found there.
+    return QDir(homeRoot).filePath(programFolder(kind, family));
 }
 
 QString open1StartFolder(const QString& homeRoot, ProgramKind kind) {

@@ -54,8 +54,8 @@ bool OpenNewDATA(const QString& startFolder, const QString& chosenFile, ProgramK
                  const QString& homeRoot, const Settings& settings, ScheduleSink* schedule, QString* error);
 bool OpenHistoryofProgramData(const QString& path, ProgramKind kind, EditorState& state, const QString& homeRoot,
                               const Settings& settings, ScheduleSink* schedule, QString* error);
-// Where the Save1 and Open1 dialogs start: Data1 (Save1: only for families 0
-// and 1, else empty = the dialog's previous folder) or Data2.
+// Where the Save1 and Open1 dialogs start: Save1 in the program folder of
+// the kind and family (where "Guide" looks), Open1 in Data1 or Data2.
 QString save1StartFolder(const QString& homeRoot, ProgramKind kind, int family);
 QString open1StartFolder(const QString& homeRoot, ProgramKind kind);
 

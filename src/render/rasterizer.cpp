@@ -137,6 +137,27 @@ bool writeTextItemBitmaps(const QString& basePath, const RenderedText& rendered,
     return true;
 }
 
+TextFormat textFormatOf(const ProgramItem& item) {
+    TextFormat f;
+    f.fontsize = item.fontsize;
+    f.bold = (item.fontbold & 1) != 0;
+    f.italic = item.fontItalic != 0;
+    f.underline = item.fontunderline != 0;
+    f.variant = item.showlab_1;
+    f.outline = item.showlab_1 == 0xA0;
+    return f;
+}
+
+RenderedText renderItemText(const ProgramItem& item, bool nonLd) {
+    if (item.Font5x7 == 0)
+        return renderTextItem(item.datastring, textFormatOf(item), nonLd);
+    RenderedText out{item.datastring, {}};
+    const QStringList lines = QString(item.datastring).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
+    for (const QString& style : RenderStyles())
+        out.bitmaps.push_back(PainText2Bmp(style, lines.value(0), lines.value(1)));
+    return out;
+}
+
 QString centreLine(const QString& line) {
     const int n = int(line.size());
     if (n >= 8)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "program/program_item.h"
 #include "render/cross_style.h"
 
 #include <QColor>
@@ -70,6 +71,13 @@ RenderedText renderTextForStyle(QStringView style, const QString& text, const Te
 // Renders and writes the eleven files stem_STYLE.bmp of an item's base
 // bitmap path; false (with a reason) when a file cannot be written.
 bool writeTextItemBitmaps(const QString& basePath, const RenderedText& rendered, QString* error = nullptr);
+
+// How an item's text fields ask for it to be drawn.
+TextFormat textFormatOf(const ProgramItem& item);
+// Renders a text item (Texte: its text and font fields, through the width
+// limit; two lines when Font5x7 is set) for every style, in render order.
+// For two-line items the text is the item's text unchanged.
+RenderedText renderItemText(const ProgramItem& item, bool nonLd);
 
 // Centres a two-line item's line in 8 cells by prepending spaces.
 QString centreLine(const QString& line);

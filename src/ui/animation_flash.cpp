@@ -181,12 +181,15 @@ void TfrmAnimationFlash::paintEntries() {
 void TfrmAnimationFlash::ok() {
     EditorState& editor = main_->editor();
     ProgramTable& table = editor.table(list_);
+    discardPending(editor);
     choice_.apply(table, &editor.windows, list_, editor.crossFamily);
     editor.kind = list_;
-    main_->refreshLists();
-    if (table.count > 0)
-        main_->showListItem(list_, table.count - 1);
     accept();
+    main_->setEnableof(list_ == ProgramKind::Normal);
+    if (table.count > 0)
+        main_->selectListItem(list_, table.count - 1);
+    else
+        main_->refreshLists();
 }
 
 void TfrmAnimationFlash::openModal() {
@@ -202,7 +205,7 @@ bool TfrmAnimationFlash::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_->lv1 && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
         return true;  // the list is worked with the mouse only
     if (event->type() == QEvent::MouseButtonPress && watched == main_->form()->btn1 &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        main_->form()->btn1->isEnabled() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         openModal();
         return true;  // the button never sees the press
     }

@@ -2,6 +2,10 @@
 
 #include "ui/about_form.h"
 #include "ui/animation_flash.h"
+#include "ui/ask_open.h"
+#include "ui/date_window_form.h"
+#include "ui/filetype_form.h"
+#include "ui/name_form.h"
 #include "device/commands.h"
 #include "ui/device_job.h"
 #include "ui_about_form.h"
@@ -32,6 +36,7 @@ AppShell::~AppShell() {
 void AppShell::createFirstWindows() {
     main_ = new Ttpform(home_);
     newTime_ = new TnewTime(main_, home_);
+    askOpen_ = new TfrmAskOpen(main_);
     history_ = new TfrmHistory(main_, home_);
     portError_ = new TfrmPortErr(home_, main_);
     QObject::connect(portError_, &TfrmPortErr::faqRequested, main_, [this] { main_->openFaq(); });
@@ -48,10 +53,13 @@ void AppShell::createRemainingWindows() {
     });
     comm_ = new Tformerror(home_, main_);
     setform_ = new Tsetform(main_, home_);
+    names_ = new TnameForm(main_, home_);
     time_ = new TtimeForm(main_, home_);
+    filetype_ = new TfiletypeForm(main_);
     skin_ = new TsknForm(main_);
     bright_ = new Tbrightform(main_, home_);
     language_ = new TlanguageForm(main_);
+    dateWindow_ = new TFDTsel(main_);
     regedit_ = new TFRegeditShow(main_, home_);
     newBright_ = new TfrmNewBright(main_, bright_);
     delete_ = new Tfrmdel(main_, home_);

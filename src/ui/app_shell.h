@@ -20,6 +20,10 @@ class Tfrmdel;
 class TfrmAddCross;
 class TfrmHistory;
 class TfrmAnimationFlash;
+class TfrmAskOpen;
+class TfiletypeForm;
+class TnameForm;
+class TFDTsel;
 
 // Creates the program's windows in their start-up order and keeps them for
 // the whole run.
@@ -49,6 +53,10 @@ public:
     TfrmAddCross* addCrossDialog() const { return addCross_; }
     TfrmHistory* historyWindow() const { return history_; }
     TfrmAnimationFlash* animationChooser() const { return animationFlash_; }
+    TfrmAskOpen* askOpen() const { return askOpen_; }
+    TfiletypeForm* itemTypeDialog() const { return filetype_; }
+    TnameForm* animationNames() const { return names_; }
+    TFDTsel* dateWindowDialog() const { return dateWindow_; }
 
 private:
     DataHome home_;
@@ -69,6 +77,10 @@ private:
     TfrmAddCross* addCross_ = nullptr;
     TfrmHistory* history_ = nullptr;
     TfrmAnimationFlash* animationFlash_ = nullptr;
+    TfrmAskOpen* askOpen_ = nullptr;
+    TfiletypeForm* filetype_ = nullptr;
+    TnameForm* names_ = nullptr;
+    TFDTsel* dateWindow_ = nullptr;
 };
 
 }  // namespace lc

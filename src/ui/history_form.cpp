@@ -106,6 +106,8 @@ void TfrmHistory::restoreSelected() {
         if (!OpenHistoryofProgramData(plan.programPath, kind, main_->editor(), home_.root(), home_.settings(), nullptr,
                                       &error))
             return;  // nothing further happens; the window stays open
+        // The lists show what is about to be sent.
+        main_->programOpened(kind);
         break;
     }
     default: break;

@@ -122,8 +122,12 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
         box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     };
+    inform_ = [this](const QString& text) { QMessageBox::information(this, msg(u"SystemMSG"), text); };
     chooseSaveFile_ = [this](const QString& folder) {
         return QFileDialog::getSaveFileName(this, QString(), folder, QStringLiteral("*.db"));
+    };
+    chooseOpenFile_ = [this](const QString& folder) {
+        return QFileDialog::getOpenFileName(this, QString(), folder, QStringLiteral("*.db"));
     };
     openDocument_ = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 
@@ -138,6 +142,7 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
 
     buildFlags();
     buildMenus();
+    connectEditor();
     createSequence();
 }
 
@@ -334,10 +339,19 @@ void Ttpform::FormShow() {
     if (auto* hours = WindowRegistry::find<TtimeForm>(u"timeForm"))
         hours->FormShow();
 
-    // A catalogue from the start (the family is unknown until crosses are
-    // chosen), so the animation chooser and the preview have their names.
-    GetAnimationList(editor_.crossFamily, selection_.fpFlag);
+    // A catalogue from the start, for the crosses of the device list (the
+    // first one's family until a start button chooses), so that what a
+    // restored program previews is what those crosses play.
+    const QStringList serials = DeviceList(home_.root()).serials();
+    if (serials.isEmpty()) {
+        GetAnimationList(editor_.crossFamily, selection_.fpFlag);
+    } else {
+        Selection first;
+        first.chooseSingle(serials.first());
+        GetAnimationList(first.currentFamily, first.fpFlag);
+    }
     refreshLists();
+    showEditor();
 
     // The simulated cross starts cleared, arms drawn for the cross option.
     preview_.inverse = false;
@@ -476,6 +490,11 @@ void Ttpform::cxButton5Click() { sendButton(ProgramKind::OnDuty); }
 void Ttpform::sendButton(ProgramKind kind) {
     if (jobs_->busy())
         return;  // one send at a time
+    if (sendKind_ == 0 && editor_.table(kind).count == 0) {
+        // Nothing to send: the crosses would be told to show an empty program.
+        inform_(newMsg(u"EmptyProgram"));
+        return;
+    }
     editor_.kind = kind;
     tmrShowText->stop();
     tmrtimeDraw->stop();
@@ -530,8 +549,10 @@ void Ttpform::FormShowSerial(ProgramKind kind) {
         if (ask_(msg(u"Savehint"))) {
             const QString folder = home_.filePath(programFolder(kind, selection_.currentFamily));
             QDir().mkpath(folder);
-            const QString file = chooseSaveFile_(folder);
+            QString file = chooseSaveFile_(folder);
             if (!file.isEmpty()) {
+                if (QFileInfo(file).suffix().isEmpty())
+                    file += QStringLiteral(".db");
                 QString error;
                 const QString timeSect = kind == ProgramKind::OnDuty
                                              ? WindowRegistry::find<TnewTime>(u"newTime")->days().snapshot()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "program/editor_state.h"
+#include "program/item_editor.h"
 #include "program/program_operations.h"
 #include "render/cross_preview.h"
 #include "render/preview_player.h"
@@ -21,6 +22,9 @@
 namespace Ui {
 class Ttpform;
 }
+
+class QListWidget;
+class QMenu;
 
 namespace lc {
 
@@ -84,9 +88,62 @@ public:
     // The send buttons of the two programs (also run by the menus).
     void Button6Click();
     void cxButton5Click();
-    // Questions and the save dialog of the send chain (tests answer them).
+    // Questions, messages and the file dialogs (tests answer them).
     void setQuestionAsker(std::function<bool(const QString&)> ask) { ask_ = std::move(ask); }
+    void setInformer(std::function<void(const QString&)> inform) { inform_ = std::move(inform); }
     void setSaveFileChooser(std::function<QString(const QString&)> choose) { chooseSaveFile_ = std::move(choose); }
+    void setOpenFileChooser(std::function<QString(const QString&)> choose) { chooseOpenFile_ = std::move(choose); }
+
+    // The start buttons: a new normal program (btn11), a new on-duty program
+    // (btn12), a stored program (btn13, "Guide").
+    void btn11Click();
+    void btn12Click();
+    void btn13Click();
+    // A kind button (btn1..btn6); run by the program, the animation button
+    // shows the animation list and takes its first entry.
+    void kindButton(TLedProgram tab);
+    // An animation chosen in the editor's animation list (position from 1).
+    void chooseAnimation(int position);
+    // "OK": the pending item joins its program.
+    void OKClick();
+    // The buttons beside each program list.
+    void deleteSelected(ProgramKind list);
+    void moveSelected(ProgramKind list, int step);
+    void deleteAllItems(ProgramKind list);
+    // A click on entry i of a program list (selects and loads it).
+    void selectListItem(ProgramKind list, int i);
+    // The check box of entry i of a program list.
+    void setListEntryChecked(ProgramKind list, int i, bool on);
+    // Ctrl held on the normal list, then a click on another entry.
+    void copyDateWindowTo(int from, int to);
+    // "Date window…" for the selected entry of a list.
+    void editDateWindow(ProgramKind list);
+    // Save1 ("Enregistrer", btn15) and Open1 through their file dialogs.
+    void Save1Click();
+    void Open1Click();
+    // Shows the animation names dialog (Set1) and the item-type dialog (button2).
+    void Set1Click();
+    void button2Click();
+    // The kind name of the item-type dialog's list (entry 0..5) and the
+    // names of the catalogue's animations.
+    QString kindName(int code) const;
+    // After a program was read (Guide, Open1, a history restore): the lists
+    // show it and its pane works.
+    void programOpened(ProgramKind kind);
+    // Empties the normal (DelFive) or on-duty (DelSix) program, asking first
+    // unless forced; false when the operator kept it.
+    bool DelFive(bool forced);
+    bool DelSix(bool forced);
+    // Enables the normal pane and disables the on-duty one (true), or the
+    // reverse (false); setEnableALL sets both.
+    void setEnableof(bool normal);
+    void setEnableALL(bool on);
+    // Shows the editor's controls for the edited item.
+    void showEditor();
+    // The editor re-renders the text item from Memo2 and restarts its preview.
+    void Memo2Change();
+    // The cross family the program is made for (-1 before a start button).
+    int crossFamily() const { return editor_.crossFamily; }
     bool sendRunning() const;
     // Number of crosses in the device list, counted when the window is shown.
     int deviceCount() const { return deviceCount_; }
@@ -105,8 +162,6 @@ public:
     // Fills both programs' list views from their items; the player gets the
     // current list's items.
     void refreshLists();
-    // Selects item i of a list in both its list views and shows it.
-    void showListItem(ProgramKind list, int i);
     // The program preview of a list (button16, cxButton6): on or off.
     void toggleProgramPreview(ProgramKind list);
     // Brings the preview place up to date with the player (views, clips).
@@ -155,6 +210,27 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QListWidget* visibleList(ProgramKind list) const;
+    QListWidget* dataList(ProgramKind list) const;
+    void connectEditor();
+    void startProgram(ProgramKind kind);
+    bool askSaveBeforeReplacing(ProgramKind kind);
+    bool emptyProgram(ProgramKind kind, bool forced);
+    bool saveThroughDialog(ProgramKind kind, const QString& startFolder);
+    bool openThroughDialog(ProgramKind kind, const QString& startFolder, OpenOperation operation);
+    QString scheduleSnapshot(ProgramKind kind, bool rebuild);
+    void ChgBtnColr(int tab);
+    void layoutEditor(const EditorControls& c);
+    void loadItemText();
+    void fillEffectList(int count, int entry);
+    void fillAnimationList();
+    void renderEditedItem();
+    void restartPreview();
+    void editorChanged();
+    void updatePanes();
+    void text2Changed(bool fromLineEdits);
+    void showRefusal(NewItemResult result);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void createSequence();
     void FormShow();
     void buildMenus();
@@ -185,7 +261,19 @@ private:
     QStringList restoredSerials_;
     AnimationCatalogue catalogue_;
     std::function<bool(const QString&)> ask_;
+    std::function<void(const QString&)> inform_;
     std::function<QString(const QString&)> chooseSaveFile_;
+    std::function<QString(const QString&)> chooseOpenFile_;
+    // Panes as setEnableof left them: the normal (0) and on-duty (1) lists.
+    bool paneEnabled_[2] = {false, false};
+    bool kindButtonsEnabled_ = false;
+    bool updatingEditor_ = false;
+    int activeTab_ = -1;
+    // Ctrl held on the normal list: the entry whose date window is copied.
+    bool Ctrlpress_ = false;
+    int Ctrlindex_ = -1;
+    QMenu* listMenu_ = nullptr;
+    ProgramKind menuList_ = ProgramKind::Normal;
     std::function<bool(const QString&)> openDocument_;
     std::vector<QIcon> flags_;
     int sendKind_ = 0;

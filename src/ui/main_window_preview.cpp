@@ -11,16 +11,13 @@
 
 namespace lc {
 
-namespace {
-
-QListWidget* visibleList(Ui::Ttpform* ui, ProgramKind list) {
-    return list == ProgramKind::OnDuty ? ui->ListView3 : ui->listview2;
-}
-QListWidget* dataList(Ui::Ttpform* ui, ProgramKind list) {
-    return list == ProgramKind::OnDuty ? ui->ListView4 : ui->ListView1;
+QListWidget* Ttpform::visibleList(ProgramKind list) const {
+    return list == ProgramKind::OnDuty ? ui_->ListView3 : ui_->listview2;
 }
 
-}  // namespace
+QListWidget* Ttpform::dataList(ProgramKind list) const {
+    return list == ProgramKind::OnDuty ? ui_->ListView4 : ui_->ListView1;
+}
 
 void Ttpform::setupPreview() {
     ui_->ShockwaveFlash1->setBaseFolder(home_.root());
@@ -29,11 +26,11 @@ void Ttpform::setupPreview() {
     previewHost_ = new QtPreviewHost({tmrShowText, tmrtimeDraw, Anim_tmr, flashplay}, preview_,
                                      ui_->ShockwaveFlash1->gifMovie(), this);
     connect(previewHost_, &QtPreviewHost::ticked, this, &Ttpform::updatePreviewView);
-    previewHost_->player().onSelect = [this](int i) { selectInLists(currentList(), i); };
-    for (ProgramKind list : {ProgramKind::Normal, ProgramKind::OnDuty}) {
-        connect(visibleList(ui_.get(), list), &QListWidget::itemClicked, this,
-                [this, list](QListWidgetItem* item) { showListItem(list, visibleList(ui_.get(), list)->row(item)); });
-    }
+    previewHost_->player().onSelect = [this](int i) {
+        // Only the program preview moves the selection along.
+        if (previewPlayer().autoplay())
+            selectInLists(currentList(), i);
+    };
     connect(ui_->button16, &QPushButton::clicked, this, [this] { toggleProgramPreview(ProgramKind::Normal); });
     connect(ui_->cxButton6, &QPushButton::clicked, this, [this] { toggleProgramPreview(ProgramKind::OnDuty); });
 }
@@ -45,41 +42,49 @@ PreviewPlayer::Context Ttpform::previewContext() const {
 }
 
 void Ttpform::selectInLists(ProgramKind list, int i) {
-    for (QListWidget* lv : {visibleList(ui_.get(), list), dataList(ui_.get(), list)}) {
+    for (QListWidget* lv : {visibleList(list), dataList(list)}) {
         const QSignalBlocker block(lv);
         if (i >= 0 && i < lv->count())
             lv->setCurrentRow(i);
+        else
+            lv->setCurrentRow(-1);
     }
 }
 
 void Ttpform::refreshLists() {
     for (ProgramKind list : {ProgramKind::Normal, ProgramKind::OnDuty}) {
         const ProgramTable& table = editor_.table(list);
-        for (QListWidget* lv : {visibleList(ui_.get(), list), dataList(ui_.get(), list)}) {
+        const bool edited = editor_.kind == list;
+        const int entries = table.count + (edited && editor_.pending ? 1 : 0);
+        for (QListWidget* lv : {visibleList(list), dataList(list)}) {
             const QSignalBlocker block(lv);
+            const int rows = lv == visibleList(list) ? table.count : entries;
             lv->clear();
-            for (int i = 0; i < table.count; ++i) {
-                auto* entry = new QListWidgetItem(table.items[size_t(i)].caption, lv);
+            for (int i = 0; i < rows; ++i) {
+                const ProgramItem& it = table.items[size_t(i)];
+                auto* entry = new QListWidgetItem(it.caption, lv);
                 entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
-                entry->setCheckState(table.items[size_t(i)].included ? Qt::Checked : Qt::Unchecked);
+                entry->setCheckState(it.included || list == ProgramKind::OnDuty ? Qt::Checked : Qt::Unchecked);
             }
         }
+        if (edited)
+            selectInLists(list, editor_.currentItem);
     }
-    // The lists can be worked once they hold something.
-    if (editor_.normal.count + editor_.onDuty.count > 0)
-        ui_->Area_C->setEnabled(true);
-    // (The player's context follows the catalogue: GetAnimationList sets it.)
+    updatePanes();
     const ProgramTable& current = editor_.table(currentList());
-    previewPlayer().setItems({current.items.begin(), current.items.begin() + current.count});
+    const int entries = current.count + (editor_.pending ? 1 : 0);
+    previewPlayer().setItems({current.items.begin(), current.items.begin() + entries});
 }
 
-void Ttpform::showListItem(ProgramKind list, int i) {
-    if (list != currentList() || previewPlayer().items().size() != size_t(editor_.table(list).count)) {
-        editor_.kind = list;
-        refreshLists();
-    }
-    editor_.currentItem = i;
-    previewPlayer().showItem(i);
+void Ttpform::restartPreview() {
+    PreviewPlayer& player = previewPlayer();
+    if (player.autoplay())
+        return;
+    const ProgramTable& current = editor_.table(currentList());
+    const int entries = current.count + (editor_.pending ? 1 : 0);
+    player.setItems({current.items.begin(), current.items.begin() + entries});
+    if (editedItem(editor_))
+        player.showItem(editor_.currentItem);
     updatePreviewView();
 }
 
@@ -89,26 +94,40 @@ void Ttpform::toggleProgramPreview(ProgramKind list) {
     // The editing controls are hidden while a program preview plays.
     auto showEditing = [this](bool on) {
         for (QWidget* w : std::initializer_list<QWidget*>{ui_->Area_B, ui_->btn11, ui_->btn12, ui_->btn13, ui_->btn14,
-                                                         ui_->Button3, ui_->BitBtn1,
-                           ui_->BitBtn2, ui_->BitBtn3, ui_->cxButton1, ui_->cxButton2, ui_->cxButton3, ui_->cxButton4})
+                                                         ui_->btn15, ui_->Button3, ui_->BitBtn1, ui_->BitBtn2,
+                                                         ui_->BitBtn3, ui_->button2, ui_->cxButton1, ui_->cxButton2,
+                                                         ui_->cxButton3, ui_->cxButton4})
             w->setVisible(on);
         // The menu bar keeps its height, so the window does not jump.
         ui_->MainMenu1->setMinimumHeight(ui_->MainMenu1->height());
         ui_->Outils1->menuAction()->setVisible(on);
         ui_->Language1->setVisible(on);
+        // The other program's buttons rest while this one plays.
+        for (QWidget* w : std::initializer_list<QWidget*>{ui_->button6, ui_->cxButton5, ui_->listview2, ui_->ListView3})
+            w->setEnabled(on);
     };
     if (player.autoplay()) {
         player.stopProgram();
         showEditing(true);
         button->setText(msg(u"StartPreview").isEmpty() ? button->text() : msg(u"StartPreview"));
-        updatePreviewView();
+        updatePanes();
+        restartPreview();
         return;
     }
-    if (editor_.table(list).count == 0)
+    const ProgramTable& table = editor_.table(list);
+    if (table.count == 0)
         return;  // an empty list has nothing to play
-    editor_.kind = list;
-    refreshLists();
+    if (editor_.kind != list) {
+        discardPending(editor_);
+        editor_.kind = list;
+        editor_.currentItem = 0;
+        refreshLists();
+        showEditor();
+    }
+    // The program preview plays the confirmed items only.
+    player.setItems({table.items.begin(), table.items.begin() + table.count});
     showEditing(false);
+    button->setEnabled(true);
     button->setText(msg(u"StopPreview").isEmpty() ? button->text() : msg(u"StopPreview"));
     player.startProgram();
     updatePreviewView();

@@ -99,3 +99,132 @@ TEST(AnimationChoice, OkReplacesTheAnimationsWithinTheFreeSlots) {
             EXPECT_EQ(t.items[size_t(i)].nameint, kind::Heure);
     }
 }
+
+namespace {
+
+// A normal program of n items "k:Texte.k-1", each remembering its position.
+ProgramTable textProgram(int n) {
+    ProgramTable t;
+    for (int i = 0; i < n; ++i) {
+        t.items[size_t(i)] = itemOf(kind::Texte, QStringLiteral("%1:Texte.%2").arg(i + 1).arg(i));
+        t.items[size_t(i)].datastring = QStringLiteral("text %1").arg(i);
+    }
+    t.count = n;
+    return t;
+}
+
+QStringList captionsOf(const ProgramTable& t) {
+    QStringList out;
+    for (int i = 0; i < t.count; ++i)
+        out << t.items[size_t(i)].caption;
+    return out;
+}
+
+}  // namespace
+
+TEST(ProgramLists, MovesExchangeLabelsAndSlotsButKeepThePositions) {
+    struct Case {
+        int from, step, to;
+        QStringList captions;
+    };
+    const Case cases[] = {
+        {1, -1, 0, {"1:Texte.1", "2:Texte.0", "3:Texte.2"}},  // item 2 up
+        {1, 1, 2, {"1:Texte.0", "2:Texte.2", "3:Texte.1"}},   // item 2 down
+        {0, -1, -1, {"1:Texte.0", "2:Texte.1", "3:Texte.2"}}, // the first cannot go up
+        {2, 1, -1, {"1:Texte.0", "2:Texte.1", "3:Texte.2"}},  // the last cannot go down
+    };
+    for (const Case& c : cases) {
+        ProgramTable t = textProgram(3);
+        t.items[size_t(c.from)].included = false;
+        t.items[size_t(c.from)].GBHDarray = 1;  // stays with its slot
+        TheDateAndTime w;
+        w.setWindow(c.from, QDate(2024, 3, 5), QDate(2024, 4, 12), QTime(8, 30), QTime(19, 5));
+        EXPECT_EQ(moveProgramItem(t, w, c.from, c.step), c.to);
+        EXPECT_EQ(captionsOf(t).replaceInStrings("5/3 To 12/4  ", ""), c.captions) << c.from << c.step;
+        const int at = c.to < 0 ? c.from : c.to;
+        EXPECT_EQ(t.items[size_t(at)].datastring, QStringLiteral("text %1").arg(c.from));
+        EXPECT_FALSE(t.items[size_t(at)].included);  // the check box moved along
+        EXPECT_EQ(w.flag[size_t(at)], 1);             // and the date window
+        // The date prefix follows the window to its new slot.
+        EXPECT_EQ(t.items[size_t(at)].caption.startsWith("5/3 To 12/4  "), c.to >= 0);
+        EXPECT_EQ(t.items[size_t(c.from)].GBHDarray, 1);
+    }
+}
+
+TEST(ProgramLists, DeleteAllClearsItsDateWindows) {
+    for (ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
+        ProgramTable t = textProgram(5);
+        TheDateAndTime w;
+        for (int i : {0, 6, 20})
+            w.setWindow(i, QDate(2024, 3, 5), QDate(2024, 4, 12), QTime(8, 30), QTime(19, 5));
+        clearProgram(t, w, kind);
+        EXPECT_EQ(t.count, 0);
+        EXPECT_EQ(w.flag[0], 0);
+        EXPECT_EQ(w.flag[6], 0);
+        // The on-duty program clears entries 0 to 6 only.
+        EXPECT_EQ(w.flag[20], kind == ProgramKind::OnDuty ? 1 : 0);
+    }
+}
+
+TEST(ProgramLists, OnDutyItemsStayTicked) {
+    ProgramTable t = textProgram(2);
+    EXPECT_FALSE(setItemIncluded(t, ProgramKind::Normal, 1, false));
+    EXPECT_FALSE(t.items[1].included);
+    EXPECT_TRUE(setItemIncluded(t, ProgramKind::Normal, 1, true));
+    EXPECT_TRUE(setItemIncluded(t, ProgramKind::OnDuty, 0, false));
+    EXPECT_TRUE(t.items[0].included);
+}
+
+TEST(ProgramLists, DateWindowsAreSetCopiedAndCleared) {
+    ProgramTable t = textProgram(3);
+    TheDateAndTime w;
+    QString error;
+    ASSERT_TRUE(setItemDateWindow(t, w, 0, QDateTime(QDate(2024, 3, 5), QTime(8, 30)),
+                                  QDateTime(QDate(2024, 4, 12), QTime(19, 5)), &error));
+    EXPECT_EQ(t.items[0].caption, "5/3 To 12/4  1:Texte.0");
+    EXPECT_EQ(windowBytesToHex(w.date_time[0]), "2403052404120830190500000000");
+    EXPECT_EQ(windowStart(w, 0), QDateTime(QDate(2024, 3, 5), QTime(8, 30)));
+    EXPECT_EQ(windowEnd(w, 0), QDateTime(QDate(2024, 4, 12), QTime(19, 5)));
+
+    // Ctrl-click copy: the window and the caption prefix, the own number stays.
+    ASSERT_TRUE(copyDateWindow(t, w, 0, 2));
+    EXPECT_EQ(t.items[2].caption, "5/3 To 12/4  3:Texte.2");
+    EXPECT_EQ(w.Tanswer[2], w.Tanswer[0]);
+
+    // Setting again replaces the prefix; clearing removes it.
+    ASSERT_TRUE(setItemDateWindow(t, w, 2, QDateTime(QDate(2025, 12, 24), QTime(0, 0)),
+                                  QDateTime(QDate(2026, 1, 2), QTime(23, 59)), &error));
+    EXPECT_EQ(t.items[2].caption, "24/12 To 2/1  3:Texte.2");
+    clearItemDateWindow(t, w, 2);
+    EXPECT_EQ(t.items[2].caption, "3:Texte.2");
+    EXPECT_EQ(w.flag[2], 0);
+    EXPECT_FALSE(windowStart(w, 2).isValid());
+
+    // Deleting item 1 renumbers the others behind their prefixes.
+    deleteProgramItem(t, &w, 1);
+    EXPECT_EQ(captionsOf(t), (QStringList{"5/3 To 12/4  1:Texte.0", "2:Texte.2"}));
+}
+
+TEST(ProgramLists, BadDateWindowsAreRefusedWithAReason) {
+    struct Case {
+        QDateTime start, end;
+        const char* says;
+    };
+    const QDateTime ok(QDate(2024, 3, 5), QTime(8, 30));
+    const Case cases[] = {
+        {QDateTime(), ok, "valid"},
+        {QDateTime(QDate(1999, 12, 31), QTime(8, 0)), ok, "2000 and 2099"},
+        {ok, QDateTime(QDate(2100, 1, 1), QTime(8, 0)), "2000 and 2099"},
+        {ok, QDateTime(QDate(2024, 3, 4), QTime(9, 0)), "before it starts"},
+        {ok, ok, "before it starts"},
+    };
+    for (const Case& c : cases) {
+        ProgramTable t = textProgram(1);
+        TheDateAndTime w;
+        QString error;
+        EXPECT_FALSE(setItemDateWindow(t, w, 0, c.start, c.end, &error)) << c.says;
+        EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
+        EXPECT_EQ(w.flag[0], 0);
+        EXPECT_EQ(t.items[0].caption, "1:Texte.0");
+    }
+}

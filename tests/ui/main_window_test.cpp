@@ -48,8 +48,11 @@ TEST(MainWindow, ThreeAreasAndTheirControlsSitWhereTheLayoutSays) {
     EXPECT_FALSE(ui->Area_C->isEnabled());
     EXPECT_FALSE(ui->ListView1->isVisibleTo(s.main()));
     EXPECT_FALSE(ui->ComboBox1->isVisibleTo(s.main()));
-    for (QAction* hidden : {ui->Open1, ui->Save1, ui->N2, ui->Set1, ui->mniN4})
+    for (QAction* hidden : {ui->N2, ui->mniN4})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+    // Opening, saving and the animation names are in the menu.
+    for (QAction* shown : {ui->Open1, ui->Save1, ui->Set1})
+        EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
     EXPECT_FALSE(ui->Style1->menuAction()->isVisible());
     EXPECT_FALSE(ui->Help1->menuAction()->isVisible());
     EXPECT_TRUE(ui->History1->isVisible());

@@ -33,8 +33,8 @@ void fillNormal(Ttpform* main, int count, int kindCode) {
         t.items[size_t(i)] = it;
     }
     t.count = count;
-    main->editor().kind = ProgramKind::Normal;
-    main->refreshLists();
+    // As if read from a program file: the list and its pane work.
+    main->programOpened(ProgramKind::Normal);
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ TEST(MainWindowPreview, ListClicksShowTheItemAndTheProgramPreviewMovesOn) {
     ProgramTable& t = s.main()->editor().table(ProgramKind::Normal);
     t.items[0].stoptime = 0;  // no hold: the test moves on quickly
     t.items[1].nameint = 1;   // an animation between two times
-    s.main()->refreshLists();
+    s.main()->programOpened(ProgramKind::Normal);
 
     QListWidget* list = s.ui()->listview2;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
@@ -114,5 +114,7 @@ TEST(MainWindowPreview, ListClicksShowTheItemAndTheProgramPreviewMovesOn) {
     s.ui()->button16->click();
     EXPECT_FALSE(s.main()->previewPlayer().autoplay());
     EXPECT_FALSE(s.ui()->Area_B->isHidden());
-    EXPECT_EQ(list->currentRow(), 0);
+    // The editor shows again the item it was editing.
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(s.main()->previewPlayer().current(), 1);
 }

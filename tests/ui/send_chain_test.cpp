@@ -19,6 +19,7 @@
 #include "ui_history_form.h"
 #include "ui_regedit_show.h"
 #include "ui_tpform.h"
+#include "shell_fixture.h"
 
 #include <QApplication>
 #include <QTableWidget>
@@ -28,36 +29,10 @@
 #include <gtest/gtest.h>
 
 using namespace lc;
+using lc::test::Autopilot;
 using lc::test::TempHome;
 
 namespace {
-
-// Answers each modal window as it comes up, by its name.
-class Autopilot {
-public:
-    explicit Autopilot(std::map<QString, std::function<void(QWidget*)>> handlers) : handlers_(std::move(handlers)) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || w == last_)
-                return;
-            const auto it = handlers_.find(w->objectName());
-            if (it == handlers_.end())
-                return;
-            last_ = w;
-            seen << w->objectName();
-            it->second(w);
-            last_ = nullptr;
-        });
-        timer_.start();
-    }
-    QStringList seen;
-
-private:
-    std::map<QString, std::function<void(QWidget*)>> handlers_;
-    QTimer timer_;
-    QWidget* last_ = nullptr;
-};
 
 ProgramItem item(int code, const QString& caption) {
     ProgramItem it;

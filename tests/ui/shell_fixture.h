@@ -6,6 +6,12 @@
 #include "ui/main_window.h"
 #include "ui_tpform.h"
 
+#include <QApplication>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <map>
+
 namespace lc::test {
 
 // The application's windows on a temporary home; the main window shown
@@ -23,6 +29,33 @@ struct Shell {
     Ttpform* main() const { return shell.mainWindow(); }
     Ui::Ttpform* ui() const { return main()->form(); }
     AppShell shell;
+};
+
+// Answers each modal window as it comes up, by its name.
+class Autopilot {
+public:
+    explicit Autopilot(std::map<QString, std::function<void(QWidget*)>> handlers) : handlers_(std::move(handlers)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w == last_)
+                return;
+            const auto it = handlers_.find(w->objectName());
+            if (it == handlers_.end())
+                return;
+            last_ = w;
+            seen << w->objectName();
+            it->second(w);
+            last_ = nullptr;
+        });
+        timer_.start();
+    }
+    QStringList seen;
+
+private:
+    std::map<QString, std::function<void(QWidget*)>> handlers_;
+    QTimer timer_;
+    QWidget* last_ = nullptr;
 };
 
 }  // namespace lc::test
