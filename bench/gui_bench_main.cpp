@@ -1,12 +1,12 @@
-// The main of the benchmarks that draw: Qt's painting needs an application
-// object, on the offscreen platform.
+// The main of the benchmarks that draw or drive windows: Qt needs an
+// application object, on the offscreen platform.
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

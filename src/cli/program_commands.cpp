@@ -1,7 +1,9 @@
 // program show / program build: program files as JSON, for scripts.
 
 #include "cli/cli_support.h"
+#include "program/item_editor.h"
 #include "program/program_file.h"
+#include "program/program_lists.h"
 #include "render/bmp_io.h"
 #include "render/cross_style.h"
 #include "render/rasterizer.h"
@@ -22,6 +24,8 @@ namespace {
 using program_file::Record;
 
 const QStringList kProgramFields{"TimeSect", "Bright", "Ctimeflag", "isyesorno"};
+// How date windows are written in program descriptions.
+const QString kWindowFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 
 bool isRealPicture(const QByteArray& b) { return !b.isEmpty() && b != program_file::placeholderBitmap() && !readBmpData(b).isNull(); }
 
@@ -58,6 +62,13 @@ QJsonObject recordToJson(const Record& r) {
     o["Ctimeflag"] = r.Ctimeflag;
     o["isyesorno"] = r.isyesorno;
     o["GB_HDID"] = r.GB_HDID;
+    TheDateAndTime windows;
+    if (r.flag == 1 && windowBytesFromHex(r.date_time, &windows.date_time[0])) {
+        windows.flag[0] = 1;
+        const QDateTime from = windowStart(windows, 0), to = windowEnd(windows, 0);
+        if (from.isValid() && to.isValid())
+            o["window"] = QJsonObject{{"from", from.toString(kWindowFormat)}, {"to", to.toString(kWindowFormat)}};
+    }
     return o;
 }
 
@@ -84,10 +95,8 @@ int showProgram(const QStringList& args) {
     return kOk;
 }
 
-QString kindLabel(int code, int position) {
+QString kindLabel(int code) {
     switch (code) {
-    case kind::Texte: return QStringLiteral("Texte.%1").arg(position);
-    case kind::Text2: return QStringLiteral("Text2.%1").arg(position);
     case kind::Date: return QStringLiteral("Date");
     case kind::Heure: return QStringLiteral("Heure");
     case kind::Temperature: return QStringLiteral("Temperature");
@@ -97,53 +106,45 @@ QString kindLabel(int code, int position) {
 
 // The record the editor gives a new item of the kind at slot i.
 Record newItemRecord(int code, int slot, const QString& homeRoot) {
-    Record r;
-    r.index = QString::number(slot);
-    const QString label = kindLabel(code, slot);
-    r.caption = itemCaption(slot + 1, label);
-    r.name = QString::number(code);
-    r.inspeed = 3;
-    r.stoptime = 5;
-    r.outspeed = 5;
-    r.time = QStringLiteral("0");
-    r.showlab = code > kind::LastAnimation ? 1 : 0;
-    switch (code) {
-    case kind::Texte:
-        r.inmode = r.outmode = 3;
-        r.fontsize = 9;
-        r.text = QStringLiteral("Texte");
-        r.dirtext = textBitmapPath(homeRoot, label, slot);
-        r.outmode = slot & 0xFF;
-        break;
-    case kind::Text2:
-        r.inmode = r.outmode = 1;
-        r.Font5x7 = 1;
-        r.text = QStringLiteral("NULL");
-        r.dirtext = textBitmapPath(homeRoot, label, slot);
-        r.outmode = slot & 0xFF;
-        break;
-    case kind::Date:
-        r.inmode = 3;
-        r.outmode = 0;
-        r.outspeed = 1;
-        r.text = label;
-        break;
-    case kind::Heure:
-    case kind::Temperature:
-        r.inmode = r.outmode = 1;
-        r.text = label;
-        break;
-    default:  // animation
-        r.text = label;
-        break;
+    ProgramItem it = newProgramItem(code, kindLabel(code), 2);
+    const QString label = newItemLabel(code, slot, kindLabel(code));
+    it.caption = itemCaption(slot + 1, label);
+    if (kind::isText(code))
+        it.dirstr = textBitmapPath(homeRoot, label, slot);
+    program_file::SaveContext ctx;
+    ctx.bitmapCounter = slot;
+    return program_file::recordFor(it, 0, TheDateAndTime{}, ctx);
+}
+
+// "window": {"from": "2024-03-05 08:30", "to": "2024-04-12 19:05"}.
+bool takeWindow(const QJsonObject& item, int i, Record* r, QString* error) {
+    if (!item.contains("window"))
+        return true;
+    const QJsonObject w = item.value("window").toObject();
+    QDateTime ends[2];
+    const char* names[] = {"from", "to"};
+    for (int k = 0; k < 2; ++k) {
+        const QString text = w.value(QLatin1String(names[k])).toString();
+        ends[k] = QDateTime::fromString(text, kWindowFormat);
+        if (!ends[k].isValid()) {
+            *error = QStringLiteral("item %1: window.%2 \"%3\" is not a date and time (%4)")
+                         .arg(i + 1).arg(QLatin1String(names[k]), text, kWindowFormat);
+            return false;
+        }
     }
-    if (r.dirtext.isEmpty())
-        r.dirtext = r.text;
-    r.date_time = QString(28, u'0');
-    r.dates = r.datee = QStringLiteral("NO");
-    r.Ctimeflag = 1;
-    r.GB_HDID = 2;
-    return r;
+    QString why;
+    if (!checkDateWindow(ends[0], ends[1], &why)) {
+        *error = QStringLiteral("item %1: %2").arg(i + 1).arg(why);
+        return false;
+    }
+    TheDateAndTime windows;
+    windows.setWindow(0, ends[0].date(), ends[1].date(), ends[0].time(), ends[1].time());
+    r->flag = 1;
+    r->date_time = windowBytesToHex(windows.date_time[0]);
+    r->dates = windows.dates[0];
+    r->datee = windows.datee[0];
+    r->caption = windows.captionPrefix(0) + captionWithoutPrefix(r->caption);
+    return true;
 }
 
 void takeInt(const QJsonObject& o, const char* key, int* v) {
@@ -157,24 +158,19 @@ void takeText(const QJsonObject& o, const char* key, QString* v) {
 
 // Renders a text or two-line item's pictures from its text and font fields.
 std::vector<QByteArray> renderPictures(const Record& r) {
-    std::vector<QByteArray> out;
-    const QString text = r.text == QLatin1String("NULL") ? QStringLiteral(" ") : r.text;
-    if (r.Font5x7 != 0) {
-        const QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
-        for (const QString& style : program_file::pictureStyles())
-            out.push_back(encodeBmp4(PainText2Bmp(style, lines.value(0), lines.value(1))));
-        return out;
-    }
-    TextFormat f;
-    f.fontsize = r.fontsize;
-    f.bold = (r.fontbold & 1) != 0;
-    f.italic = r.fontitalic != 0;
-    f.underline = r.fontunderline != 0;
-    f.outline = r.fontsize == 17;
-    f.variant = textVariantForFontsize(r.fontsize).value_or(0x60);
-    const QString drawn = text == QLatin1String("Texte") ? QString() : text;
-    const RenderedText rendered = renderTextItem(drawn, f, r.GB_HDID != 2);
+    ProgramItem it;
+    it.datastring = r.text == QLatin1String("NULL") ? QStringLiteral(" ") : r.text;
+    if (r.Font5x7 == 0 && r.text == QLatin1String("Texte"))
+        it.datastring.clear();  // the stored stand-in for an empty text
+    it.fontsize = r.fontsize;
+    it.fontbold = r.fontbold;
+    it.fontItalic = r.fontitalic;
+    it.fontunderline = r.fontunderline;
+    it.Font5x7 = r.Font5x7;
+    it.showlab_1 = uint8_t(textVariantForFontsize(r.fontsize).value_or(variant::Size9));
+    const RenderedText rendered = renderItemText(it, r.GB_HDID != 2);
     const QStringList& all = RenderStyles();
+    std::vector<QByteArray> out;
     for (const QString& style : program_file::pictureStyles())
         out.push_back(encodeBmp4(rendered.bitmaps[size_t(all.indexOf(style))]));
     return out;
@@ -246,6 +242,8 @@ int buildProgram(const QStringList& args, const DataHome& home) {
         takeText(item, "dates", &r.dates);
         takeText(item, "datee", &r.datee);
         takeInt(item, "GB_HDID", &r.GB_HDID);
+        if (QString why; !takeWindow(item, i, &r, &why))
+            return usageError(why);
         r.index = QString::number(i);
         if (r.text.isEmpty())
             r.text = QStringLiteral("Texte");

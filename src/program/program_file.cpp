@@ -129,58 +129,59 @@ QString createStatement() {
 
 }  // namespace
 
+Record recordFor(const ProgramItem& it, int i, const TheDateAndTime& windows, const SaveContext& ctx) {
+    Record r;
+    r.index = QString::number(i);
+    r.caption = it.caption;
+    if (it.datastring.isEmpty())
+        r.text = QStringLiteral("Texte");
+    else if (it.datastring.trimmed().isEmpty())
+        r.text = QStringLiteral("NULL");
+    else
+        r.text = it.datastring;
+    r.dirtext = it.dirstr.isEmpty() ? r.text : it.dirstr;
+    r.inmode = it.inmodeint;
+    r.outmode = kind::isText(it.nameint) ? (ctx.bitmapCounter & 0xFF) : it.outmodeint;
+    r.inspeed = encodeInspeed(it.inspeed, it.Check_BB);
+    r.stoptime = it.stoptime;
+    r.outspeed = it.outspeed;
+    r.time = it.included ? QStringLiteral("0") : QStringLiteral("1");
+    r.name = QString::number(it.nameint);
+    r.showlab = it.showlab;
+    r.fontsize = it.fontsize;
+    r.fontbold = it.fontbold;
+    r.fontitalic = it.fontItalic;
+    r.fontunderline = it.fontunderline;
+    r.Font5x7 = it.Font5x7;
+    for (const QString& style : pictureStyles())
+        r.pictures.push_back(kind::isText(it.nameint) ? loadPicture(stemOf(it.dirstr) + u'_' + style + QStringLiteral(".bmp"))
+                                                      : placeholderBitmap());
+    r.TimeSect = ctx.TimeSect;
+    // Bright is read again for every record, as the settings may change.
+    int mode = 1, level = 1;
+    if (ctx.settings) {
+        const IniFile ini = ctx.settings->open();
+        const bool duty = ctx.kind == ProgramKind::OnDuty;
+        const IntKey& m = duty ? keys::Sbrightauto : keys::brightauto;
+        const IntKey& l = duty ? keys::Sbright : keys::bright;
+        mode = ini.readInteger(m.section, m.key, m.def);
+        level = ini.readInteger(l.section, l.key, l.def);
+    }
+    r.Bright = mode * 16 + level;
+    r.flag = windows.flag[size_t(i)];
+    r.date_time = windowBytesToHex(windows.date_time[size_t(i)]);
+    r.dates = windows.dates[size_t(i)].isEmpty() ? QStringLiteral("NO") : windows.dates[size_t(i)];
+    r.datee = windows.datee[size_t(i)].isEmpty() ? QStringLiteral("NO") : windows.datee[size_t(i)];
+    r.Ctimeflag = ctx.Ctimeflag;
+    r.isyesorno = ctx.isyesorno;
+    r.GB_HDID = ctx.kind == ProgramKind::OnDuty ? ctx.currentFamily : it.GBHDarray;
+    return r;
+}
+
 std::vector<Record> recordsFor(const ProgramTable& table, const TheDateAndTime& windows, const SaveContext& ctx) {
     std::vector<Record> out;
-    for (int i = 0; i < table.count && i < ProgramTable::kSlots; ++i) {
-        const ProgramItem& it = table.items[size_t(i)];
-        Record r;
-        r.index = QString::number(i);
-        r.caption = it.caption;
-        if (it.datastring.isEmpty())
-            r.text = QStringLiteral("Texte");
-        else if (it.datastring.trimmed().isEmpty())
-            r.text = QStringLiteral("NULL");
-        else
-            r.text = it.datastring;
-        r.dirtext = it.dirstr.isEmpty() ? r.text : it.dirstr;
-        r.inmode = it.inmodeint;
-        r.outmode = kind::isText(it.nameint) ? (ctx.bitmapCounter & 0xFF) : it.outmodeint;
-        r.inspeed = encodeInspeed(it.inspeed, it.Check_BB);
-        r.stoptime = it.stoptime;
-        r.outspeed = it.outspeed;
-        r.time = it.included ? QStringLiteral("0") : QStringLiteral("1");
-        r.name = QString::number(it.nameint);
-        r.showlab = it.showlab;
-        r.fontsize = it.fontsize;
-        r.fontbold = it.fontbold;
-        r.fontitalic = it.fontItalic;
-        r.fontunderline = it.fontunderline;
-        r.Font5x7 = it.Font5x7;
-        for (const QString& style : pictureStyles())
-            r.pictures.push_back(kind::isText(it.nameint)
-                                     ? loadPicture(stemOf(it.dirstr) + u'_' + style + QStringLiteral(".bmp"))
-                                     : placeholderBitmap());
-        r.TimeSect = ctx.TimeSect;
-        // Bright is read again for every record, as the settings may change.
-        int mode = 1, level = 1;
-        if (ctx.settings) {
-            const IniFile ini = ctx.settings->open();
-            const bool duty = ctx.kind == ProgramKind::OnDuty;
-            const IntKey& m = duty ? keys::Sbrightauto : keys::brightauto;
-            const IntKey& l = duty ? keys::Sbright : keys::bright;
-            mode = ini.readInteger(m.section, m.key, m.def);
-            level = ini.readInteger(l.section, l.key, l.def);
-        }
-        r.Bright = mode * 16 + level;
-        r.flag = windows.flag[size_t(i)];
-        r.date_time = windowBytesToHex(windows.date_time[size_t(i)]);
-        r.dates = windows.dates[size_t(i)].isEmpty() ? QStringLiteral("NO") : windows.dates[size_t(i)];
-        r.datee = windows.datee[size_t(i)].isEmpty() ? QStringLiteral("NO") : windows.datee[size_t(i)];
-        r.Ctimeflag = ctx.Ctimeflag;
-        r.isyesorno = ctx.isyesorno;
-        r.GB_HDID = ctx.kind == ProgramKind::OnDuty ? ctx.currentFamily : it.GBHDarray;
-        out.push_back(std::move(r));
-    }
+    for (int i = 0; i < table.count && i < ProgramTable::kSlots; ++i)
+        out.push_back(recordFor(table.items[size_t(i)], i, windows, ctx));
     return out;
 }
 

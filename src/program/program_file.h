@@ -71,6 +71,8 @@ struct SaveContext {
     const Settings* settings = nullptr;  // Bright is read from it for every record
 };
 
+// The record item i of a program saves as (pictures read from its bitmap files).
+Record recordFor(const ProgramItem& item, int i, const TheDateAndTime& windows, const SaveContext& ctx);
 // The records a program saves as, in slot order (item 0 first).
 std::vector<Record> recordsFor(const ProgramTable& table, const TheDateAndTime& windows, const SaveContext& ctx);
 // Writes the program to `path` through a temporary file in the same folder

@@ -388,6 +388,10 @@ void Ttpform::applyLanguageEverywhere(const QString& language) {
     okFont.setPointSize(language == QLatin1String("ITALIANO") ? 7 : 8);
     ui_->OK->setFont(okFont);
     applyYesNoWords(language);
+    // The effect and animation lists take the new names.
+    ui_->lst2->clear();
+    fillAnimationList();
+    showEditor();
 }
 
 ports::Choice Ttpform::portChoice() {

@@ -161,6 +161,11 @@ void Ttpform::connectEditor() {
     for (ProgramKind list : {ProgramKind::Normal, ProgramKind::OnDuty}) {
         QListWidget* lv = visibleList(list);
         lv->setSelectionMode(QAbstractItemView::SingleSelection);
+        // The style draws check-box outlines from the window colour: on the
+        // white window an unticked box would hardly show.
+        QPalette pal = lv->palette();
+        pal.setColor(QPalette::Window, QColor(160, 160, 160));
+        lv->setPalette(pal);
         lv->setContextMenuPolicy(Qt::CustomContextMenu);
         lv->installEventFilter(this);
         lv->viewport()->installEventFilter(this);
@@ -200,14 +205,6 @@ void Ttpform::connectEditor() {
     dateWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     listMenu_->addAction(dateWindow);
     connect(dateWindow, &QAction::triggered, this, [this] { editDateWindow(menuList_); });
-    for (ProgramKind list : {ProgramKind::Normal, ProgramKind::OnDuty}) {
-        auto* key = new QAction(visibleList(list));
-        key->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-        key->setShortcutContext(Qt::WidgetShortcut);
-        visibleList(list)->addAction(key);
-        connect(key, &QAction::triggered, this, [this, list] { editDateWindow(list); });
-    }
-
     connect(ui_->Save1, &QAction::triggered, this, &Ttpform::Save1Click);
     connect(ui_->Open1, &QAction::triggered, this, &Ttpform::Open1Click);
     connect(ui_->Set1, &QAction::triggered, this, &Ttpform::Set1Click);
@@ -749,6 +746,14 @@ bool Ttpform::eventFilter(QObject* watched, QEvent* event) {
             (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
             return true;  // a text item is one line
     }
+    // Ctrl+D on a program list: the selected item's date window.
+    if ((watched == ui_->listview2 || watched == ui_->ListView3) && type == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_D && (key->modifiers() & Qt::ControlModifier)) {
+            editDateWindow(watched == ui_->ListView3 ? ProgramKind::OnDuty : ProgramKind::Normal);
+            return true;
+        }
+    }
     // The program lists: Ctrl held on the normal list, then a click on another
     // entry copies the date window of the entry selected when Ctrl went down.
     if (watched == ui_->listview2 && type == QEvent::KeyPress &&
@@ -812,7 +817,8 @@ void Ttpform::loadItemText() {
         ui_->Memo2->setFont(f);
         ui_->edt5->setFont(f);
         ui_->edt6->setFont(f);
-        const Text2Lines lines = text2Lines(it->datastring);
+        // A new two-line item holds one space: nothing typed yet.
+        const Text2Lines lines = text2Lines(it->datastring.trimmed().isEmpty() ? QString() : it->datastring);
         ui_->edt5->setText(lines.line1);
         ui_->edt6->setText(lines.line2);
         const QString memo = lines.line2.isEmpty() ? lines.line1 : lines.line1 + u'\n' + lines.line2;

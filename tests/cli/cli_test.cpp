@@ -167,3 +167,35 @@ TEST(Cli, PreviewWritesTheSimulatedCrossAsAnAnimatedGif) {
     EXPECT_EQ(ctl({"--home", home.path(), "preview", home.file("p.db"), "--item", "3", "-o", home.file("x.gif")}).code, 2);
     EXPECT_EQ(ctl({"--home", home.path(), "preview", home.file("p.db"), "-o", home.file("no/dir/x.gif")}).code, 2);
 }
+
+TEST(Cli, ProgramsCarryDateWindows) {
+    TempHome home(true);
+    home.write("in.json", R"({"items":[{"name":141,"text":"Garde",
+        "window":{"from":"2024-03-05 08:30","to":"2024-04-12 19:05"}},{"name":139}]})");
+    const CtlResult built = ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")});
+    ASSERT_EQ(built.code, 0) << built.err.data();
+    const QJsonArray items =
+        QJsonDocument::fromJson(ctl({"program", "show", home.file("p.db")}).out).object()["items"].toArray();
+    ASSERT_EQ(items.size(), 2);
+    const QJsonObject first = items[0].toObject();
+    EXPECT_EQ(first["window"].toObject()["from"].toString(), "2024-03-05 08:30");
+    EXPECT_EQ(first["window"].toObject()["to"].toString(), "2024-04-12 19:05");
+    EXPECT_EQ(first["date_time"].toString(), "2403052404120830190500000000");
+    EXPECT_EQ(first["flag"].toInt(), 1);
+    EXPECT_EQ(first["caption"].toString(), "5/3 To 12/4  1:Texte.0");
+    EXPECT_FALSE(items[1].toObject().contains("window"));
+
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"from":"2024-03-05","to":"2024-04-12 19:05"})", "item 1: window.from \"2024-03-05\" is not a date"},
+        {R"({"from":"2024-02-30 08:00","to":"2024-04-12 19:05"})", "is not a date"},
+        {R"({"from":"2024-04-12 08:00","to":"2024-03-05 19:05"})", "item 1: the window ends"},
+        {R"({"from":"1999-04-12 08:00","to":"2024-03-05 19:05"})", "between 2000 and 2099"},
+    };
+    for (auto [window, says] : bad) {
+        home.write("bad.json", QByteArray(R"({"items":[{"name":138,"window":)") + window + "}]}");
+        const CtlResult r = ctl({"--home", home.path(), "program", "build", home.file("bad.json"), "-o", home.file("b.db")});
+        EXPECT_EQ(r.code, 2) << window;
+        EXPECT_TRUE(r.err.contains(says)) << r.err.data();
+        EXPECT_FALSE(QFile::exists(home.file("b.db")));
+    }
+}

@@ -31,23 +31,14 @@ using lc::test::TempHome;
 
 namespace {
 
-// The demo home: the shipped data, two LD crosses on the virtual port.
-struct DemoHome {
-    TempHome home{true};
-    DemoHome() {
-        Settings(home.file("davavazo.ini")).write(keys::portname, QStringLiteral("virtual"));
-        home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
-        home.write("Regedit/LD010-0007.ini", "[system]\nusing=0\n");
-    }
-};
-
 // Pictures of the steps, for looking at them, when LEDCROSS_SHOTS names a folder.
+QString shotLanguage;
 void shot(QWidget* w, const QString& name) {
     const QString folder = qEnvironmentVariable("LEDCROSS_SHOTS");
     if (folder.isEmpty())
         return;
     QApplication::processEvents();
-    w->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+    w->grab().save(folder + u'/' + shotLanguage + u'-' + name + QStringLiteral(".png"));
 }
 
 void clickRow(QListWidget* list, int row) {
@@ -64,8 +55,14 @@ QStringList captions(QListWidget* list) {
 
 }  // namespace
 
-TEST(EditorJourney, ComposeSaveOpenAndSendToTheVirtualCrosses) {
-    DemoHome demo;
+class EditorJourney : public testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Languages, EditorJourney, testing::Values("FRANCAIS", "ENGLISH"));
+
+TEST_P(EditorJourney, ComposeSaveOpenAndSendToTheVirtualCrosses) {
+    shotLanguage = QString::fromLatin1(GetParam());
+    // The demo home: two LD crosses on the virtual port.
+    test::VirtualHome demo({"LD010-0006", "LD010-0007"}, shotLanguage);
     test::Shell s(demo.home);
     Ttpform* main = s.main();
     Ui::Ttpform* ui = s.ui();
@@ -100,10 +97,15 @@ TEST(EditorJourney, ComposeSaveOpenAndSendToTheVirtualCrosses) {
          [](QWidget* w) {
              auto* chooser = static_cast<TfrmAnimationFlash*>(w);
              EXPECT_EQ(chooser->choice().size(), 32);  // the LD catalogue
+             shot(w, "chooser");
              chooser->checkEntry(7, true);
              chooser->ok();
          }},
-        {"frmAskOpen", [](QWidget* w) { static_cast<TfrmAskOpen*>(w)->form()->Button1->click(); }},
+        {"frmAskOpen",
+         [](QWidget* w) {
+             shot(w, "ask-open");
+             static_cast<TfrmAskOpen*>(w)->form()->Button1->click();
+         }},
         {"frmNewBright", [](QWidget* w) { static_cast<TfrmNewBright*>(w)->confirm(); }},
         {"timeForm", [](QWidget* w) { static_cast<TtimeForm*>(w)->Valider(); }},
     });

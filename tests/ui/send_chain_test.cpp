@@ -20,6 +20,7 @@
 #include "ui_regedit_show.h"
 #include "ui_tpform.h"
 #include "shell_fixture.h"
+#include "program/item_editor.h"
 
 #include <QApplication>
 #include <QTableWidget>
@@ -34,6 +35,15 @@ using lc::test::TempHome;
 
 namespace {
 
+// The selection window, brightness and hours confirmed as they stand.
+std::map<QString, std::function<void(QWidget*)>> confirmEverything() {
+    return {
+        {"FRegeditShow", [](QWidget* w) { static_cast<TFRegeditShow*>(w)->ok(); }},
+        {"frmNewBright", [](QWidget* w) { static_cast<TfrmNewBright*>(w)->confirm(); }},
+        {"timeForm", [](QWidget* w) { static_cast<TtimeForm*>(w)->Valider(); }},
+    };
+}
+
 ProgramItem item(int code, const QString& caption) {
     ProgramItem it;
     it.nameint = uint8_t(code);
@@ -47,7 +57,9 @@ struct Fixture {
     TempHome home;
     std::unique_ptr<AppShell> shell;
     QStringList questions;
+    QStringList messages;
     bool answerSend = true;
+    bool answerSave = false;
 
     Fixture() {
         home.write("davavazo.ini", "[system]\nportname=virtual\n[Language]\nLanguage=ENGLISH\n"
@@ -71,8 +83,9 @@ struct Fixture {
         main()->show();
         main()->setQuestionAsker([this](const QString& q) {
             questions << q;
-            return q == "Send?" ? answerSend : false;
+            return q == "Send?" ? answerSend : q == "Save?" ? answerSave : false;
         });
+        main()->setInformer([this](const QString& m) { messages << m; });
         EXPECT_TRUE(OpenNewDATA(home.file("Data1/HD"), "p.db", ProgramKind::Normal, main()->editor(), home.path(),
                                 Settings(home.file("davavazo.ini")), main(), &error));
     }
@@ -134,11 +147,7 @@ TEST(SendChain, ProgramFromAFileGoesToTheChosenCrosses) {
 TEST(SendChain, NoToTheSendQuestionSendsNothing) {
     Fixture f;
     f.answerSend = false;
-    Autopilot pilot({
-        {"FRegeditShow", [](QWidget* w) { static_cast<TFRegeditShow*>(w)->ok(); }},
-        {"frmNewBright", [](QWidget* w) { static_cast<TfrmNewBright*>(w)->confirm(); }},
-        {"timeForm", [](QWidget* w) { static_cast<TtimeForm*>(w)->Valider(); }},
-    });
+    Autopilot pilot(confirmEverything());
     const int before = processVirtualCross()->startDisplayCount();
     f.main()->Button6Click();
     f.finish();
@@ -209,4 +218,53 @@ TEST(SendChain, HistoryRestoreResendsABrightness) {
     EXPECT_EQ(history->form()->DBGrid1->rowCount(), 2);
     history->deleteAll();
     EXPECT_EQ(history->form()->DBGrid1->rowCount(), 0);
+}
+
+TEST(SendChain, TheProgramSavedOnTheWayIsAProgramFile) {
+    Fixture f;
+    f.answerSave = true;
+    f.main()->setSaveFileChooser([&](const QString& folder) { return folder + "/prog1"; });
+    Autopilot pilot(confirmEverything());
+    f.main()->Button6Click();
+    f.finish();
+    EXPECT_TRUE(QFile::exists(f.home.file("Data1/HD/prog1.db")));
+    EXPECT_FALSE(QFile::exists(f.home.file("Data1/HD/prog1")));
+}
+
+TEST(SendChain, AnEmptyProgramIsRefusedBeforeAnything) {
+    Fixture f;
+    Autopilot pilot({{"FRegeditShow", [](QWidget* w) { static_cast<TFRegeditShow*>(w)->ok(); }}});
+    const int before = processVirtualCross()->startDisplayCount();
+    f.main()->cxButton5Click();  // the on-duty program holds nothing
+    f.finish();
+    EXPECT_EQ(f.messages, QStringList{newMsg(u"EmptyProgram")});
+    EXPECT_TRUE(pilot.seen.isEmpty());
+    EXPECT_FALSE(f.shell->communication()->isVisible());
+    EXPECT_EQ(processVirtualCross()->startDisplayCount(), before);
+    // The window never offers it: the on-duty send button is off.
+    f.main()->programOpened(ProgramKind::Normal);
+    EXPECT_TRUE(f.main()->form()->button6->isEnabled());
+    EXPECT_FALSE(f.main()->form()->cxButton5->isEnabled());
+}
+
+TEST(SendChain, ARestoredProgramIsWhatTheListsShow) {
+    Fixture f;
+    Autopilot pilot(confirmEverything());
+    f.main()->Button6Click();
+    f.finish();
+    // Another program in the lists, then the first one restored from the history.
+    f.main()->DelFive(true);
+    f.main()->editor().kind = ProgramKind::Normal;
+    ASSERT_EQ(createPendingItem(f.main()->editor(), kind::Heure, "Heure", f.home.path(), 15), NewItemResult::Created);
+    f.main()->OKClick();
+    ASSERT_EQ(f.main()->form()->listview2->count(), 1);
+    auto* history = f.shell->historyWindow();
+    history->show();
+    history->restoreSelected();
+    f.finish();
+    QListWidget* list = f.main()->form()->listview2;
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "1:Date");
+    EXPECT_EQ(list->item(1)->text(), "2:Animation 2");
+    EXPECT_EQ(processVirtualCross()->state("LD010-0016").items.size(), 2u);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "i18n/messages.h"
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
 #include "support/temp_home.h"
 #include "ui/app_shell.h"
 #include "ui/main_window.h"
@@ -29,6 +31,19 @@ struct Shell {
     Ttpform* main() const { return shell.mainWindow(); }
     Ui::Ttpform* ui() const { return main()->form(); }
     AppShell shell;
+};
+
+// A seeded home whose crosses sit behind the virtual port, in a language.
+struct VirtualHome {
+    TempHome home{true};
+    explicit VirtualHome(const QStringList& serials, const QString& language = {}) {
+        const Settings settings(home.file("davavazo.ini"));
+        settings.write(keys::portname, QStringLiteral("virtual"));
+        if (!language.isEmpty())
+            settings.write(keys::Language, language);
+        for (const QString& serial : serials)
+            home.write("Regedit/" + serial + ".ini", "[system]\nusing=0\n");
+    }
 };
 
 // Answers each modal window as it comes up, by its name.

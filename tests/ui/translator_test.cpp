@@ -1,5 +1,6 @@
 #include "i18n/messages.h"
 #include "settings/ini_file.h"
+#include "shell_fixture.h"
 #include "support/temp_home.h"
 #include "ui/translator.h"
 #include "ui/widgets/lc_panel.h"
@@ -151,4 +152,34 @@ TEST(Translator, TemplateDumpWritesControlsButNotPanelsNorSecondFamilyButtons) {
     EXPECT_EQ(dump.readKeys(u"Message").size(), 9);
     EXPECT_EQ(dump.readString(u"Message", u"NoAnswer", {}), QString::fromUtf8("Pas de réponse"));
     Messages::instance().clear();
+}
+
+TEST(Translations, EveryLanguageNamesTheEditorsWindowsAndMessages) {
+    const QStringList required{
+        "tpform.DateWindow1.Caption", "tpform.ComboBox1Items.0", "tpform.ComboBox1Items.17",
+        "tpform.ComboBox2Items.0", "tpform.ComboBox2Items.18", "frmAskOpen.Caption", "frmAskOpen.Label1.Caption",
+        "frmAskOpen.Button1.Caption", "frmAskOpen.Button2.Caption", "FDTsel.Caption", "FDTsel.Label1.Caption",
+        "FDTsel.Label2.Caption", "FDTsel.Label4.Caption", "FDTsel.Button1.Caption", "FDTsel.Button2.Caption",
+        "FDTsel.Button3.Caption", "filetypeForm.Caption", "filetypeForm.Label1.Caption",
+        "filetypeForm.Label2.Caption", "filetypeForm.Button1.Caption", "nameForm.Caption", "nameForm.Button1.Caption",
+        "tpform.Open1.Caption", "tpform.Save1.Caption", "tpform.Set1.Caption", "tpform.button2.Hint"};
+    for (const char* language : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"}) {
+        const IniFile file(QStringLiteral(LEDCROSS_SEED_DIR_FOR_TESTS "/language/%1.ini").arg(language));
+        for (const QString& key : required)
+            EXPECT_FALSE(file.readString(u"Translations", key, {}).isEmpty()) << language << " " << key.toStdString();
+        for (const char* key : {"ProgramFull", "EmptyProgram", "OpenFailed"})
+            EXPECT_FALSE(file.readString(u"NewMessage", QString::fromLatin1(key), {}).isEmpty()) << language << key;
+        EXPECT_TRUE(file.readString(u"NewMessage", u"ProgramFull", {}).contains("%1")) << language;
+    }
+}
+
+TEST(Translations, TheTemplateHoldsTheEditorsDialogs) {
+    TempHome home(true);
+    test::Shell s(home);
+    ASSERT_TRUE(s.main()->dumpTemplate());
+    const IniFile dump(home.file("example.ini"));
+    for (const char* key : {"filetypeForm.ComboBox1Items.5", "filetypeForm.Button1.Caption", "nameForm.Button1.Caption",
+                            "nameForm.Caption", "frmAskOpen.Button1.Caption", "frmAskOpen.Button2.Caption",
+                            "FDTsel.Button2.Caption", "tpform.DateWindow1.Caption"})
+        EXPECT_TRUE(dump.hasKey(u"Translations", QString::fromLatin1(key))) << key;
 }

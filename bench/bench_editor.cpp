@@ -1,0 +1,51 @@
+// A keystroke in the item editor's text box: the text item (40 characters)
+// is drawn again for the eleven cross styles, its bitmap files written, and
+// its preview restarted, through the main window's own handler.
+
+#include "settings/data_home.h"
+#include "settings/settings_keys.h"
+#include "ui/app_shell.h"
+#include "ui/main_window.h"
+#include "ui_tpform.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_Memo2Keystroke(benchmark::State& state) {
+    QTemporaryDir dir;
+    lc::DataHome::copyMissing(QStringLiteral(LEDCROSS_SEED_DIR_FOR_BENCH), dir.path());
+    lc::DataHome home(dir.path());
+    home.settings().write(lc::keys::portname, QStringLiteral("virtual"));
+    QFile cross(home.filePath(u"Regedit/LD010-0006.ini"));
+    cross.open(QIODevice::WriteOnly);
+    cross.write("[system]\nusing=0\n");
+    cross.close();
+    lc::AppShell shell(home);
+    shell.createFirstWindows();
+    shell.createRemainingWindows();
+    lc::Ttpform* main = shell.mainWindow();
+    main->show();
+    main->btn11Click();  // a new program: a text item waits for its text
+    QPlainTextEdit* memo = main->form()->Memo2;
+    memo->setPlainText(QStringLiteral("Pharmacie de garde ouverte 24 h sur 24 "));  // 39 characters
+    memo->moveCursor(QTextCursor::End);
+    bool add = true;
+    for (auto _ : state) {
+        // One key: the 40th character, then its removal.
+        if (add)
+            memo->insertPlainText(QStringLiteral("!"));
+        else
+            memo->textCursor().deletePreviousChar();
+        add = !add;
+        benchmark::DoNotOptimize(lc::editedItem(main->editor())->datastring.size());
+    }
+    state.counters["text"] = double(lc::editedItem(main->editor())->datastring.size());
+}
+BENCHMARK(BM_Memo2Keystroke)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,219 @@
+// The item editor as the operator meets it: what is enabled, two-line
+// typing, date windows, capacities, the item-type and animation-name dialogs.
+
+#include "i18n/messages.h"
+#include "render/cross_style.h"
+#include "render/bmp_io.h"
+#include "settings/ini_file.h"
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
+#include "shell_fixture.h"
+#include "ui/animation_flash.h"
+#include "ui/date_window_form.h"
+#include "ui/filetype_form.h"
+#include "ui/name_form.h"
+#include "ui_filetype_form.h"
+#include "ui_name_form.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace lc;
+using lc::test::Autopilot;
+using lc::test::TempHome;
+
+namespace {
+
+struct Editor {
+    // One LD cross: the start buttons need no selection window.
+    test::VirtualHome demo{{"LD010-0006"}};
+    test::Shell s{demo.home};
+    QStringList messages;
+    Editor() {
+        s.main()->setInformer([this](const QString& m) { messages << m; });
+        s.main()->setQuestionAsker([](const QString&) { return false; });
+    }
+    Ttpform* main() const { return s.main(); }
+    Ui::Ttpform* ui() const { return s.ui(); }
+    void add(QPushButton* kindButton) {
+        QTest::mouseClick(kindButton, Qt::LeftButton);
+        QTest::mouseClick(ui()->OK, Qt::LeftButton);
+    }
+};
+
+}  // namespace
+
+TEST(EditorWindow, NothingIsOfferedBeforeAProgramIsBegun) {
+    Editor e;
+    Ui::Ttpform* ui = e.ui();
+    // The catalogue of the listed LD cross is there from the start.
+    EXPECT_EQ(e.main()->catalogue().size(), 32);
+    EXPECT_EQ(e.main()->previewContext().catalogue, e.main()->catalogue().numbers());
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->Pstatic, ui->CrossOp, ui->pnlInverSer, ui->lst2, ui->inTb,
+                                                     ui->stoptb, ui->OK, ui->btn1, ui->btn5, ui->btn15})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(ui->pgc1->currentIndex(), 2);  // the product title
+    bool opened = false;
+    e.s.shell.animationChooser()->setModalRunner([&] { opened = true; });
+    QTest::mouseClick(ui->btn1, Qt::LeftButton);
+    EXPECT_FALSE(opened);  // a disabled button does nothing
+
+    QTest::mouseClick(ui->btn11, Qt::LeftButton);
+    EXPECT_TRUE(ui->btn1->isEnabled());
+    EXPECT_TRUE(ui->btn6->isEnabled());  // two lines on an LD cross
+    EXPECT_TRUE(ui->CrossOp->isEnabled());
+    EXPECT_FALSE(ui->Pstatic->isVisible());  // a text has no static choice
+    QTest::mouseClick(ui->btn1, Qt::LeftButton);
+    EXPECT_TRUE(opened);
+    // An animation: its static choice, no effect list, no cross option.
+    e.s.shell.animationChooser()->setModalRunner({});
+    e.main()->kindButton(mbAnimination);
+    EXPECT_TRUE(ui->Pstatic->isVisible());
+    EXPECT_TRUE(ui->Pstatic->isEnabled());
+    EXPECT_FALSE(ui->lst2->isVisible());
+    EXPECT_FALSE(ui->CrossOp->isVisible());
+    EXPECT_EQ(ui->lst1->count(), 32);
+    EXPECT_TRUE(ui->OK->isEnabled());
+}
+
+TEST(EditorWindow, TwoLinesKeepEightLettersALine) {
+    Editor e;
+    Ui::Ttpform* ui = e.ui();
+    QTest::mouseClick(ui->btn11, Qt::LeftButton);
+    QTest::mouseClick(ui->btn6, Qt::LeftButton);
+    ASSERT_TRUE(ui->edt5->isVisible());
+    QTest::keyClicks(ui->edt5, "ABCDEFGHI");
+    EXPECT_EQ(ui->edt5->text(), "ABCDEFGH");
+    EXPECT_EQ(ui->edt6->text(), "I");
+    // Keys with other characters, as a keyboard sends them.
+    for (const QString& c : {QString::fromUtf8("é"), QStringLiteral("-"), QStringLiteral("2")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, c);
+        QApplication::sendEvent(ui->edt6, &press);
+    }
+    EXPECT_EQ(ui->edt6->text(), "I2");  // é and - are refused
+    const ProgramItem& item = *editedItem(e.main()->editor());
+    EXPECT_EQ(item.nameint, kind::Text2);
+    EXPECT_EQ(item.datastring, "ABCDEFGH\r\nI2");
+    EXPECT_EQ(ui->Memo2->toPlainText(), "ABCDEFGH\nI2");
+    // Typed into the text box, a ninth letter on line 1 starts line 2.
+    ui->Memo2->clear();
+    QTest::keyClicks(ui->Memo2, "OUVERT24H");
+    EXPECT_EQ(ui->edt5->text(), "OUVERT24");
+    EXPECT_EQ(ui->edt6->text(), "H");
+    // The two-line bitmap of the LD0 cross was drawn.
+    const QImage ld0 = readBmp(styleBitmapPath(item.dirstr, u"LD0"));
+    EXPECT_EQ(ld0.size(), QSize(48, 16));
+    QTest::mouseClick(ui->OK, Qt::LeftButton);
+    EXPECT_EQ(e.main()->editor().normal.count, 1);
+}
+
+TEST(EditorWindow, ATextIsCutToWhatItsFieldHolds) {
+    Editor e;
+    QTest::mouseClick(e.ui()->btn11, Qt::LeftButton);
+    e.ui()->Memo2->setPlainText(QString(300, u'i'));
+    EXPECT_EQ(editedItem(e.main()->editor())->datastring.size(), kMaxTextLength);
+    EXPECT_EQ(e.ui()->Memo2->toPlainText().size(), kMaxTextLength);
+}
+
+TEST(EditorWindow, DateWindowsFromTheMenuAndCtrlClick) {
+    Editor e;
+    Ui::Ttpform* ui = e.ui();
+    QTest::mouseClick(ui->btn11, Qt::LeftButton);
+    QTest::keyClicks(ui->Memo2, "Garde");
+    QTest::mouseClick(ui->OK, Qt::LeftButton);
+    e.add(ui->btn2);
+    e.add(ui->btn3);
+    ASSERT_EQ(ui->listview2->count(), 3);
+    Autopilot pilot({{"FDTsel", [](QWidget* w) {
+                          auto* d = static_cast<TFDTsel*>(w);
+                          // A window that ends before it starts is refused in place.
+                          d->setWindow(QDateTime(QDate(2024, 4, 12), QTime(8, 30)),
+                                       QDateTime(QDate(2024, 3, 5), QTime(19, 5)));
+                          d->finish(TFDTsel::Outcome::Set);
+                          EXPECT_TRUE(d->isVisible());
+                          d->setWindow(QDateTime(QDate(2024, 3, 5), QTime(8, 30)),
+                                       QDateTime(QDate(2024, 4, 12), QTime(19, 5)));
+                          d->finish(TFDTsel::Outcome::Set);
+                      }}});
+    QListWidget* list = ui->listview2;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier);  // "Date window…"
+    ASSERT_EQ(pilot.seen, QStringList{"FDTsel"});
+    EXPECT_EQ(list->item(0)->text(), "5/3 To 12/4  1:Texte.0");
+    EXPECT_EQ(e.main()->editor().windows.flag[0], 1);
+    // Ctrl held on item 1, then a click on item 3 copies the window.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(2)).center());
+    EXPECT_EQ(list->item(2)->text(), "5/3 To 12/4  3:" + e.main()->kindName(kind::Date));
+    EXPECT_EQ(e.main()->editor().windows.Tanswer[2], e.main()->editor().windows.Tanswer[0]);
+    EXPECT_EQ(list->item(1)->text(), "2:" + e.main()->kindName(kind::Heure));
+}
+
+TEST(EditorWindow, AFullProgramSaysSo) {
+    Editor e;
+    Ui::Ttpform* ui = e.ui();
+    QTest::mouseClick(ui->btn12, Qt::LeftButton);  // the on-duty program
+    for (int i = 0; i < 6; ++i)
+        e.add(ui->btn2);
+    EXPECT_EQ(ui->ListView3->count(), 6);
+    EXPECT_TRUE(e.messages.isEmpty());
+    QTest::mouseClick(ui->btn3, Qt::LeftButton);
+    QTest::mouseClick(ui->OK, Qt::LeftButton);
+    EXPECT_EQ(ui->ListView3->count(), 6);
+    EXPECT_EQ(e.messages, QStringList{newMsg(u"ProgramFull").arg(6)});
+    // On-duty items are always played: their boxes stay ticked.
+    QListWidget* list = ui->ListView3;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+    EXPECT_TRUE(e.main()->editor().onDuty.items[1].included);
+}
+
+TEST(EditorWindow, TheItemTypeDialogMakesItemsByPosition) {
+    Editor e;
+    QTest::mouseClick(e.ui()->btn11, Qt::LeftButton);
+    ASSERT_TRUE(e.ui()->button2->isEnabled());
+    TfiletypeForm* types = e.s.shell.itemTypeDialog();
+    Autopilot pilot({{"filetypeForm", [](QWidget* w) {
+                          auto* d = static_cast<TfiletypeForm*>(w);
+                          d->form()->ComboBox1->setItemText(1, "whatever the language says");
+                          d->form()->ComboBox1->setCurrentIndex(2);
+                          EXPECT_FALSE(d->form()->Button1->isEnabled());  // an animation is chosen first
+                          d->form()->ComboBox1->setCurrentIndex(1);
+                          EXPECT_TRUE(d->form()->Button1->isEnabled());
+                          d->ok();
+                      }}});
+    QTest::mouseClick(e.ui()->button2, Qt::LeftButton);
+    ASSERT_EQ(pilot.seen, QStringList{"filetypeForm"});
+    EXPECT_FALSE(types->isVisible());
+    EXPECT_EQ(editedItem(e.main()->editor())->nameint, kind::Text2);
+    EXPECT_TRUE(e.ui()->OK->isEnabled());
+}
+
+TEST(EditorWindow, AnimationNamesAreWrittenOnlyWhereTheyCanBe) {
+    Editor e;
+    TnameForm* names = e.s.shell.animationNames();
+    names->show();
+    EXPECT_EQ(names->edit(29)->text(), IniFile(e.demo.home.file("davavazo.ini")).readString(u"name", u"n29", {}));
+    names->edit(1)->setText("Croix verte");
+    EXPECT_TRUE(names->ok());
+    EXPECT_FALSE(names->isVisible());
+    EXPECT_EQ(IniFile(e.demo.home.file("davavazo.ini")).readString(u"name", u"n1", {}), "Croix verte");
+    EXPECT_EQ(e.s.shell.itemTypeDialog()->form()->ComboBox2->count(), 29);
+
+    // A settings file that cannot be written: nothing changes, the dialog closes.
+    const QByteArray before = e.demo.home.read("davavazo.ini");
+    QFile::remove(e.demo.home.file("davavazo.ini"));
+    QDir().mkpath(e.demo.home.file("davavazo.ini"));
+    names->show();
+    names->edit(2)->setText("Pluie");
+    EXPECT_FALSE(names->ok());
+    EXPECT_FALSE(names->isVisible());
+    EXPECT_TRUE(QFileInfo(e.demo.home.file("davavazo.ini")).isDir());
+    QDir().rmdir(e.demo.home.file("davavazo.ini"));
+    e.demo.home.write("davavazo.ini", before);
+}
