@@ -12,7 +12,10 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual qint64 nowMs() = 0;
+    // Waits; returns early once the clock is interrupted.
     virtual void sleepMs(qint64 ms) = 0;
+    // Set when the job that waits was cancelled: every wait ends at once.
+    virtual bool interrupted() const { return false; }
     void sleepUntil(qint64 t) {
         const qint64 now = nowMs();
         if (t > now)
@@ -25,9 +28,15 @@ public:
     SystemClock() { timer_.start(); }
     qint64 nowMs() override { return timer_.elapsed(); }
     void sleepMs(qint64 ms) override;
+    bool interrupted() const override { return interrupt_ && interrupt_->load(); }
+    // The flag that interrupts this clock's waits (a job's cancel flag).
+    void setInterrupt(const std::atomic<bool>* flag) { interrupt_ = flag; }
+    // The longest a wait goes on before it looks at the flag again.
+    static constexpr qint64 kSliceMs = 20;
 
 private:
     QElapsedTimer timer_;
+    const std::atomic<bool>* interrupt_ = nullptr;
 };
 
 // Time that only moves when somebody waits.

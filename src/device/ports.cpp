@@ -60,7 +60,7 @@ Choice fromSettings(const Settings& settings, bool manualMode, const std::vector
     const QString named = ini.readString(keys::portname.section, keys::portname.key, QString());
     if (named.compare(kVirtual, Qt::CaseInsensitive) == 0)
         return choose(named);
-    int number = ini.readInteger(keys::commport.section, keys::commport.key, keys::commport.def);
+    int number = readKey(ini, keys::commport);
     QString discoveredName;
     if (!manualMode) {
         const Discovered d = discover(systemList);

@@ -76,6 +76,14 @@ Protocol::Answer Protocol::waitAnswer(uint8_t expected) {
     return !chunk.isEmpty() && uint8_t(chunk[0]) == expected ? Answer::Match : Answer::Mismatch;
 }
 
+void Protocol::discardLateAnswers() {
+    const qint64 until = clock_.nowMs() + timing_.lateAnswerGuardMs;
+    transport_.purge();
+    while (!clock_.interrupted() && transport_.waitForBytes(until))
+        transport_.purge();
+    transport_.purge();
+}
+
 void Protocol::reportAccepted() {
     if (reporter_)
         reporter_->status(msg(u"SendingOk"), StatusColour::Green);
@@ -160,7 +168,7 @@ Protocol::BlockResult Protocol::ExchangeBlockFrame(const QByteArray& frame, uint
             }
             break;
         }
-        if (!transport_.waitForBytes(deadline))
+        if (!transport_.waitForBytes(deadline) || clock_.interrupted())
             break;  // no answer in time
     }
     closePort();

@@ -16,6 +16,10 @@ struct Timing {
     int answerMs = 5000;          // one-byte answers
     int blockAnswerMs = 8000;     // upgrade blocks
     int versionAnswerMs = 5000;   // the version button's query
+    // After an attempt that was not answered in time, what arrives for this
+    // long still answers that attempt: it is read and thrown away before the
+    // next write, so it can never acknowledge a later record.
+    int lateAnswerGuardMs = 500;
 };
 
 // The sender operations shared by every device job: command exchanges with
@@ -59,6 +63,10 @@ public:
     bool writePaced(const QByteArray& bytes);
     // Waits for the first answer chunk and judges its first byte.
     Answer waitAnswer(uint8_t expected);
+    // Before writing again in an open sequence: answers still on their way to
+    // an attempt that was not answered correctly are drained for the guard
+    // time, then everything received is dropped.
+    void discardLateAnswers();
 
     // Status lines of the communication window.
     void reportAccepted();

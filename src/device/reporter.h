@@ -28,6 +28,8 @@ public:
     void cancel() { cancelled_ = true; }
     void reset() { cancelled_ = false; }
     bool cancelled() const { return cancelled_; }
+    // The flag itself, for clocks whose waits it interrupts.
+    const std::atomic<bool>* flag() const { return &cancelled_; }
 
 private:
     std::atomic<bool> cancelled_{false};

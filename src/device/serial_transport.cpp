@@ -74,10 +74,12 @@ QByteArray SerialTransport::read(int maxBytes) { return isOpen() ? port_->read(m
 bool SerialTransport::waitForBytes(qint64 deadlineMs) {
     if (!isOpen())
         return false;
-    const qint64 remaining = deadlineMs - clock_.nowMs();
-    if (remaining <= 0)
-        return false;
-    return port_->waitForReadyRead(int(qMin<qint64>(remaining, INT_MAX)));
+    // In short slices, so that a cancelled job stops waiting at once.
+    for (qint64 remaining = deadlineMs - clock_.nowMs(); remaining > 0 && !clock_.interrupted();
+         remaining = deadlineMs - clock_.nowMs())
+        if (port_->waitForReadyRead(int(qMin<qint64>(remaining, 50))))
+            return true;
+    return false;
 }
 
 void SerialTransport::purge() {

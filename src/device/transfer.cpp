@@ -191,6 +191,9 @@ bool ProgramSender::SendSequencePeriod(const QString& serial, uint8_t code, cons
     const uint8_t expected = frames::DataSum(data);
     bool ok = false;
     for (int attempt = 1; attempt <= kAttempts && !ok && !cancelled(); ++attempt) {
+        if (attempt > 1)
+            p_.discardLateAnswers();
+        p_.transport().purge();
         p_.writePaced(body + frames::kEnd);
         progress(attempt * 100 / kAttempts);
         ok = p_.waitAnswer(expected) == Protocol::Answer::Match;
@@ -236,6 +239,9 @@ bool ProgramSender::SendSequenceItems(const QString& serial, const ProgramToSend
             const uint8_t expected = frames::DataSum(record.mid(41, m));
             bool ok = false;
             for (int attempt = 1; attempt <= kAttempts && !ok && !cancelled(); ++attempt) {
+                if (attempt > 1)
+                    p_.discardLateAnswers();
+                p_.transport().purge();
                 p_.writePaced(record);
                 ok = p_.waitAnswer(expected) == Protocol::Answer::Match;
                 if (!ok)

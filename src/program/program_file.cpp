@@ -164,8 +164,8 @@ Record recordFor(const ProgramItem& it, int i, const TheDateAndTime& windows, co
         const bool duty = ctx.kind == ProgramKind::OnDuty;
         const IntKey& m = duty ? keys::Sbrightauto : keys::brightauto;
         const IntKey& l = duty ? keys::Sbright : keys::bright;
-        mode = ini.readInteger(m.section, m.key, m.def);
-        level = ini.readInteger(l.section, l.key, l.def);
+        mode = readKey(ini, m);
+        level = readKey(ini, l);
     }
     r.Bright = mode * 16 + level;
     r.flag = windows.flag[size_t(i)];
@@ -396,18 +396,19 @@ bool read(const QString& path, const QString& homeRoot, Content* content, QStrin
         it.stoptime = byteOf(r.stoptime);
         it.outspeed = byteOf(r.outspeed);
         it.showlab = byteOf(r.showlab);
-        it.fontsize = r.fontsize;
-        it.fontbold = r.fontbold;
-        it.fontItalic = r.fontitalic;
-        it.fontunderline = r.fontunderline;
-        it.Font5x7 = r.Font5x7;
-        it.GBHDarray = r.GB_HDID;
+        // Numbers from the file are kept to what the fields can mean.
+        it.fontsize = qBound(0, r.fontsize, 17);
+        it.fontbold = r.fontbold & 0x11;
+        it.fontItalic = r.fontitalic != 0 ? 1 : 0;
+        it.fontunderline = r.fontunderline != 0 ? 1 : 0;
+        it.Font5x7 = r.Font5x7 != 0 ? 1 : 0;
+        it.GBHDarray = qBound(0, r.GB_HDID, 3);
         it.included = r.time == QLatin1String("0");
         it.nameint = byteOf(r.name.trimmed().toInt());
         if (const auto v = nonTextVariantForFontsize(r.fontsize))
             it.showlab_1 = byteOf(*v);
         c.TimeSect = r.TimeSect;
-        c.Bright = r.Bright;
+        c.Bright = qBound(0, r.Bright, 255);
         c.Ctimeflag = byteOf(r.Ctimeflag);
         c.isyesorno = r.isyesorno;
 
@@ -430,7 +431,7 @@ bool read(const QString& path, const QString& homeRoot, Content* content, QStrin
             }
             c.files.emplace_back(it.dirstr, placeholderBitmap());
             it.english_arabe = it.stoptime;
-            c.bitmapCounter = r.outmode;
+            c.bitmapCounter = qBound(0, r.outmode, 255);
             c.hasTextItems = true;
             if (const auto v = textVariantForFontsize(r.fontsize))
                 it.showlab_1 = byteOf(*v);

@@ -34,7 +34,7 @@ PreviewPlayer::Context PreviewPlayer::contextFor(const IniFile& settings, const 
     c.language = settings.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
     const QString ani =
         settings.readString(keys::LanguageAni.section, keys::LanguageAni.key, keys::LanguageAni.def.toString());
-    c.languageAni = adjustedLanguageAni(ani, settings.readInteger(keys::GBADD.section, keys::GBADD.key, keys::GBADD.def));
+    c.languageAni = adjustedLanguageAni(ani, readKey(settings, keys::GBADD));
     return c;
 }
 

@@ -9,7 +9,7 @@ Brightness Brightness::fromSettings(const IniFile& ini, ProgramKind kind) {
     const bool duty = kind == ProgramKind::OnDuty;
     const IntKey& m = duty ? keys::Sbrightauto : keys::brightauto;
     const IntKey& l = duty ? keys::Sbright : keys::bright;
-    return {ini.readInteger(m.section, m.key, m.def), ini.readInteger(l.section, l.key, l.def)};
+    return {readKey(ini, m), readKey(ini, l)};
 }
 
 bool Brightness::writeSettings(IniFile& ini, ProgramKind kind) const {

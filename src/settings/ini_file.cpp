@@ -1,9 +1,10 @@
 #include "settings/ini_file.h"
 
+#include "settings/file_writes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <limits>
@@ -71,14 +72,32 @@ bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsens
 
 }  // namespace
 
-QString decodeTextFile(const QByteArray& bytes) {
+QString decodeTextLine(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return decodeCp1252(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? decodeCp1252(bytes) : text;
+}
+
+QString decodeTextFile(const QByteArray& bytes) {
+    QString out;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        out += decodeTextLine(bytes.mid(start, end - start));
+        start = end;
+    }
+    if (out.startsWith(QChar(0xFEFF)))
+        out.remove(0, 1);
+    return out;
+}
+
+QString textFileProblem(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return QStringLiteral("it is UTF-16 text, not UTF-8 or Windows-1252");
+    if (bytes.contains('\0'))
+        return QStringLiteral("it holds binary data");
+    return {};
 }
 
 bool clearReadOnly(const QString& path) {
@@ -99,36 +118,65 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
 #else
     newline_ = QStringLiteral("\n");
 #endif
-    QFile file(path_);
     QFileInfo info(path_);
-    if (!info.isFile())
+    if (!info.exists() && !info.isSymLink())
         return;
-    if (info.size() > kMaxFileSize) {
-        tooLarge_ = true;
+    if (!info.isFile()) {
+        problem_ = QStringLiteral("it is not a file");
         return;
     }
-    if (!file.open(QIODevice::ReadOnly))
+    if (info.size() > kMaxFileSize) {
+        problem_ = QStringLiteral("it is larger than %1 MiB").arg(kMaxFileSize / (1024 * 1024));
         return;
+    }
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem_ = QStringLiteral("it cannot be read (%1)").arg(file.errorString());
+        return;
+    }
     const QByteArray bytes = file.read(kMaxFileSize + 1);
     if (bytes.size() > kMaxFileSize) {
-        tooLarge_ = true;
+        problem_ = QStringLiteral("it is larger than %1 MiB").arg(kMaxFileSize / (1024 * 1024));
         return;
     }
+    problem_ = textFileProblem(bytes);
+    if (!problem_.isEmpty())
+        return;
     loaded_ = true;
-    const QString text = decodeTextFile(bytes);
-    if (text.contains(QLatin1String("\r\n")))
+    if (bytes.contains("\r\n"))
         newline_ = QStringLiteral("\r\n");
+    // Lines end at LF, CR LF or a lone CR; each keeps its own bytes.
     qsizetype start = 0;
-    const qsizetype n = text.size();
+    const qsizetype n = bytes.size();
     while (start < n) {
         qsizetype end = start;
-        while (end < n && text[end] != u'\n' && text[end] != u'\r')
+        while (end < n && bytes[end] != '\n' && bytes[end] != '\r')
             ++end;
-        lines_.push_back({text.mid(start, end - start)});
-        if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n')
-            ++end;
-        start = end + 1;
+        qsizetype next = end;
+        if (next < n && bytes[next] == '\r')
+            ++next;
+        if (next < n && bytes[next] == '\n' && (next == end || bytes[next - 1] == '\r'))
+            ++next;
+        if (next == end && end < n)
+            ++next;
+        QString text = decodeTextLine(bytes.mid(start, end - start));
+        if (start == 0 && text.startsWith(QChar(0xFEFF))) {
+            text.remove(0, 1);
+            bom_ = true;
+        }
+        lines_.push_back({text, bytes.mid(start, next - start), false});
+        start = next;
     }
+}
+
+IniFile::Line& IniFile::insertLine(size_t at, const QString& text) {
+    // The line before a new one must end with a line break.
+    if (at > 0 && at == lines_.size()) {
+        Line& last = lines_[at - 1];
+        if (!last.changed && !last.raw.endsWith('\n') && !last.raw.endsWith('\r'))
+            last.raw += newline_.toUtf8();
+    }
+    return *lines_.insert(lines_.begin() + qsizetype(at), Line{text, {}, true});
 }
 
 int IniFile::findSection(QStringView section) const {
@@ -217,6 +265,10 @@ int IniFile::readInteger(QStringView section, QStringView key, int def) const {
     return parseInteger(text, &value) ? value : def;
 }
 
+int IniFile::readInteger(QStringView section, QStringView key, int def, int min, int max) const {
+    return qBound(min, readInteger(section, key, def), max);
+}
+
 bool IniFile::readBool(QStringView section, QStringView key, bool def) const {
     return readInteger(section, key, def ? 1 : 0) != 0;
 }
@@ -267,29 +319,41 @@ QStringList IniFile::sectionNames() const {
 }
 
 bool IniFile::writeString(QStringView section, QStringView key, const QString& value) {
-    if (tooLarge_ || key.trimmed().isEmpty())
+    if (!problem_.isEmpty() || key.trimmed().isEmpty()) {
+        refused_ = true;  // a grouped write reports it at its end
         return false;
+    }
     // Line breaks would split the entry into garbage lines.
     QString clean = value;
     clean.replace(u'\r', u' ').replace(u'\n', u' ');
     int h = findSection(section);
     if (h < 0) {
         if (!lines_.empty() && !lines_.back().text.trimmed().isEmpty())
-            lines_.push_back({QString()});
-        lines_.push_back({u'[' + section.toString() + u']'});
-        lines_.push_back({key.toString() + u'=' + clean});
+            insertLine(lines_.size(), QString());
+        insertLine(lines_.size(), u'[' + section.toString() + u']');
+        insertLine(lines_.size(), key.toString() + u'=' + clean);
     } else {
         const int line = findKey(h, key);
         if (line >= 0) {
             QStringView k, v;
             splitKeyLine(lines_[line].text, &k, &v);
-            lines_[line].text = k.toString() + u'=' + clean;
+            const QString text = k.toString() + u'=' + clean;
+            if (text == lines_[line].text)
+                return updateDepth_ > 0 ? true : (dirty_ ? save() : true);
+            Line& l = lines_[line];
+            l.text = text;
+            if (!l.changed) {
+                // The line keeps its own line break.
+                const qsizetype body = l.raw.size() - (l.raw.endsWith("\r\n") ? 2 : (l.raw.endsWith('\n') || l.raw.endsWith('\r')) ? 1 : 0);
+                l.raw = l.raw.mid(body);
+                l.changed = true;
+            }
         } else {
             // Append after the last non-blank line of the section.
             int at = sectionEnd(h);
             while (at > h + 1 && lines_[at - 1].text.trimmed().isEmpty())
                 --at;
-            lines_.insert(lines_.begin() + at, {key.toString() + u'=' + clean});
+            insertLine(size_t(at), key.toString() + u'=' + clean);
         }
     }
     dirty_ = true;
@@ -305,8 +369,10 @@ bool IniFile::writeBool(QStringView section, QStringView key, bool value) {
 }
 
 bool IniFile::deleteKey(QStringView section, QStringView key) {
-    if (tooLarge_)
+    if (!problem_.isEmpty()) {
+        refused_ = true;
         return false;
+    }
     const int h = findSection(section);
     if (h < 0)
         return true;
@@ -319,8 +385,10 @@ bool IniFile::deleteKey(QStringView section, QStringView key) {
 }
 
 bool IniFile::eraseSection(QStringView section) {
-    if (tooLarge_)
+    if (!problem_.isEmpty()) {
+        refused_ = true;
         return false;
+    }
     const int h = findSection(section);
     if (h < 0)
         return true;
@@ -329,38 +397,40 @@ bool IniFile::eraseSection(QStringView section) {
     return updateDepth_ > 0 ? true : save();
 }
 
-void IniFile::beginUpdate() { ++updateDepth_; }
+void IniFile::beginUpdate() {
+    if (updateDepth_++ == 0)
+        refused_ = false;
+}
 
 bool IniFile::endUpdate() {
     if (updateDepth_ > 0 && --updateDepth_ == 0 && dirty_)
-        return save();
-    return true;
+        return save() && !refused_;
+    return updateDepth_ > 0 || !refused_;
 }
 
 bool IniFile::save() {
+    if (!problem_.isEmpty())
+        return false;
     QFileInfo info(path_);
     // A read-only file stays untouched, as with the profile functions.
     if (info.exists() && !info.isWritable())
         return false;
     if (!QDir().mkpath(info.absolutePath()))
         return false;
-    QString text;
-    qsizetype size = 0;
-    for (const Line& l : lines_)
-        size += l.text.size() + newline_.size();
-    text.reserve(size);
-    for (const Line& l : lines_) {
-        text += l.text;
-        text += newline_;
+    QByteArray bytes;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const Line& l = lines_[i];
+        if (!l.changed) {
+            bytes += l.raw;
+            continue;
+        }
+        // A written line: UTF-8, with the line break it had (or the file's).
+        if (i == 0 && bom_)
+            bytes += "\xEF\xBB\xBF";
+        bytes += l.text.toUtf8();
+        bytes += l.raw.isEmpty() ? newline_.toUtf8() : l.raw;
     }
-    QSaveFile file(path_);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    if (!file.commit())
+    if (!writeFileReplacing(path_, bytes, nullptr))
         return false;
     dirty_ = false;
     loaded_ = true;

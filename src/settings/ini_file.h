@@ -12,8 +12,13 @@ namespace lc {
 //
 // The file is read once when the object is made (nothing is cached beyond the
 // object's life: make one per group of reads) and every write goes to disk at
-// once. Files are written as UTF-8; a file that is not valid UTF-8 is read as
-// Windows-1252. Malformed lines are skipped, never fatal.
+// once. Lines are decoded one by one: UTF-8 where a line is valid UTF-8,
+// Windows-1252 where it is not. A write changes the written key's line (as
+// UTF-8) and nothing else: every other line keeps its bytes. Malformed lines
+// are skipped, never fatal. A file that cannot be a settings file (a folder,
+// binary or UTF-16 content, over the size limit, unreadable) is reported by
+// problem(): readers get their defaults and writes are refused, so it is
+// never clobbered.
 class IniFile {
 public:
     // Files larger than this are treated as unreadable: readers get their
@@ -25,9 +30,14 @@ public:
     const QString& path() const { return path_; }
     // True when the file existed and could be read.
     bool loaded() const { return loaded_; }
+    // Why an existing file cannot be used as a settings file; empty when it
+    // can (or when it does not exist yet).
+    const QString& problem() const { return problem_; }
 
     QString readString(QStringView section, QStringView key, const QString& def) const;
     int readInteger(QStringView section, QStringView key, int def) const;
+    // The same, kept within [min, max]: a stored number outside is clamped.
+    int readInteger(QStringView section, QStringView key, int def, int min, int max) const;
     bool readBool(QStringView section, QStringView key, bool def) const;
     bool hasKey(QStringView section, QStringView key) const;
     bool hasSection(QStringView section) const;
@@ -57,8 +67,11 @@ public:
 
 private:
     struct Line {
-        QString text;  // raw line without its terminator
+        QString text;    // the decoded line without its terminator
+        QByteArray raw;  // the line's bytes as read, terminator included
+        bool changed = false;  // written again: saved as text + newline in UTF-8
     };
+    Line& insertLine(size_t at, const QString& text);
     int findSection(QStringView section) const;          // line index of the header, or -1
     int sectionEnd(int headerLine) const;                // first line after the section
     int findKey(int headerLine, QStringView key) const;  // line index of the key, or -1
@@ -68,14 +81,21 @@ private:
     std::vector<Line> lines_;
     QString newline_;
     bool loaded_ = false;
-    bool tooLarge_ = false;
+    bool bom_ = false;  // the file starts with a UTF-8 byte-order mark
+    QString problem_;
     int updateDepth_ = 0;
     bool dirty_ = false;
+    bool refused_ = false;  // a write of the current group was refused
 };
 
-// Decodes file bytes: UTF-8 (a leading BOM is dropped) when valid, else
-// Windows-1252.
+// Decodes file bytes line by line: UTF-8 (a leading BOM is dropped) for a
+// line that is valid UTF-8, Windows-1252 for one that is not.
 QString decodeTextFile(const QByteArray& bytes);
+// Decodes one line's bytes the same way.
+QString decodeTextLine(const QByteArray& bytes);
+// Why bytes cannot be a text file of ours (NUL bytes, a UTF-16 byte-order
+// mark); empty when they can.
+QString textFileProblem(const QByteArray& bytes);
 
 // Clears the read-only state of a file (adds the owner's write permission).
 // True when the file is writable afterwards; a missing file counts as

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <limits>
+
 namespace lc {
 
 // A key of the settings file with the default its reader applies. Where two
@@ -12,6 +14,9 @@ struct IntKey {
     QStringView section;
     QStringView key;
     int def;
+    // The meaningful range: a stored number outside it is clamped where read.
+    int min = std::numeric_limits<int>::min();
+    int max = std::numeric_limits<int>::max();
 };
 struct BoolKey {
     QStringView section;
@@ -23,6 +28,9 @@ struct TextKey {
     QStringView key;
     QStringView def;
 };
+
+// Reads an integer key within its range.
+inline int readKey(const IniFile& ini, const IntKey& k) { return ini.readInteger(k.section, k.key, k.def, k.min, k.max); }
 
 // The settings file davavazo.ini of a data home. Every call opens the file,
 // reads or writes and closes it again: nothing is cached, the last writer of
@@ -36,7 +44,7 @@ public:
 
     IniFile open() const { return IniFile(path_); }
 
-    int read(const IntKey& k) const { return open().readInteger(k.section, k.key, k.def); }
+    int read(const IntKey& k) const { return readKey(open(), k); }
     bool read(const BoolKey& k) const { return open().readBool(k.section, k.key, k.def); }
     QString read(const TextKey& k) const { return open().readString(k.section, k.key, k.def.toString()); }
 

@@ -20,19 +20,19 @@ inline constexpr QStringView kTime = u"time";
 inline constexpr QStringView kBright = u"bright";
 
 // [system]
-inline constexpr IntKey commport{kSystem, u"commport", 1};
+inline constexpr IntKey commport{kSystem, u"commport", 1, 1, 255};
 // Port name on systems without COMn numbering ("ttyUSB0", a pseudo-terminal
 // path, or "virtual" for the in-process virtual cross); empty = use commport.
 inline constexpr TextKey portname{kSystem, u"portname", u""};
-inline constexpr IntKey Outline{kSystem, u"Outline", 0};
-inline constexpr IntKey regulateTem{kSystem, u"regulateTem", 0};
-inline constexpr IntKey HardStyle{kSystem, u"HardStyle", 0};
+inline constexpr IntKey Outline{kSystem, u"Outline", 0, 0, 1};
+inline constexpr IntKey regulateTem{kSystem, u"regulateTem", 0, -10, 10};
+inline constexpr IntKey HardStyle{kSystem, u"HardStyle", 0, 0, 1};
 inline constexpr TextKey HardSN{kSystem, u"HardSN", u"FFFF-FFFF"};
-inline constexpr IntKey length{kSystem, u"length", 3};
-inline constexpr IntKey style{kSystem, u"style", 0};
-inline constexpr IntKey font{kSystem, u"font", 0};
-inline constexpr IntKey AniTotal{kSystem, u"AniTotal", 15};
-inline constexpr IntKey SpeAniTotal{kSystem, u"SpeAniTotal", 2};
+inline constexpr IntKey length{kSystem, u"length", 3, 0, 255};
+inline constexpr IntKey style{kSystem, u"style", 0, 0, 1};
+inline constexpr IntKey font{kSystem, u"font", 0, 0, 1};
+inline constexpr IntKey AniTotal{kSystem, u"AniTotal", 15, 0, 44};
+inline constexpr IntKey SpeAniTotal{kSystem, u"SpeAniTotal", 2, 0, 6};
 inline constexpr TextKey Caption{kSystem, u"Caption", u"3D Ovida 5.3"};
 
 // [Language]
@@ -45,13 +45,13 @@ inline constexpr TextKey skin{kSkin, u"skin", u""};
 inline constexpr TextKey GB{kGbAnimation, u"GB",
                             u"01,02,04,05,06,21,22,24,25,26,28,29,30,31,32,33,34,35,36,37,38,39,40,41"};
 inline constexpr TextKey LanguageAni{kGbAnimation, u"LanguageAni", u"14,15,16,17,19,20,21,23,24,25"};
-inline constexpr IntKey GBADD{kGbAnimation, u"GBADD", 0};
+inline constexpr IntKey GBADD{kGbAnimation, u"GBADD", 0, 0, 254};
 
 // [Animination]
-inline constexpr IntKey AniminationTotal{kAnimination, u"total", 50};
+inline constexpr IntKey AniminationTotal{kAnimination, u"total", 50, 0, 255};
 
 // [mode]
-inline constexpr IntKey modeCount{kMode, u"count", 18};
+inline constexpr IntKey modeCount{kMode, u"count", 18, 0, 18};
 inline constexpr TextKey modeNo{kMode, u"no", u"Non"};
 
 // [AnimationList]
@@ -67,10 +67,10 @@ inline constexpr TextKey NormalStartthDialog{kTime, u"NormalStartth", u"09"};
 inline constexpr TextKey NormalStarttmDialog{kTime, u"NormalStarttm", u"00"};
 
 // [bright], defaults of the brightness panel and of the program file.
-inline constexpr IntKey brightauto{kBright, u"brightauto", 1};
-inline constexpr IntKey bright{kBright, u"bright", 1};
-inline constexpr IntKey Sbrightauto{kBright, u"Sbrightauto", 1};
-inline constexpr IntKey Sbright{kBright, u"Sbright", 1};
+inline constexpr IntKey brightauto{kBright, u"brightauto", 1, 0, 2};
+inline constexpr IntKey bright{kBright, u"bright", 1, 0, 3};
+inline constexpr IntKey Sbrightauto{kBright, u"Sbrightauto", 1, 0, 2};
+inline constexpr IntKey Sbright{kBright, u"Sbright", 1, 0, 3};
 
 // Numbered keys.
 // "mode" + k, k = 1..count; defaults "Arrivée" + k (entry list) and "Départ" + k (exit list).

@@ -67,7 +67,7 @@ bool VirtualCrossTransport::waitForBytes(qint64 deadlineMs) {
     if (!pending_.empty() && pending_.front().readyAt <= deadlineMs) {
         clock_.sleepUntil(pending_.front().readyAt);
         promote();
-        return true;
+        return rx_.size() > before;  // an interrupted wait brings nothing
     }
     clock_.sleepUntil(deadlineMs);
     return false;

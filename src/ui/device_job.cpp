@@ -35,6 +35,7 @@ bool DeviceJobRunner::start(const ports::Choice& choice, Job job) {
     thread_ = QThread::create([this, choice, job = std::move(job)] {
         // The transport is made in the thread that uses it.
         SystemClock clock;
+        clock.setInterrupt(cancel_.flag());  // a cancel ends every wait at once
         const std::unique_ptr<Transport> transport = makeTransport(choice, clock);
         SignalReporter reporter(this);
         Protocol protocol(*transport, clock, &reporter);

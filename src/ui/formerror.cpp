@@ -52,6 +52,7 @@ void Tformerror::allowClose(bool allowed) {
 }
 
 void Tformerror::follow(DeviceJobRunner* runner) {
+    runner_ = runner;
     connect(runner, &DeviceJobRunner::status, this, &Tformerror::showStatus, Qt::UniqueConnection);
     connect(runner, &DeviceJobRunner::progress, this, &Tformerror::setProgress, Qt::UniqueConnection);
     connect(runner, &DeviceJobRunner::failurePanel, this, &Tformerror::showFailurePanel, Qt::UniqueConnection);
@@ -64,8 +65,21 @@ void Tformerror::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+void Tformerror::operationFinished() {
+    allowClose(true);
+    if (closeWhenDone_) {
+        closeWhenDone_ = false;
+        close();
+    }
+}
+
 void Tformerror::closeEvent(QCloseEvent* event) {
     if (!closeAllowed_) {
+        // Closing while an operation runs stops it; the window goes with it.
+        if (runner_ && runner_->busy()) {
+            closeWhenDone_ = true;
+            runner_->cancel();
+        }
         event->ignore();
         return;
     }
@@ -75,8 +89,13 @@ void Tformerror::closeEvent(QCloseEvent* event) {
 void Tformerror::reject() {
     // Escape, the close button and "OK" all follow the same rule; a close
     // consumes the permission.
-    if (!closeAllowed_)
+    if (!closeAllowed_) {
+        if (runner_ && runner_->busy()) {
+            closeWhenDone_ = true;
+            runner_->cancel();
+        }
         return;
+    }
     closeAllowed_ = false;
     QDialog::reject();
 }

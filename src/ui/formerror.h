@@ -32,8 +32,9 @@ public:
     void allowClose(bool allowed = true);
     // Follows a running job: its reports, and closing allowed when it ends.
     void follow(DeviceJobRunner* runner);
-    // A device operation ended: the window may be closed.
-    void operationFinished() { allowClose(true); }
+    // A device operation ended: the window may be closed (and closes when
+    // the operator asked for it while the operation ran).
+    void operationFinished();
     QString statusText() const;
     bool statusIsGreen() const;
 
@@ -46,6 +47,8 @@ private:
     DataHome home_;
     std::unique_ptr<Ui::Tformerror> ui_;
     bool closeAllowed_ = false;
+    DeviceJobRunner* runner_ = nullptr;
+    bool closeWhenDone_ = false;
 };
 
 }  // namespace lc

@@ -223,8 +223,8 @@ void Ttpform::showDialog(QStringView name) {
 
 void Ttpform::createSequence() {
     const IniFile ini = home_.settings().open();
-    portNumber_ = ini.readInteger(keys::commport.section, keys::commport.key, keys::commport.def);
-    const int font = ini.readInteger(keys::font.section, keys::font.key, keys::font.def);
+    portNumber_ = readKey(ini, keys::commport);
+    const int font = readKey(ini, keys::font);
     // The program font is registered with the process: the system font folder
     // is not ours to write. Registration lasts only for this process, so it
     // runs at every start; `font` records that the installation ran once.
@@ -240,7 +240,7 @@ void Ttpform::refreshPreview() { ui_->Image11->setPixmap(QPixmap::fromImage(prev
 
 void Ttpform::readEffectNames() {
     const IniFile ini = home_.settings().open();
-    const int count = ini.readInteger(keys::modeCount.section, keys::modeCount.key, keys::modeCount.def);
+    const int count = readKey(ini, keys::modeCount);
     ui_->ComboBox1->clear();
     ui_->ComboBox2->clear();
     ui_->ComboBox2->addItem(ini.readString(keys::modeNo.section, keys::modeNo.key, keys::modeNo.def.toString()));
@@ -312,8 +312,8 @@ void Ttpform::FormShow() {
     const IniFile ini = home_.settings().open();
     if (auto* skin = WindowRegistry::find(u"sknForm"))
         skin->setProperty("skinName", ini.readString(keys::skin.section, keys::skin.key, QString()));
-    aniTotal_ = ini.readInteger(keys::AniTotal.section, keys::AniTotal.key, keys::AniTotal.def);
-    speAniTotal_ = ini.readInteger(keys::SpeAniTotal.section, keys::SpeAniTotal.key, keys::SpeAniTotal.def);
+    aniTotal_ = readKey(ini, keys::AniTotal);
+    speAniTotal_ = readKey(ini, keys::SpeAniTotal);
     const QString title = ini.readString(keys::Caption.section, keys::Caption.key, keys::Caption.def.toString());
     ui_->lbl4->setText(title);
     QApplication::setApplicationDisplayName(title);
@@ -697,6 +697,9 @@ int Ttpform::deleteBitmaps() {
 void Ttpform::changeEvent(QEvent* event) { QMainWindow::changeEvent(event); }
 
 void Ttpform::closeEvent(QCloseEvent* event) {
+    // A running device job stops at once: its waits are interrupted, what
+    // the history recorded stays, the port is closed.
+    jobs_->cancel();
     jobs_->wait();
     for (QTimer* t : {Timer1, Timer2, tmrShowText, tmrtimeDraw, Anim_tmr, flashplay, Timer3})
         t->stop();

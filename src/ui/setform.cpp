@@ -30,7 +30,7 @@ Tsetform::Tsetform(Ttpform* main, const DataHome& home)
     });
     // The settings the dialog reads when it is made.
     const IniFile ini = home_.settings().open();
-    ini.readInteger(keys::length.section, keys::length.key, keys::length.def);
+    readKey(ini, keys::length);
 #ifndef Q_OS_WIN
     // COMn numbering belongs to Windows; other systems name their ports.
     ui_->rdcom->setEnabled(false);
@@ -44,8 +44,8 @@ void Tsetform::showEvent(QShowEvent* event) {
     ui_->btn1->hide();
     const IniFile ini = home_.settings().open();
     ui_->rdcom->setItemIndex(main_->portNumber() - 1);
-    ui_->rg1->setItemIndex(ini.readInteger(keys::Outline.section, keys::Outline.key, keys::Outline.def));
-    ui_->rgStyle->setItemIndex(ini.readInteger(keys::HardStyle.section, keys::HardStyle.key, keys::HardStyle.def));
+    ui_->rg1->setItemIndex(readKey(ini, keys::Outline));
+    ui_->rgStyle->setItemIndex(readKey(ini, keys::HardStyle));
     ui_->CheckBox1->setChecked(main_->manualMode());
 
     // The ports this system has, and the virtual cross.

@@ -256,3 +256,50 @@ TEST(Transfer, OtherSendKinds) {
     EXPECT_EQ(r.cross->state("LD010-0007").switchOff, "1930");
     EXPECT_EQ(r.cross->startDisplayCount(), 0);
 }
+
+TEST(Transfer, ALateAnswerNeverAcknowledgesALaterRecord) {
+    // Two records with the same data sum: the cross answers the first one
+    // 250 ms after each answer window, and never answers the second.
+    VirtualClock clock;
+    test::ScriptedTransport port(clock);
+    test::RecordingReporter report;
+    Protocol protocol(port, clock, &report);
+    ProgramSender sender(protocol);
+    port.responder = [](const QByteArray& written) -> std::optional<std::pair<qint64, QByteArray>> {
+        if (written.size() < 45 || written[12] != 1)
+            return std::nullopt;
+        const QByteArray data = written.mid(41, written.size() - 44);
+        return std::make_pair(qint64(5250), QByteArray(1, char(frames::DataSum(data))));
+    };
+    ProgramToSend p;
+    p.items = {item(kind::Date), item(kind::Date)};
+    EXPECT_FALSE(sender.SendSequenceItems("LD010-0006", p));
+    // Every attempt at the first record was written; the second never was.
+    QByteArray first = QByteArray("LD010-0006\x01", 11), second = QByteArray("LD010-0006\x02", 11);
+    EXPECT_EQ(port.written().count(first), 5);
+    EXPECT_EQ(port.written().count(second), 0);
+    EXPECT_EQ(report.statuses.last(), msg(u"AnswerError"));
+    // Each retry waited for the late answer to pass before it was written.
+    std::vector<qint64> writes;
+    for (const auto& e : port.events)
+        if (e.kind == test::ScriptedTransport::Event::Write && e.bytes.contains(first))
+            writes.push_back(e.at);
+    ASSERT_EQ(writes.size(), 5u);
+    for (size_t i = 1; i < writes.size(); ++i)
+        EXPECT_GE(writes[i] - writes[i - 1], 5000 + 500);
+}
+
+TEST(Transfer, APeriodAnsweredTooLateIsRefused) {
+    VirtualClock clock;
+    test::ScriptedTransport port(clock);
+    Protocol protocol(port, clock);
+    ProgramSender sender(protocol);
+    const QByteArray data(112, '2');
+    port.responder = [&](const QByteArray& written) -> std::optional<std::pair<qint64, QByteArray>> {
+        if (!written.contains(QByteArray("LD010-0006\xDB", 11)))
+            return std::nullopt;
+        return std::make_pair(qint64(5300), QByteArray(1, char(frames::DataSum(data))));
+    };
+    EXPECT_FALSE(sender.SendSequencePeriod("LD010-0006", 0xDB, data));
+    EXPECT_EQ(port.written().count(QByteArray("LD010-0006\xDB", 11)), 5);
+}

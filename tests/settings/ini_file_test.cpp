@@ -1,7 +1,11 @@
+#include "settings/file_writes.h"
 #include "settings/ini_file.h"
 #include "support/temp_home.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -82,7 +86,8 @@ TEST(IniFile, Windows1252IsReadAndUtf8IsWritten) {
     EXPECT_EQ(ini.readString(u"mode", u"mode1", {}), QString::fromUtf8("Arrivée"));
     EXPECT_EQ(ini.readString(u"mode", u"mode2", {}), QString::fromUtf8("€uro"));
     ASSERT_TRUE(ini.writeString(u"mode", u"no", QString::fromUtf8("Départ")));
-    EXPECT_EQ(home.read("t.ini"), QByteArray("[mode]\nmode1=Arriv\xc3\xa9" "e\nmode2=\xe2\x82\xacuro\nno=D\xc3\xa9part\n"));
+    // The new line is UTF-8; the others keep their bytes.
+    EXPECT_EQ(home.read("t.ini"), QByteArray("[mode]\nmode1=Arriv\xe9" "e\nmode2=\x80uro\nno=D\xc3\xa9part\n"));
     // UTF-8 with a byte-order mark reads as UTF-8.
     const IniFile bom = iniWith(home, "\xef\xbb\xbf[s]\nk=\xc3\xa9\n");
     EXPECT_EQ(bom.readString(u"s", u"k", {}), QString::fromUtf8("é"));
@@ -133,4 +138,80 @@ TEST(IniFile, GroupedWritesSaveOnce) {
     EXPECT_FALSE(QFile::exists(home.file("g.ini")));
     EXPECT_TRUE(ini.endUpdate());
     EXPECT_EQ(home.read("g.ini"), "[a]\nx=1\ny=2\n");
+}
+
+TEST(IniFile, EachLineIsDecodedOnItsOwnAndAWriteTouchesOneLine) {
+    TempHome home;
+    // UTF-8 lines, one Windows-1252 line, CR LF and LF endings, no final break.
+    const QByteArray before = "[Translations]\r\nb=D\xc3\xa9marrer\r\nc=Arriv\xe9" "e\nd=\xc3\xa0 bient\xc3\xb4t\r\n[s]\nk=1";
+    IniFile ini = iniWith(home, before);
+    EXPECT_EQ(ini.readString(u"Translations", u"b", {}), QString::fromUtf8("Démarrer"));
+    EXPECT_EQ(ini.readString(u"Translations", u"c", {}), QString::fromUtf8("Arrivée"));
+    EXPECT_EQ(ini.readString(u"Translations", u"d", {}), QString::fromUtf8("à bientôt"));
+    ASSERT_TRUE(ini.writeString(u"Translations", u"c", QString::fromUtf8("Départ")));
+    QByteArray expected = before;
+    expected.replace("c=Arriv\xe9" "e\n", "c=D\xc3\xa9part\n");
+    EXPECT_EQ(home.read("t.ini"), expected);
+    ASSERT_TRUE(ini.writeString(u"s", u"new", "2"));
+    EXPECT_EQ(home.read("t.ini"), expected + "\r\nnew=2\r\n");
+    // A byte-order mark stays when the first line is written.
+    IniFile bom = iniWith(home, "\xef\xbb\xbfk=1\n[s]\nk=2\n");
+    ASSERT_TRUE(bom.writeString(u"s", u"k", "3"));
+    EXPECT_EQ(home.read("t.ini"), "\xef\xbb\xbfk=1\n[s]\nk=3\n");
+}
+
+TEST(IniFile, AFileThatCannotBeSettingsIsSaidAndNeverWritten) {
+    TempHome home;
+    struct Case {
+        QByteArray bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {QByteArray("[system]\nportname=COM3\n\0\x01\x02", 26), "binary"},
+        {QByteArray("\xff\xfe[\0s\0]\0", 8), "UTF-16"},
+    };
+    for (const Case& c : cases) {
+        IniFile ini = iniWith(home, c.bytes);
+        EXPECT_TRUE(ini.problem().contains(QLatin1String(c.says))) << ini.problem().toStdString();
+        EXPECT_EQ(ini.readString(u"system", u"portname", "default"), "default");
+        EXPECT_FALSE(ini.writeString(u"system", u"portname", "COM4"));
+        EXPECT_EQ(home.read("t.ini"), c.bytes);
+    }
+    QDir().mkpath(home.file("folder.ini"));
+    IniFile folder(home.file("folder.ini"));
+    EXPECT_FALSE(folder.problem().isEmpty());
+    EXPECT_FALSE(folder.writeString(u"a", u"b", "c"));
+    EXPECT_TRUE(QFileInfo(home.file("folder.ini")).isDir());
+    EXPECT_TRUE(IniFile(home.file("missing.ini")).problem().isEmpty());
+}
+
+TEST(IniFile, WritesGoThroughLinksToRegularFilesOnly) {
+    TempHome home;
+    home.write("real.ini", "[a]\nx=1\n");
+    ASSERT_TRUE(QFile::link(home.file("real.ini"), home.file("link.ini")));
+    IniFile linked(home.file("link.ini"));
+    ASSERT_TRUE(linked.writeString(u"a", u"x", "2"));
+    EXPECT_TRUE(QFileInfo(home.file("link.ini")).isSymLink());  // the link stays a link
+    EXPECT_EQ(home.read("real.ini"), "[a]\nx=2\n");
+    // A link to a pipe: nothing is written, the pipe stays a pipe.
+    ASSERT_EQ(mkfifo(home.file("pipe").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(home.file("pipe"), home.file("davavazo.ini")));
+    IniFile piped(home.file("davavazo.ini"));
+    EXPECT_FALSE(piped.problem().isEmpty());
+    EXPECT_FALSE(piped.writeString(u"a", u"x", "3"));
+    QString error;
+    EXPECT_FALSE(lc::writeFileReplacing(home.file("davavazo.ini"), "x", &error));
+    EXPECT_TRUE(error.contains("not a regular file")) << error.toStdString();
+    struct stat st {};
+    ASSERT_EQ(stat(home.file("pipe").toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(IniFile, NumbersAreKeptInTheirRange) {
+    TempHome home;
+    const IniFile ini = iniWith(home, "[GBAnimination]\nGBADD=2147483647\nlow=-5\nok=7\n");
+    EXPECT_EQ(ini.readInteger(u"GBAnimination", u"GBADD", 0, 0, 254), 254);
+    EXPECT_EQ(ini.readInteger(u"GBAnimination", u"low", 0, 0, 254), 0);
+    EXPECT_EQ(ini.readInteger(u"GBAnimination", u"ok", 0, 0, 254), 7);
+    EXPECT_EQ(ini.readInteger(u"GBAnimination", u"none", 300, 0, 254), 254);
 }

@@ -5,6 +5,9 @@
 #include "device/transport.h"
 
 #include <deque>
+#include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace lc::test {
@@ -23,6 +26,11 @@ public:
 
     // Queues an answer, delivered delayMs after the write that precedes the wait.
     void answer(const QByteArray& bytes, qint64 delayMs = 10) { queue_.push_back({delayMs, bytes}); }
+    // A peer that answers writes by itself: for each write, the answer and
+    // how long after that write it arrives (nothing: no answer). Answers
+    // arrive at their time whatever is written meanwhile, as on a real line.
+    using Responder = std::function<std::optional<std::pair<qint64, QByteArray>>(const QByteArray& written)>;
+    Responder responder;
     bool failOpen = false;
     std::vector<Event> events;
 
@@ -59,16 +67,36 @@ public:
     bool write(const QByteArray& bytes) override {
         events.push_back({Event::Write, clock_.nowMs(), bytes});
         lastWrite_ = clock_.nowMs();
+        if (responder)
+            if (const auto reply = responder(bytes))
+                arrivals_.emplace(clock_.nowMs() + reply->first, reply->second);
         return open_;
     }
     void drain() override { events.push_back({Event::Drain, clock_.nowMs(), {}}); }
-    int bytesAvailable() override { return int(rx_.size()); }
+    int bytesAvailable() override {
+        arrive();
+        return int(rx_.size());
+    }
     QByteArray read(int maxBytes) override {
+        arrive();
         const QByteArray out = rx_.left(maxBytes);
         rx_.remove(0, out.size());
         return out;
     }
     bool waitForBytes(qint64 deadlineMs) override {
+        if (responder) {
+            const qsizetype before = rx_.size();
+            arrive();
+            if (rx_.size() > before)
+                return true;
+            if (!arrivals_.empty() && arrivals_.begin()->first <= deadlineMs) {
+                clock_.sleepUntil(arrivals_.begin()->first);
+                arrive();
+                return true;
+            }
+            clock_.sleepUntil(deadlineMs);
+            return false;
+        }
         if (!queue_.empty()) {
             const qint64 readyAt = lastWrite_ + queue_.front().first;
             if (readyAt <= deadlineMs) {
@@ -83,10 +111,20 @@ public:
     }
     void purge() override {
         events.push_back({Event::Purge, clock_.nowMs(), {}});
+        arrive();
         rx_.clear();
     }
 
 private:
+    // Answers whose time has come are in the receive buffer.
+    void arrive() {
+        while (!arrivals_.empty() && arrivals_.begin()->first <= clock_.nowMs()) {
+            if (open_)
+                rx_ += arrivals_.begin()->second;
+            arrivals_.erase(arrivals_.begin());
+        }
+    }
+    std::multimap<qint64, QByteArray> arrivals_;
     Clock& clock_;
     bool open_ = false;
     qint64 lastWrite_ = 0;

@@ -7,6 +7,7 @@
 #include "program/program_operations.h"
 #include "settings/ini_file.h"
 #include "sim/link_factory.h"
+#include "sim/virtual_cross.h"
 #include "support/temp_home.h"
 #include "ui/app_shell.h"
 #include "ui/bright_forms.h"
@@ -24,7 +25,9 @@
 
 #include <QApplication>
 #include <QTableWidget>
+#include <QElapsedTimer>
 #include <QTimer>
+#include <iostream>
 #include <functional>
 #include <map>
 #include <gtest/gtest.h>
@@ -267,4 +270,34 @@ TEST(SendChain, ARestoredProgramIsWhatTheListsShow) {
     EXPECT_EQ(list->item(0)->text(), "1:Date");
     EXPECT_EQ(list->item(1)->text(), "2:Animation 2");
     EXPECT_EQ(processVirtualCross()->state("LD010-0016").items.size(), 2u);
+}
+
+TEST(SendChain, ClosingTheWindowStopsASendToSilentCrosses) {
+    Fixture f;
+    std::vector<Fault> silent;
+    QString error;
+    ASSERT_TRUE(parseFaults("never", &silent, &error));
+    processVirtualCross()->setFaults(silent);
+    Autopilot pilot(confirmEverything());
+    const qint64 before = processVirtualCross()->bytesReceived();
+    const int shows = processVirtualCross()->startDisplayCount();
+    f.main()->Button6Click();
+    // Wait until the first exchange is out and waiting for its answer.
+    for (int i = 0; i < 200 && processVirtualCross()->bytesReceived() == before; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(f.main()->sendRunning());
+    const qint64 sentBeforeClose = processVirtualCross()->bytesReceived();
+    QElapsedTimer closing;
+    closing.start();
+    f.main()->close();
+    const qint64 ms = closing.elapsed();
+    processVirtualCross()->setFaults({});
+    QApplication::processEvents();
+    EXPECT_FALSE(f.main()->sendRunning());
+    // Nothing more than the exchange under way went out: the send stopped.
+    EXPECT_LT(processVirtualCross()->bytesReceived() - sentBeforeClose, 120);
+    EXPECT_EQ(processVirtualCross()->startDisplayCount(), shows);
+    // The history keeps the send it recorded.
+    EXPECT_EQ(HistoryStore(f.home.file("history.db")).list().size(), 1u);
+    std::cout << "window closed during a send in " << ms << " ms\n";
 }
