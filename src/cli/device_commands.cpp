@@ -5,7 +5,6 @@
 #include "cli/session.h"
 #include "device/commands.h"
 
-#include <QDateTime>
 
 namespace lc::cli {
 
@@ -43,17 +42,6 @@ int forEachTarget(const QList<QByteArray>& serials, const Context& ctx, Fn fn) {
 }
 
 }  // namespace
-
-int setTimeCommand(const QStringList& args, const Context& ctx) {
-    const Targets t = parseTargets(args, false);
-    if (!t.error.isEmpty() || !t.rest.isEmpty())
-        return usageError(t.error.isEmpty() ? QStringLiteral("usage: set-time --to SERIAL[,SERIAL…]") : t.error);
-    return forEachTarget(t.serials, ctx, [](Session& s, const QByteArray& serial) {
-        const QDateTime now = QDateTime::currentDateTime();
-        return s.finish(serial, QStringLiteral("clock %1").arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
-                        commands::sendClock(s.protocol(), serial, now));
-    });
-}
 
 int outlineCommand(const QStringList& args, const Context& ctx) {
     const Targets t = parseTargets(args, true);
@@ -105,7 +93,10 @@ int versionCommand(const QStringList& args, const Context& ctx) {
         if (v.answered && v.version != 0)
             return s.finish(serial, QStringLiteral("version %1").arg(commands::versionLabel(v.version, QString::fromLatin1(serial))),
                             true);
-        return s.finish(serial, QStringLiteral("version"), v.answered);
+        // An answer without a version (noise, version 0) is no success.
+        if (v.answered)
+            return s.finishWith(serial, QStringLiteral("version"), QStringLiteral("no version"), false);
+        return s.finish(serial, QStringLiteral("version"), false);
     });
 }
 

@@ -1,6 +1,7 @@
 // ledcrossctl: the ledcross core from the command line.
 
 #include "cli/cli_support.h"
+#include "settings/ini_file.h"
 
 #include <QGuiApplication>
 
@@ -101,6 +102,11 @@ int main(int argc, char** argv) {
         const lc::DataHome home = lc::DataHome::forProcess(homeArgs, &error);
         if (!error.isEmpty())
             err() << "ledcrossctl: " << error << '\n';
+        // Every command reads the settings (the port, the language, the
+        // schedules): an unusable settings file is never replaced by defaults.
+        if (const QString problem = home.settings().open().problem(); !problem.isEmpty())
+            return usageError(QStringLiteral("the settings file %1 cannot be used: %2; nothing was done")
+                                  .arg(home.settingsPath(), problem));
         const int rc = e.run(args, Context{home, port});
         out().flush();
         err().flush();

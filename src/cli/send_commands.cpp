@@ -118,6 +118,10 @@ int sendCommand(const QStringList& args, const Context& ctx) {
     program.fpSelected = sel.fpFlag;
     program.language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
 
+    // Nothing goes out, and nothing is recorded, for a send a cross cannot take.
+    if (const QString why = transfer::checkSend(0, db, &program); !why.isEmpty())
+        return usageError(why);
+
     Session session(ctx);
     session.reporter().printExchanges = true;
     SendToRecord r;
@@ -159,6 +163,8 @@ int brightnessCommand(const QStringList& args, const Context& ctx) {
     for (const QByteArray& s : serials)
         db.Number << QString::fromLatin1(s);
     db.Brightness = lc::brightnessCommand(kind, k);
+    if (const QString why = transfer::checkSend(2, db, nullptr); !why.isEmpty())
+        return usageError(why);
     Session session(ctx);
     session.reporter().printExchanges = true;
     SendToRecord r;
@@ -188,6 +194,8 @@ int hoursCommand(const QStringList& args, const Context& ctx) {
     db.Timeness = w.Timeness().toLatin1();
     db.TimeStop = w.TimeStop().toLatin1();
     db.TimeStart = w.TimeStart().toLatin1();
+    if (const QString why = transfer::checkSend(3, db, nullptr); !why.isEmpty())
+        return usageError(why);
     Session session(ctx);
     session.reporter().printExchanges = true;
     SendToRecord r;
@@ -199,6 +207,31 @@ int hoursCommand(const QStringList& args, const Context& ctx) {
     record(ctx, r, nullptr, {});
     transfer::ProgramSender sender(session.protocol());
     return session.conclude(sender.SendRecord(3, db, nullptr, {}));
+}
+
+int setTimeCommand(const QStringList& args, const Context& ctx) {
+    const Options o = parseOptions(args, {"--to"}, {});
+    if (!o.error.isEmpty())
+        return usageError(o.error);
+    QString error;
+    const QList<QByteArray> serials = splitSerials(o.value("--to"), &error);
+    if (!error.isEmpty() || !o.positional.isEmpty())
+        return usageError(error.isEmpty() ? QStringLiteral("usage: set-time --to SERIAL[,SERIAL…]") : error);
+    SendDatabase db;
+    for (const QByteArray& s : serials)
+        db.Number << QString::fromLatin1(s);
+    if (const QString why = transfer::checkSend(1, db, nullptr); !why.isEmpty())
+        return usageError(why);
+    Session session(ctx);
+    session.reporter().printExchanges = true;
+    SendToRecord r;
+    r.sendKind = 1;
+    r.targets = db.Number;
+    r.name = caption(ctx.home, QStringLiteral("tpform.TimeMenu.Caption"), QStringLiteral("SET TIME"));
+    r.now = QDateTime::currentDateTime();
+    record(ctx, r, nullptr, {});
+    transfer::ProgramSender sender(session.protocol());
+    return session.conclude(sender.SendRecord(1, db, nullptr, {}));
 }
 
 int historyCommand(const QStringList& args, const Context& ctx) {

@@ -22,6 +22,23 @@ void LineReporter::exchange(const QString& what, bool accepted) {
     }
 }
 
+namespace {
+
+QString hexByte(int b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
+
+QString refusal(int answer, int expected) {
+    return QStringLiteral("refused (answer %1, expected %2)").arg(hexByte(answer), hexByte(expected));
+}
+
+}  // namespace
+
+void LineReporter::refused(const QString& what, int answer, int expected) {
+    if (printExchanges) {
+        out() << what << ": " << refusal(answer, expected) << '\n';
+        out().flush();
+    }
+}
+
 void LineReporter::status(const QString& text, StatusColour colour) {
     // Notes such as a skipped item; answers have their own lines.
     if (printExchanges && colour == StatusColour::Red && text != msg(u"AnswerError")) {
@@ -58,11 +75,19 @@ Session::~Session() {
 }
 
 int Session::finish(const QByteArray& serial, const QString& what, bool accepted) {
+    QString outcome = QStringLiteral("accepted");
+    if (!accepted)
+        outcome = protocol_->lastAnswer() >= 0 ? refusal(protocol_->lastAnswer(), protocol_->lastExpected())
+                                               : QStringLiteral("not answered");
+    return finishWith(serial, what, outcome, accepted);
+}
+
+int Session::finishWith(const QByteArray& serial, const QString& what, const QString& outcome, bool accepted) {
     if (!reporter_.portProblem.isEmpty()) {
         err() << "ledcrossctl: " << reporter_.portProblem << '\n';
         return kBadUsage;
     }
-    out() << serial << ' ' << what << ": " << (accepted ? "accepted" : "not answered") << '\n';
+    out() << serial << ' ' << what << ": " << outcome << '\n';
     out().flush();
     if (!accepted)
         failed_ = true;
@@ -80,11 +105,10 @@ int Session::conclude(bool allAccepted) {
 QList<QByteArray> splitSerials(const QString& text, QString* error) {
     QList<QByteArray> out;
     for (const QString& s : text.split(u',', Qt::SkipEmptyParts)) {
-        if (s.size() != 10) {
-            *error = QStringLiteral("a serial has 10 characters (\"%1\")").arg(s);
+        // The same check as the add-cross dialog's.
+        if (!DeviceList::checkSerial(s.trimmed(), error))
             return {};
-        }
-        out << s.toLatin1();
+        out << s.trimmed().toLatin1();
     }
     if (out.isEmpty())
         *error = QStringLiteral("--to SERIAL is required");

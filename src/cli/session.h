@@ -17,6 +17,7 @@ struct LineReporter : Reporter {
     bool printExchanges = false;
     void portError(const QString& reason) override;
     void exchange(const QString& what, bool accepted) override;
+    void refused(const QString& what, int answer, int expected) override;
     void status(const QString& text, StatusColour colour) override;
 };
 
@@ -29,8 +30,11 @@ public:
     ~Session();
     Protocol& protocol() { return *protocol_; }
     LineReporter& reporter() { return reporter_; }
-    // Prints "SERIAL what: accepted|not answered"; kBadUsage when the port failed.
+    // Prints "SERIAL what: accepted", or why not ("not answered", "refused
+    // (answer XX, expected YY)"); kBadUsage when the port failed.
     int finish(const QByteArray& serial, const QString& what, bool accepted);
+    // The same with the outcome's own words.
+    int finishWith(const QByteArray& serial, const QString& what, const QString& outcome, bool accepted);
     // kBadUsage (printed) when the port failed, else kOk or kFailed.
     int conclude(bool allAccepted);
     int exitCode() const { return failed_ ? kFailed : kOk; }

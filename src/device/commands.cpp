@@ -94,7 +94,9 @@ QString versionLabel(double version, const QString& caption) {
 VersionReply queryVersion(Protocol& p, const QByteArray& serial, int answerMs) {
     const Protocol::BlockResult r = p.SendBlockCommand(serial, frames::VersionQuery, answerMs);
     VersionReply reply;
-    reply.answered = r.accepted;
+    // An answer frame that carries no version (status FF) is an answer all
+    // the same: the version stays 0.
+    reply.answered = r.answered;
     reply.bytes = r.version;
     reply.version = r.accepted ? versionNumber(r.version) : 0;
     return reply;

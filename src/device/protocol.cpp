@@ -64,6 +64,8 @@ bool Protocol::writePaced(const QByteArray& bytes) {
 }
 
 Protocol::Answer Protocol::waitAnswer(uint8_t expected) {
+    lastExpected_ = expected;
+    lastAnswer_ = -1;
     const qint64 deadline = clock_.nowMs() + timing_.answerMs;
     if (transport_.bytesAvailable() == 0 && !transport_.waitForBytes(deadline))
         return Answer::Timeout;
@@ -73,7 +75,19 @@ Protocol::Answer Protocol::waitAnswer(uint8_t expected) {
         return Answer::Overflow;
     }
     const QByteArray chunk = transport_.read(waiting);
-    return !chunk.isEmpty() && uint8_t(chunk[0]) == expected ? Answer::Match : Answer::Mismatch;
+    if (chunk.isEmpty())
+        return Answer::Timeout;
+    lastAnswer_ = uint8_t(chunk[0]);
+    return uint8_t(chunk[0]) == expected ? Answer::Match : Answer::Mismatch;
+}
+
+void Protocol::reportExchange(const QString& what, bool accepted) {
+    if (!reporter_)
+        return;
+    if (!accepted && lastAnswer_ >= 0)
+        reporter_->refused(what, lastAnswer_, lastExpected_);
+    else
+        reporter_->exchange(what, accepted);
 }
 
 void Protocol::discardLateAnswers() {
@@ -109,8 +123,7 @@ bool Protocol::commandExchange(const QByteArray& body, uint8_t expected) {
         reportAccepted();
     else
         reportRefused();
-    if (reporter_)
-        reporter_->exchange(describe(body, false), ok);
+    reportExchange(describe(body, false), ok);
     return ok;
 }
 

@@ -68,9 +68,16 @@ public:
     // time, then everything received is dropped.
     void discardLateAnswers();
 
+    // The byte the last answer began with (-1: none came, or only noise),
+    // and the byte that was expected.
+    int lastAnswer() const { return lastAnswer_; }
+    int lastExpected() const { return lastExpected_; }
+
     // Status lines of the communication window.
     void reportAccepted();
     void reportRefused();
+    // The exchange's line: accepted, refused with the answer, or not answered.
+    void reportExchange(const QString& what, bool accepted);
 
 private:
     bool commandExchange(const QByteArray& body, uint8_t expected);
@@ -79,6 +86,8 @@ private:
     Clock& clock_;
     Reporter* reporter_;
     Timing timing_;
+    int lastAnswer_ = -1;
+    int lastExpected_ = -1;
 };
 
 }  // namespace lc

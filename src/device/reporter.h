@@ -20,6 +20,11 @@ public:
     virtual void portError(const QString& reason) { (void)reason; }
     // One line per finished exchange, for logs and the command line.
     virtual void exchange(const QString& what, bool accepted) { (void)what, (void)accepted; }
+    // An exchange the cross answered with the wrong byte.
+    virtual void refused(const QString& what, int answer, int expected) {
+        (void)answer, (void)expected;
+        exchange(what, false);
+    }
 };
 
 // Set by the window to stop a running job at its next step.

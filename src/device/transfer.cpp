@@ -1,12 +1,14 @@
 #include "device/transfer.h"
 
 #include "device/commands.h"
+#include "device/device_list.h"
 #include "device/frames.h"
 #include "i18n/messages.h"
 #include "render/bmp_io.h"
 #include "render/cross_style.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace lc::transfer {
 
@@ -165,6 +167,55 @@ ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QStr
     return out;
 }
 
+namespace {
+
+bool allDigits(const QByteArray& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+QString checkSend(int sendKind, const SendDatabase& db, const ProgramToSend* program) {
+    if (db.Number.isEmpty())
+        return QStringLiteral("no cross to send to");
+    for (const QString& serial : db.Number)
+        if (QString why; !DeviceList::checkSerial(serial, &why))
+            return why;
+    const int family = ClassifyCrossFamily(db.Number.first().left(3));
+    for (const QString& serial : db.Number)
+        if (ClassifyCrossFamily(serial.left(3)) != family)
+            return QStringLiteral("%1 and %2 are crosses of different kinds: send to them separately")
+                .arg(db.Number.first(), serial);
+    const bool duty = program && program->kind == ProgramKind::OnDuty;
+    if (sendKind == 0) {
+        if (!program)
+            return QStringLiteral("no program to send");
+        const int capacity = programCapacity(program->kind);
+        if (int(program->items.size()) > capacity)
+            return QStringLiteral("%1 program holds at most %2 items (%3 given)")
+                .arg(duty ? QStringLiteral("an on-duty") : QStringLiteral("a normal"))
+                .arg(capacity)
+                .arg(program->items.size());
+    }
+    if (sendKind == 0 || sendKind == 3) {
+        // Every field of the schedule is two digits: 56 fields of the week,
+        // or six special days of 8 + 2 + 2 digits.
+        const qsizetype length = duty ? 72 : 112;
+        if (db.Timeness.size() != length || !allDigits(db.Timeness))
+            return QStringLiteral("the %1 to send are not %2 digits (\"%3\"): a field is not two digits")
+                .arg(duty ? QStringLiteral("special days") : QStringLiteral("opening hours"))
+                .arg(length)
+                .arg(QString::fromLatin1(db.Timeness));
+        if (!duty)
+            for (const QByteArray& t : {db.TimeStop, db.TimeStart})
+                if (t.size() != 4 || !allDigits(t))
+                    return QStringLiteral("the switch-off and switch-on times are hours and minutes of two digits "
+                                          "(\"%1\")")
+                        .arg(QString::fromLatin1(t));
+    }
+    return {};
+}
+
 void copyInEffects(ProgramTable& table, ProgramKind kind) {
     for (int i = 0; i < table.count; ++i) {
         ProgramItem& it = table.items[size_t(i)];
@@ -208,8 +259,7 @@ bool ProgramSender::SendSequencePeriod(const QString& serial, uint8_t code, cons
         p_.closePort();
         p_.reportRefused();
     }
-    if (p_.reporter())
-        p_.reporter()->exchange(QStringLiteral("%1 %2").arg(serial).arg(code, 2, 16, QLatin1Char('0')).toUpper(), ok);
+    p_.reportExchange(QStringLiteral("%1 %2").arg(serial).arg(code, 2, 16, QLatin1Char('0')).toUpper(), ok);
     return ok;
 }
 
@@ -232,6 +282,8 @@ bool ProgramSender::SendSequenceItems(const QString& serial, const ProgramToSend
             allOk = false;
             continue;
         }
+        // A picture split over two numbers is known by its first.
+        const int first = number + 1;
         number += built.numbersUsed;
         for (const QByteArray& record : built.records) {
             // The record's expected answer is the sum of its data.
@@ -252,15 +304,13 @@ bool ProgramSender::SendSequenceItems(const QString& serial, const ProgramToSend
                 progress(100);
                 p_.closePort();
                 p_.reportRefused();
-                if (p_.reporter())
-                    p_.reporter()->exchange(QStringLiteral("%1 item %2").arg(serial).arg(uint8_t(record[12])), false);
+                p_.reportExchange(QStringLiteral("%1 item %2").arg(serial).arg(first), false);
                 return false;
             }
             progress(step * share);
             ++step;
         }
-        if (p_.reporter())
-            p_.reporter()->exchange(QStringLiteral("%1 item %2").arg(serial).arg(number), true);
+        p_.reportExchange(QStringLiteral("%1 item %2").arg(serial).arg(first), true);
     }
     progress(100);
     p_.writePaced(frames::kEnd);

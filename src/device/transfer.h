@@ -55,6 +55,12 @@ struct ItemRecords {
 };
 ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QString& serial, int itemNumber);
 
+// What would make a send go out wrong, said before a byte is written: a
+// target that is not a serial, crosses of different families in one send,
+// more items than the program kind holds, schedule fields that are not two
+// digits. Empty when the send can go.
+QString checkSend(int sendKind, const SendDatabase& db, const ProgramToSend* program);
+
 // The out-effect a send leaves in the edited program: text items take their
 // in-effect (on duty: only two-line items).
 void copyInEffects(ProgramTable& table, ProgramKind kind);

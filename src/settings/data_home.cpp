@@ -117,9 +117,9 @@ bool DataHome::copyMissing(const QString& from, const QString& to, QString* erro
     return ok;
 }
 
-bool DataHome::seedIfEmpty(const QString& home, const QString& seedDir, QString* error) {
-    QDir dir(home);
-    if (dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+bool DataHome::seedIfLacking(const QString& home, const QString& seedDir, QString* error) {
+    const QFileInfo settings(QDir(home).filePath(Settings::kFileName.toString()));
+    if (settings.exists() || settings.isSymLink())
         return true;
     return copyMissing(seedDir, home, error);
 }
@@ -133,7 +133,7 @@ DataHome DataHome::forProcess(const QStringList& args, QString* error) {
     const QString root = choose(homeOption(args), qEnvironmentVariable(kEnvironmentVariable), exeDir,
                                 perUser, &source);
     if (source != Source::Portable)
-        seedIfEmpty(root, seedDirectory(exeDir), error);
+        seedIfLacking(root, seedDirectory(exeDir), error);
     return DataHome(root);
 }
 

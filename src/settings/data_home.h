@@ -11,8 +11,8 @@ namespace lc {
 // files, device list, program folders, history, preview tree. Chosen, in this
 // order, by --home DIR, by LEDCROSS_HOME, by the executable's folder when it
 // already holds davavazo.ini (portable install), else the per-user data
-// folder. A home that does not exist yet or is empty is seeded from the
-// shipped data. Paths are always resolved against the home; the process's
+// folder. A home that lacks davavazo.ini gets every shipped file it is
+// missing. Paths are always resolved against the home; the process's
 // current directory is never relied on.
 class DataHome {
 public:
@@ -40,10 +40,11 @@ public:
     // LEDCROSS_SEED_DIR when set, else the build's seed folder, else the
     // installed share folder beside the executable.
     static QString seedDirectory(const QString& exeDir);
-    // Copies every file of seedDir that the home lacks; existing files are
-    // never overwritten. Seeds only a home that is missing or empty.
-    static bool seedIfEmpty(const QString& home, const QString& seedDir, QString* error = nullptr);
-    // Copies every missing file of a folder tree (used by seedIfEmpty).
+    // Copies every file of seedDir that the home lacks, whenever the home
+    // lacks its settings file davavazo.ini; existing files are never
+    // overwritten.
+    static bool seedIfLacking(const QString& home, const QString& seedDir, QString* error = nullptr);
+    // Copies every missing file of a folder tree (used by seedIfLacking).
     static bool copyMissing(const QString& from, const QString& to, QString* error = nullptr);
 
     // Resolves and prepares the home for a process: the option, the

@@ -310,6 +310,7 @@ void Ttpform::FormShow() {
     ui_->Cross_down->hide();
 
     const IniFile ini = home_.settings().open();
+    settingsProblem_ = ini.problem();
     if (auto* skin = WindowRegistry::find(u"sknForm"))
         skin->setProperty("skinName", ini.readString(keys::skin.section, keys::skin.key, QString()));
     aniTotal_ = readKey(ini, keys::AniTotal);
@@ -352,6 +353,15 @@ void Ttpform::FormShow() {
     }
     refreshLists();
     showEditor();
+    // An unusable settings file is said, not quietly replaced by defaults.
+    if (!settingsProblem_.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            QString text = newMsg(u"SettingsUnusable");
+            if (text.isEmpty())  // no language file could be chosen either
+                text = QStringLiteral("The settings file %1 cannot be used (%2). The program runs with its default "
+                                      "settings and will not change that file.");
+            inform_(text.arg(home_.settingsPath(), settingsProblem_));
+        });
 
     // The simulated cross starts cleared, arms drawn for the cross option.
     preview_.inverse = false;
@@ -622,6 +632,16 @@ void Ttpform::startSend(ProgramKind kind) {
     program->fpSelected = selection_.fpFlag;
     program->language = home_.settings().read(keys::Language);
     const QString master = selection_.masterField();
+
+    // A send the crosses cannot take goes nowhere, and is not recorded.
+    if (const QString why = transfer::checkSend(sendKind, db, sendKind == 0 ? program.get() : nullptr);
+        !why.isEmpty()) {
+        if (auto* comm = WindowRegistry::find<Tformerror>(u"formerror"))
+            comm->allowClose(true);
+        sendKind_ = 0;
+        inform_(why);
+        return;
+    }
 
     // Recorded before any byte goes out; a failure shows and the send goes on.
     SendToRecord record;

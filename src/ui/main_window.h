@@ -200,6 +200,9 @@ public:
     // Deletes every *.bmp file of the data home (text bitmaps and the placeholder).
     int deleteBitmaps();
 
+    // Why the settings file cannot be used (empty when it can).
+    const QString& settingsProblem() const { return settingsProblem_; }
+
 signals:
     // Emitted once the show sequence has run.
     void shownAndReady();
@@ -283,6 +286,7 @@ private:
     int aniTotal_ = 15;
     int speAniTotal_ = 2;
     bool shown_ = false;
+    QString settingsProblem_;  // why davavazo.ini cannot be used, if it cannot
 };
 
 }  // namespace lc

@@ -2,11 +2,13 @@
 
 #include "program/program_file.h"
 #include "render/bmp_io.h"
+#include "settings/ini_file.h"
 #include "support/temp_home.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QProcess>
@@ -198,4 +200,85 @@ TEST(Cli, ProgramsCarryDateWindows) {
         EXPECT_TRUE(r.err.contains(says)) << r.err.data();
         EXPECT_FALSE(QFile::exists(home.file("b.db")));
     }
+}
+
+TEST(Cli, AnUnusableSettingsFileIsSaidAndNothingIsDone) {
+    const std::pair<QByteArray, const char*> cases[] = {
+        {QByteArray("[system]\nportname=virtual\n\0\0\x01", 29), "binary"},
+        {QByteArray("\xff\xfe[\0s\0]\0", 8), "UTF-16"},
+    };
+    for (const auto& [bytes, says] : cases) {
+        TempHome home(true);
+        home.write("davavazo.ini", bytes);
+        const CtlResult r = ctl({"--home", home.path(), "version", "--to", "LD010-0006"});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.contains("cannot be used") && r.err.contains(says)) << r.err.data();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(home.read("davavazo.ini"), bytes);
+    }
+    TempHome folder(true);
+    QFile::remove(folder.file("davavazo.ini"));
+    QDir().mkpath(folder.file("davavazo.ini"));
+    const CtlResult r = ctl({"--home", folder.path(), "settings", "get", "system", "portname"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("not a file")) << r.err.data();
+}
+
+TEST(Cli, SendsACrossCannotTakeAreRefusedBeforeAnyByte) {
+    TempHome home(true);
+    home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
+    home.write("in.json", R"({"items":[{"name":138},{"name":139}]})");
+    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+    // Seven items as an on-duty program, 45 as a normal one.
+    std::vector<lc::program_file::Record> records;
+    QString error;
+    ASSERT_TRUE(lc::program_file::readRecords(home.file("p.db"), &records, &error));
+    std::vector<lc::program_file::Record> many;
+    for (int i = 0; i < 45; ++i) {
+        lc::program_file::Record r = records.back();
+        r.index = QString::number(i);
+        many.push_back(r);
+    }
+    ASSERT_TRUE(lc::program_file::writeRecords(home.file("45.db"), many, &error)) << error.toStdString();
+    many.resize(7);
+    ASSERT_TRUE(lc::program_file::writeRecords(home.file("7.db"), many, &error));
+
+    const QString port = "virtual";
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{"send", "--to", "LD010-0006,GB010-0003", home.file("p.db")}, "different kinds"},
+        {{"send", "--to", "LD010-0006", "--on-duty", home.file("7.db")}, "at most 6 items"},
+        {{"send", "--to", "LD010-0006", home.file("45.db")}, "at most 44 items"},
+        {{"send", "--to", "LD010/0006", home.file("p.db")}, "is not a cross serial"},
+        {{"set-time", "--to", "LD010-0006,FP010-0001"}, "different kinds"},
+        {{"brightness", "--to", "../../etc/x", "low"}, "is not a cross serial"},
+    };
+    for (const auto& c : cases) {
+        const CtlResult r = ctl(QStringList{"--home", home.path(), "--port", port} + c.args);
+        EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.data();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.data();
+    }
+    // A weekly field that is not two digits: no period command goes out.
+    lc::IniFile(home.file("davavazo.ini")).writeString(u"time", u"starth1.1", "110");
+    const CtlResult hours = ctl({"--home", home.path(), "--port", port, "hours", "--to", "LD010-0006"});
+    EXPECT_EQ(hours.code, 2);
+    EXPECT_TRUE(hours.err.contains("not two digits")) << hours.err.data();
+    // Nothing of it reached the history or the cross.
+    EXPECT_TRUE(QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array().isEmpty());
+    EXPECT_FALSE(QFile::exists(home.file("virtual-cross/state.json")));
+}
+
+TEST(Cli, SettingTheClockIsRecordedLikeInTheWindow) {
+    TempHome home(true);
+    home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
+    const CtlResult r = ctl({"--home", home.path(), "--port", "virtual", "set-time", "--to", "LD010-0006"});
+    EXPECT_EQ(r.code, 0) << r.err.data();
+    EXPECT_TRUE(r.out.contains("accepted"));
+    const QJsonArray rows = QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].toObject()["ID"].toInt(), 0);  // a clock send
+    EXPECT_EQ(rows[0].toObject()["Sn"].toArray()[0].toString(), "LD010-0006");
 }

@@ -111,3 +111,23 @@ TEST(SimOnPseudoTerminal, CommandLineContract) {
     EXPECT_EQ(bad.exitCode(), 2);
     EXPECT_TRUE(bad.readAllStandardError().contains("cannot open the port"));
 }
+
+TEST(SimOnPseudoTerminal, WrongAnswersAreSaidAsSuch) {
+    TempHome home;
+    // Every answer is the wrong byte; a version answer then carries no version.
+    Sim sim({"--serial", "LD010-0006", "--faults", "wrong"});
+    ASSERT_FALSE(sim.path().isEmpty());
+    auto ctl = [&](const QStringList& args) {
+        QProcess p;
+        p.start(LEDCROSS_CTL_BINARY, QStringList{"--home", home.path(), "--port", sim.path()} + args);
+        p.waitForFinished(30000);
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()));
+    };
+    auto [code, out] = ctl({"outline", "--to", "LD010-0006", "1"});
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(out.startsWith("LD010-0006 outline 1: refused (answer ")) << out.toStdString();
+    EXPECT_TRUE(out.contains(", expected AA)")) << out.toStdString();
+    std::tie(code, out) = ctl({"version", "--to", "LD010-0006"});
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(out, "LD010-0006 version: no version\n");
+}

@@ -30,19 +30,26 @@ TEST(DataHome, HomeOptionIsParsedAndRemoved) {
     EXPECT_EQ(DataHome::withoutHomeOption({"a", "--home", "/x", "b", "--home=/y"}), (QStringList{"a", "b"}));
 }
 
-TEST(DataHome, SeedsOnlyEmptyHomesAndNeverOverwrites) {
+TEST(DataHome, SeedsHomesWithoutSettingsAndNeverOverwrites) {
     TempHome seed;
     seed.write("davavazo.ini", "[system]\nfont=0\n");
     seed.write("language/ENGLISH.ini", "[Translations]\n");
     TempHome target;
     const QString fresh = target.file("fresh");
-    ASSERT_TRUE(DataHome::seedIfEmpty(fresh, seed.path()));
+    ASSERT_TRUE(DataHome::seedIfLacking(fresh, seed.path()));
     EXPECT_TRUE(QFile::exists(fresh + "/language/ENGLISH.ini"));
 
-    // A home in use is left alone, even without its settings file.
-    target.write("used/Regedit/LD010-0006.ini", "[system]\nusing=0\n");
-    ASSERT_TRUE(DataHome::seedIfEmpty(target.file("used"), seed.path()));
-    EXPECT_FALSE(QFile::exists(target.file("used/davavazo.ini")));
+    // A home without its settings file gets what it misses; its own files stay.
+    target.write("used/Regedit/LD010-0006.ini", "[system]\nusing=1\n");
+    target.write("used/language/ENGLISH.ini", "[Translations]\nmine=1\n");
+    ASSERT_TRUE(DataHome::seedIfLacking(target.file("used"), seed.path()));
+    EXPECT_TRUE(QFile::exists(target.file("used/davavazo.ini")));
+    EXPECT_EQ(target.read("used/Regedit/LD010-0006.ini"), "[system]\nusing=1\n");
+    EXPECT_EQ(target.read("used/language/ENGLISH.ini"), "[Translations]\nmine=1\n");
+    // A home with its settings file is left alone.
+    target.write("kept/davavazo.ini", "[system]\n");
+    ASSERT_TRUE(DataHome::seedIfLacking(target.file("kept"), seed.path()));
+    EXPECT_FALSE(QFile::exists(target.file("kept/language/ENGLISH.ini")));
 
     target.write("fresh/davavazo.ini", "[system]\nfont=1\n");
     ASSERT_TRUE(DataHome::copyMissing(seed.path(), fresh));

@@ -204,3 +204,27 @@ TEST(MainWindow, TemplateDumpCoversTheOpenWindows) {
     EXPECT_FALSE(dump.hasKey(u"Translations", u"tpform.cxButton5.Caption"));
     EXPECT_TRUE(dump.hasSection(u"Message"));
 }
+
+TEST(MainWindow, OddSettingsNeitherStopTheStartNorPassSilently) {
+    // A huge number where a small one is meant.
+    TempHome huge(true);
+    IniFile(huge.file("davavazo.ini")).writeString(u"GBAnimination", u"GBADD", "2147483647");
+    {
+        Shell s(huge);
+        EXPECT_TRUE(s.main()->isVisible());
+        EXPECT_FALSE(s.main()->previewContext().languageAni.isEmpty());
+    }
+    // A settings file that cannot be used is said once the window is up.
+    TempHome binary(true);
+    const QByteArray bytes("[system]\nportname=virtual\n\0\x01", 28);
+    binary.write("davavazo.ini", bytes);
+    Shell s(binary);
+    QStringList said;
+    s.main()->setInformer([&](const QString& m) { said << m; });
+    QApplication::processEvents();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].contains(binary.file("davavazo.ini"))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains("binary"));
+    s.main()->close();
+    EXPECT_EQ(binary.read("davavazo.ini"), bytes);  // never written
+}
