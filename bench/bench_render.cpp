@@ -34,3 +34,17 @@ void BM_TwoLineItemAllStyles(benchmark::State& state) {
 BENCHMARK(BM_TwoLineItemAllStyles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// A very long text on a non-LD cross: the editor's cut to the width limit,
+// for every style, without writing files (5 000 and 20 000 characters).
+void BM_LongTextCut(benchmark::State& state) {
+    const QString text = QStringLiteral("Pharmacie de garde ").repeated(int(state.range(0)) / 19 + 1).left(int(state.range(0)));
+    lc::TextFormat format;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lc::renderTextItem(text, format, true).text.size());
+}
+BENCHMARK(BM_LongTextCut)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

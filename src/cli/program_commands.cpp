@@ -13,6 +13,7 @@
 #include "settings/ini_file.h"
 
 #include <QFile>
+#include <cmath>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -77,10 +78,9 @@ int showProgram(const QStringList& args) {
         return usageError(QStringLiteral("usage: program show FILE.db"));
     std::vector<Record> records;
     QString error;
-    if (!program_file::readRecords(args[0], &records, &error))
+    // What preview and send refuse, show refuses too, with the same words.
+    if (!program_file::readProgramRecords(args[0], &records, &error))
         return usageError(error);
-    if (records.empty())
-        return usageError(QStringLiteral("the program %1 holds no items").arg(args[0]));
     QJsonArray items;
     // Records are stored last item first; the listing is in slot order.
     for (auto it = records.rbegin(); it != records.rend(); ++it)
@@ -147,14 +147,40 @@ bool takeWindow(const QJsonObject& item, int i, Record* r, QString* error) {
     return true;
 }
 
-void takeInt(const QJsonObject& o, const char* key, int* v) {
-    if (o.contains(QLatin1String(key)))
-        *v = o.value(QLatin1String(key)).toInt(*v);
-}
-void takeText(const QJsonObject& o, const char* key, QString* v) {
-    if (o.contains(QLatin1String(key)))
-        *v = o.value(QLatin1String(key)).toVariant().toString();
-}
+// Fields of an item description: each must have the type and range its
+// column holds; the error names the item (from 1) and the field.
+struct FieldReader {
+    const QJsonObject& o;
+    int item;
+    QString error;
+
+    bool fail(const char* key, const QString& what) {
+        if (error.isEmpty())
+            error = QStringLiteral("item %1: %2 %3").arg(item).arg(QLatin1String(key), what);
+        return false;
+    }
+    bool integer(const char* key, int* v, int min, int max) {
+        if (!o.contains(QLatin1String(key)))
+            return true;
+        const QJsonValue j = o.value(QLatin1String(key));
+        const double d = j.toDouble();
+        if (!j.isDouble() || d != std::floor(d) || d < min || d > max)
+            return fail(key, QStringLiteral("must be a whole number from %1 to %2").arg(min).arg(max));
+        *v = int(d);
+        return true;
+    }
+    bool text(const char* key, QString* v, int maxLength) {
+        if (!o.contains(QLatin1String(key)))
+            return true;
+        const QJsonValue j = o.value(QLatin1String(key));
+        if (!j.isString())
+            return fail(key, QStringLiteral("must be a string"));
+        if (j.toString().size() > maxLength)
+            return fail(key, QStringLiteral("is longer than %1 characters").arg(maxLength));
+        *v = j.toString();
+        return true;
+    }
+};
 
 // Renders a text or two-line item's pictures from its text and font fields.
 std::vector<QByteArray> renderPictures(const Record& r) {
@@ -220,28 +246,24 @@ int buildProgram(const QStringList& args, const DataHome& home) {
         bool ok = false;
         const int code = item.value("name").toVariant().toString().toInt(&ok);
         if (!ok || code < 1 || code > 255)
-            return usageError(QStringLiteral("item %1: \"name\" must be a kind code (1–136, 138–141, 146)").arg(i));
+            return usageError(QStringLiteral("item %1: \"name\" must be a kind code (1–136, 138–141, 146)").arg(i + 1));
         Record r = newItemRecord(code, i, home.root());
-        takeText(item, "caption", &r.caption);
-        takeText(item, "text", &r.text);
-        takeText(item, "dirtext", &r.dirtext);
-        takeInt(item, "inmode", &r.inmode);
-        takeInt(item, "outmode", &r.outmode);
-        takeInt(item, "inspeed", &r.inspeed);
-        takeInt(item, "stoptime", &r.stoptime);
-        takeInt(item, "outspeed", &r.outspeed);
-        takeText(item, "time", &r.time);
-        takeInt(item, "showlab", &r.showlab);
-        takeInt(item, "fontsize", &r.fontsize);
-        takeInt(item, "fontbold", &r.fontbold);
-        takeInt(item, "fontitalic", &r.fontitalic);
-        takeInt(item, "fontunderline", &r.fontunderline);
-        takeInt(item, "Font5x7", &r.Font5x7);
-        takeInt(item, "flag", &r.flag);
-        takeText(item, "date_time", &r.date_time);
-        takeText(item, "dates", &r.dates);
-        takeText(item, "datee", &r.datee);
-        takeInt(item, "GB_HDID", &r.GB_HDID);
+        FieldReader f{item, i + 1, {}};
+        // Widths of the stored columns (a text item's text: 200 characters).
+        f.text("caption", &r.caption, 50) && f.text("text", &r.text, kMaxTextLength) &&
+            f.text("dirtext", &r.dirtext, 200) && f.integer("inmode", &r.inmode, 0, 255) &&
+            f.integer("outmode", &r.outmode, 0, 255) && f.integer("inspeed", &r.inspeed, 0, 255) &&
+            f.integer("stoptime", &r.stoptime, 0, 255) && f.integer("outspeed", &r.outspeed, 0, 255) &&
+            f.text("time", &r.time, 1) && f.integer("showlab", &r.showlab, 0, 255) &&
+            f.integer("fontsize", &r.fontsize, 0, 17) && f.integer("fontbold", &r.fontbold, 0, 0x11) &&
+            f.integer("fontitalic", &r.fontitalic, 0, 1) && f.integer("fontunderline", &r.fontunderline, 0, 1) &&
+            f.integer("Font5x7", &r.Font5x7, 0, 1) && f.integer("flag", &r.flag, 0, 1) &&
+            f.text("date_time", &r.date_time, 28) && f.text("dates", &r.dates, 200) && f.text("datee", &r.datee, 200) &&
+            f.integer("GB_HDID", &r.GB_HDID, 0, 3);
+        if (!f.error.isEmpty())
+            return usageError(f.error);
+        if (r.time != QLatin1String("0") && r.time != QLatin1String("1"))
+            return usageError(QStringLiteral("item %1: time must be \"0\" (played) or \"1\" (not played)").arg(i + 1));
         if (QString why; !takeWindow(item, i, &r, &why))
             return usageError(why);
         r.index = QString::number(i);

@@ -40,11 +40,11 @@ QString caption(const DataHome& home, const QString& key, const QString& fallbac
     return text.trimmed().startsWith(u'-') ? text.trimmed().mid(1).trimmed() : text;
 }
 
-int record(const Context& ctx, SendToRecord r, const EditorState* state, const QString& timeSect) {
+qint64 record(const Context& ctx, SendToRecord r, const EditorState* state, const QString& timeSect) {
     HistoryStore store(ctx.home.filePath(HistoryStore::kFileName));
     QString error;
     EditorState copy = state ? *state : EditorState{};
-    const int b = recordSend(store, r, ctx.home.root(),
+    const qint64 b = recordSend(store, r, ctx.home.root(),
                              [&](const QString& path, QString* why) {
                                  return saveProgram(path, r.programKind, copy, timeSect, ctx.home.settings(), why);
                              },

@@ -3,6 +3,7 @@
 #include "settings/ini_options.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace lc {
@@ -16,17 +17,21 @@ int historyKind(int sendKind, ProgramKind programKind) {
     }
 }
 
-int recordSend(HistoryStore& store, const SendToRecord& send, const QString& homeRoot,
-               const std::function<bool(const QString& path, QString* error)>& saveCopy, QString* error) {
+qint64 recordSend(HistoryStore& store, const SendToRecord& send, const QString& homeRoot,
+                  const std::function<bool(const QString& path, QString* error)>& saveCopy, QString* error) {
     auto fail = [&](const QString& why) {
+        store.rollback();
         if (error)
             *error = why;
-        return -1;
+        return qint64(-1);
     };
-    if (!store.ok())
-        return fail(store.error());
+    if (!store.ok() || !store.begin()) {
+        if (error)
+            *error = store.error();
+        return -1;
+    }
     const int kind = historyKind(send.sendKind, send.programKind);
-    const int b = store.newRecord(kind, send.name, send.now);
+    const qint64 b = store.newRecord(kind, send.name, send.now);
     if (b < 0)
         return fail(store.error());
     const bool duty = send.programKind == ProgramKind::OnDuty;
@@ -57,16 +62,19 @@ int recordSend(HistoryStore& store, const SendToRecord& send, const QString& hom
         ok = store.addBright(b, send.brightness.level, send.brightness.mode, duty) && ok;
         snRows();
         ok = store.addSynTime(b, when) && ok;
-        const QString copy = QDir(homeRoot).filePath(QStringLiteral("temp/%1.db").arg(b));
-        ok = store.addProgram(b, copy) && ok;
-        QDir().mkpath(QDir(homeRoot).filePath(QStringLiteral("temp")));
+        // The copy first: a record never names a file that is not there.
+        const QString folder = QDir(homeRoot).filePath(QStringLiteral("temp"));
+        const QString copy = QDir(folder).filePath(QStringLiteral("%1.db").arg(b));
+        if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+            return fail(QStringLiteral("the program copy cannot be kept: %1 is not a folder").arg(folder));
         QString why;
         if (saveCopy && !saveCopy(copy, &why))
-            return fail(why);
+            return fail(QStringLiteral("the program copy cannot be kept: %1").arg(why));
+        ok = store.addProgram(b, copy) && ok;
         break;
     }
     }
-    if (!ok)
+    if (!ok || !store.commit())
         return fail(store.error());
     return b;
 }

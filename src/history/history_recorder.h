@@ -27,13 +27,15 @@ int historyKind(int sendKind, ProgramKind programKind);
 
 // Records a send before any byte goes out: the List row and its details;
 // for a program send also a copy of the program as temp/<Bianhao>.db
-// (written by saveCopy). Returns the Bianhao, or -1 with *error set.
-int recordSend(HistoryStore& store, const SendToRecord& send, const QString& homeRoot,
+// (written by saveCopy). The copy is written before the record is kept: a
+// copy that cannot be written leaves no record. Returns the Bianhao, or -1
+// with *error set.
+qint64 recordSend(HistoryStore& store, const SendToRecord& send, const QString& homeRoot,
                const std::function<bool(const QString& path, QString* error)>& saveCopy, QString* error);
 
 // What restoring a record brings back.
 struct RestorePlan {
-    int bianhao = 0;
+    qint64 bianhao = 0;
     int kind = -1;
     std::vector<HistoryStore::SnRow> sn;
     QString synTime;

@@ -1,5 +1,7 @@
 #include "history/history_store.h"
 
+#include "settings/file_writes.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -29,6 +31,11 @@ const char* const kSchema[] = {
 
 HistoryStore::HistoryStore(const QString& path)
     : connection_(QStringLiteral("lc-history-") + QUuid::createUuid().toString(QUuid::Id128)) {
+    // The database is opened in place: only ever a regular file.
+    if (QString why; !isRegularOrMissing(path, &why)) {
+        error_ = QStringLiteral("history %1").arg(why);
+        return;
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db.setDatabaseName(path);
     if (!db.open()) {
@@ -75,11 +82,11 @@ std::vector<HistoryStore::Row> HistoryStore::list() const {
     if (!q.exec(QStringLiteral("select * from List order by Bianhao desc")))
         return out;
     while (q.next())
-        out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
+        out.push_back({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
     return out;
 }
 
-int HistoryStore::newRecord(int kind, const QString& name, const QDateTime& when) {
+qint64 HistoryStore::newRecord(int kind, const QString& name, const QDateTime& when) {
     QString clean = name;
     clean.remove(u'\'');
     if (!exec(QStringLiteral("insert into List (ID,Datatime,Name) VALUES(?,?,?)"),
@@ -88,33 +95,45 @@ int HistoryStore::newRecord(int kind, const QString& name, const QDateTime& when
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     if (!q.exec(QStringLiteral("SELECT last_insert_rowid()")) || !q.next())
         return -1;
-    return q.value(0).toInt();
+    return q.value(0).toLongLong();
 }
 
-bool HistoryStore::addNormalTimePeriod(int id, const QString& time1) {
+bool HistoryStore::begin() { return ok_ && QSqlDatabase::database(connection_, false).transaction(); }
+
+bool HistoryStore::commit() {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (db.commit())
+        return true;
+    error_ = db.lastError().text();
+    return false;
+}
+
+void HistoryStore::rollback() { QSqlDatabase::database(connection_, false).rollback(); }
+
+bool HistoryStore::addNormalTimePeriod(qint64 id, const QString& time1) {
     return exec(QStringLiteral("insert into NormalTimePeriod (ID,time1) VALUES(?,?)"), {id, time1});
 }
 
-bool HistoryStore::addSpecialTimePeriod(int id, const QString& time1) {
+bool HistoryStore::addSpecialTimePeriod(qint64 id, const QString& time1) {
     return exec(QStringLiteral("insert into SpecialTimePeriod (ID,time1) VALUES(?,?)"), {id, time1});
 }
 
-bool HistoryStore::addBright(int id, int level, int mode, bool onDuty) {
+bool HistoryStore::addBright(qint64 id, int level, int mode, bool onDuty) {
     return exec(onDuty ? QStringLiteral("insert into Bright2 (ID,Bright,Brightauto) VALUES(?,?,?)")
                        : QStringLiteral("insert into Bright (ID,Bright,Brightauto) VALUES(?,?,?)"),
                 {id, level, mode});
 }
 
-bool HistoryStore::addSn(int id, const QString& serial, bool select, bool master) {
+bool HistoryStore::addSn(qint64 id, const QString& serial, bool select, bool master) {
     return exec(QStringLiteral("insert into Sn (ID,Sn,SnSelect,Master) VALUES(?,?,?,?)"),
                 {id, serial, select ? -1 : 0, master ? -1 : 0});
 }
 
-bool HistoryStore::addSynTime(int id, const QString& when) {
+bool HistoryStore::addSynTime(qint64 id, const QString& when) {
     return exec(QStringLiteral("insert into SYNtime (ID,Datatimes) VALUES(?,?)"), {id, when});
 }
 
-bool HistoryStore::addProgram(int id, const QString& path) {
+bool HistoryStore::addProgram(qint64 id, const QString& path) {
     return exec(QStringLiteral("insert into Program (ID,Path) VALUES(?,?)"), {id, path});
 }
 
@@ -122,7 +141,7 @@ namespace {
 
 // Runs "select * from T where ID = ?" and calls `row` for each row.
 template <class F>
-void selectById(const QString& connection, const char* table, int id, F row) {
+void selectById(const QString& connection, const char* table, qint64 id, F row) {
     QSqlQuery q(QSqlDatabase::database(connection, false));
     q.prepare(QStringLiteral("select * from %1 where ID = ?").arg(QLatin1String(table)));
     q.addBindValue(id);
@@ -134,7 +153,7 @@ void selectById(const QString& connection, const char* table, int id, F row) {
 
 }  // namespace
 
-std::vector<HistoryStore::SnRow> HistoryStore::sn(int id) const {
+std::vector<HistoryStore::SnRow> HistoryStore::sn(qint64 id) const {
     std::vector<SnRow> out;
     selectById(connection_, "Sn", id, [&](QSqlQuery& q) {
         out.push_back({q.value(2).toString(), q.value(3).toInt() != 0, q.value(4).toInt() != 0});
@@ -142,7 +161,7 @@ std::vector<HistoryStore::SnRow> HistoryStore::sn(int id) const {
     return out;
 }
 
-bool HistoryStore::bright(int id, bool onDuty, BrightRow* out) const {
+bool HistoryStore::bright(qint64 id, bool onDuty, BrightRow* out) const {
     bool found = false;
     selectById(connection_, onDuty ? "Bright2" : "Bright", id, [&](QSqlQuery& q) {
         *out = {q.value(1).toInt(), q.value(2).toInt()};
@@ -151,25 +170,25 @@ bool HistoryStore::bright(int id, bool onDuty, BrightRow* out) const {
     return found;
 }
 
-QString HistoryStore::normalTimePeriod(int id) const {
+QString HistoryStore::normalTimePeriod(qint64 id) const {
     QString out;
     selectById(connection_, "NormalTimePeriod", id, [&](QSqlQuery& q) { out = q.value(1).toString(); });
     return out;
 }
 
-QString HistoryStore::specialTimePeriod(int id) const {
+QString HistoryStore::specialTimePeriod(qint64 id) const {
     QString out;
     selectById(connection_, "SpecialTimePeriod", id, [&](QSqlQuery& q) { out = q.value(2).toString(); });
     return out;
 }
 
-QString HistoryStore::program(int id) const {
+QString HistoryStore::program(qint64 id) const {
     QString out;
     selectById(connection_, "Program", id, [&](QSqlQuery& q) { out = q.value(2).toString(); });
     return out;
 }
 
-QString HistoryStore::synTime(int id) const {
+QString HistoryStore::synTime(qint64 id) const {
     QString out;
     selectById(connection_, "SYNtime", id, [&](QSqlQuery& q) { out = q.value(2).toString(); });
     return out;

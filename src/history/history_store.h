@@ -9,13 +9,14 @@ namespace lc {
 // The history of sends: SQLite file history.db in the data home with the
 // tables List, Bright, Bright2, NormalTimePeriod, SpecialTimePeriod,
 // Program, Sn and SYNtime (columns in their fixed positions). Created when
-// missing. Every statement binds its values.
+// missing (only ever as a regular file). Every statement binds its values.
+// Record numbers are 64-bit.
 class HistoryStore {
 public:
     static constexpr QStringView kFileName = u"history.db";
 
     struct Row {
-        int Bianhao = 0;
+        qint64 Bianhao = 0;
         int ID = 0;
         QString Datatime;
         QString Name;
@@ -42,21 +43,25 @@ public:
     std::vector<Row> list() const;
     // A new record; apostrophes are removed from the name. Returns the new
     // Bianhao, or -1 (error() says why).
-    int newRecord(int kind, const QString& name, const QDateTime& when);
-    bool addNormalTimePeriod(int id, const QString& time1);
-    bool addSpecialTimePeriod(int id, const QString& time1);
-    bool addBright(int id, int level, int mode, bool onDuty);
-    bool addSn(int id, const QString& serial, bool select, bool master);
-    bool addSynTime(int id, const QString& when);
-    bool addProgram(int id, const QString& path);
+    qint64 newRecord(int kind, const QString& name, const QDateTime& when);
+    // Groups the writes of one record: all of them stay, or none.
+    bool begin();
+    bool commit();
+    void rollback();
+    bool addNormalTimePeriod(qint64 id, const QString& time1);
+    bool addSpecialTimePeriod(qint64 id, const QString& time1);
+    bool addBright(qint64 id, int level, int mode, bool onDuty);
+    bool addSn(qint64 id, const QString& serial, bool select, bool master);
+    bool addSynTime(qint64 id, const QString& when);
+    bool addProgram(qint64 id, const QString& path);
 
-    std::vector<SnRow> sn(int id) const;
-    bool bright(int id, bool onDuty, BrightRow* out) const;
+    std::vector<SnRow> sn(qint64 id) const;
+    bool bright(qint64 id, bool onDuty, BrightRow* out) const;
     // With several rows, the last one wins.
-    QString normalTimePeriod(int id) const;
-    QString specialTimePeriod(int id) const;
-    QString program(int id) const;
-    QString synTime(int id) const;
+    QString normalTimePeriod(qint64 id) const;
+    QString specialTimePeriod(qint64 id) const;
+    QString program(qint64 id) const;
+    QString synTime(qint64 id) const;
 
     // The eight deletes in their order; then every file under the temp
     // folder (recursively) is removed, the folders stay.

@@ -1,5 +1,7 @@
 #include "program/program_file.h"
 
+#include "settings/file_writes.h"
+
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 
@@ -10,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <QtEndian>
 
@@ -186,7 +189,15 @@ std::vector<Record> recordsFor(const ProgramTable& table, const TheDateAndTime& 
 }
 
 bool writeRecords(const QString& path, const std::vector<Record>& records, QString* error) {
-    const QFileInfo target(path);
+    // The file a link leads to is replaced, and only a regular file.
+    QString why;
+    const QString destination = writeTarget(path, &why);
+    if (destination.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("cannot save %1").arg(why);
+        return false;
+    }
+    const QFileInfo target(destination);
     if (!QDir().mkpath(target.absolutePath())) {
         if (error)
             *error = QStringLiteral("cannot create the folder %1").arg(target.absolutePath());
@@ -196,7 +207,6 @@ bool writeRecords(const QString& path, const std::vector<Record>& records, QStri
                          QStringLiteral(".%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
     QFile::remove(temp);
     bool ok = false;
-    QString why;
     {
         Connection c(temp, false);
         if (!c.ok()) {
@@ -238,7 +248,8 @@ bool writeRecords(const QString& path, const std::vector<Record>& records, QStri
     }
     if (ok) {
         std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(temp.toStdString()), std::filesystem::path(path.toStdString()), ec);
+        std::filesystem::rename(std::filesystem::path(temp.toStdString()), std::filesystem::path(destination.toStdString()),
+                                ec);
         ok = !ec;
         if (!ok)
             why = QString::fromStdString(ec.message());
@@ -265,6 +276,11 @@ bool readRecords(const QString& path, std::vector<Record>* records, QString* err
             *error = QStringLiteral("cannot open the program %1: %2").arg(QFileInfo(path).fileName(), why);
         return false;
     };
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return fail(file.exists() ? QStringLiteral("it is not a file") : QStringLiteral("the file does not exist"));
+    if (file.size() > kMaxProgramFileBytes)
+        return fail(QStringLiteral("it is too large to be a program"));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("the file cannot be read"));
@@ -272,7 +288,15 @@ bool readRecords(const QString& path, std::vector<Record>* records, QString* err
         return fail(QStringLiteral("it is not a program file"));
     f.close();
 
-    Connection c(path, true);
+    // A private copy is read: the database engine may write beside the file
+    // it opens (journals of a file in WAL mode), never beside the operator's.
+    const QTemporaryDir copies;
+    const QString copy = copies.filePath(QStringLiteral("program.db"));
+    if (!copies.isValid() || !QFile::copy(path, copy))
+        return fail(QStringLiteral("the file cannot be read"));
+    if (const QFileInfo wal(path + QStringLiteral("-wal")); wal.isFile() && wal.size() <= kMaxProgramFileBytes)
+        QFile::copy(wal.filePath(), copy + QStringLiteral("-wal"));
+    Connection c(copy, false);
     if (!c.ok())
         return fail(c.error());
     QSqlQuery info(c.db());
@@ -301,10 +325,13 @@ bool readRecords(const QString& path, std::vector<Record>* records, QString* err
     }
     QSqlQuery q(c.db());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT %1 FROM items ORDER BY rowid LIMIT %2").arg(select.join(u','), QString::number(maxRecords))))
+    if (!q.exec(QStringLiteral("SELECT %1 FROM items ORDER BY rowid LIMIT %2")
+                    .arg(select.join(u','), QString::number(maxRecords + 1))))
         return fail(q.lastError().text());
     records->clear();
     while (q.next()) {
+        if (int(records->size()) == maxRecords)
+            return fail(QStringLiteral("it holds more than %1 items").arg(maxRecords));
         Record r;
         int col = 0;
         auto text = [&] { return q.value(col++).toString(); };
@@ -361,21 +388,28 @@ uint8_t byteOf(int v) { return uint8_t(qBound(0, v, 255)); }
 
 }  // namespace
 
-bool read(const QString& path, const QString& homeRoot, Content* content, QString* error) {
-    std::vector<Record> records;
-    if (!readRecords(path, &records, error))
+bool readProgramRecords(const QString& path, std::vector<Record>* records, QString* error) {
+    if (!readRecords(path, records, error))
         return false;
     auto fail = [&](const QString& why) {
         if (error)
             *error = QStringLiteral("cannot open the program %1: %2").arg(QFileInfo(path).fileName(), why);
         return false;
     };
-    if (records.empty())
+    if (records->empty())
         return fail(QStringLiteral("it holds no items"));
     bool ok = false;
-    const int n = records.front().index.trimmed().toInt(&ok);
+    const int n = records->front().index.trimmed().toInt(&ok);
     if (!ok || n < 0 || n >= ProgramTable::kSlots)
-        return fail(QStringLiteral("its first item has an invalid position \"%1\"").arg(records.front().index));
+        return fail(QStringLiteral("its first item has an invalid position \"%1\"").arg(records->front().index));
+    return true;
+}
+
+bool read(const QString& path, const QString& homeRoot, Content* content, QString* error) {
+    std::vector<Record> records;
+    if (!readProgramRecords(path, &records, error))
+        return false;
+    const int n = records.front().index.trimmed().toInt();
 
     Content c;
     c.entries = n + 1;

@@ -28,6 +28,7 @@ const QByteArray& placeholderBitmap();
 // Limits that keep a hostile file from costing more than a program can hold.
 inline constexpr qint64 kMaxPictureBytes = 4 * 1024 * 1024;
 inline constexpr int kMaxTextLength = 1000;
+inline constexpr qint64 kMaxProgramFileBytes = 256 * 1024 * 1024;
 
 // One stored record, column by column.
 struct Record {
@@ -105,8 +106,12 @@ struct Content {
 // Item bitmap paths are rebuilt inside homeRoot from the file-name part of
 // the stored path only.
 bool read(const QString& path, const QString& homeRoot, Content* content, QString* error);
-// Reads the raw records in file order (for inspection).
+// Reads the raw records in file order (for inspection); a file with more
+// than maxRecords rows is refused. Never writes beside the file.
 bool readRecords(const QString& path, std::vector<Record>* records, QString* error, int maxRecords = 45);
+// The records of a program file as read() takes them: at least one, the
+// first with a valid position; refused with read()'s messages otherwise.
+bool readProgramRecords(const QString& path, std::vector<Record>* records, QString* error);
 
 // Takes a read program over: writes its files into the home and the
 // brightness pair of the program kind into the settings.

@@ -42,21 +42,42 @@ int textHeight(const QFont& font) {
 
 int widthLimit(bool nonLd) { return nonLd ? 720 : 1080; }
 
+namespace {
+
+// Whether a style asks the editor to cut a text that is too wide (else the
+// style draws the longest prefix that fits).
+bool trimsTheText(QStringView style, int limit) {
+    const bool hd = style.contains(u"HD");
+    return (limit == 720 && !hd) || (limit == 1080 && hd);
+}
+
+// The longest prefix of the text narrower than the limit. Widths grow with
+// the prefix, so the cut is found by halving: a handful of measurements,
+// however long the text.
+QString longestFitting(const QString& text, int limit, const std::function<int(const QString&)>& width) {
+    qsizetype lo = 0, hi = text.size();  // the prefix of lo characters fits
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (width(text.left(mid)) < limit)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    if (lo > 0 && lo < text.size() && text[lo - 1].isHighSurrogate())
+        --lo;  // never half a character
+    return text.left(lo);
+}
+
+}  // namespace
+
 WidthDecision applyWidthLimit(QStringView style, const QString& text, bool nonLd,
                               const std::function<int(const QString&)>& width) {
     const int limit = widthLimit(nonLd);
     if (width(text) < limit)
         return {WidthDecision::Whole, text};
-    const bool hd = style.contains(u"HD");
-    if ((limit == 720 && !hd) || (limit == 1080 && hd))
+    if (trimsTheText(style, limit))
         return {WidthDecision::TrimEditor, {}};
-    QString prefix;
-    for (QChar c : text) {
-        if (width(prefix + c) >= limit)
-            break;
-        prefix += c;
-    }
-    return {WidthDecision::Prefix, prefix};
+    return {WidthDecision::Prefix, longestFitting(text, limit, width)};
 }
 
 QImage PainBmp(QStringView style, const TextFormat& format, const QString& drawnText) {
@@ -85,48 +106,40 @@ QImage PainBmp(QStringView style, const TextFormat& format, const QString& drawn
     return image;
 }
 
-RenderedText renderTextForStyle(QStringView style, const QString& text, const TextFormat& format, bool nonLd) {
+namespace {
+
+// The editor's cut: the text loses its last characters until every style
+// that trims can draw it whole; then each style draws what fits.
+RenderedText renderStyles(const QStringList& styles, const QString& text, const TextFormat& format, bool nonLd) {
+    const int limit = widthLimit(nonLd);
+    std::vector<std::function<int(const QString&)>> widths;
+    for (const QString& style : styles)
+        widths.push_back([font = textFont(style, format)](const QString& t) { return textWidth(font, t); });
     QString current = text;
-    const QFont font = textFont(style, format);
-    for (;;) {
-        const WidthDecision d =
-            applyWidthLimit(style, current, nonLd, [&](const QString& t) { return textWidth(font, t); });
-        if (d.kind == WidthDecision::TrimEditor) {
-            current.chop(1);
-            continue;
-        }
-        return {current, {PainBmp(style, format, d.drawn)}};
+    bool cut = true;
+    while (cut) {
+        cut = false;
+        for (int i = 0; i < styles.size(); ++i)
+            if (trimsTheText(styles[i], limit) && widths[size_t(i)](current) >= limit) {
+                current = longestFitting(current, limit, widths[size_t(i)]);
+                cut = true;
+            }
     }
+    RenderedText out{current, {}};
+    for (int i = 0; i < styles.size(); ++i)
+        out.bitmaps.push_back(
+            PainBmp(styles[i], format, applyWidthLimit(styles[i], current, nonLd, widths[size_t(i)]).drawn));
+    return out;
+}
+
+}  // namespace
+
+RenderedText renderTextForStyle(QStringView style, const QString& text, const TextFormat& format, bool nonLd) {
+    return renderStyles({style.toString()}, text, format, nonLd);
 }
 
 RenderedText renderTextItem(const QString& text, const TextFormat& format, bool nonLd) {
-    QString current = text;
-    const QStringList& styles = RenderStyles();
-    std::vector<QFont> fonts;
-    for (const QString& style : styles)
-        fonts.push_back(textFont(style, format));
-    for (;;) {
-        std::vector<QString> drawn;
-        bool trimmed = false;
-        for (int i = 0; i < styles.size(); ++i) {
-            const QFont& font = fonts[size_t(i)];
-            const WidthDecision d =
-                applyWidthLimit(styles[i], current, nonLd, [&](const QString& t) { return textWidth(font, t); });
-            if (d.kind == WidthDecision::TrimEditor) {
-                // The editor drops the last character; everything is drawn again.
-                current.chop(1);
-                trimmed = true;
-                break;
-            }
-            drawn.push_back(d.drawn);
-        }
-        if (trimmed)
-            continue;
-        RenderedText out{current, {}};
-        for (int i = 0; i < styles.size(); ++i)
-            out.bitmaps.push_back(PainBmp(styles[i], format, drawn[size_t(i)]));
-        return out;
-    }
+    return renderStyles(RenderStyles(), text, format, nonLd);
 }
 
 bool writeTextItemBitmaps(const QString& basePath, const RenderedText& rendered, QString* error) {

@@ -68,7 +68,7 @@ void TfrmHistory::restoreSelected() {
         return;
     const HistoryStore store(home_.filePath(HistoryStore::kFileName));
     HistoryStore::Row r;
-    r.Bianhao = grid->item(row, 0)->text().toInt();
+    r.Bianhao = grid->item(row, 0)->text().toLongLong();
     r.ID = grid->item(row, 1)->text().toInt();
     const RestorePlan plan = planRestore(store, r);
     main_->setRestore(true, plan.serials());

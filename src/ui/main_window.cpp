@@ -662,7 +662,7 @@ void Ttpform::startSend(ProgramKind kind) {
     HistoryStore store(home_.filePath(HistoryStore::kFileName));
     QString error;
     const QString timeSect = kind == ProgramKind::OnDuty ? record.specialSnapshot : record.weeklySnapshot;
-    const int b = recordSend(store, record, home_.root(),
+    const qint64 b = recordSend(store, record, home_.root(),
                              [this, kind, timeSect](const QString& path, QString* why) {
                                  return SaveHistoryofProgramData(QFileInfo(path).absolutePath(),
                                                                  QFileInfo(path).fileName(), kind, editor_, timeSect,

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QProcess>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using lc::test::TempHome;
@@ -281,4 +282,44 @@ TEST(Cli, SettingTheClockIsRecordedLikeInTheWindow) {
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].toObject()["ID"].toInt(), 0);  // a clock send
     EXPECT_EQ(rows[0].toObject()["Sn"].toArray()[0].toString(), "LD010-0006");
+}
+
+TEST(Cli, ProgramBuildNamesTheItemAndTheField) {
+    TempHome home(true);
+    const std::pair<QByteArray, const char*> cases[] = {
+        {R"([{"name":138},{"name":139},{"name":141,"text":5}])", "item 3: text must be a string"},
+        {R"([{"name":138,"caption":null}])", "item 1: caption must be a string"},
+        {R"([{"name":139,"inspeed":300}])", "item 1: inspeed must be a whole number from 0 to 255"},
+        {R"([{"name":139,"stoptime":2.5}])", "item 1: stoptime must be a whole number"},
+        {R"([{"name":139,"time":"x"}])", "item 1: time must be"},
+        {R"([{"name":"soon"}])", "item 1: \"name\" must be a kind code"},
+        {"[{\"name\":141,\"text\":\"" + QByteArray(201, 'x') + "\"}]", "item 1: text is longer than 200 characters"},
+    };
+    for (const auto& [items, says] : cases) {
+        home.write("in.json", "{\"items\":" + items + "}");
+        const CtlResult r = ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")});
+        EXPECT_EQ(r.code, 2) << items.data();
+        EXPECT_TRUE(r.err.contains(says)) << r.err.data();
+        EXPECT_FALSE(QFile::exists(home.file("p.db")));
+    }
+    home.write("in.json", "{\"items\":[{\"name\":141,\"text\":\"" + QByteArray(200, 'i') + "\"}]}");
+    EXPECT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+}
+
+TEST(Cli, ShowRefusesWhatPreviewAndSendRefuse) {
+    TempHome home(true);
+    home.write("in.json", R"({"items":[{"name":138},{"name":139}]})");
+    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+    std::vector<lc::program_file::Record> records;
+    QString error;
+    ASSERT_TRUE(lc::program_file::readRecords(home.file("p.db"), &records, &error));
+    records.front().index = "99";  // the first record names no slot
+    std::reverse(records.begin(), records.end());
+    ASSERT_TRUE(lc::program_file::writeRecords(home.file("bad.db"), records, &error));
+    const CtlResult show = ctl({"--home", home.path(), "program", "show", home.file("bad.db")});
+    const CtlResult preview = ctl({"--home", home.path(), "preview", home.file("bad.db"), "-o", home.file("x.gif")});
+    EXPECT_EQ(show.code, 2);
+    EXPECT_EQ(preview.code, 2);
+    EXPECT_TRUE(show.err.contains("invalid position")) << show.err.data();
+    EXPECT_EQ(show.err, preview.err);
 }

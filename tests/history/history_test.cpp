@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace lc;
@@ -36,7 +39,7 @@ TEST(History, AProgramSendToThreeCrossesAddsOneRecordWithItsDetails) {
     HistoryStore store(home.file("history.db"));
     ASSERT_TRUE(store.ok()) << store.error().toStdString();
     QString error;
-    const int b = recordSend(store, programSend({"LD010-0006", "LD010-0007", "LD010-0008"}), home.path(), writeCopy, &error);
+    const qint64 b = recordSend(store, programSend({"LD010-0006", "LD010-0007", "LD010-0008"}), home.path(), writeCopy, &error);
     ASSERT_GT(b, 0) << error.toStdString();
     const auto rows = store.list();
     ASSERT_EQ(rows.size(), 1u);
@@ -138,7 +141,7 @@ TEST(History, ApostrophesNeverBreakAStatement) {
     QString error;
     SendToRecord s = programSend({"LD'10-0006"});
     s.name = "Programme d'été";
-    const int b = recordSend(store, s, home.path() + "/l'officine", writeCopy, &error);
+    const qint64 b = recordSend(store, s, home.path() + "/l'officine", writeCopy, &error);
     ASSERT_GT(b, 0) << error.toStdString();
     EXPECT_EQ(store.list().front().Name, QString::fromUtf8("Programme dété"));
     EXPECT_EQ(store.sn(b).front().Sn, "LD'10-0006");
@@ -157,4 +160,67 @@ TEST(History, AMissingDatabaseIsCreatedAndAnUnwritableOneReportsAnError) {
     QString error;
     EXPECT_EQ(recordSend(broken, programSend({"LD010-0006"}), home.path(), writeCopy, &error), -1);
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(History, ACopyThatCannotBeWrittenLeavesNoRecord) {
+    TempHome home;
+    HistoryStore store(home.file("history.db"));
+    home.write("temp", "a file where the copies' folder should be");
+    QString error;
+    EXPECT_EQ(recordSend(store, programSend({"LD010-0006"}), home.path(), writeCopy, &error), -1);
+    EXPECT_TRUE(error.contains("not a folder")) << error.toStdString();
+    EXPECT_TRUE(store.list().empty());
+    // A copy the saver refuses: the same.
+    QFile::remove(home.file("temp"));
+    auto refuse = [](const QString&, QString* why) {
+        *why = QStringLiteral("bad caption");
+        return false;
+    };
+    EXPECT_EQ(recordSend(store, programSend({"LD010-0006"}), home.path(), refuse, &error), -1);
+    EXPECT_TRUE(error.contains("bad caption"));
+    EXPECT_TRUE(store.list().empty());
+    EXPECT_TRUE(store.sn(1).empty());
+    // And a good one is kept, numbered on.
+    EXPECT_GT(recordSend(store, programSend({"LD010-0006"}), home.path(), writeCopy, &error), 0);
+    EXPECT_EQ(store.list().size(), 1u);
+}
+
+TEST(History, NumbersBeyondThirtyTwoBitsReadBack) {
+    TempHome home;
+    {
+        HistoryStore store(home.file("history.db"));
+        QString error;
+        ASSERT_GT(recordSend(store, programSend({"LD010-0006"}), home.path(), writeCopy, &error), 0);
+    }
+    {
+        // The last number at 2^31 - 1.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "raw");
+        db.setDatabaseName(home.file("history.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec("UPDATE List SET Bianhao = 2147483647");
+        QSqlQuery(db).exec("UPDATE sqlite_sequence SET seq = 2147483647 WHERE name = 'List'");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("raw");
+    HistoryStore store(home.file("history.db"));
+    QString error;
+    const qint64 b = recordSend(store, programSend({"LD010-0007"}), home.path(), writeCopy, &error);
+    EXPECT_EQ(b, qint64(2147483648));
+    const auto rows = store.list();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Bianhao, qint64(2147483648));
+    EXPECT_EQ(store.sn(b).front().Sn, "LD010-0007");
+    EXPECT_EQ(store.program(b), home.file("temp/2147483648.db"));
+}
+
+TEST(History, OnlyARegularFileIsTheHistory) {
+    TempHome home;
+    ASSERT_EQ(mkfifo(home.file("pipe").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(home.file("pipe"), home.file("history.db")));
+    HistoryStore store(home.file("history.db"));
+    EXPECT_FALSE(store.ok());
+    EXPECT_TRUE(store.error().contains("not a regular file")) << store.error().toStdString();
+    struct stat st {};
+    ASSERT_EQ(stat(home.file("pipe").toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }

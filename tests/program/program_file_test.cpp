@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace lc;
@@ -287,11 +288,6 @@ TEST(ProgramFile, HostileContentStaysInsideTheHomeAndBounded) {
                       insertRow("'3'", "'../../escape.bmp'"), insertRow("'2'", escape),
                       insertRow("'1'", "'C:\\\\Windows\\\\davavazo.ini'", "randomblob(300)"),
                       insertRow("'0'", "'Texte.0_0.bmp'", "zeroblob(50 * 1024 * 1024)")});
-    // 100 000 more rows that a program cannot hold.
-    writeRawDatabase(home.file("h.db"), {"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 100000) "
-                                         "INSERT INTO items SELECT '0','c','t','d',0,0,0,0,0,'0','1',0,0,0,0,0,0,"
-                                         "x'00',x'00',x'00',x'00',x'00',x'00',x'00',x'00',x'00',x'00',"
-                                         "'',0,0,'','','',0,0,0 FROM c"});
     home.write("davavazo.ini", "[system]\nfont=1\n");
     EditorState state;
     QString error;
@@ -311,4 +307,50 @@ TEST(ProgramFile, HostileContentStaysInsideTheHomeAndBounded) {
     EXPECT_EQ(home.read("Texte.0_0_LD0.bmp"), program_file::placeholderBitmap());
     const QStringList written = QDir(home.path()).entryList({"*.bmp"}, QDir::Files);
     EXPECT_LE(written.size(), 4 * 11);
+
+    // 100 000 more rows that a program cannot hold.
+    writeRawDatabase(home.file("h.db"), {"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 100000) "
+                                         "INSERT INTO items SELECT '0','c','t','d',0,0,0,0,0,'0','1',0,0,0,0,0,0,"
+                                         "x'00',x'00',x'00',x'00',x'00',x'00',x'00',x'00',x'00',x'00',"
+                                         "'',0,0,'','','',0,0,0 FROM c"});
+    // Such a file is refused at once, and the program in hand stays.
+    EXPECT_FALSE(openProgram(home.file("h.db"), OpenOperation::Open1, ProgramKind::Normal, state, home.path(),
+                             Settings(home.file("davavazo.ini")), nullptr, &error));
+    EXPECT_TRUE(error.contains("more than 45 items")) << error.toStdString();
+    EXPECT_EQ(state.normal.count, 4);
+}
+
+TEST(ProgramFile, SavesGoThroughLinksToRegularFilesAndReadsWriteNothing) {
+    Fixture f;
+    f.makeProgram();
+    QString error;
+    // Through a link: the file it names is replaced, the link stays.
+    f.home.write("real.db", "old");
+    ASSERT_TRUE(QFile::link(f.home.file("real.db"), f.home.file("link.db")));
+    ASSERT_TRUE(saveProgram(f.home.file("link.db"), ProgramKind::Normal, f.state, "", f.settings, &error))
+        << error.toStdString();
+    EXPECT_TRUE(QFileInfo(f.home.file("link.db")).isSymLink());
+    EXPECT_TRUE(f.home.read("real.db").startsWith("SQLite format 3"));
+    // Onto a pipe, directly or through a link: refused, the pipe stays.
+    ASSERT_EQ(mkfifo(f.home.file("pipe").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(f.home.file("pipe"), f.home.file("piped.db")));
+    for (const char* name : {"pipe", "piped.db"}) {
+        EXPECT_FALSE(saveProgram(f.home.file(name), ProgramKind::Normal, f.state, "", f.settings, &error)) << name;
+        EXPECT_TRUE(error.contains("not a regular file")) << error.toStdString();
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(f.home.file("pipe").toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EditorState state;
+    EXPECT_FALSE(openProgram(f.home.file("pipe"), OpenOperation::Open1, ProgramKind::Normal, state, f.home.path(),
+                             f.settings, nullptr, &error));
+
+    // A file in WAL mode is read without a file appearing beside it.
+    ASSERT_TRUE(saveProgram(f.home.file("wal/p.db"), ProgramKind::Normal, f.state, "", f.settings, &error));
+    writeRawDatabase(f.home.file("wal/p.db"), {"PRAGMA journal_mode=WAL"});
+    const QStringList before = QDir(f.home.file("wal")).entryList(QDir::Files);
+    EXPECT_TRUE(openProgram(f.home.file("wal/p.db"), OpenOperation::Open1, ProgramKind::Normal, state,
+                            f.home.path(), f.settings, nullptr, &error))
+        << error.toStdString();
+    EXPECT_EQ(QDir(f.home.file("wal")).entryList(QDir::Files), before);
 }
