@@ -1,5 +1,6 @@
 #pragma once
 
+#include "program/program_file.h"
 #include "settings/data_home.h"
 
 #include <QMap>
@@ -57,5 +58,11 @@ int brightnessCommand(const QStringList& args, const Context& ctx);
 int hoursCommand(const QStringList& args, const Context& ctx);
 int historyCommand(const QStringList& args, const Context& ctx);
 int previewCommand(const QStringList& args, const Context& ctx);
+
+// A program description (JSON: "items" with their fields, the program-level
+// values) as the records of a program file; false with the item and field
+// that are wrong.
+bool programFromDescription(const QByteArray& json, bool onDuty, const DataHome& home,
+                            std::vector<program_file::Record>* records, QString* error);
 
 }  // namespace lc::cli

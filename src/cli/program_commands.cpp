@@ -211,15 +211,31 @@ int buildProgram(const QStringList& args, const DataHome& home) {
     QFile in(o.positional[0]);
     if (!in.open(QIODevice::ReadOnly))
         return usageError(QStringLiteral("cannot read %1").arg(o.positional[0]));
+    std::vector<Record> records;
+    QString error;
+    if (!programFromDescription(in.read(16 * 1024 * 1024), o.has("--on-duty"), home, &records, &error))
+        return usageError(QStringLiteral("%1: %2").arg(o.positional[0], error));
+    if (!program_file::writeRecords(o.value("-o"), records, &error))
+        return usageError(error);
+    return kOk;
+}
+
+}  // namespace
+
+bool programFromDescription(const QByteArray& json, bool onDuty, const DataHome& home,
+                            std::vector<program_file::Record>* out, QString* error) {
+    auto usageError = [error](const QString& why) {
+        *error = why;
+        return false;
+    };
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(in.read(16 * 1024 * 1024), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
     if (doc.isNull() || !doc.isObject())
-        return usageError(QStringLiteral("%1 is not a program description: %2").arg(o.positional[0], parseError.errorString()));
+        return usageError(QStringLiteral("not a program description: %1").arg(parseError.errorString()));
     const QJsonObject root = doc.object();
     const QJsonArray items = root.value("items").toArray();
     if (items.isEmpty() || items.size() > 44)
         return usageError(QStringLiteral("a program holds 1 to 44 items (%1 given)").arg(items.size()));
-    const bool onDuty = o.has("--on-duty");
     if (onDuty && items.size() > 6)
         return usageError(QStringLiteral("an on-duty program holds at most 6 items"));
 
@@ -279,13 +295,9 @@ int buildProgram(const QStringList& args, const DataHome& home) {
         r.isyesorno = isyesorno;
         records.push_back(std::move(r));
     }
-    QString error;
-    if (!program_file::writeRecords(o.value("-o"), records, &error))
-        return usageError(error);
-    return kOk;
+    *out = std::move(records);
+    return true;
 }
-
-}  // namespace
 
 int programCommand(const QStringList& args, const Context& ctx) {
     const DataHome& home = ctx.home;

@@ -41,7 +41,7 @@ const QStringList& Messages::newMessageKeys() {
         // Texts of the item editor: a full program, an empty send, a file
         // that could not be read.
         QStringLiteral("ProgramFull"), QStringLiteral("EmptyProgram"), QStringLiteral("OpenFailed"),
-        QStringLiteral("SettingsUnusable"),
+        QStringLiteral("SettingsUnusable"), QStringLiteral("NoCross"),
     };
     return keys;
 }

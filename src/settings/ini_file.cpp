@@ -139,6 +139,19 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
         problem_ = QStringLiteral("it is larger than %1 MiB").arg(kMaxFileSize / (1024 * 1024));
         return;
     }
+    parse(bytes);
+}
+
+IniFile IniFile::fromBytes(const QByteArray& bytes) {
+    IniFile ini{QString()};
+    if (bytes.size() > kMaxFileSize)
+        ini.problem_ = QStringLiteral("it is larger than %1 MiB").arg(kMaxFileSize / (1024 * 1024));
+    else
+        ini.parse(bytes);
+    return ini;
+}
+
+void IniFile::parse(const QByteArray& bytes) {
     problem_ = textFileProblem(bytes);
     if (!problem_.isEmpty())
         return;

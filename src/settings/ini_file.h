@@ -26,6 +26,8 @@ public:
     static constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
 
     explicit IniFile(QString path);
+    // A document from bytes, with no file behind it (writes fail).
+    static IniFile fromBytes(const QByteArray& bytes);
 
     const QString& path() const { return path_; }
     // True when the file existed and could be read.
@@ -72,6 +74,7 @@ private:
         bool changed = false;  // written again: saved as text + newline in UTF-8
     };
     Line& insertLine(size_t at, const QString& text);
+    void parse(const QByteArray& bytes);
     int findSection(QStringView section) const;          // line index of the header, or -1
     int sectionEnd(int headerLine) const;                // first line after the section
     int findKey(int headerLine, QStringView key) const;  // line index of the key, or -1

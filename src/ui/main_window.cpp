@@ -479,8 +479,11 @@ bool Ttpform::runSelectionWindow() {
 bool Ttpform::selectAtStartOfWork() {
     const QStringList serials = DeviceList(home_.root()).serials();
     deviceCount_ = int(serials.size());
-    if (serials.isEmpty())
+    if (serials.isEmpty()) {
+        // A program is made for a cross: there must be one first.
+        inform_(newMsg(u"NoCross"));
         return false;
+    }
     if (serials.size() == 1) {
         Selection s;
         s.chooseSingle(serials.first());
