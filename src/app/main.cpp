@@ -6,8 +6,11 @@
 #include "ui/app_shell.h"
 #include "ui/main_window.h"
 #include "ui/splash_window.h"
+#include "ui/upgrade_form.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QProcess>
 #include <QTextStream>
 #include <QTimer>
 
@@ -131,5 +134,17 @@ int main(int argc, char** argv) {
                          });
     }
     shell.mainWindow()->show();
-    return app.exec();
+    const int rc = app.exec();
+    // An upgrade that also updates the program: ledcross-updater replaces
+    // the program files once this process has ended, then starts it again.
+    if (const lc::TfrmUpgrade* upgrade = shell.upgradeWindow(); upgrade && upgrade->UpGradeRestar()) {
+        const QString updater = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("ledcross-updater"));
+        const QStringList updaterArgs = QStringList{QStringLiteral("--wait"), QString::number(QApplication::applicationPid()),
+                                                    QStringLiteral("--package"), upgrade->Param(),
+                                                    QStringLiteral("--program"), QApplication::applicationDirPath(),
+                                                    QStringLiteral("--restart"), QApplication::applicationFilePath()} +
+                                        QApplication::arguments().mid(1);
+        QProcess::startDetached(updater, updaterArgs);
+    }
+    return rc;
 }

@@ -36,6 +36,12 @@ const Entry kCommands[] = {
     {"brightness", brightnessCommand,
      "brightness --to SERIALS [--on-duty] auto|low|normal|strong   set and send the brightness"},
     {"hours", hoursCommand, "hours --to SERIALS               send the weekly opening hours of the settings"},
+    {"upgrade", upgradeCommand,
+     "upgrade --to SERIAL[,SERIAL…] PACKAGE.cross   load a package's firmware and animations into crosses\n"
+     "         (progress on stderr; exit 0 done, 1 a cross failed, 2 a bad package)"},
+    {"package", packageCommand,
+     "package check PACKAGE.cross       what a package would install, per cross style (JSON)\n"
+     "  package make -o OUT.cross [--firmware STYLE=FILE.bin]... [--animation N=DIR]... [--app DIR] [--will-update]"},
     {"history", historyCommand, "history list                     the history of sends as JSON, newest first"},
     {"settings", settingsCommand,
      "settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE   read or write davavazo.ini"},

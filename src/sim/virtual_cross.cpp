@@ -103,6 +103,8 @@ bool parseFaults(const QString& text, std::vector<Fault>* faults, QString* error
                 f.code = value.toInt(&numOk);
             else if (key == QLatin1String("body"))
                 f.body = value.toInt(&numOk);
+            else if (key == QLatin1String("block"))
+                f.block = value.toInt(&numOk);
             else
                 numOk = false;
             ok = ok && numOk;
@@ -172,7 +174,7 @@ std::vector<VirtualCross::Reply> VirtualCross::answer(const QByteArray& serial, 
     Reply reply{0, normal};
     for (const Fault& f : faults_) {
         if ((!f.serial.isEmpty() && f.serial != serial) || (f.code >= 0 && f.code != code) ||
-            (f.body >= 0 && f.body != bodies_))
+            (f.body >= 0 && f.body != bodies_) || (f.block >= 0 && f.block != block_))
             continue;
         switch (f.kind) {
         case Fault::Never: return {};
@@ -344,6 +346,7 @@ bool VirtualCross::parseBlockFrame(std::vector<Reply>& out) {
     changed_ = true;
     CrossState& c = cross(serial);
     uint8_t status = 0;
+    block_ = -1;
     auto be16 = [&](int at) { return fields.size() >= at + 2 ? qFromBigEndian<quint16>(fields.constData() + at) : 0; };
     auto be32 = [&](int at) { return fields.size() >= at + 4 ? qFromBigEndian<quint32>(fields.constData() + at) : 0u; };
     switch (code) {
@@ -354,6 +357,7 @@ bool VirtualCross::parseBlockFrame(std::vector<Reply>& out) {
     case FirmwareBlock: {
         const quint32 offset = be32(2);
         const QByteArray data = fields.mid(6);
+        block_ = int(offset / 1020) + 1;
         if (be16(0) != data.size() + 4 || offset + quint64(data.size()) > kMaxStoredFile) {
             status = 1;
             break;
@@ -363,13 +367,21 @@ bool VirtualCross::parseBlockFrame(std::vector<Reply>& out) {
         c.firmware.replace(offset, data.size(), data);
         break;
     }
-    case FirmwareEnd: c.firmwareComplete = true; break;
+    case FirmwareEnd:
+        c.firmwareComplete = true;
+        // From now on the cross runs the uploaded firmware: its version is
+        // the image's bytes 4 to 7.
+        if (c.firmware.size() >= 8)
+            for (int i = 0; i < 4; ++i)
+                c.version[size_t(i)] = uint8_t(c.firmware[4 + i]);
+        break;
     case VersionQuery: break;
     case AnimationBlock: {
         const int n = be16(2);
         const quint32 total = be32(12);
         const quint32 offset = be32(16);
         const QByteArray data = fields.mid(20);
+        block_ = int(offset / 1006) + 1;
         if (be16(0) != data.size() + 18 || total > kMaxStoredFile || offset + quint64(data.size()) > total) {
             status = 1;
             break;
@@ -593,6 +605,8 @@ QJsonObject VirtualCross::toJson() const {
         o["items"] = items;
         o["firmwareBytes"] = int(c.firmware.size());
         o["firmwareComplete"] = c.firmwareComplete;
+        // What the version query answers: the four version bytes.
+        o["version"] = hex(QByteArray(reinterpret_cast<const char*>(c.version.data()), 4));
         QJsonArray anims;
         for (const auto& [n, bytes] : c.animations)
             anims.append(QJsonObject{{"number", n}, {"bytes", int(bytes.size())}});

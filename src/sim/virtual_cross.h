@@ -30,10 +30,12 @@ struct Fault {
     QByteArray serial;
     int code = -1;   // command code, or item number for item records
     int body = -1;   // the n-th body received (1-based) since start
+    int block = -1;  // the n-th block (1-based) of a firmware or animation upload
 };
 // "never", "wrong", "attempt:3", "late:6000", "noise", "twelve", each
 // optionally followed by "@serial=S", "@code=A0" (hex) or "@item=3" or
-// "@body=5" (several targets joined by '+'); faults separated by ','.
+// "@body=5" or "@block=2" (several targets joined by '+'); faults separated
+// by ','. A block command answered "wrong" is refused (status 1).
 bool parseFaults(const QString& text, std::vector<Fault>* faults, QString* error);
 
 // One item record as received.
@@ -121,6 +123,7 @@ private:
     QByteArray buffer_;
     enum class Mode { Idle, Command } mode_ = Mode::Idle;
     int bodies_ = 0;
+    int block_ = -1;  // the upload block being answered (1-based), -1 for other frames
     int startDisplay_ = 0;
     int transmitter_ = 0;
     qint64 received_ = 0;

@@ -24,6 +24,7 @@ class TfrmAskOpen;
 class TfiletypeForm;
 class TnameForm;
 class TFDTsel;
+class TfrmUpgrade;
 
 // Creates the program's windows in their start-up order and keeps them for
 // the whole run.
@@ -57,6 +58,7 @@ public:
     TfiletypeForm* itemTypeDialog() const { return filetype_; }
     TnameForm* animationNames() const { return names_; }
     TFDTsel* dateWindowDialog() const { return dateWindow_; }
+    TfrmUpgrade* upgradeWindow() const { return upgrade_; }
 
 private:
     DataHome home_;
@@ -81,6 +83,7 @@ private:
     TfiletypeForm* filetype_ = nullptr;
     TnameForm* names_ = nullptr;
     TFDTsel* dateWindow_ = nullptr;
+    TfrmUpgrade* upgrade_ = nullptr;
 };
 
 }  // namespace lc

@@ -32,10 +32,11 @@ bool DeviceJobRunner::start(const ports::Choice& choice, Job job) {
     if (thread_)
         return false;
     cancel_.reset();
+    interrupt_.reset();
     thread_ = QThread::create([this, choice, job = std::move(job)] {
         // The transport is made in the thread that uses it.
         SystemClock clock;
-        clock.setInterrupt(cancel_.flag());  // a cancel ends every wait at once
+        clock.setInterrupt(interrupt_.flag());  // an abort ends every wait at once
         const std::unique_ptr<Transport> transport = makeTransport(choice, clock);
         SignalReporter reporter(this);
         Protocol protocol(*transport, clock, &reporter);

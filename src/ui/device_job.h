@@ -26,8 +26,14 @@ public:
     bool start(const ports::Choice& choice, Job job);
     // Waits for the running job (tests and shutdown).
     void wait();
-    // Asks the running job to stop at its next step.
+    // Asks the running job to stop at its next step (an upload stops after
+    // its current block).
     void cancel() { cancel_.cancel(); }
+    // Stops the running job at once: its waits end now (closing windows).
+    void abort() {
+        cancel_.cancel();
+        interrupt_.cancel();
+    }
 
 signals:
     void status(const QString& text, lc::StatusColour colour);
@@ -40,6 +46,7 @@ signals:
 private:
     QThread* thread_ = nullptr;
     CancelToken cancel_;
+    CancelToken interrupt_;  // ends every wait of the job's clock
 };
 
 }  // namespace lc

@@ -78,7 +78,7 @@ void Tformerror::closeEvent(QCloseEvent* event) {
         // Closing while an operation runs stops it; the window goes with it.
         if (runner_ && runner_->busy()) {
             closeWhenDone_ = true;
-            runner_->cancel();
+            runner_->abort();
         }
         event->ignore();
         return;
@@ -92,7 +92,7 @@ void Tformerror::reject() {
     if (!closeAllowed_) {
         if (runner_ && runner_->busy()) {
             closeWhenDone_ = true;
-            runner_->cancel();
+            runner_->abort();
         }
         return;
     }

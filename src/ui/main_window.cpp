@@ -150,6 +150,13 @@ Ttpform::~Ttpform() = default;
 
 QString Ttpform::productTitle() const { return ui_->lbl4->text(); }
 
+void Ttpform::refreshProductTitle() {
+    const QString title = home_.settings().read(keys::Caption);
+    ui_->lbl4->setText(title);
+    QApplication::setApplicationDisplayName(title);
+    setWindowTitle(title);
+}
+
 void Ttpform::buildFlags() {
     flags_ = {
         paintFlag({{QColor(0, 35, 149), true}, {Qt::white, true}, {QColor(237, 41, 57), true}}),
@@ -722,7 +729,7 @@ void Ttpform::changeEvent(QEvent* event) { QMainWindow::changeEvent(event); }
 void Ttpform::closeEvent(QCloseEvent* event) {
     // A running device job stops at once: its waits are interrupted, what
     // the history recorded stays, the port is closed.
-    jobs_->cancel();
+    jobs_->abort();
     jobs_->wait();
     for (QTimer* t : {Timer1, Timer2, tmrShowText, tmrtimeDraw, Anim_tmr, flashplay, Timer3})
         t->stop();

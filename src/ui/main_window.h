@@ -46,6 +46,8 @@ public:
 
     // The product title: the text of lbl4, from [system] Caption.
     QString productTitle() const;
+    // Reads the product title again (an upgrade rewrites it).
+    void refreshProductTitle();
     // Send kind: 0 program, 1 clock, 2 brightness, 3 opening hours.
     int sendKind() const { return sendKind_; }
     void setSendKind(int kind) { sendKind_ = kind; }

@@ -17,6 +17,7 @@
 #include "ui/name_form.h"
 #include "ui/new_time.h"
 #include "ui/time_form.h"
+#include "ui/upgrade_form.h"
 #include "ui/window_registry.h"
 #include "ui_tpform.h"
 
@@ -209,6 +210,10 @@ void Ttpform::connectEditor() {
     connect(ui_->Open1, &QAction::triggered, this, &Ttpform::Open1Click);
     connect(ui_->Set1, &QAction::triggered, this, &Ttpform::Set1Click);
     connect(ui_->N2, &QAction::triggered, ui_->TimeMenu, &QAction::trigger);
+    connect(ui_->UPGRADE1, &QAction::triggered, this, [this] {
+        if (auto* upgrade = WindowRegistry::find<TfrmUpgrade>(u"frmUpgrade"); upgrade && !jobs_->busy())
+            upgrade->exec();
+    });
     connect(ui_->button2, &QPushButton::clicked, this, &Ttpform::button2Click);
     // What the hidden entries do is reachable: open, save and the animation names.
     ui_->Open1->setVisible(true);

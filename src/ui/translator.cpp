@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -61,6 +62,10 @@ QStringList entries(const QObject* o) {
     } else if (auto* cb = qobject_cast<const QComboBox*>(o)) {
         for (int i = 0; i < cb->count(); ++i)
             out << cb->itemText(i);
+    } else if (auto* tree = qobject_cast<const QTreeWidget*>(o)) {
+        // A report list: its column titles.
+        for (int i = 0; i < tree->columnCount(); ++i)
+            out << tree->headerItem()->text(i);
     }
     return out;
 }
@@ -72,6 +77,8 @@ void setEntry(QObject* o, int i, const QString& text) {
         rg->setItemText(i, text);
     else if (auto* cb = qobject_cast<QComboBox*>(o))
         cb->setItemText(i, text);
+    else if (auto* tree = qobject_cast<QTreeWidget*>(o))
+        tree->headerItem()->setText(i, text);
 }
 
 QString listText(const QObject* o) {
@@ -97,7 +104,7 @@ void setListText(QObject* o, const QString& text) {
 
 bool isListLike(const QObject* o) {
     return qobject_cast<const QListWidget*>(o) || qobject_cast<const RadioGroup*>(o) ||
-           qobject_cast<const QComboBox*>(o);
+           qobject_cast<const QComboBox*>(o) || qobject_cast<const QTreeWidget*>(o);
 }
 
 // Captioned controls other than buttons: panels, check boxes, group boxes,

@@ -1,0 +1,242 @@
+// upgrade and package: firmware and animation upgrades from the command line,
+// and the upgrade packages themselves (check one, make one).
+
+#include "cli/cli_support.h"
+#include "cli/session.h"
+#include "device/commands.h"
+#include "device/upgrade.h"
+#include "device/upgrade_package.h"
+#include "render/cross_style.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+#include <zip.h>
+
+namespace lc::cli {
+
+namespace {
+
+// Progress lines of a long upload, on stderr.
+struct ProgressReporter : LineReporter {
+    int last = -1;
+    void progress(int percent) override {
+        if (percent == last)
+            return;
+        last = percent;
+        err() << "progress " << percent << "%\n";
+        err().flush();
+    }
+};
+
+QString endMessage(upgrade::Ending e, bool willUpdate) {
+    switch (e) {
+    case upgrade::Ending::Complete:
+        return willUpdate ? QStringLiteral("the crosses are upgraded; the package also updates the program itself "
+                                           "(the desktop program does it when it upgrades)")
+                          : QStringLiteral("THE UPGRADE IS COMPLETE!");
+    case upgrade::Ending::Latest: return QStringLiteral("THE CURRENT VERSION IS THE LATEST VERSION . ");
+    case upgrade::Ending::FirmwareFailed: return QStringLiteral("UPGRADE FAILED. PLEASE TRY AGAIN!");
+    case upgrade::Ending::AnimationFailed: return QStringLiteral("UPGRADE ANIMATION FAILED. PLEASE TRY AGAIN!");
+    case upgrade::Ending::Cancelled: return QStringLiteral("the upgrade was stopped");
+    }
+    return {};
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int checkPackage(const QStringList& args) {
+    if (args.size() != 1)
+        return usageError(QStringLiteral("usage: package check PACKAGE.cross"));
+    const QTemporaryDir scratch;
+    QString folder, error;
+    if (!upgrade::unpackPackage(args[0], scratch.path(), &folder, &error))
+        return usageError(error);
+    const upgrade::PackageContents c = upgrade::readPackage(folder);
+    QJsonObject styles;
+    for (const QString& style : RenderStyles()) {
+        QJsonObject s;
+        if (const QString image = c.firmwareFor(style); !image.isEmpty()) {
+            const QByteArray bytes = readAll(image);
+            s["firmware"] = QDir(folder).relativeFilePath(image);
+            s["bytes"] = int(bytes.size());
+            s["version"] = commands::versionLabel(upgrade::imageVersion(bytes), style);
+        }
+        QJsonArray animations;
+        for (const upgrade::AnimationUpload& a : c.animationsFor(style))
+            animations.append(a.number);
+        if (!animations.isEmpty())
+            s["animations"] = animations;
+        if (!s.isEmpty())
+            styles[style] = s;
+    }
+    QJsonArray app;
+    if (c.hasApp) {
+        QDirIterator it(QDir(folder).filePath(QStringLiteral("app")), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            app.append(QDir(folder).relativeFilePath(it.next()));
+    }
+    const QJsonObject doc{{"package", QFileInfo(args[0]).completeBaseName()},
+                          {"styles", styles},
+                          {"willUpdate", c.willUpdate},
+                          {"app", app},
+                          {"skipped", QJsonArray::fromStringList(c.skipped)}};
+    out() << QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    return kOk;
+}
+
+struct ZipDiscard {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+
+int makePackage(const QStringList& args) {
+    QString output;
+    std::vector<std::pair<QString, QString>> entries;  // name in the package, file on disk
+    QStringList folders;
+    bool willUpdate = false;
+    auto addTree = [&](const QString& dir, const QString& under) {
+        if (!QFileInfo(dir).isDir())
+            return false;
+        const QDir root(QFileInfo(dir).absoluteFilePath());
+        QDirIterator it(root.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (!it.fileInfo().isSymLink())
+                entries.emplace_back(under + u'/' + root.relativeFilePath(file), file);
+        }
+        return true;
+    };
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const QString value = i + 1 < args.size() ? args[i + 1] : QString();
+        if (a == QLatin1String("-o") && !value.isEmpty()) {
+            output = value;
+            ++i;
+        } else if (a == QLatin1String("--firmware") && value.contains(u'=')) {
+            const QString style = value.section(u'=', 0, 0), file = value.section(u'=', 1);
+            if (style.size() != 3 || !QFileInfo(file).isFile())
+                return usageError(QStringLiteral("--firmware STYLE=FILE.bin: \"%1\" is not a style and a file").arg(value));
+            entries.emplace_back(QStringLiteral("bin/%1.bin").arg(style), file);
+            ++i;
+        } else if (a == QLatin1String("--animation") && value.contains(u'=')) {
+            const QString n = value.section(u'=', 0, 0), dir = value.section(u'=', 1);
+            bool ok = false;
+            const int number = n.toInt(&ok);
+            if (!ok || number < 1 || number > 255 || !addTree(dir, QStringLiteral("AnimData/") + n))
+                return usageError(QStringLiteral("--animation N=DIR: \"%1\" is not a number from 1 to 255 and a folder")
+                                      .arg(value));
+            ++i;
+        } else if (a == QLatin1String("--app") && !value.isEmpty()) {
+            if (!addTree(value, QStringLiteral("app")))
+                return usageError(QStringLiteral("--app DIR: %1 is not a folder").arg(value));
+            ++i;
+        } else if (a == QLatin1String("--will-update")) {
+            willUpdate = true;
+        } else {
+            return usageError(QStringLiteral("usage: package make -o OUT.cross [--firmware STYLE=FILE.bin]... "
+                                             "[--animation N=DIR]... [--app DIR] [--will-update]"));
+        }
+    }
+    if (output.isEmpty())
+        return usageError(QStringLiteral("package make needs -o OUT.cross"));
+    int zipError = 0;
+    std::unique_ptr<zip_t, ZipDiscard> zip(
+        zip_open(QFile::encodeName(output).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zipError));
+    if (!zip)
+        return usageError(QStringLiteral("cannot write %1").arg(output));
+    auto addBytes = [&](const QString& name, const QByteArray& bytes) {
+        // The source takes a copy the archive frees itself.
+        void* copy = malloc(size_t(qMax<qsizetype>(1, bytes.size())));
+        memcpy(copy, bytes.constData(), size_t(bytes.size()));
+        zip_source_t* src = zip_source_buffer(zip.get(), copy, zip_uint64_t(bytes.size()), 1);
+        return src && zip_file_add(zip.get(), name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) >= 0;
+    };
+    for (const auto& [name, file] : entries) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly) || !addBytes(name, f.readAll()))
+            return usageError(QStringLiteral("cannot add %1").arg(file));
+    }
+    if (willUpdate && !addBytes(QStringLiteral("Change.ini"), "[System]\nWillUpdate=1\n"))
+        return usageError(QStringLiteral("cannot add Change.ini"));
+    if (zip_close(zip.get()) != 0)
+        return usageError(QStringLiteral("cannot write %1: %2").arg(output, QString::fromUtf8(zip_strerror(zip.get()))));
+    zip.release();  // closed
+    return kOk;
+}
+
+}  // namespace
+
+int packageCommand(const QStringList& args, const Context&) {
+    if (!args.isEmpty() && args[0] == QLatin1String("check"))
+        return checkPackage(args.mid(1));
+    if (!args.isEmpty() && args[0] == QLatin1String("make"))
+        return makePackage(args.mid(1));
+    return usageError(QStringLiteral("usage: package check PACKAGE.cross | package make -o OUT.cross ..."));
+}
+
+int upgradeCommand(const QStringList& args, const Context& ctx) {
+    const Options o = parseOptions(args, {"--to"}, {});
+    if (!o.error.isEmpty())
+        return usageError(o.error);
+    QString error;
+    const QList<QByteArray> serials = splitSerials(o.value("--to"), &error);
+    if (!error.isEmpty() || o.positional.size() != 1)
+        return usageError(error.isEmpty() ? QStringLiteral("usage: upgrade --to SERIAL[,SERIAL...] PACKAGE.cross") : error);
+
+    QString folder;
+    if (!upgrade::unpackPackage(o.positional[0], ctx.home.filePath(u"UpGrade"), &folder, &error))
+        return usageError(error);
+    const upgrade::PackageContents package = upgrade::readPackage(folder);
+    for (const QString& skipped : package.skipped)
+        err() << "note: " << skipped << '\n';
+
+    Session session(ctx);
+    auto reporter = std::make_unique<ProgressReporter>();
+    Protocol& p = session.protocol();
+    std::vector<upgrade::CrossUpload> rows;
+    for (const QByteArray& serial : serials) {
+        upgrade::CrossUpload row;
+        row.serial = QString::fromLatin1(serial);
+        const QByteArray address = upgrade::upgradeAddress(row.serial);
+        const commands::VersionReply v = commands::queryVersion(p, address, p.timing().versionAnswerMs);
+        if (const int rc = session.finishWith(serial, QStringLiteral("version"),
+                                              v.answered && v.version != 0
+                                                  ? commands::versionLabel(v.version, row.serial)
+                                                  : (v.answered ? QStringLiteral("no version") : QStringLiteral("not answered")),
+                                              v.answered && v.version != 0);
+            rc != kOk)
+            return rc;
+        if (v.answered && v.version != 0)
+            row.currentLabel = commands::versionLabel(v.version, row.serial);
+        const QString style = QString::fromLatin1(address.left(3));
+        row.firmware = readAll(package.firmwareFor(style));
+        row.newLabel = commands::versionLabel(upgrade::imageVersion(row.firmware), row.serial);
+        row.animations = package.animationsFor(style);
+        rows.push_back(std::move(row));
+    }
+    // The uploads report their progress on stderr.
+    Protocol uploads(p.transport(), p.clock(), reporter.get(), p.timing());
+    const upgrade::LoadResult result =
+        upgrade::load(uploads, nullptr, rows, package.animationFolders,
+                      [&](const upgrade::CrossUpload& row, const upgrade::AnimationUpload& a) {
+                          upgrade::installAnimation(ctx.home.root(), a, row.newLabel);
+                      });
+    if (!reporter->portProblem.isEmpty())
+        return usageError(reporter->portProblem);
+    out() << endMessage(result.ending, package.willUpdate) << '\n';
+    const bool allVersions = std::all_of(rows.begin(), rows.end(), [](const auto& r) { return !r.currentLabel.isEmpty(); });
+    const bool ok = (result.ending == upgrade::Ending::Complete || result.ending == upgrade::Ending::Latest) && allVersions;
+    return session.conclude(ok);
+}
+
+}  // namespace lc::cli

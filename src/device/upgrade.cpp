@@ -1,0 +1,160 @@
+#include "device/upgrade.h"
+
+#include "device/commands.h"
+#include "device/frames.h"
+
+#include <QtEndian>
+
+namespace lc::upgrade {
+
+namespace {
+
+QByteArray be16(int v) {
+    QByteArray b(2, '\0');
+    qToBigEndian<quint16>(quint16(v), b.data());
+    return b;
+}
+
+QByteArray be32(quint32 v) {
+    QByteArray b(4, '\0');
+    qToBigEndian<quint32>(v, b.data());
+    return b;
+}
+
+// A block with its attempts; true once the cross took it.
+bool sendBlock(Protocol& p, const QByteArray& frame, uint8_t code) {
+    for (int attempt = 1; attempt <= kBlockAttempts; ++attempt) {
+        if (p.ExchangeBlockFrame(frame, code, kBlockAnswerMs).accepted)
+            return true;
+        if (p.clock().interrupted())
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<QByteArray> cutIntoBlocks(const QByteArray& file, int blockSize) {
+    std::vector<QByteArray> out;
+    for (qsizetype at = 0; at < file.size(); at += blockSize)
+        out.push_back(file.mid(at, blockSize));
+    return out;
+}
+
+std::array<uint8_t, 4> imageVersionBytes(const QByteArray& image) {
+    std::array<uint8_t, 4> v{};
+    if (image.size() >= 8)
+        for (int i = 0; i < 4; ++i)
+            v[size_t(i)] = uint8_t(image[4 + i]);
+    return v;
+}
+
+double imageVersion(const QByteArray& image) { return commands::versionNumber(imageVersionBytes(image)); }
+
+double labelNumber(const QString& label) {
+    QString t = label;
+    t.remove(u'.');
+    t.replace(u' ', u'.');
+    return t.toDouble();
+}
+
+QByteArray upgradeAddress(const QString& serial) {
+    QString a = serial;
+    a.replace(QLatin1String("GB2"), QLatin1String("GB0")).replace(QLatin1String("GB3"), QLatin1String("GB1"));
+    return a.toLatin1();
+}
+
+QByteArray firmwareBlockFrame(const QByteArray& address, int index, const QByteArray& data) {
+    return frames::blockFrame(address, frames::FirmwareBlock,
+                              be16(int(data.size()) + 4) + be32(quint32(index) * kFirmwareBlockBytes) + data);
+}
+
+QByteArray animationBlockFrame(const QByteArray& address, int number, int staticFrame, int mirrorId,
+                               quint32 totalSize, int index, const QByteArray& data) {
+    QByteArray fields = be16(int(data.size()) + 18) + be16(number) + QByteArray::fromHex("1312068D") +
+                        be16(staticFrame) + be16(mirrorId) + be32(totalSize) +
+                        be32(quint32(index) * kAnimationBlockBytes) + data;
+    return frames::blockFrame(address, frames::AnimationBlock, fields);
+}
+
+LoadResult load(Protocol& p, const CancelToken* cancel, const std::vector<CrossUpload>& rows, int animationCount,
+                const std::function<void(const CrossUpload&, const AnimationUpload&)>& beforeAnimation) {
+    LoadResult result;
+    auto progress = [&](int value) {
+        if (p.reporter())
+            p.reporter()->progress(qBound(0, value, 100));
+    };
+    auto cancelled = [&] { return cancel && cancel->cancelled(); };
+    progress(0);
+    if (rows.empty())
+        return result;
+    const int n = int(rows.size());
+    const int h = (100 / n) / 2;
+    for (int r = 0; r < n; ++r) {
+        const CrossUpload& row = rows[size_t(r)];
+        if (row.currentLabel.isEmpty() || row.newLabel.isEmpty() ||
+            labelNumber(row.newLabel) < labelNumber(row.currentLabel)) {
+            progress((r + 2) * h);
+            continue;
+        }
+        const QByteArray address = upgradeAddress(row.serial);
+        // Only the image made for the cross's style is ever sent.
+        if (!row.firmware.isEmpty()) {
+            const std::vector<QByteArray> blocks = cutIntoBlocks(row.firmware, kFirmwareBlockBytes);
+            bool ok = p.SendBlockCommand(address, frames::FirmwareStart, kBlockAnswerMs).accepted;
+            bool stopped = false;
+            for (int i = 0; ok && i < int(blocks.size()); ++i) {
+                if (cancelled()) {
+                    stopped = true;
+                    break;
+                }
+                progress(int(double(h) / double(blocks.size()) * (i + 1)) + 2 * h * r);
+                ok = sendBlock(p, firmwareBlockFrame(address, i, blocks[size_t(i)]), frames::FirmwareBlock);
+            }
+            p.SendBlockCommand(address, frames::FirmwareEnd, kBlockAnswerMs);  // in every case
+            if (stopped || cancelled()) {
+                result.ending = Ending::Cancelled;
+                result.failedSerial = row.serial;
+                return result;
+            }
+            if (!ok) {
+                progress(100);
+                result.ending = Ending::FirmwareFailed;
+                result.failedSerial = row.serial;
+                return result;
+            }
+            p.clock().sleepMs(kAfterFirmwareMs);
+        }
+        const int shares = qMax(1, animationCount);
+        int done = 0;
+        for (const AnimationUpload& a : row.animations) {
+            if (cancelled()) {
+                result.ending = Ending::Cancelled;
+                result.failedSerial = row.serial;
+                return result;
+            }
+            if (beforeAnimation)
+                beforeAnimation(row, a);
+            ++done;
+            const std::vector<QByteArray> blocks = cutIntoBlocks(a.file, kAnimationBlockBytes);
+            for (int i = 0; i < int(blocks.size()); ++i) {
+                progress(int(double(h) / double(shares * int(blocks.size())) * done * (i + 1)) + (2 * r + 1) * h);
+                const QByteArray frame = animationBlockFrame(address, a.number, a.staticFrame, a.mirrorId,
+                                                             quint32(a.file.size()), i, blocks[size_t(i)]);
+                if (!sendBlock(p, frame, frames::AnimationBlock)) {
+                    progress(100);
+                    result.ending = cancelled() ? Ending::Cancelled : Ending::AnimationFailed;
+                    result.failedSerial = row.serial;
+                    return result;
+                }
+            }
+        }
+        p.clock().sleepMs(kAfterAnimationsMs);
+        progress(100);
+        ++result.upgraded;
+    }
+    result.ending = result.upgraded > 0 ? Ending::Complete : Ending::Latest;
+    return result;
+}
+
+}  // namespace lc::upgrade

@@ -1,0 +1,282 @@
+#include "device/upgrade_package.h"
+
+#include "settings/file_writes.h"
+#include "settings/ini_file.h"
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
+#include <algorithm>
+#include <memory>
+#include <zip.h>
+
+namespace lc::upgrade {
+
+namespace {
+
+struct ZipCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct ZipFileCloser {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+// Why an entry name cannot be unpacked; empty when it can.
+QString badName(const QString& raw) {
+    QString name = raw;
+    name.replace(u'\\', u'/');
+    if (name.isEmpty())
+        return QStringLiteral("an empty name");
+    if (name.startsWith(u'/'))
+        return QStringLiteral("an absolute path");
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    if (drive.match(name).hasMatch())
+        return QStringLiteral("a drive letter");
+    for (const QString& part : name.split(u'/', Qt::SkipEmptyParts))
+        if (part == QLatin1String("..") || part == QLatin1String("."))
+            return QStringLiteral("a \"%1\" in its path").arg(part);
+    if (name.contains(QChar(0)))
+        return QStringLiteral("a NUL character");
+    return {};
+}
+
+bool removeTree(const QString& path) { return QDir(path).removeRecursively(); }
+
+}  // namespace
+
+bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QString* folder, QString* error,
+                   const PackageLimits& limits) {
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QFileInfo(packagePath).fileName(), why);
+        return false;
+    };
+    const QString name = QFileInfo(packagePath).completeBaseName();
+    if (name.isEmpty() || name.startsWith(u'.'))
+        return fail(QStringLiteral("the package name cannot name a folder"));
+    if (!QFileInfo(packagePath).isFile())
+        return fail(QStringLiteral("not a file"));
+    int zipError = 0;
+    std::unique_ptr<zip_t, ZipCloser> zip(
+        zip_open(QFile::encodeName(packagePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &zipError));
+    if (!zip) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, zipError);
+        const QString why = QString::fromUtf8(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        return fail(QStringLiteral("not a package (%1)").arg(why));
+    }
+
+    // Every entry is checked before anything is written.
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    if (count < 0 || count > limits.maxEntries)
+        return fail(QStringLiteral("%1 entries, more than a package holds (%2)").arg(count).arg(limits.maxEntries));
+    struct Entry {
+        zip_uint64_t index;
+        QString name;
+        bool directory;
+        qint64 size;
+    };
+    std::vector<Entry> entries;
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+            return fail(QStringLiteral("entry %1 cannot be read").arg(i));
+        const QString raw = QString::fromUtf8(st.name);
+        QString entryName = raw;
+        entryName.replace(u'\\', u'/');
+        auto refuse = [&](const QString& why) { return fail(QStringLiteral("entry \"%1\": %2").arg(raw, why)); };
+        if (const QString why = badName(raw); !why.isEmpty())
+            return refuse(why);
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(zip.get(), zip_uint64_t(i), 0, &system, &attributes) == 0 &&
+            system == ZIP_OPSYS_UNIX) {
+            const unsigned type = (attributes >> 16) & 0170000u;
+            if (type == 0120000u)
+                return refuse(QStringLiteral("a symbolic link"));
+            if (type != 0 && type != 0100000u && type != 0040000u)
+                return refuse(QStringLiteral("not a file or a folder"));
+        }
+        const bool directory = entryName.endsWith(u'/');
+        const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
+        const qint64 packed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : -1;
+        if (size < 0 || packed < 0)
+            return refuse(QStringLiteral("its size is not known"));
+        if (size > limits.maxEntryBytes)
+            return refuse(QStringLiteral("larger than %1 MiB").arg(limits.maxEntryBytes / (1024 * 1024)));
+        if (size > 1024 * 1024 && (packed == 0 || size / qMax<qint64>(1, packed) > limits.maxRatio))
+            return refuse(QStringLiteral("it would expand %1 times (a decompression bomb)").arg(size / qMax<qint64>(1, packed)));
+        total += size;
+        if (total > limits.maxTotalBytes)
+            return fail(QStringLiteral("it would unpack to more than %1 MiB").arg(limits.maxTotalBytes / (1024 * 1024)));
+        entries.push_back({zip_uint64_t(i), entryName, directory, size});
+    }
+
+    // Unpacked beside the package folder, renamed into place when complete.
+    if (!QDir().mkpath(upgradeRoot))
+        return fail(QStringLiteral("the folder %1 cannot be made").arg(upgradeRoot));
+    const QString root = QDir(upgradeRoot).absolutePath();
+    const QString temp = root + QStringLiteral("/.unpack-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    if (!QDir().mkpath(temp))
+        return fail(QStringLiteral("the folder %1 cannot be made").arg(temp));
+    auto abandon = [&](const QString& why) {
+        removeTree(temp);
+        return fail(why);
+    };
+    for (const Entry& e : entries) {
+        const QString target = QDir::cleanPath(temp + u'/' + e.name);
+        if (!target.startsWith(temp + u'/'))
+            return abandon(QStringLiteral("entry \"%1\": outside the package folder").arg(e.name));
+        if (e.directory) {
+            if (!QDir().mkpath(target))
+                return abandon(QStringLiteral("entry \"%1\": the folder cannot be made").arg(e.name));
+            continue;
+        }
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || QFileInfo(target).isDir())
+            return abandon(QStringLiteral("entry \"%1\": cannot be written").arg(e.name));
+        std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(zip.get(), e.index, 0));
+        if (!in)
+            return abandon(QStringLiteral("entry \"%1\": %2").arg(e.name, QString::fromUtf8(zip_strerror(zip.get()))));
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return abandon(QStringLiteral("entry \"%1\": cannot be written").arg(e.name));
+        qint64 written = 0;
+        char buffer[64 * 1024];
+        for (;;) {
+            const zip_int64_t got = zip_fread(in.get(), buffer, sizeof buffer);
+            if (got < 0)  // a damaged entry: its CRC or its data
+                return abandon(
+                    QStringLiteral("entry \"%1\": %2").arg(e.name, QString::fromUtf8(zip_file_strerror(in.get()))));
+            if (got == 0)
+                break;
+            written += got;
+            if (written > e.size)
+                return abandon(QStringLiteral("entry \"%1\": more data than it declares").arg(e.name));
+            if (out.write(buffer, got) != got)
+                return abandon(QStringLiteral("entry \"%1\": cannot be written").arg(e.name));
+        }
+        if (written != e.size)
+            return abandon(QStringLiteral("entry \"%1\": less data than it declares").arg(e.name));
+    }
+
+    const QString final = root + u'/' + name;
+    const QString old = root + QStringLiteral("/.old-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    if (QFileInfo::exists(final) && !QDir().rename(final, old))
+        return abandon(QStringLiteral("%1 cannot be replaced").arg(final));
+    if (!QDir().rename(temp, final)) {
+        QDir().rename(old, final);
+        return abandon(QStringLiteral("%1 cannot be made").arg(final));
+    }
+    removeTree(old);
+    if (folder)
+        *folder = final;
+    return true;
+}
+
+QString PackageContents::firmwareFor(QStringView style) const {
+    for (const QString& f : firmwareFiles)
+        if (QFileInfo(f).fileName().contains(style))
+            return f;
+    return {};
+}
+
+std::vector<AnimationUpload> PackageContents::animationsFor(QStringView style) const {
+    std::vector<AnimationUpload> out;
+    for (const PackageAnimation& a : animations) {
+        const QString styleFolder = QDir(a.path).filePath(style.toString());
+        QFile file(QDir(styleFolder).filePath(a.folderName + QStringLiteral(".txtbin")));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;  // nothing for this style
+        AnimationUpload u;
+        u.number = a.number;
+        u.folderName = a.folderName;
+        u.styleFolder = styleFolder;
+        u.file = file.readAll();
+        const AnimationConfig config = readAnimationConfig(QDir(styleFolder).filePath(QStringLiteral("Config.ini")));
+        u.staticFrame = config.staticFrame;
+        u.mirrorId = config.mirrorId;
+        out.push_back(std::move(u));
+    }
+    return out;
+}
+
+PackageContents readPackage(const QString& folder) {
+    PackageContents c;
+    c.folder = folder;
+    const QDir bin(QDir(folder).filePath(QStringLiteral("bin")));
+    for (const QString& f : bin.entryList(QDir::Files, QDir::Name))
+        if (f.toUpper().contains(QLatin1String(".BIN")))
+            c.firmwareFiles << bin.filePath(f);
+    const QDir anim(QDir(folder).filePath(QStringLiteral("AnimData")));
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,3}$"));
+    for (const QString& n : anim.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        ++c.animationFolders;
+        const int number = n.toInt();
+        // The number becomes a settings key and file names: 1 to 255 only.
+        if (!decimal.match(n).hasMatch() || number < 1 || number > 255) {
+            c.skipped << QStringLiteral("AnimData/%1: not an animation number from 1 to 255").arg(n);
+            continue;
+        }
+        c.animations.push_back({number, n, anim.filePath(n)});
+    }
+    const IniFile change(QDir(folder).filePath(QStringLiteral("Change.ini")));
+    c.willUpdate = change.readBool(u"System", u"WillUpdate", false);
+    c.hasApp = QFileInfo(QDir(folder).filePath(QStringLiteral("app"))).isDir();
+    return c;
+}
+
+AnimationConfig readAnimationConfig(const QString& configIni) {
+    const IniFile ini(configIni);
+    AnimationConfig c;
+    c.staticFrame = ini.readInteger(u"setting", u"StaticFrame", c.staticFrame, 0, 65535);
+    c.mirrorId = ini.readInteger(u"setting", u"MirrorID", c.mirrorId, 0, 65535);
+    c.english = ini.readString(u"Country", u"ENGLISH", c.english);
+    c.francais = ini.readString(u"Country", u"FRANCAIS", c.francais);
+    c.italiano = ini.readString(u"Country", u"ITALIANO", c.italiano);
+    c.nederlands = ini.readString(u"Country", u"NEDERLANDS", c.nederlands);
+    return c;
+}
+
+void installAnimation(const QString& homeRoot, const AnimationUpload& a, const QString& newLabel) {
+    const AnimationConfig config = readAnimationConfig(QDir(a.styleFolder).filePath(QStringLiteral("Config.ini")));
+    const QDir home(homeRoot);
+    const std::pair<const char*, QString> names[] = {{"ENGLISH", config.english},
+                                                     {"FRANCAIS", config.francais},
+                                                     {"ITALIANO", config.italiano},
+                                                     {"NEDERLANDS", config.nederlands}};
+    for (const auto& [language, text] : names) {
+        IniFile file(home.filePath(QStringLiteral("language/%1.ini").arg(QLatin1String(language))));
+        file.writeString(u"Translations", QStringLiteral("filetypeForm.ComboBox2Items.%1").arg(a.number - 1), text);
+    }
+    IniFile settings(home.filePath(Settings::kFileName.toString()));
+    settings.beginUpdate();
+    const QString list = settings.readString(keys::LDList.section, keys::LDList.key, QString());
+    if (!list.contains(a.folderName))
+        settings.writeString(keys::LDList.section, keys::LDList.key, list + u',' + a.folderName);
+    settings.writeString(keys::Caption.section, keys::Caption.key, QStringLiteral("TERNO ") + newLabel);
+    settings.endUpdate();
+
+    // The preview clips, under the number the preview looks them up by.
+    const QString n = QString::number(a.number);
+    const QDir flash(QDir(a.styleFolder).filePath(QStringLiteral("flash")));
+    const std::pair<QString, QString> clips[] = {{flash.path(), home.filePath(QStringLiteral("video"))},
+                                                 {flash.filePath(QStringLiteral("Static")),
+                                                  home.filePath(QStringLiteral("video/Ani_Static"))}};
+    for (const auto& [from, to] : clips)
+        for (const char* extension : {".swf", ".gif"}) {
+            QFile source(QDir(from).filePath(a.folderName + QLatin1String(extension)));
+            if (!source.open(QIODevice::ReadOnly))
+                continue;
+            writeFileReplacing(QDir(to).filePath(n + QLatin1String(extension)), source.readAll(), nullptr);
+        }
+}
+
+}  // namespace lc::upgrade

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "device/upgrade.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace lc::upgrade {
+
+// An upgrade package is a ZIP archive ("*.cross") unpacked into
+// UpGrade/<package name> of the data home:
+//   bin/*.bin                       firmware images, one per cross style
+//   AnimData/N/STYLE/N.txtbin       animation N for a style (N: 1 to 255)
+//   AnimData/N/STYLE/Config.ini     its settings and names
+//   AnimData/N/STYLE/flash/N.swf    (and N.gif) its preview clip, flash/Static/ its still
+//   Change.ini                      [System] WillUpdate: the program itself is updated too
+//   app/...                         the program files the updater installs
+
+// What an archive may hold before anything is written.
+struct PackageLimits {
+    int maxEntries = 4096;
+    qint64 maxEntryBytes = 64LL * 1024 * 1024;
+    qint64 maxTotalBytes = 256LL * 1024 * 1024;
+    // Larger entries must not expand more than this from their packed size.
+    int maxRatio = 100;
+};
+
+// Checks every entry of the archive (names: no absolute path, drive letter
+// or "..", once "\" is read as "/"; no links; nothing that would land
+// outside the package folder; counts, sizes and packing ratios within the
+// limits), then unpacks it into a temporary folder beside the package
+// folder, checking each entry's CRC, and only when all of it is there
+// renames it to <upgradeRoot>/<name>. A refused package changes nothing;
+// *error names the entry and the reason.
+bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QString* folder, QString* error,
+                   const PackageLimits& limits = {});
+
+// An animation folder of a package.
+struct PackageAnimation {
+    int number = 0;
+    QString folderName;  // as written in the package ("07")
+    QString path;        // the folder
+};
+
+// What an unpacked package holds.
+struct PackageContents {
+    QString folder;
+    QStringList firmwareFiles;                // bin/ files whose name holds ".BIN", sorted
+    std::vector<PackageAnimation> animations; // folders named 1 to 255
+    int animationFolders = 0;                 // every folder of AnimData/ (the progress shares)
+    QStringList skipped;                      // what was left out, and why
+    bool willUpdate = false;
+    bool hasApp = false;
+
+    // The image of a style: the first file whose name holds the style.
+    QString firmwareFor(QStringView style) const;
+    // The animations made for a style (N/STYLE/N.txtbin exists), loaded.
+    std::vector<AnimationUpload> animationsFor(QStringView style) const;
+};
+PackageContents readPackage(const QString& folder);
+
+// The settings and names of an animation (its Config.ini).
+struct AnimationConfig {
+    int staticFrame = 3;
+    int mirrorId = 126;
+    QString english = QStringLiteral("Animation 126");
+    QString francais = QStringLiteral("Animation 126");
+    QString italiano = QStringLiteral("Animation 126");
+    QString nederlands = QStringLiteral("Animation 126");
+};
+AnimationConfig readAnimationConfig(const QString& configIni);
+
+// The animation's place on the PC: its names in the four language files,
+// its number in [AnimationList] LDList (a plain text test, as stored lists
+// rely on: "7" is not added where "17" is listed), the product title
+// "TERNO " + the new version label, and its preview clips in video/ and
+// video/Ani_Static/ (a .gif beside a .swf is copied too: it is what the
+// preview plays).
+void installAnimation(const QString& homeRoot, const AnimationUpload& animation, const QString& newLabel);
+
+}  // namespace lc::upgrade

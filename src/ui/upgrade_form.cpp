@@ -1,0 +1,265 @@
+#include "ui/upgrade_form.h"
+
+#include "device/commands.h"
+#include "device/device_list.h"
+#include "i18n/messages.h"
+#include "settings/settings_keys.h"
+#include "ui/device_job.h"
+#include "ui/main_window.h"
+#include "ui/window_registry.h"
+#include "ui_upgrade_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTreeWidgetItem>
+
+namespace lc {
+
+namespace {
+
+enum Column { kCross = 0, kVersion = 1, kUpgrade = 2 };
+
+// A message of the language file, or the designed text without one.
+QString text(QStringView key, const char* designed) {
+    const QString t = newMsg(key);
+    return t.isEmpty() ? QString::fromUtf8(designed) : t;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TfrmUpgrade::TfrmUpgrade(Ttpform* main, const DataHome& home)
+    : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::TfrmUpgrade>()) {
+    ui_->setupUi(this);
+    WindowRegistry::add(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    ui_->lv1->setColumnWidth(kCross, 170);
+    ui_->lv1->setColumnWidth(kVersion, 150);
+    connect(ui_->btn1, &QPushButton::clicked, this, &TfrmUpgrade::btn1Click);
+    connect(ui_->btn2, &QPushButton::clicked, this, &TfrmUpgrade::btn2Click);
+    connect(ui_->btn3, &QPushButton::clicked, this, &TfrmUpgrade::btn3Click);
+    connect(ui_->btnCancel, &QPushButton::clicked, this, [this] {
+        if (running_) {
+            main_->deviceJobs()->cancel();  // after the current block
+            ui_->lblStatus->setText(text(u"UpgradeStopping", "Stopping after the current block…"));
+        } else {
+            close();
+        }
+    });
+    connect(main_->deviceJobs(), &DeviceJobRunner::progress, this, [this](int percent) {
+        if (running_)
+            ui_->pb1->setValue(qBound(0, percent, 100));
+    });
+    choosePackage_ = [this](const QString& folder) {
+        return QFileDialog::getOpenFileName(this, QString(), folder, QStringLiteral("*.cross"));
+    };
+    inform_ = [this](const QString& message) { QMessageBox::information(this, windowTitle(), message); };
+}
+
+TfrmUpgrade::~TfrmUpgrade() = default;
+
+bool TfrmUpgrade::busy() const { return running_; }
+
+void TfrmUpgrade::showEvent(QShowEvent* event) {
+    ui_->lv1->clear();
+    for (const QString& serial : DeviceList(home_.root()).serials())
+        new QTreeWidgetItem(ui_->lv1, {serial});
+    ui_->pb1->setValue(0);
+    ui_->Edit1->clear();
+    ui_->lblStatus->clear();
+    versionRead_ = false;
+    restart_ = false;
+    package_ = {};
+    enableButtons();
+    if (parentWidget())
+        move(parentWidget()->geometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+void TfrmUpgrade::enableButtons() {
+    ui_->btn1->setEnabled(!running_ && ui_->lv1->topLevelItemCount() > 0);
+    ui_->btn2->setEnabled(!running_ && versionRead_);
+    ui_->btn3->setEnabled(!running_ && !ui_->Edit1->text().isEmpty());
+    ui_->btnCancel->setText(running_ ? text(u"UpgradeCancel", "Stop") : text(u"UpgradeClose", "Close"));
+}
+
+void TfrmUpgrade::btn1Click() {
+    if (running_)
+        return;
+    QStringList serials;
+    for (int r = 0; r < ui_->lv1->topLevelItemCount(); ++r)
+        serials << ui_->lv1->topLevelItem(r)->text(kCross);
+    auto replies = std::make_shared<std::vector<commands::VersionReply>>();
+    running_ = true;
+    enableButtons();
+    const bool started = main_->deviceJobs()->start(
+        main_->portChoice(), [serials, replies](Protocol& p, const CancelToken& cancel) {
+            for (const QString& s : serials) {
+                if (cancel.cancelled())
+                    break;
+                // Each row as an upgrade addresses it (GB2 as GB0, GB3 as GB1).
+                replies->push_back(commands::queryVersion(p, upgrade::upgradeAddress(s), p.timing().versionAnswerMs));
+                if (p.reporter())
+                    p.reporter()->progress(int(replies->size() * 100 / serials.size()));
+            }
+        });
+    if (!started) {
+        running_ = false;
+        enableButtons();
+        return;
+    }
+    connect(main_->deviceJobs(), &DeviceJobRunner::finished, this, [this, replies] {
+        running_ = false;
+        for (int r = 0; r < int(replies->size()) && r < ui_->lv1->topLevelItemCount(); ++r) {
+            QTreeWidgetItem* row = ui_->lv1->topLevelItem(r);
+            const commands::VersionReply& v = (*replies)[size_t(r)];
+            if (!v.answered) {
+                row->setText(kVersion, QString());
+                row->setText(kUpgrade, QString());
+            } else if (v.version != 0) {
+                row->setText(kVersion, commands::versionLabel(v.version, row->text(kCross)));
+                versionRead_ = true;
+            }
+        }
+        enableButtons();
+        emit operationEnded();
+    }, Qt::SingleShotConnection);
+}
+
+void TfrmUpgrade::btn2Click() {
+    if (running_)
+        return;
+    const QString chosen = choosePackage_(home_.root());
+    if (chosen.isEmpty())
+        return;
+    usePackage(chosen);
+}
+
+bool TfrmUpgrade::usePackage(const QString& path) {
+    QString folder, error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = upgrade::unpackPackage(path, home_.filePath(u"UpGrade"), &folder, &error);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        ui_->Edit1->clear();
+        enableButtons();
+        inform_(text(u"UpgradeRefused", "This package cannot be used: %1").arg(error));
+        return false;
+    }
+    ui_->Edit1->setText(path);
+    package_ = upgrade::readPackage(folder);
+    param_ = folder;
+    for (int r = 0; r < ui_->lv1->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* row = ui_->lv1->topLevelItem(r);
+        const QString style = QString::fromLatin1(upgrade::upgradeAddress(row->text(kCross)).left(3));
+        const QByteArray image = readAll(package_.firmwareFor(style));
+        row->setText(kUpgrade, commands::versionLabel(upgrade::imageVersion(image), row->text(kCross)));
+    }
+    if (!package_.skipped.isEmpty())
+        ui_->lblStatus->setText(package_.skipped.join(QStringLiteral("; ")));
+    enableButtons();
+    return true;
+}
+
+void TfrmUpgrade::btn3Click() {
+    if (running_ || package_.folder.isEmpty())
+        return;
+    std::vector<upgrade::CrossUpload> rows;
+    for (int r = 0; r < ui_->lv1->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* row = ui_->lv1->topLevelItem(r);
+        upgrade::CrossUpload u;
+        u.serial = row->text(kCross);
+        u.currentLabel = row->text(kVersion);
+        u.newLabel = row->text(kUpgrade);
+        const QString style = QString::fromLatin1(upgrade::upgradeAddress(u.serial).left(3));
+        u.firmware = readAll(package_.firmwareFor(style));
+        u.animations = package_.animationsFor(style);
+        rows.push_back(std::move(u));
+    }
+    const int shares = package_.animationFolders;
+    const QString homeRoot = home_.root();
+    auto result = std::make_shared<upgrade::LoadResult>();
+    running_ = true;
+    ui_->pb1->setValue(0);
+    ui_->lblStatus->clear();
+    enableButtons();
+    const bool started = main_->deviceJobs()->start(
+        main_->portChoice(), [rows, shares, homeRoot, result](Protocol& p, const CancelToken& cancel) {
+            *result = upgrade::load(p, &cancel, rows, shares,
+                                    [&homeRoot](const upgrade::CrossUpload& row, const upgrade::AnimationUpload& a) {
+                                        upgrade::installAnimation(homeRoot, a, row.newLabel);
+                                    });
+        });
+    if (!started) {
+        running_ = false;
+        enableButtons();
+        return;
+    }
+    connect(main_->deviceJobs(), &DeviceJobRunner::finished, this, [this, result] {
+        running_ = false;
+        finished(*result);
+    }, Qt::SingleShotConnection);
+}
+
+void TfrmUpgrade::finished(const upgrade::LoadResult& result) {
+    enableButtons();
+    QString message;
+    switch (result.ending) {
+    case upgrade::Ending::FirmwareFailed:
+        ui_->pb1->setValue(100);
+        message = text(u"UpgradeFailed", "UPGRADE FAILED. PLEASE TRY AGAIN!");
+        break;
+    case upgrade::Ending::AnimationFailed:
+        ui_->pb1->setValue(100);
+        message = text(u"UpgradeAnimationFailed", "UPGRADE ANIMATION FAILED. PLEASE TRY AGAIN!");
+        break;
+    case upgrade::Ending::Cancelled: message = text(u"UpgradeStopped", "The upgrade was stopped."); break;
+    case upgrade::Ending::Latest:
+        message = text(u"UpgradeLatest", "THE CURRENT VERSION IS THE LATEST VERSION . ");
+        break;
+    case upgrade::Ending::Complete:
+        ui_->pb1->setValue(100);
+        // The program itself is updated only from a package's app/ folder.
+        restart_ = package_.willUpdate && package_.hasApp;
+        message = restart_ ? text(u"UpgradeRestart", "TO TURN OFF THE SOFTWARE IN ORDER TO CONTINUE THE UPGRADE.")
+                           : text(u"UpgradeComplete", "THE UPGRADE IS COMPLETE!");
+        break;
+    }
+    ui_->lblStatus->setText(message);
+    // The animations' names and the title may have changed: shown again.
+    main_->refreshProductTitle();
+    main_->applyLanguageEverywhere(home_.settings().read(keys::Language));
+    emit operationEnded();
+    inform_(message);
+    if (restart_) {
+        accept();
+        main_->close();  // the program ends; ledcross-updater takes over
+    }
+}
+
+void TfrmUpgrade::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        // Closing stops the upload after the current block; the window stays until then.
+        main_->deviceJobs()->cancel();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TfrmUpgrade::reject() {
+    if (running_) {
+        main_->deviceJobs()->cancel();
+        return;
+    }
+    QDialog::reject();
+}
+
+}  // namespace lc

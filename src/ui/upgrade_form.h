@@ -1,0 +1,73 @@
+#pragma once
+
+#include "device/upgrade.h"
+#include "device/upgrade_package.h"
+#include "settings/data_home.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TfrmUpgrade;
+}
+
+namespace lc {
+
+class Ttpform;
+
+// The upgrade window: the version of every listed cross, the version an
+// upgrade package brings, and the upload of the package's firmware and
+// animations (on the device worker, with the progress bar; "Cancel" stops
+// after the current block). When the package also updates the program, the
+// window asks the program to end so that ledcross-updater can take over.
+class TfrmUpgrade : public QDialog {
+    Q_OBJECT
+
+public:
+    TfrmUpgrade(Ttpform* main, const DataHome& home);
+    ~TfrmUpgrade() override;
+
+    Ui::TfrmUpgrade* form() const { return ui_.get(); }
+
+    // "CHECK MY CURRENT VERSION", "UPGRADE MY VERSION ", "LOAD".
+    void btn1Click();
+    void btn2Click();
+    void btn3Click();
+    // The package chosen in btn2's dialog (tests choose it).
+    void setPackageChooser(std::function<QString(const QString& folder)> choose) { choosePackage_ = std::move(choose); }
+    void setInformer(std::function<void(const QString&)> inform) { inform_ = std::move(inform); }
+    // Unpacks a package and shows its versions; false (said) when refused.
+    bool usePackage(const QString& path);
+    bool busy() const;
+
+    // Set when the program must end for ledcross-updater; the package folder.
+    bool UpGradeRestar() const { return restart_; }
+    const QString& Param() const { return param_; }
+
+signals:
+    // An operation of the window ended (versions read, upload done).
+    void operationEnded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void finished(const upgrade::LoadResult& result);
+    void enableButtons();
+
+    Ttpform* main_;
+    DataHome home_;
+    std::unique_ptr<Ui::TfrmUpgrade> ui_;
+    std::function<QString(const QString&)> choosePackage_;
+    std::function<void(const QString&)> inform_;
+    upgrade::PackageContents package_;
+    bool restart_ = false;
+    QString param_;
+    bool versionRead_ = false;
+    bool running_ = false;
+};
+
+}  // namespace lc

@@ -1,0 +1,90 @@
+// ledcross-updater: installs the program files of an upgrade package once
+// ledcross has exited, then starts ledcross again.
+//
+//   ledcross-updater --wait PID --package DIR --program DIR [--restart EXE [ARGS...]]
+
+#include "updater/app_update.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTextStream>
+#include <QThread>
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/types.h>
+#endif
+
+namespace {
+
+bool running(qint64 pid) {
+#ifdef Q_OS_UNIX
+    return pid > 0 && (kill(pid_t(pid), 0) == 0 || errno == EPERM);
+#else
+    return false;  // on Windows the program waits for its own exit before starting the updater
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    if (args.contains(QLatin1String("--version"))) {
+        QTextStream(stdout) << "ledcross-updater " << LEDCROSS_VERSION << '\n';
+        return 0;
+    }
+    qint64 pid = 0;
+    QString package, program, restart;
+    QStringList restartArgs;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--wait") && hasValue)
+            pid = args[++i].toLongLong();
+        else if (a == QLatin1String("--package") && hasValue)
+            package = args[++i];
+        else if (a == QLatin1String("--program") && hasValue)
+            program = args[++i];
+        else if (a == QLatin1String("--restart") && hasValue) {
+            restart = args[++i];
+            restartArgs = args.mid(i + 1);
+            break;
+        } else {
+            err << "usage: ledcross-updater --wait PID --package DIR --program DIR [--restart EXE [ARGS...]]\n";
+            return 2;
+        }
+    }
+    if (package.isEmpty() || program.isEmpty()) {
+        err << "ledcross-updater: --package and --program are needed\n";
+        return 2;
+    }
+    // ledcross must be gone before its files are replaced (at most a minute).
+    QElapsedTimer waited;
+    waited.start();
+    while (running(pid) && waited.elapsed() < 60000)
+        QThread::msleep(100);
+    if (running(pid)) {
+        err << "ledcross-updater: ledcross is still running; nothing was changed\n";
+        return 1;
+    }
+    int rc = 0;
+    const QString appFolder = QDir(package).filePath(QStringLiteral("app"));
+    if (QDir(appFolder).exists()) {
+        QStringList done;
+        QString error;
+        if (lc::applyUpdate(appFolder, program, &done, &error)) {
+            err << "ledcross-updater: " << done.size() << " files updated\n";
+        } else {
+            err << "ledcross-updater: " << error << "; the program was left as it was\n";
+            rc = 1;
+        }
+    }
+    if (!restart.isEmpty())
+        QProcess::startDetached(restart, restartArgs);
+    return rc;
+}
