@@ -10,6 +10,7 @@
 #include "device/serial_transport.h"
 #include "device/transfer.h"
 #include "render/bmp_io.h"
+#include "bench_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,40 +18,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
-
-namespace {
-
-// Counts what crosses the line.
-class CountingTransport : public lc::Transport {
-public:
-    explicit CountingTransport(lc::Transport& inner) : inner_(inner) {}
-    bool open(QString* e) override {
-        ++opens;
-        return inner_.open(e);
-    }
-    void close() override { inner_.close(); }
-    bool isOpen() const override { return inner_.isOpen(); }
-    bool write(const QByteArray& b) override {
-        written += b.size();
-        paced += b.count(char(0xF0));
-        return inner_.write(b);
-    }
-    void drain() override { inner_.drain(); }
-    int bytesAvailable() override { return inner_.bytesAvailable(); }
-    QByteArray read(int n) override {
-        const QByteArray b = inner_.read(n);
-        readBytes += b.size();
-        return b;
-    }
-    bool waitForBytes(qint64 deadline) override { return inner_.waitForBytes(deadline); }
-    void purge() override { inner_.purge(); }
-    qint64 opens = 0, written = 0, paced = 0, readBytes = 0;
-
-private:
-    lc::Transport& inner_;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -60,10 +27,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     QProcess sim;
-    sim.start(QString::fromLocal8Bit(argv[1]), {"--serial", "LD010-0006", "--baud", "9600"});
-    if (!sim.waitForReadyRead(10000))
+    const QString pty = lc::bench::startSimulator(sim, argv[1]);
+    if (pty.isEmpty())
         return 1;
-    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
 
     QTemporaryDir dir;
     QRandomGenerator rng(3);
@@ -100,7 +66,7 @@ int main(int argc, char** argv) {
 
     lc::SystemClock clock;
     lc::SerialTransport serial(pty, clock);
-    CountingTransport counting(serial);
+    lc::bench::CountingTransport counting(serial);
     lc::Protocol protocol(counting, clock);
     lc::transfer::ProgramSender sender(protocol);
     QElapsedTimer t;

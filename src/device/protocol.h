@@ -20,6 +20,9 @@ struct Timing {
     // long still answers that attempt: it is read and thrown away before the
     // next write, so it can never acknowledge a later record.
     int lateAnswerGuardMs = 500;
+    // After an upload the cross stores what it received.
+    int afterFirmwareMs = 5000;
+    int afterAnimationsMs = 7000;
 };
 
 // The sender operations shared by every device job: command exchanges with

@@ -123,7 +123,7 @@ LoadResult load(Protocol& p, const CancelToken* cancel, const std::vector<CrossU
                 result.failedSerial = row.serial;
                 return result;
             }
-            p.clock().sleepMs(kAfterFirmwareMs);
+            p.clock().sleepMs(p.timing().afterFirmwareMs);
         }
         const int shares = qMax(1, animationCount);
         int done = 0;
@@ -149,7 +149,7 @@ LoadResult load(Protocol& p, const CancelToken* cancel, const std::vector<CrossU
                 }
             }
         }
-        p.clock().sleepMs(kAfterAnimationsMs);
+        p.clock().sleepMs(p.timing().afterAnimationsMs);
         progress(100);
         ++result.upgraded;
     }

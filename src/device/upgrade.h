@@ -18,9 +18,6 @@ inline constexpr int kFirmwareBlockBytes = 1020;
 inline constexpr int kAnimationBlockBytes = 1006;
 inline constexpr int kBlockAttempts = 3;
 inline constexpr int kBlockAnswerMs = 8000;
-// The cross stores what it received during these pauses.
-inline constexpr int kAfterFirmwareMs = 5000;
-inline constexpr int kAfterAnimationsMs = 7000;
 
 // A file cut into upload blocks; the last holds the rest (a full block when
 // the size is a multiple).
@@ -80,7 +77,9 @@ struct LoadResult {
 // window's progress bar values; `animationCount` is the number of animation
 // folders in the package (the progress shares). `beforeAnimation` runs for
 // each animation before its blocks go out (it installs the animation on the
-// PC). A cancel stops after the current block; 0xE3 still goes out.
+// PC). A cancel stops after the current block; 0xE3 still goes out. The
+// pauses after the firmware and after the animations are the protocol's
+// timing (5000 and 7000 ms).
 LoadResult load(Protocol& protocol, const CancelToken* cancel, const std::vector<CrossUpload>& rows,
                 int animationCount,
                 const std::function<void(const CrossUpload&, const AnimationUpload&)>& beforeAnimation);

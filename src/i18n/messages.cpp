@@ -42,6 +42,11 @@ const QStringList& Messages::newMessageKeys() {
         // that could not be read.
         QStringLiteral("ProgramFull"), QStringLiteral("EmptyProgram"), QStringLiteral("OpenFailed"),
         QStringLiteral("SettingsUnusable"), QStringLiteral("NoCross"),
+        // The upgrade window.
+        QStringLiteral("UpgradeFailed"), QStringLiteral("UpgradeAnimationFailed"), QStringLiteral("UpgradeRestart"),
+        QStringLiteral("UpgradeComplete"), QStringLiteral("UpgradeLatest"), QStringLiteral("UpgradeStopped"),
+        QStringLiteral("UpgradeStopping"), QStringLiteral("UpgradeRefused"), QStringLiteral("UpgradeCancel"),
+        QStringLiteral("UpgradeClose"),
     };
     return keys;
 }

@@ -33,13 +33,13 @@ bool DeviceJobRunner::start(const ports::Choice& choice, Job job) {
         return false;
     cancel_.reset();
     interrupt_.reset();
-    thread_ = QThread::create([this, choice, job = std::move(job)] {
+    thread_ = QThread::create([this, choice, timing = timing_, job = std::move(job)] {
         // The transport is made in the thread that uses it.
         SystemClock clock;
         clock.setInterrupt(interrupt_.flag());  // an abort ends every wait at once
         const std::unique_ptr<Transport> transport = makeTransport(choice, clock);
         SignalReporter reporter(this);
-        Protocol protocol(*transport, clock, &reporter);
+        Protocol protocol(*transport, clock, &reporter, timing);
         job(protocol, cancel_);
         transport->close();
     });

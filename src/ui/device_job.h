@@ -26,6 +26,9 @@ public:
     bool start(const ports::Choice& choice, Job job);
     // Waits for the running job (tests and shutdown).
     void wait();
+    // The protocol timing of the jobs to come (tests shorten the pauses).
+    void setTiming(const Timing& timing) { timing_ = timing; }
+
     // Asks the running job to stop at its next step (an upload stops after
     // its current block).
     void cancel() { cancel_.cancel(); }
@@ -47,6 +50,7 @@ private:
     QThread* thread_ = nullptr;
     CancelToken cancel_;
     CancelToken interrupt_;  // ends every wait of the job's clock
+    Timing timing_;
 };
 
 }  // namespace lc

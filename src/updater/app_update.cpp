@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <algorithm>
 #include <vector>
 
 namespace lc {
@@ -53,8 +54,11 @@ bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, 
         QFile::setPermissions(s.fresh, QFile::permissions(source) | QFileDevice::WriteOwner);
         steps.push_back(s);
     }
-    // 2. The old files aside, the new ones in place.
+    // 2. The old files aside, the new ones in place (in name order).
+    std::sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.target < b.target; });
     for (Step& s : steps) {
+        if (QFileInfo(s.target).isDir())  // only files are replaced
+            return undo(QStringLiteral("%1 cannot be replaced: it is a folder").arg(s.target));
         if (QFileInfo::exists(s.target) || QFileInfo(s.target).isSymLink()) {
             s.kept = s.target + QStringLiteral(".old-") + tag;
             if (!QFile::rename(s.target, s.kept)) {

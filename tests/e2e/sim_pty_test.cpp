@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace lc;
@@ -130,4 +131,46 @@ TEST(SimOnPseudoTerminal, WrongAnswersAreSaidAsSuch) {
     std::tie(code, out) = ctl({"version", "--to", "LD010-0006"});
     EXPECT_EQ(code, 1);
     EXPECT_EQ(out, "LD010-0006 version: no version\n");
+}
+
+TEST(SimOnPseudoTerminal, APackageMadeFromTheCommandLineUpgradesACross) {
+    TempHome home(true);
+    TempHome dump;
+    home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
+    // Firmware 16.01.01.5 and animation 7 for LD crosses.
+    QByteArray image(2500, '\x5a');
+    image.replace(4, 4, QByteArray::fromHex("16010105"));
+    home.write("src/LD0.bin", image);
+    home.write("src/anim/LD0/7.txtbin", QByteArray(1500, '\x07'));
+    home.write("src/anim/LD0/Config.ini", "[Country]\nENGLISH=Snow\n");
+    Sim sim({"--serial", "LD010-0006", "--dump", dump.path()});
+    ASSERT_FALSE(sim.path().isEmpty());
+    auto ctl = [&](const QStringList& args) {
+        QProcess p;
+        p.start(LEDCROSS_CTL_BINARY, QStringList{"--home", home.path(), "--port", sim.path()} + args);
+        p.waitForFinished(120000);
+        return std::make_tuple(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                               QString::fromUtf8(p.readAllStandardError()));
+    };
+    auto [made, madeOut, madeErr] = ctl({"package", "make", "-o", home.file("p.cross"), "--firmware",
+                                         "LD0=" + home.file("src/LD0.bin"), "--animation", "7=" + home.file("src/anim")});
+    ASSERT_EQ(made, 0) << madeErr.toStdString();
+    auto [code, out, err] = ctl({"upgrade", "--to", "LD010-0006", home.file("p.cross")});
+    EXPECT_EQ(code, 0) << err.toStdString();
+    EXPECT_TRUE(out.contains("THE UPGRADE IS COMPLETE!")) << out.toStdString();
+    EXPECT_TRUE(err.contains("progress 100%"));
+    QJsonObject state;
+    for (int i = 0; i < 50 && crossState(dump.path(), "LD010-0006")["animations"].toArray().isEmpty(); ++i)
+        QThread::msleep(100);
+    state = crossState(dump.path(), "LD010-0006");
+    EXPECT_EQ(state["firmwareBytes"].toInt(), 2500);
+    EXPECT_TRUE(state["firmwareComplete"].toBool());
+    ASSERT_EQ(state["animations"].toArray().size(), 1);
+    EXPECT_EQ(state["animations"].toArray()[0].toObject()["number"].toInt(), 7);
+    std::tie(code, out, err) = ctl({"version", "--to", "LD010-0006"});
+    EXPECT_EQ(out, "LD010-0006 version 5.0.53 160101: accepted\n");
+    // A hostile package is refused before anything.
+    home.write("bad.cross", "PK\x03\x04 not really");
+    std::tie(code, out, err) = ctl({"package", "check", home.file("bad.cross")});
+    EXPECT_EQ(code, 2);
 }

@@ -1,0 +1,132 @@
+#include "device/upgrade_package.h"
+#include "settings/ini_file.h"
+#include "support/qt_print.h"
+#include "support/temp_home.h"
+#include "support/zip_writer.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace lc;
+using namespace lc::upgrade;
+using lc::test::TempHome;
+using lc::test::writeZip;
+
+namespace {
+
+QStringList filesUnder(const QString& dir) {
+    QStringList out;
+    QDirIterator it(dir, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    return out;
+}
+
+}  // namespace
+
+TEST(UpgradePackage, HostileArchivesAreRefusedAndWriteNothing) {
+    TempHome home;
+    std::vector<std::pair<const char*, std::vector<std::pair<QByteArray, QByteArray>>>> cases = {
+        {"a \"..\" in its path", {{"bin/LD0.bin", "x"}, {"../x", "evil"}}},
+        {"a \"..\" in its path", {{"..\\x", "evil"}}},
+        {"an absolute path", {{"/abs", "evil"}}},
+        {"a drive letter", {{"C:\\x", "evil"}}},
+        {"a symbolic link", {{"AnimData/7/LD0/link", "->/etc/passwd"}}},
+        {"a decompression bomb", {{"bin/LD0.bin", QByteArray(60 * 1024 * 1024, '\0')}}},
+    };
+    std::vector<std::pair<QByteArray, QByteArray>> many;
+    for (int i = 0; i < 10001; ++i)
+        many.emplace_back(QByteArray("f/") + QByteArray::number(i), "x");
+    cases.push_back({"entries, more than a package holds", many});
+    for (const auto& [says, entries] : cases) {
+        writeZip(home.file("p.cross"), entries);
+        QString folder, error;
+        EXPECT_FALSE(unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error)) << says;
+        EXPECT_TRUE(error.contains(QLatin1String(says))) << error.toStdString();
+        EXPECT_TRUE(filesUnder(home.file("UpGrade")).isEmpty()) << filesUnder(home.file("UpGrade")).join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(home.file("x")));
+        EXPECT_FALSE(QFile::exists(home.file("UpGrade/x")));
+    }
+}
+
+TEST(UpgradePackage, ADamagedEntryIsRefusedAndTheOldFolderStays) {
+    TempHome home;
+    writeZip(home.file("p.cross"), {{"bin/LD0.bin", "first"}});
+    QString folder, error;
+    ASSERT_TRUE(unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error)) << error.toStdString();
+    EXPECT_EQ(folder, home.file("UpGrade/p"));
+    EXPECT_EQ(home.read("UpGrade/p/bin/LD0.bin"), "first");
+    // A second package of that name whose data does not match its CRC.
+    writeZip(home.file("p.cross"), {{"bin/LD0.bin", QByteArray(5000, 'z')}});
+    QByteArray bytes = home.read("p.cross");
+    const qsizetype data = bytes.indexOf("bin/LD0.bin") + 11;
+    bytes[data + 20] = char(bytes[data + 20] ^ 0x55);
+    home.write("p.cross", bytes);
+    EXPECT_FALSE(unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(home.read("UpGrade/p/bin/LD0.bin"), "first");
+    EXPECT_EQ(QDir(home.file("UpGrade")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"p"});
+}
+
+TEST(UpgradePackage, AnimationsAreFoundByNumberAndStyle) {
+    TempHome home;
+    writeZip(home.file("p.cross"), {
+                                       {"bin/LD0_160101.bin", "image"},
+                                       {"bin/readme.txt", "not firmware"},
+                                       {"AnimData/07/LD0/Config.ini", "[setting]\nStaticFrame=4\n"},  // no 07.txtbin
+                                       {"AnimData/12/LD0/12.txtbin", "twelve"},
+                                       {"AnimData/12/HD1/12.txtbin", "twelve hd"},
+                                       {"AnimData/abc/LD0/abc.txtbin", "x"},
+                                       {"AnimData/300/LD0/300.txtbin", "x"},
+                                       {"Change.ini", "[System]\nWillUpdate=1\n"},
+                                   });
+    QString folder, error;
+    ASSERT_TRUE(unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error)) << error.toStdString();
+    const PackageContents c = readPackage(folder);
+    EXPECT_EQ(c.firmwareFor(u"LD0"), folder + "/bin/LD0_160101.bin");
+    EXPECT_TRUE(c.firmwareFor(u"HD1").isEmpty());
+    EXPECT_EQ(c.animationFolders, 4);
+    EXPECT_EQ(c.skipped.size(), 2);
+    EXPECT_TRUE(c.willUpdate);
+    EXPECT_FALSE(c.hasApp);
+    const std::vector<AnimationUpload> ld0 = c.animationsFor(u"LD0");
+    ASSERT_EQ(ld0.size(), 1u);  // 07 lacks 07.txtbin
+    EXPECT_EQ(ld0[0].number, 12);
+    EXPECT_EQ(ld0[0].file, "twelve");
+    EXPECT_EQ(ld0[0].staticFrame, 3);
+    EXPECT_EQ(ld0[0].mirrorId, 126);
+}
+
+TEST(UpgradePackage, InstallingAnAnimationOnThePc) {
+    TempHome home(true);
+    IniFile(home.file("davavazo.ini")).writeString(u"AnimationList", u"LDList", "1,17");
+    const QString style = home.file("UpGrade/p/AnimData/7/LD0");
+    QDir().mkpath(style + "/flash/Static");
+    home.write("UpGrade/p/AnimData/7/LD0/Config.ini",
+               "[Country]\nENGLISH=Snow\nFRANCAIS=Neige\nITALIANO=Neve\nNEDERLANDS=Sneeuw\n");
+    home.write("UpGrade/p/AnimData/7/LD0/flash/7.swf", "swf");
+    home.write("UpGrade/p/AnimData/7/LD0/flash/7.gif", "gif");
+    home.write("UpGrade/p/AnimData/7/LD0/flash/Static/7.gif", "still");
+    AnimationUpload a;
+    a.number = 7;
+    a.folderName = "7";
+    a.styleFolder = style;
+    installAnimation(home.path(), a, "5.0.53 160101");
+    const IniFile settings(home.file("davavazo.ini"));
+    EXPECT_EQ(settings.readString(u"AnimationList", u"LDList", {}), "1,17");  // "7" occurs in "17"
+    EXPECT_EQ(settings.readString(u"system", u"Caption", {}), "TERNO 5.0.53 160101");
+    EXPECT_EQ(IniFile(home.file("language/ENGLISH.ini")).readString(u"Translations", u"filetypeForm.ComboBox2Items.6", {}),
+              "Snow");
+    EXPECT_EQ(IniFile(home.file("language/NEDERLANDS.ini")).readString(u"Translations", u"filetypeForm.ComboBox2Items.6", {}),
+              "Sneeuw");
+    EXPECT_EQ(home.read("video/7.gif"), "gif");
+    EXPECT_EQ(home.read("video/7.swf"), "swf");
+    EXPECT_EQ(home.read("video/Ani_Static/7.gif"), "still");
+    a.number = 8;
+    a.folderName = "8";
+    installAnimation(home.path(), a, "5.0.53 160101");
+    EXPECT_EQ(IniFile(home.file("davavazo.ini")).readString(u"AnimationList", u"LDList", {}), "1,17,8");
+}

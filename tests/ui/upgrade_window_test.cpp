@@ -1,0 +1,97 @@
+// The upgrade window, as an operator uses it, on the virtual crosses.
+
+#include "i18n/messages.h"
+#include "shell_fixture.h"
+#include "sim/link_factory.h"
+#include "sim/virtual_cross.h"
+#include "ui/device_job.h"
+#include "ui/upgrade_form.h"
+#include "ui_upgrade_form.h"
+#include "support/zip_writer.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace lc;
+
+namespace {
+
+class UpgradeWindow : public testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Languages, UpgradeWindow, testing::Values("FRANCAIS", "ENGLISH"));
+
+void shot(QWidget* w, const QString& name) {
+    const QString folder = qEnvironmentVariable("LEDCROSS_SHOTS");
+    if (!folder.isEmpty()) {
+        QApplication::processEvents();
+        w->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+    }
+}
+
+}  // namespace
+
+TEST_P(UpgradeWindow, VersionsPackageAndLoad) {
+    const QString language = QString::fromLatin1(GetParam());
+    test::VirtualHome demo({"LD010-0006", "GB210-0003"}, language);
+    test::Shell s(demo.home);
+    // The crosses of the process's virtual port run version 15.01.01.2 (an
+    // earlier test may have upgraded them).
+    processVirtualCross()->setVersion("LD010-0006", {0x15, 0x01, 0x01, 0x02});
+    processVirtualCross()->setVersion("GB210-0003", {0x15, 0x01, 0x01, 0x02});
+    Timing quick;
+    quick.afterFirmwareMs = quick.afterAnimationsMs = 10;
+    s.main()->deviceJobs()->setTiming(quick);
+    QByteArray image(3000, '\x33');
+    image.replace(4, 4, QByteArray::fromHex("16010105"));
+    test::writeZip(demo.home.file("p.cross"), {{"bin/LD0.bin", image},
+                                             {"bin/GB0.bin", image},
+                                             {"AnimData/7/LD0/7.txtbin", QByteArray(2000, '\x07')},
+                                             {"AnimData/7/LD0/Config.ini", "[Country]\nENGLISH=Snow\nFRANCAIS=Neige\n"}});
+    TfrmUpgrade* up = s.shell.upgradeWindow();
+    Ui::TfrmUpgrade* ui = up->form();
+    QStringList said;
+    up->setInformer([&](const QString& m) { said << m; });
+    up->setPackageChooser([&](const QString&) { return demo.home.file("p.cross"); });
+    QSignalSpy ended(up, &TfrmUpgrade::operationEnded);
+
+    up->show();
+    ASSERT_EQ(ui->lv1->topLevelItemCount(), 2);
+    EXPECT_FALSE(ui->btn2->isEnabled());
+    EXPECT_FALSE(ui->btn3->isEnabled());
+    shot(up, language + "-upgrade-1-before");
+
+    QTest::mouseClick(ui->btn1, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_EQ(ui->lv1->topLevelItem(0)->text(1), "5.0.53 150101");  // the GB2 cross answers as GB0
+    EXPECT_EQ(ui->lv1->topLevelItem(1)->text(1), "5.0.53 150101");
+    EXPECT_TRUE(ui->btn2->isEnabled());
+
+    QTest::mouseClick(ui->btn2, Qt::LeftButton);
+    EXPECT_EQ(ui->lv1->topLevelItem(0)->text(2), "5.0.53 160101");
+    EXPECT_TRUE(ui->btn3->isEnabled());
+
+    bool during = false;
+    QObject::connect(ui->pb1, &QProgressBar::valueChanged, up, [&](int v) {
+        if (!during && v >= 30 && v < 100) {
+            during = true;
+            shot(up, language + "-upgrade-2-during");
+        }
+    });
+    QTest::mouseClick(ui->btn3, Qt::LeftButton);
+    EXPECT_FALSE(ui->btn1->isEnabled());  // nothing else while it loads
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_EQ(ui->pb1->value(), 100);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0], newMsg(u"UpgradeComplete"));
+    EXPECT_FALSE(up->UpGradeRestar());
+    shot(up, language + "-upgrade-3-after");
+    for (const char* serial : {"LD010-0006", "GB210-0003"}) {
+        const CrossState c = processVirtualCross()->state(serial);
+        EXPECT_EQ(c.firmware, image) << serial;
+        EXPECT_EQ(c.version, (std::array<uint8_t, 4>{0x16, 0x01, 0x01, 0x05})) << serial;
+    }
+    EXPECT_EQ(processVirtualCross()->state("LD010-0006").animations.at(7).size(), 2000);
+    up->close();
+}
