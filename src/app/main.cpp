@@ -6,6 +6,7 @@
 #include "ui/app_shell.h"
 #include "ui/main_window.h"
 #include "ui/splash_window.h"
+#include "render/font_substitutes.h"
 #include "ui/upgrade_form.h"
 
 #include <QApplication>
@@ -75,6 +76,10 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("ledcross"));
     QApplication::setApplicationName(QStringLiteral("ledcross"));
     const QStringList args = app.arguments().mid(1);
+    if (args.contains(QLatin1String("--version"))) {
+        QTextStream(stdout) << "ledcross " << LEDCROSS_VERSION << '\n';
+        return 0;
+    }
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
         printHelp();
         return 0;
@@ -88,7 +93,9 @@ int main(int argc, char** argv) {
             return 0;
     }
 
-    QApplication::setApplicationDisplayName(QStringLiteral("TERNO 5.0.13"));
+    // The windows' titles carry the product title themselves: no application
+    // display name, which the desktop would add to every title again.
+    lc::installFontSubstitutes();
     QString error;
     const lc::DataHome home = lc::DataHome::forProcess(args, &error);
     if (!error.isEmpty())

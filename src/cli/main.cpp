@@ -1,6 +1,7 @@
 // ledcrossctl: the ledcross core from the command line.
 
 #include "cli/cli_support.h"
+#include "render/font_substitutes.h"
 #include "settings/ini_file.h"
 
 #include <QGuiApplication>
@@ -59,6 +60,19 @@ int usage(int code) {
     return code;
 }
 
+// help, or help COMMAND: that command's usage.
+int help(const QStringList& args) {
+    if (args.isEmpty())
+        return usage(kOk);
+    for (const Entry& e : kCommands)
+        if (args[0] == QLatin1String(e.name)) {
+            out() << "Usage: ledcrossctl [--home DIR] [--port NAME] " << e.help << '\n';
+            return kOk;
+        }
+    usageError(QStringLiteral("unknown command \"%1\"").arg(args[0]));
+    return kBadUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +88,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(qtArgc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("ledcross"));
     QGuiApplication::setApplicationName(QStringLiteral("ledcross"));
+    lc::installFontSubstitutes();  // texts are drawn with the same fonts as in the window
 
     const QString homeOption = lc::DataHome::homeOption(args);
     if (args.contains(QLatin1String("--home")) && homeOption.isEmpty())
@@ -94,9 +109,13 @@ int main(int argc, char** argv) {
     }
     if (args.isEmpty())
         return usage(kBadUsage);
+    if (args.first() == QLatin1String("--version")) {
+        out() << "ledcrossctl " << LEDCROSS_VERSION << '\n';
+        return kOk;
+    }
     if (args.first() == QLatin1String("help") || args.first() == QLatin1String("--help") ||
         args.first() == QLatin1String("-h"))
-        return usage(kOk);
+        return help(args.mid(1));
 
     const QString command = args.takeFirst();
     for (const Entry& e : kCommands) {

@@ -59,4 +59,16 @@ int flagIndex(const QString& language) {
     return static_cast<int>(order.indexOf(language));
 }
 
+QString localeCode(const QString& language) {
+    if (language == QLatin1String("FRANCAIS"))
+        return QStringLiteral("fr");
+    if (language == QLatin1String("ENGLISH"))
+        return QStringLiteral("en");
+    if (language == QLatin1String("NEDERLANDS") || language == QLatin1String("DUTCH"))
+        return QStringLiteral("nl");
+    if (language == QLatin1String("ITALIANO"))
+        return QStringLiteral("it");
+    return {};
+}
+
 }  // namespace lc::languages

@@ -37,6 +37,8 @@ QString faqDocument(const QString& language);
 // Index of the flag picture: FRANCAIS 0, ENGLISH 1, SPANISH 2, ITALIANO 3,
 // GERMAN 4, DUTCH and NEDERLANDS 5; -1 leaves the flag unchanged.
 int flagIndex(const QString& language);
+// The locale of a language of ours (fr, en, nl, it); empty for the others.
+QString localeCode(const QString& language);
 
 }  // namespace languages
 }  // namespace lc

@@ -78,6 +78,10 @@ int main(int argc, char** argv) {
         QString v;
         if (a == QLatin1String("--help") || a == QLatin1String("-h"))
             return usage(0);
+        if (a == QLatin1String("--version")) {
+            out() << "ledcross-sim " << LEDCROSS_VERSION << '\n';
+            return 0;
+        }
         if (a == QLatin1String("--serial") && value(&v))
             serials << v.toLatin1();
         else if (a == QLatin1String("--device") && value(&v))

@@ -22,6 +22,9 @@
 #include "ui_tpform.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QTranslator>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
@@ -153,7 +156,6 @@ QString Ttpform::productTitle() const { return ui_->lbl4->text(); }
 void Ttpform::refreshProductTitle() {
     const QString title = home_.settings().read(keys::Caption);
     ui_->lbl4->setText(title);
-    QApplication::setApplicationDisplayName(title);
     setWindowTitle(title);
 }
 
@@ -293,8 +295,30 @@ void Ttpform::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
+        // Centred on its screen, as designed.
+        if (const QScreen* s = screen())
+            move(s->availableGeometry().center() - frameGeometry().center() + pos());
         FormShow();
         emit shownAndReady();
+    }
+}
+
+void Ttpform::installQtTranslations(const QString& language) {
+    // Qt's own texts (Yes/No, the file dialogs) in the chosen language.
+    const QString code = languages::localeCode(language);
+    if (qtTranslator_) {
+        QCoreApplication::removeTranslator(qtTranslator_);
+        delete qtTranslator_;
+        qtTranslator_ = nullptr;
+    }
+    if (code.isEmpty())
+        return;
+    auto* translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        qtTranslator_ = translator;
+    } else {
+        delete translator;
     }
 }
 
@@ -324,11 +348,11 @@ void Ttpform::FormShow() {
     speAniTotal_ = readKey(ini, keys::SpeAniTotal);
     const QString title = ini.readString(keys::Caption.section, keys::Caption.key, keys::Caption.def.toString());
     ui_->lbl4->setText(title);
-    QApplication::setApplicationDisplayName(title);
     setWindowTitle(title);
     readEffectNames();
 
     const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
+    installQtTranslations(language);
     const IniFile languageFile(languages::filePath(home_.root(), language));
     const QList<QWidget*> windows = WindowRegistry::windows();
     for (QWidget* w : windows)
@@ -392,6 +416,7 @@ void Ttpform::applyYesNoWords(const QString& language) {
 }
 
 void Ttpform::applyLanguageEverywhere(const QString& language) {
+    installQtTranslations(language);
     const IniFile languageFile(languages::filePath(home_.root(), language));
     for (QWidget* w : WindowRegistry::windows())
         Translator::apply(languageFile, w, productTitle(), w == this);

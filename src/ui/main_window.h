@@ -24,6 +24,7 @@ class Ttpform;
 }
 
 class QListWidget;
+class QTranslator;
 class QMenu;
 
 namespace lc {
@@ -182,6 +183,8 @@ public:
     // Applies a language file to this window and to every other window,
     // then adjusts the main window as the language chooser does.
     void applyLanguageEverywhere(const QString& language);
+    // Qt's own texts (buttons of message boxes, file dialogs) in the language.
+    void installQtTranslations(const QString& language);
     // Sets the YES/NO entries of the three option groups from YES_NO, for
     // the languages that have their own words.
     void applyYesNoWords(const QString& language);
@@ -289,6 +292,7 @@ private:
     int speAniTotal_ = 2;
     bool shown_ = false;
     QString settingsProblem_;  // why davavazo.ini cannot be used, if it cannot
+    ::QTranslator* qtTranslator_ = nullptr;
 };
 
 }  // namespace lc

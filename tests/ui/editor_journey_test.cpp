@@ -31,15 +31,9 @@ using lc::test::TempHome;
 
 namespace {
 
-// Pictures of the steps, for looking at them, when LEDCROSS_SHOTS names a folder.
+// Pictures of the steps are named by language.
 QString shotLanguage;
-void shot(QWidget* w, const QString& name) {
-    const QString folder = qEnvironmentVariable("LEDCROSS_SHOTS");
-    if (folder.isEmpty())
-        return;
-    QApplication::processEvents();
-    w->grab().save(folder + u'/' + shotLanguage + u'-' + name + QStringLiteral(".png"));
-}
+void shot(QWidget* w, const QString& name) { test::shot(w, shotLanguage + u'-' + name); }
 
 void clickRow(QListWidget* list, int row) {
     ASSERT_LT(row, list->count());

@@ -10,7 +10,13 @@
 #include "ui_language_form.h"
 #include "ui_tpform.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -227,4 +233,40 @@ TEST(MainWindow, OddSettingsNeitherStopTheStartNorPassSilently) {
     EXPECT_TRUE(said[0].contains("binary"));
     s.main()->close();
     EXPECT_EQ(binary.read("davavazo.ini"), bytes);  // never written
+}
+
+TEST(MainWindow, FollowsTheDesktopsConventions) {
+    TempHome home(true);  // FRANCAIS
+    Shell s(home);
+    // Qt's own texts in the chosen language.
+    QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(box.button(QMessageBox::Yes)->text().contains("Oui")) << box.button(QMessageBox::Yes)->text().toStdString();
+    EXPECT_TRUE(box.button(QMessageBox::No)->text().contains("Non"));
+    box.setWindowTitle(msg(u"SystemMSG"));
+    box.setText(msg(u"DeleteALL"));
+    test::shot(&box, "FRANCAIS-question");
+    QFileDialog files(s.main(), QString(), home.file("Data1"), "*.db");
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    test::shot(&files, "FRANCAIS-file-dialog");
+    test::shot(s.main(), "FRANCAIS-main");
+    // The product title once in a window's title as the desktop shows it.
+    QWidget* bright = WindowRegistry::find(u"brightform");
+    ASSERT_NE(bright, nullptr);
+    bright->show();
+    QApplication::processEvents();
+    const QString title = bright->windowHandle()->title();
+    EXPECT_EQ(title.count(s.main()->productTitle()), 1) << title.toStdString();
+    bright->close();
+    // Centred on its screen.
+    const QRect screen = s.main()->screen()->availableGeometry();
+    EXPECT_LE((s.main()->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    // The design's fonts map to the free fonts the program depends on.
+    for (auto [asked, got] : {std::pair{"Arial", "Liberation Sans"}, std::pair{"Comic Sans MS", "Comic Neue"},
+                              std::pair{"Fixedsys", "Liberation Mono"}})
+        EXPECT_EQ(QFontInfo(QFont(asked)).family(), got) << asked;
+    EXPECT_EQ(QFontInfo(s.ui()->MainMenu1->font()).family(), "Liberation Sans");
+    // In English, English.
+    s.main()->applyLanguageEverywhere("ENGLISH");
+    QMessageBox english(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(english.button(QMessageBox::Yes)->text().contains("Yes"));
 }

@@ -46,6 +46,15 @@ struct VirtualHome {
     }
 };
 
+// A picture of a window, for looking at it, when LEDCROSS_SHOTS names a folder.
+inline void shot(QWidget* w, const QString& name) {
+    const QString folder = qEnvironmentVariable("LEDCROSS_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QApplication::processEvents();
+    w->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
 // Answers each modal window as it comes up, by its name.
 class Autopilot {
 public:

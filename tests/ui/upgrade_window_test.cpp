@@ -22,14 +22,6 @@ class UpgradeWindow : public testing::TestWithParam<const char*> {};
 
 INSTANTIATE_TEST_SUITE_P(Languages, UpgradeWindow, testing::Values("FRANCAIS", "ENGLISH"));
 
-void shot(QWidget* w, const QString& name) {
-    const QString folder = qEnvironmentVariable("LEDCROSS_SHOTS");
-    if (!folder.isEmpty()) {
-        QApplication::processEvents();
-        w->grab().save(folder + u'/' + name + QStringLiteral(".png"));
-    }
-}
-
 }  // namespace
 
 TEST_P(UpgradeWindow, VersionsPackageAndLoad) {
@@ -60,7 +52,7 @@ TEST_P(UpgradeWindow, VersionsPackageAndLoad) {
     ASSERT_EQ(ui->lv1->topLevelItemCount(), 2);
     EXPECT_FALSE(ui->btn2->isEnabled());
     EXPECT_FALSE(ui->btn3->isEnabled());
-    shot(up, language + "-upgrade-1-before");
+    test::shot(up, language + "-upgrade-1-before");
 
     QTest::mouseClick(ui->btn1, Qt::LeftButton);
     ASSERT_TRUE(ended.wait(20000));
@@ -76,7 +68,7 @@ TEST_P(UpgradeWindow, VersionsPackageAndLoad) {
     QObject::connect(ui->pb1, &QProgressBar::valueChanged, up, [&](int v) {
         if (!during && v >= 30 && v < 100) {
             during = true;
-            shot(up, language + "-upgrade-2-during");
+            test::shot(up, language + "-upgrade-2-during");
         }
     });
     QTest::mouseClick(ui->btn3, Qt::LeftButton);
@@ -86,7 +78,7 @@ TEST_P(UpgradeWindow, VersionsPackageAndLoad) {
     ASSERT_EQ(said.size(), 1);
     EXPECT_EQ(said[0], newMsg(u"UpgradeComplete"));
     EXPECT_FALSE(up->UpGradeRestar());
-    shot(up, language + "-upgrade-3-after");
+    test::shot(up, language + "-upgrade-3-after");
     for (const char* serial : {"LD010-0006", "GB210-0003"}) {
         const CrossState c = processVirtualCross()->state(serial);
         EXPECT_EQ(c.firmware, image) << serial;
