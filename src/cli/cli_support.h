@@ -60,6 +60,7 @@ int historyCommand(const QStringList& args, const Context& ctx);
 int previewCommand(const QStringList& args, const Context& ctx);
 int upgradeCommand(const QStringList& args, const Context& ctx);
 int packageCommand(const QStringList& args, const Context& ctx);
+int devicesCommand(const QStringList& args, const Context& ctx);
 
 // A program description (JSON: "items" with their fields, the program-level
 // values) as the records of a program file; false with the item and field

@@ -43,7 +43,11 @@ const Entry kCommands[] = {
     {"package", packageCommand,
      "package check PACKAGE.cross       what a package would install, per cross style (JSON)\n"
      "  package make -o OUT.cross [--firmware STYLE=FILE.bin]... [--animation N=DIR]... [--app DIR] [--will-update]"},
-    {"history", historyCommand, "history list                     the history of sends as JSON, newest first"},
+    {"history", historyCommand,
+     "history list | history show ID   the history of sends as JSON (newest first), or one send in full\n"
+     "  history resend ID [--to SERIAL[,SERIAL…]]   send a recorded send again (recorded anew)"},
+    {"devices", devicesCommand,
+     "devices list | devices add SERIAL | devices remove SERIAL   the crosses of the device list"},
     {"settings", settingsCommand,
      "settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE   read or write davavazo.ini"},
 };

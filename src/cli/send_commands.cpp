@@ -18,6 +18,7 @@
 #include "settings/settings_keys.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -124,6 +125,7 @@ int sendCommand(const QStringList& args, const Context& ctx) {
 
     Session session(ctx);
     session.reporter().printExchanges = true;
+    session.reporter().showProgress = stderrIsTerminal();
     SendToRecord r;
     r.sendKind = 0;
     r.programKind = kind;
@@ -234,22 +236,97 @@ int setTimeCommand(const QStringList& args, const Context& ctx) {
     return session.conclude(sender.SendRecord(1, db, nullptr, {}));
 }
 
+namespace {
+
+QJsonObject rowJson(const HistoryStore& store, const HistoryStore::Row& r) {
+    QJsonArray sn;
+    for (const auto& s : store.sn(r.Bianhao))
+        sn.append(s.Sn);
+    return QJsonObject{{"Bianhao", r.Bianhao}, {"ID", r.ID}, {"Datatime", r.Datatime}, {"Name", r.Name}, {"Sn", sn}};
+}
+
+// The brightness words of the brightness command for a stored pair.
+QString brightnessWord(const Brightness& b) {
+    static const QStringList words{"auto", "low", "normal", "strong"};
+    return words.value(qBound(0, b.index(), 3));
+}
+
+}  // namespace
+
 int historyCommand(const QStringList& args, const Context& ctx) {
-    if (args != QStringList{QStringLiteral("list")})
-        return usageError(QStringLiteral("usage: history list"));
+    const QString usage = QStringLiteral("usage: history list | history show ID | history resend ID [--to SERIALS]");
+    if (args.isEmpty())
+        return usageError(usage);
     const HistoryStore store(ctx.home.filePath(HistoryStore::kFileName));
     if (!store.ok())
         return usageError(store.error());
-    QJsonArray rows;
-    for (const HistoryStore::Row& r : store.list()) {
-        QJsonArray sn;
-        for (const auto& s : store.sn(r.Bianhao))
-            sn.append(s.Sn);
-        rows.append(QJsonObject{{"Bianhao", r.Bianhao}, {"ID", r.ID}, {"Datatime", r.Datatime}, {"Name", r.Name},
-                                {"Sn", sn}});
+    if (args == QStringList{QStringLiteral("list")}) {
+        QJsonArray rows;
+        for (const HistoryStore::Row& r : store.list())
+            rows.append(rowJson(store, r));
+        out() << QJsonDocument(rows).toJson(QJsonDocument::Indented);
+        return kOk;
     }
-    out() << QJsonDocument(rows).toJson(QJsonDocument::Indented);
-    return kOk;
+    const Options o = parseOptions(args.mid(1), {"--to"}, {});
+    bool numeric = false;
+    const qint64 id = o.positional.value(0).toLongLong(&numeric);
+    if (!o.error.isEmpty() || o.positional.size() != 1 || !numeric)
+        return usageError(o.error.isEmpty() ? usage : o.error);
+    const std::vector<HistoryStore::Row> rows = store.list();
+    const auto row = std::find_if(rows.begin(), rows.end(), [id](const HistoryStore::Row& r) { return r.Bianhao == id; });
+    if (row == rows.end())
+        return usageError(QStringLiteral("the history holds no send %1").arg(id));
+    const RestorePlan plan = planRestore(store, *row);
+    if (args[0] == QLatin1String("show")) {
+        QJsonObject doc = rowJson(store, *row);
+        QJsonArray sn;
+        for (const auto& s : plan.sn)
+            sn.append(QJsonObject{{"serial", s.Sn}, {"chosen", s.SnSelect}, {"synchronised", s.Master}});
+        doc["crosses"] = sn;
+        if (plan.hasBright)
+            doc["brightness"] = QJsonObject{{"mode", plan.bright.Brightauto}, {"level", plan.bright.Bright}};
+        if (!plan.weekly.isEmpty())
+            doc["weekly"] = plan.weekly;
+        if (!plan.special.isEmpty())
+            doc["special"] = plan.special;
+        if (!plan.programPath.isEmpty())
+            doc["program"] = plan.programPath;
+        if (!plan.synTime.isEmpty())
+            doc["sent"] = plan.synTime;
+        out() << QJsonDocument(doc).toJson(QJsonDocument::Indented);
+        return kOk;
+    }
+    if (args[0] != QLatin1String("resend"))
+        return usageError(usage);
+    // As the history window's restore: the recorded settings come back into
+    // the settings, then the same send goes out again (to the recorded
+    // crosses, or to --to), and is recorded anew.
+    const QString to = o.value("--to", plan.serials().join(u','));
+    IniFile settings = ctx.home.settings().open();
+    switch (plan.kind) {
+    case 0: return setTimeCommand({"--to", to}, ctx);
+    case 1:
+        if (!plan.hasBright)
+            return usageError(QStringLiteral("send %1 recorded no brightness").arg(id));
+        restoreBrightness(ctx.home.settingsPath(), false, plan.bright.Bright, plan.bright.Brightauto);
+        return brightnessCommand({"--to", to, brightnessWord({plan.bright.Brightauto, plan.bright.Bright})}, ctx);
+    case 2: {
+        WeeklySchedule w = WeeklySchedule::fromSettings(settings);
+        if (!w.loadSnapshot(plan.weekly) || !w.writeSettings(settings))
+            return usageError(QStringLiteral("send %1: its opening hours cannot be restored").arg(id));
+        return hoursCommand({"--to", to}, ctx);
+    }
+    case 4:
+    case 5: {
+        if (plan.hasBright)
+            restoreBrightness(ctx.home.settingsPath(), plan.kind == 5, plan.bright.Bright, plan.bright.Brightauto);
+        QStringList sendArgs{"--to", to};
+        if (plan.kind == 5)
+            sendArgs << "--on-duty";
+        return sendCommand(sendArgs << openHistoryPath(ctx.home.root(), plan.programPath), ctx);
+    }
+    default: return usageError(QStringLiteral("send %1 cannot be sent again (kind %2)").arg(id).arg(plan.kind));
+    }
 }
 
 }  // namespace lc::cli

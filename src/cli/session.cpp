@@ -8,6 +8,13 @@
 #include "settings/settings_keys.h"
 #include "sim/link_factory.h"
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+#include <cstdio>
+
 namespace lc::cli {
 
 void LineReporter::portError(const QString& reason) {
@@ -37,6 +44,22 @@ void LineReporter::refused(const QString& what, int answer, int expected) {
         out() << what << ": " << refusal(answer, expected) << '\n';
         out().flush();
     }
+}
+
+void LineReporter::progress(int percent) {
+    if (!showProgress || percent == lastProgress)
+        return;
+    lastProgress = percent;
+    err() << "\rprogress " << percent << "%" << (percent >= 100 ? "\n" : "");
+    err().flush();
+}
+
+bool stderrIsTerminal() {
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
 }
 
 void LineReporter::status(const QString& text, StatusColour colour) {

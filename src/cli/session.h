@@ -15,6 +15,10 @@ namespace lc::cli {
 struct LineReporter : Reporter {
     QString portProblem;
     bool printExchanges = false;
+    // A progress line on stderr (for a person watching a terminal).
+    bool showProgress = false;
+    int lastProgress = -1;
+    void progress(int percent) override;
     void portError(const QString& reason) override;
     void exchange(const QString& what, bool accepted) override;
     void refused(const QString& what, int answer, int expected) override;
@@ -48,6 +52,9 @@ private:
     bool virtual_ = false;
     QString dumpFolder_;
 };
+
+// Whether stderr is a terminal (progress lines are for people, not for logs).
+bool stderrIsTerminal();
 
 // "S1,S2,…" as serials of 10 characters; empty with *error set otherwise.
 QList<QByteArray> splitSerials(const QString& text, QString* error);

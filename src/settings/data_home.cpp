@@ -73,11 +73,15 @@ QString DataHome::seedDirectory(const QString& exeDir) {
     const QString env = qEnvironmentVariable("LEDCROSS_SEED_DIR");
     if (!env.isEmpty())
         return env;
+    // An installed program: the shipped data beside it.
+    const QString installed = QDir::cleanPath(exeDir + QStringLiteral("/../share/ledcross"));
+    if (QFileInfo::exists(installed + QStringLiteral("/davavazo.ini")))
+        return installed;
 #ifdef LEDCROSS_BUILD_SEED_DIR
     if (QFileInfo(QStringLiteral(LEDCROSS_BUILD_SEED_DIR)).isDir())
         return QStringLiteral(LEDCROSS_BUILD_SEED_DIR);
 #endif
-    return QDir::cleanPath(exeDir + QStringLiteral("/../share/ledcross/seed"));
+    return installed;
 }
 
 bool DataHome::copyMissing(const QString& from, const QString& to, QString* error) {

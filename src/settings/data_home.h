@@ -37,8 +37,8 @@ public:
     static QStringList withoutHomeOption(const QStringList& args);
 
     // The folder fresh homes are seeded from (data/ plus generated files):
-    // LEDCROSS_SEED_DIR when set, else the build's seed folder, else the
-    // installed share folder beside the executable.
+    // LEDCROSS_SEED_DIR when set, else ../share/ledcross beside the
+    // executable (an installed program), else the build's seed folder.
     static QString seedDirectory(const QString& exeDir);
     // Copies every file of seedDir that the home lacks, whenever the home
     // lacks its settings file davavazo.ini; existing files are never

@@ -323,3 +323,41 @@ TEST(Cli, ShowRefusesWhatPreviewAndSendRefuse) {
     EXPECT_TRUE(show.err.contains("invalid position")) << show.err.data();
     EXPECT_EQ(show.err, preview.err);
 }
+
+TEST(Cli, DevicesHistoryAndHelpAsInTheWindow) {
+    TempHome home(true);
+    const QString h = home.path();
+    EXPECT_EQ(ctl({"--home", h, "devices", "add", "LD010-0006"}).code, 0);
+    EXPECT_EQ(ctl({"--home", h, "devices", "add", "LD010-0007"}).code, 0);
+    EXPECT_EQ(ctl({"--home", h, "devices", "add", "LD010-0006"}).code, 2);      // already listed
+    EXPECT_EQ(ctl({"--home", h, "devices", "add", "../../evil"}).code, 2);      // the dialog's check
+    EXPECT_EQ(ctl({"--home", h, "devices", "remove", "LD010-0007"}).code, 0);
+    EXPECT_EQ(ctl({"--home", h, "devices", "remove", "LD010-0007"}).code, 2);   // not listed
+    const QJsonArray devices = QJsonDocument::fromJson(ctl({"--home", h, "devices", "list"}).out).array();
+    ASSERT_EQ(devices.size(), 1);
+    EXPECT_EQ(devices[0].toObject()["serial"].toString(), "LD010-0006");
+
+    // A program send, shown and sent again from the history.
+    home.write("in.json", R"({"items":[{"name":138},{"name":139}]})");
+    ASSERT_EQ(ctl({"--home", h, "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+    ASSERT_EQ(ctl({"--home", h, "--port", "virtual", "send", "--to", "LD010-0006", home.file("p.db")}).code, 0);
+    QJsonArray rows = QJsonDocument::fromJson(ctl({"--home", h, "history", "list"}).out).array();
+    ASSERT_EQ(rows.size(), 1);
+    const QString id = QString::number(rows[0].toObject()["Bianhao"].toInteger());
+    const QJsonObject shown = QJsonDocument::fromJson(ctl({"--home", h, "history", "show", id}).out).object();
+    EXPECT_EQ(shown["ID"].toInt(), 4);
+    EXPECT_EQ(shown["crosses"].toArray()[0].toObject()["serial"].toString(), "LD010-0006");
+    EXPECT_TRUE(shown["program"].toString().endsWith("temp/" + id + ".db"));
+    const CtlResult again = ctl({"--home", h, "--port", "virtual", "history", "resend", id});
+    EXPECT_EQ(again.code, 0) << again.err.data();
+    EXPECT_TRUE(again.out.contains("LD010-0006 item 2: accepted")) << again.out.data();
+    rows = QJsonDocument::fromJson(ctl({"--home", h, "history", "list"}).out).array();
+    EXPECT_EQ(rows.size(), 2);
+    EXPECT_EQ(ctl({"--home", h, "history", "show", "999"}).code, 2);
+
+    const CtlResult help = ctl({"help", "send"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains("send --to SERIAL"));
+    EXPECT_EQ(ctl({"help", "nonsense"}).code, 2);
+    EXPECT_TRUE(ctl({"--version"}).out.startsWith("ledcrossctl 5."));
+}

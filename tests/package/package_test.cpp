@@ -1,0 +1,78 @@
+// The Debian package, installed into a scratch root: its programs run, a
+// fresh per-user home is filled from its shipped data, its desktop files
+// pass their validators.
+
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+using lc::test::TempHome;
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    QString out, err;
+};
+
+Outcome run(const QString& program, const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(180000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+}  // namespace
+
+TEST(DebianPackage, InstallsIntoAScratchRootAndSeedsAFreshHome) {
+    TempHome scratch;
+    const Outcome pack = run(LEDCROSS_CPACK, {"-G", "DEB", "-B", scratch.file("out"), "--config",
+                                          LEDCROSS_BINARY_DIR "/CPackConfig.cmake"});
+    ASSERT_EQ(pack.code, 0) << pack.out.toStdString() << pack.err.toStdString();
+    const QStringList debs = QDir(scratch.file("out")).entryList({"ledcross_*_amd64.deb", "ledcross_*.deb"}, QDir::Files);
+    ASSERT_FALSE(debs.isEmpty());
+    const Outcome extract = run("dpkg-deb", {"-x", scratch.file("out/" + debs.first()), scratch.file("root")});
+    ASSERT_EQ(extract.code, 0) << extract.err.toStdString();
+    const QString bin = scratch.file("root/usr/bin/");
+    for (const char* program : {"ledcross", "ledcrossctl", "ledcross-sim", "ledcross-updater"}) {
+        const Outcome v = run(bin + program, {"--version"});
+        EXPECT_EQ(v.code, 0) << program;
+        EXPECT_TRUE(v.out.startsWith(QString::fromLatin1(program) + " ")) << v.out.toStdString();
+    }
+
+    // A user without a data home: the installed ledcrossctl fills it from
+    // the package's /usr/share/ledcross.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"LEDCROSS_HOME", "LEDCROSS_SEED_DIR"})
+        env.remove(variable);
+    env.insert("HOME", scratch.file("user"));
+    env.insert("XDG_DATA_HOME", scratch.file("user/data"));
+    const Outcome caption = run(bin + "ledcrossctl", {"settings", "get", "system", "Caption"}, env);
+    EXPECT_EQ(caption.code, 0) << caption.err.toStdString();
+    EXPECT_EQ(caption.out.trimmed(), "LEDCROSS 5.3");
+    const QString home = scratch.file("user/data/ledcross/ledcross");
+    for (const char* shipped : {"davavazo.ini", "language/FRANCAIS.ini", "FAQ/FAQ_fr.pdf", "aa.ttf"}) {
+        EXPECT_TRUE(QFile::exists(home + "/" + shipped)) << shipped;
+        EXPECT_TRUE(QFile::exists(scratch.file("root/usr/share/ledcross/") + shipped)) << shipped;
+    }
+    const Outcome devices = run(bin + "ledcrossctl", {"devices", "add", "LD010-0006"}, env);
+    EXPECT_EQ(devices.code, 0) << devices.err.toStdString();
+    EXPECT_TRUE(QFile::exists(home + "/Regedit/LD010-0006.ini"));
+
+    // The desktop entry and the AppStream metadata as the validators see them.
+    const Outcome desktop = run("desktop-file-validate",
+                            {scratch.file("root/usr/share/applications/org.ledcross.LedCross.desktop")});
+    EXPECT_EQ(desktop.code, 0) << desktop.out.toStdString() << desktop.err.toStdString();
+    const Outcome metainfo = run("appstreamcli", {"validate", "--no-net",
+                                             scratch.file("root/usr/share/metainfo/org.ledcross.LedCross.metainfo.xml")});
+    EXPECT_EQ(metainfo.code, 0) << metainfo.out.toStdString() << metainfo.err.toStdString();
+    for (const char* icon : {"48x48/apps/ledcross.png", "256x256/apps/ledcross.png", "scalable/apps/ledcross.svg"})
+        EXPECT_TRUE(QFile::exists(scratch.file("root/usr/share/icons/hicolor/") + icon)) << icon;
+    EXPECT_TRUE(QFile::exists(scratch.file("root/usr/share/man/man1/ledcrossctl.1.gz")));
+}
