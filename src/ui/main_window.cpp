@@ -365,7 +365,7 @@ void Ttpform::FormShow() {
     ui_->cxButton6->setText(msg(u"StartPreview").isEmpty() ? ui_->cxButton6->text() : msg(u"StartPreview"));
     showLanguageFlag(language);
 
-    deviceCount_ = DeviceList(home_.root()).count();
+    countDevices();
 
     // The opening-hours snapshot exists from the start.
     if (auto* hours = WindowRegistry::find<TtimeForm>(u"timeForm"))
@@ -477,7 +477,30 @@ bool Ttpform::runDeviceCommand(std::function<void(Protocol&, const CancelToken&)
 
 bool Ttpform::sendRunning() const { return jobs_->busy(); }
 
-void Ttpform::countDevices() { deviceCount_ = DeviceList(home_.root()).count(); }
+void Ttpform::countDevices() {
+    deviceCount_ = DeviceList(home_.root()).count();
+    updateFirstRun();
+}
+
+void Ttpform::updateFirstRun() {
+    // Without a cross nothing can be made: the title page says how to add
+    // one, and offers a virtual cross to try everything with.
+    const bool none = deviceCount_ == 0;
+    ui_->lblFirstRun->setVisible(none);
+    ui_->btnVirtual->setVisible(none);
+    ui_->lbl4->setGeometry(0, 0, 254, none ? 56 : 140);
+}
+
+bool Ttpform::useVirtualCross() {
+    QString error;
+    if (!DeviceList(home_.root()).add(QStringLiteral("LD010-0006"), home_.settingsPath(), &error) ||
+        !home_.settings().write(keys::portname, QStringLiteral("virtual"))) {
+        inform_(error.isEmpty() ? home_.settingsPath() : error);
+        return false;
+    }
+    countDevices();
+    return true;
+}
 
 void Ttpform::GetAnimationList(int family, bool fpExists) {
     const IniFile ini = home_.settings().open();

@@ -80,6 +80,10 @@ public:
     void setRestore(bool on, const QStringList& serials = {});
     bool restoreFlag() const { return restoreFlag_; }
     void countDevices();
+    // The first-run note of the title page, while the device list is empty.
+    void updateFirstRun();
+    // Its button: a virtual cross LD010-0006 on the port "virtual".
+    bool useVirtualCross();
     // The device list check of the start buttons: one cross sets the family,
     // several show the selection window. False when the list is empty (the
     // start buttons then do nothing) or the window was left without OK.

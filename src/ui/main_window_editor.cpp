@@ -215,6 +215,7 @@ void Ttpform::connectEditor() {
             upgrade->exec();
     });
     connect(ui_->button2, &QPushButton::clicked, this, &Ttpform::button2Click);
+    connect(ui_->btnVirtual, &QPushButton::clicked, this, &Ttpform::useVirtualCross);
     // What the hidden entries do is reachable: open, save and the animation names.
     ui_->Open1->setVisible(true);
     ui_->Save1->setVisible(true);

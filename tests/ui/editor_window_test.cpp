@@ -217,3 +217,22 @@ TEST(EditorWindow, AnimationNamesAreWrittenOnlyWhereTheyCanBe) {
     QDir().rmdir(e.demo.home.file("davavazo.ini"));
     e.demo.home.write("davavazo.ini", before);
 }
+
+TEST(EditorWindow, WithoutACrossTheTitlePageSaysWhatToDo) {
+    test::TempHome home(true);  // no cross listed
+    test::Shell s(home);
+    QStringList said;
+    s.main()->setInformer([&](const QString& m) { said << m; });
+    EXPECT_TRUE(s.ui()->lblFirstRun->isVisible());
+    EXPECT_TRUE(s.ui()->btnVirtual->isVisible());
+    QTest::mouseClick(s.ui()->btn11, Qt::LeftButton);  // START says why it cannot begin
+    EXPECT_EQ(said, QStringList{newMsg(u"NoCross")});
+    EXPECT_FALSE(s.ui()->btn5->isEnabled());
+    test::shot(s.main(), "first-run");
+    QTest::mouseClick(s.ui()->btnVirtual, Qt::LeftButton);
+    EXPECT_FALSE(s.ui()->lblFirstRun->isVisible());
+    EXPECT_TRUE(QFile::exists(home.file("Regedit/LD010-0006.ini")));
+    EXPECT_EQ(Settings(home.file("davavazo.ini")).read(keys::portname), "virtual");
+    QTest::mouseClick(s.ui()->btn11, Qt::LeftButton);
+    EXPECT_TRUE(s.ui()->btn5->isEnabled());
+}
