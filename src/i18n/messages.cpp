@@ -47,6 +47,11 @@ const QStringList& Messages::newMessageKeys() {
         QStringLiteral("UpgradeComplete"), QStringLiteral("UpgradeLatest"), QStringLiteral("UpgradeStopped"),
         QStringLiteral("UpgradeStopping"), QStringLiteral("UpgradeRefused"), QStringLiteral("UpgradeCancel"),
         QStringLiteral("UpgradeClose"),
+        // The virtual-cross window.
+        QStringLiteral("VirtualPlay"), QStringLiteral("VirtualStop"), QStringLiteral("VirtualNothing"),
+        QStringLiteral("VirtualSwitchOff"), QStringLiteral("VirtualNoSwitchOff"), QStringLiteral("VirtualText"),
+        QStringLiteral("VirtualDate"), QStringLiteral("VirtualTime"), QStringLiteral("VirtualTemperature"),
+        QStringLiteral("VirtualAnimation"), QStringLiteral("VirtualNotPlayed"), QStringLiteral("VirtualOnDuty"),
     };
     return keys;
 }

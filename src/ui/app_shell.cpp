@@ -7,6 +7,7 @@
 #include "ui/filetype_form.h"
 #include "ui/name_form.h"
 #include "ui/upgrade_form.h"
+#include "ui/virtual_cross_form.h"
 #include "device/commands.h"
 #include "ui/device_job.h"
 #include "ui_about_form.h"
@@ -67,6 +68,7 @@ void AppShell::createRemainingWindows() {
     addCross_ = new TfrmAddCross(main_, home_);
     animationFlash_ = new TfrmAnimationFlash(main_);
     upgrade_ = new TfrmUpgrade(main_, home_);
+    virtualCross_ = new TfrmVirtualCross(main_, home_);
     QObject::connect(delete_, &Tfrmdel::allCrossesRequested, main_, [this] {
         // Sent without looking for the port and without the communication window.
         const ports::Choice choice = ports::fromSettings(home_.settings(), true, {});

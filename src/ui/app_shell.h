@@ -25,6 +25,7 @@ class TfiletypeForm;
 class TnameForm;
 class TFDTsel;
 class TfrmUpgrade;
+class TfrmVirtualCross;
 
 // Creates the program's windows in their start-up order and keeps them for
 // the whole run.
@@ -59,6 +60,7 @@ public:
     TnameForm* animationNames() const { return names_; }
     TFDTsel* dateWindowDialog() const { return dateWindow_; }
     TfrmUpgrade* upgradeWindow() const { return upgrade_; }
+    TfrmVirtualCross* virtualCrossWindow() const { return virtualCross_; }
 
 private:
     DataHome home_;
@@ -84,6 +86,7 @@ private:
     TnameForm* names_ = nullptr;
     TFDTsel* dateWindow_ = nullptr;
     TfrmUpgrade* upgrade_ = nullptr;
+    TfrmVirtualCross* virtualCross_ = nullptr;
 };
 
 }  // namespace lc

@@ -366,6 +366,7 @@ void Ttpform::FormShow() {
     showLanguageFlag(language);
 
     countDevices();
+    updatePortEntries();
 
     // The opening-hours snapshot exists from the start.
     if (auto* hours = WindowRegistry::find<TtimeForm>(u"timeForm"))
@@ -482,6 +483,10 @@ void Ttpform::countDevices() {
     updateFirstRun();
 }
 
+void Ttpform::updatePortEntries() {
+    ui_->VirtualCross1->setVisible(home_.settings().read(keys::portname) == ports::kVirtual);
+}
+
 void Ttpform::updateFirstRun() {
     // Without a cross nothing can be made: the title page says how to add
     // one, and offers a virtual cross to try everything with.
@@ -499,6 +504,7 @@ bool Ttpform::useVirtualCross() {
         return false;
     }
     countDevices();
+    updatePortEntries();
     return true;
 }
 

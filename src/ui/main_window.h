@@ -47,6 +47,8 @@ public:
 
     // The product title: the text of lbl4, from [system] Caption.
     QString productTitle() const;
+    // The window of what the virtual crosses hold (Outils, with the port "virtual").
+    void showVirtualCrosses();
     // Reads the product title again (an upgrade rewrites it).
     void refreshProductTitle();
     // Send kind: 0 program, 1 clock, 2 brightness, 3 opening hours.
@@ -80,6 +82,8 @@ public:
     void setRestore(bool on, const QStringList& serials = {});
     bool restoreFlag() const { return restoreFlag_; }
     void countDevices();
+    // Entries that depend on the port: "Virtual crosses" with the port "virtual".
+    void updatePortEntries();
     // The first-run note of the title page, while the device list is empty.
     void updateFirstRun();
     // Its button: a virtual cross LD010-0006 on the port "virtual".

@@ -18,6 +18,7 @@
 #include "ui/new_time.h"
 #include "ui/time_form.h"
 #include "ui/upgrade_form.h"
+#include "ui/virtual_cross_form.h"
 #include "ui/window_registry.h"
 #include "ui_tpform.h"
 
@@ -210,6 +211,7 @@ void Ttpform::connectEditor() {
     connect(ui_->Open1, &QAction::triggered, this, &Ttpform::Open1Click);
     connect(ui_->Set1, &QAction::triggered, this, &Ttpform::Set1Click);
     connect(ui_->N2, &QAction::triggered, ui_->TimeMenu, &QAction::trigger);
+    connect(ui_->VirtualCross1, &QAction::triggered, this, &Ttpform::showVirtualCrosses);
     connect(ui_->UPGRADE1, &QAction::triggered, this, [this] {
         if (auto* upgrade = WindowRegistry::find<TfrmUpgrade>(u"frmUpgrade"); upgrade && !jobs_->busy())
             upgrade->exec();
@@ -412,6 +414,13 @@ void Ttpform::Open1Click() {
     const ProgramKind kind = currentList();
     askSaveBeforeReplacing(kind);
     openThroughDialog(kind, open1StartFolder(home_.root(), kind), OpenOperation::Open1);
+}
+
+void Ttpform::showVirtualCrosses() {
+    if (auto* window = WindowRegistry::find<TfrmVirtualCross>(u"frmVirtualCross")) {
+        window->show();
+        window->raise();
+    }
 }
 
 void Ttpform::Set1Click() {

@@ -25,6 +25,10 @@ Tsetform::Tsetform(Ttpform* main, const DataHome& home)
         ui_->btn1->setVisible(ui_->rgStyle->isVisible());
     });
     connect(ui_->CheckBox1, &QCheckBox::toggled, main_, &Ttpform::setManualMode);
+    // What the virtual crosses hold, while the port is the virtual one.
+    connect(ui_->cbbPort, &QComboBox::currentTextChanged, this,
+            [this](const QString& port) { ui_->btnVirtualCross->setVisible(port == ports::kVirtual); });
+    connect(ui_->btnVirtualCross, &QPushButton::clicked, main_, &Ttpform::showVirtualCrosses);
     connect(ui_->rdcom, &RadioGroup::itemClicked, this, [this](int i) {
         ui_->cbbPort->setCurrentText(QStringLiteral("COM%1").arg(i + 1));
     });
@@ -78,6 +82,7 @@ void Tsetform::storePort() {
     const QString port = ui_->cbbPort->currentText().trimmed();
     if (!port.isEmpty())
         settings.writePortSetting(keys::portname, port);
+    main_->updatePortEntries();
 }
 
 void Tsetform::ok() {

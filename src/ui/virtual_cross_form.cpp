@@ -1,0 +1,218 @@
+#include "ui/virtual_cross_form.h"
+
+#include "i18n/messages.h"
+#include "settings/settings_keys.h"
+#include "sim/link_factory.h"
+#include "ui/device_job.h"
+#include "ui/main_window.h"
+#include "ui/preview_host.h"
+#include "ui/window_registry.h"
+#include "ui_virtual_cross_form.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLocale>
+#include <QTabBar>
+#include <QTimer>
+#include <algorithm>
+
+namespace lc {
+
+namespace {
+
+QString text(QStringView key, const char* designed) {
+    const QString t = newMsg(key);
+    return t.isEmpty() ? QString::fromUtf8(designed) : t;
+}
+
+// A text of another window, as the language file translated it.
+QString captionOf(QStringView window, const char* control, const char* designed) {
+    if (QWidget* w = WindowRegistry::find(window))
+        if (auto* label = w->findChild<QLabel*>(QLatin1String(control)))
+            return label->text();
+    return QString::fromUtf8(designed);
+}
+
+qint64 monotonicMs() {
+    static QElapsedTimer t;
+    if (!t.isValid())
+        t.start();
+    return t.elapsed();
+}
+
+}  // namespace
+
+TfrmVirtualCross::TfrmVirtualCross(Ttpform* main, const DataHome& home)
+    : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::TfrmVirtualCross>()) {
+    ui_->setupUi(this);
+    WindowRegistry::add(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    tabs_ = new QTabBar(ui_->pnlTabs);
+    tabs_->setObjectName(QStringLiteral("tabCrosses"));
+    tabs_->setProperty("lcInternal", true);  // serials, not words
+    tabs_->setGeometry(0, 0, ui_->pnlTabs->width(), ui_->pnlTabs->height());
+    connect(tabs_, &QTabBar::currentChanged, this, &TfrmVirtualCross::showCross);
+    clockTimer_ = new QTimer(this);
+    clockTimer_->setInterval(1000);
+    connect(clockTimer_, &QTimer::timeout, this, &TfrmVirtualCross::tickClock);
+    connect(ui_->btnClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui_->btnPlay, &QPushButton::clicked, this, &TfrmVirtualCross::togglePlay);
+    ui_->gifAnim->setBaseFolder(home_.root());
+    auto timer = [this] { return new QTimer(this); };
+    host_ = new QtPreviewHost({timer(), timer(), timer(), timer()}, cross_, ui_->gifAnim->gifMovie(), this);
+    connect(host_, &QtPreviewHost::ticked, this, &TfrmVirtualCross::paintCross);
+    // What the crosses hold changes with every operation.
+    connect(main_->deviceJobs(), &DeviceJobRunner::finished, this, [this] {
+        if (isVisible())
+            refresh();
+    });
+}
+
+TfrmVirtualCross::~TfrmVirtualCross() = default;
+
+void TfrmVirtualCross::showEvent(QShowEvent* event) {
+    refresh();
+    clockTimer_->start();
+    if (parentWidget())
+        move(parentWidget()->geometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+void TfrmVirtualCross::hideEvent(QHideEvent* event) {
+    clockTimer_->stop();
+    host_->player().stopAll();
+    QDialog::hideEvent(event);
+}
+
+void TfrmVirtualCross::refresh() {
+    // The crosses of the device list are the ones the virtual port plays.
+    main_->portChoice();
+    QList<QByteArray> serials = processVirtualCross()->serials();
+    std::sort(serials.begin(), serials.end());
+    const int keep = tabs_->currentIndex();
+    tabs_->blockSignals(true);
+    while (tabs_->count() > 0)
+        tabs_->removeTab(0);
+    for (const QByteArray& s : serials)
+        tabs_->addTab(QString::fromLatin1(s));
+    tabs_->setCurrentIndex(qBound(0, keep, tabs_->count() - 1));
+    tabs_->blockSignals(false);
+    showCross(tabs_->currentIndex());
+}
+
+void TfrmVirtualCross::showCross(int index) {
+    host_->player().stopAll();
+    ui_->btnPlay->setText(text(u"VirtualPlay", "Play the program"));
+    if (index < 0) {
+        view_ = CrossView{};
+        return;
+    }
+    view_ = viewOfCross(*processVirtualCross(), tabs_->tabText(index).toLatin1());
+    clockShownAt_ = monotonicMs();
+    const QString nothing = text(u"VirtualNothing", "nothing received");
+    tickClock();
+    static const char* const words[][2] = {{"lbl7", "AUTO"}, {"lbl8", "LOW"}, {"lbl9", "NORMAL"}, {"lbl10", "STRONG"}};
+    ui_->lblBright->setText(view_.brightness < 0 ? nothing
+                                                 : captionOf(u"frmNewBright", words[view_.brightness][0],
+                                                             words[view_.brightness][1]));
+    ui_->lblFirmware->setText(view_.firmware.isEmpty() ? nothing : view_.firmware);
+    QStringList days;
+    for (int d = 1; d <= 7; ++d)
+        days << captionOf(u"timeForm", QStringLiteral("Label%1").arg(d).toLatin1().constData(), "").left(3);
+    ui_->wgtHours->setDayNames(days);
+    std::array<std::vector<WeekChart::Period>, 7> week;
+    for (int d = 0; d < 7; ++d)
+        for (const CrossView::Period& p : view_.week[size_t(d)])
+            week[size_t(d)].push_back({p.from, p.to});
+    ui_->wgtHours->setWeek(week, view_.hasWeek);
+    ui_->wgtHours->setSwitchOff(view_.switchOff);
+    ui_->lblSwitch->setText(view_.switchOff ? text(u"VirtualSwitchOff", "Switched off from %1 to %2")
+                                                  .arg(view_.switchOff->first.toString(QStringLiteral("HH:mm")),
+                                                       view_.switchOff->second.toString(QStringLiteral("HH:mm")))
+                                            : text(u"VirtualNoSwitchOff", "Never switched off"));
+    ui_->lstSpecial->clear();
+    for (const CrossView::SpecialPeriod& p : view_.special)
+        ui_->lstSpecial->addItem(QStringLiteral("%1 – %2").arg(p.from.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                                                               p.to.toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
+    if (view_.special.empty())
+        ui_->lstSpecial->addItem(nothing);
+    ui_->lstProgram->clear();
+    auto listItems = [&](const std::vector<CrossView::Item>& items) {
+        for (const CrossView::Item& i : items) {
+            QString what = i.what;
+            if (what == QLatin1String("text"))
+                what = text(u"VirtualText", "text");
+            else if (what == QLatin1String("date"))
+                what = text(u"VirtualDate", "date");
+            else if (what == QLatin1String("time"))
+                what = text(u"VirtualTime", "time");
+            else if (what == QLatin1String("temperature"))
+                what = text(u"VirtualTemperature", "temperature");
+            else
+                what = text(u"VirtualAnimation", "animation %1").arg(what.section(u' ', 1));
+            ui_->lstProgram->addItem(QStringLiteral("%1: %2%3").arg(i.number).arg(what,
+                                     i.played ? QString() : QStringLiteral(" (") + text(u"VirtualNotPlayed", "not played") + u')'));
+        }
+    };
+    listItems(view_.normal);
+    if (!view_.onDuty.empty()) {
+        ui_->lstProgram->addItem(text(u"VirtualOnDuty", "On duty:"));
+        listItems(view_.onDuty);
+    }
+    if (view_.normal.empty() && view_.onDuty.empty())
+        ui_->lstProgram->addItem(nothing);
+    // The simulated cross: the received program, or the on-duty one.
+    PreviewPlayer::Context context =
+        PreviewPlayer::contextFor(home_.settings().open(), home_.root(), view_.catalogue);
+    const std::map<QString, QImage> pictures = view_.pictures;
+    context.loadBitmap = [pictures](const QString& path) {
+        const auto it = pictures.find(path);
+        return it == pictures.end() ? QImage() : it->second;
+    };
+    host_->player().setContext(context);
+    std::vector<ProgramItem> items;
+    for (const CrossView::Item& i : view_.normal.empty() ? view_.onDuty : view_.normal)
+        items.push_back(i.item);
+    host_->player().setItems(items);
+    ui_->btnPlay->setEnabled(!items.empty());
+    cross_.ClearPreview();
+    paintCross();
+}
+
+void TfrmVirtualCross::tickClock() {
+    if (!view_.clock.isValid()) {
+        ui_->lblClock->setText(text(u"VirtualNothing", "nothing received"));
+        return;
+    }
+    // The cross's clock runs on from the time it was set to.
+    const QDateTime now = view_.clock.addMSecs(monotonicMs() - clockShownAt_);
+    ui_->lblClock->setText(QLocale().toString(now, QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+}
+
+bool TfrmVirtualCross::playing() const { return host_->player().autoplay(); }
+
+void TfrmVirtualCross::togglePlay() {
+    PreviewPlayer& player = host_->player();
+    if (player.autoplay()) {
+        player.stopProgram();
+        ui_->btnPlay->setText(text(u"VirtualPlay", "Play the program"));
+    } else if (!player.items().empty()) {
+        player.startProgram();
+        ui_->btnPlay->setText(text(u"VirtualStop", "Stop"));
+    }
+    paintCross();
+}
+
+void TfrmVirtualCross::paintCross() {
+    const PreviewPlayer& player = host_->player();
+    const bool onCross = player.view() == PreviewPlayer::View::Cross;
+    ui_->imgCross->setVisible(onCross);
+    if (onCross)
+        ui_->imgCross->setPixmap(QPixmap::fromImage(cross_.image()));
+    ui_->gifAnim->update();
+    if (player.autoplay() && player.current() >= 0)
+        ui_->lstProgram->setCurrentRow(player.current());
+}
+
+}  // namespace lc
