@@ -18,6 +18,8 @@
 #include "ui/device_job.h"
 #include "ui/regedit_show.h"
 #include "ui/time_form.h"
+#include "ui/virtual_cross_form.h"
+#include "ui_virtual_cross_form.h"
 #include "ui_ask_open.h"
 #include "ui_regedit_show.h"
 
@@ -224,4 +226,28 @@ TEST_P(EditorJourney, ComposeSaveOpenAndSendToTheVirtualCrosses) {
         }
     EXPECT_GT(lit, 40);
     EXPECT_EQ(processVirtualCross()->state("LD010-0007").items.size(), cross.items.size());
+
+    // Tools > Virtual crosses: the program as the crosses hold it, played.
+    ASSERT_TRUE(ui->VirtualCross1->isVisible());
+    ui->VirtualCross1->trigger();
+    TfrmVirtualCross* crosses = s.shell.virtualCrossWindow();
+    ASSERT_TRUE(crosses->isVisible());
+    QListWidget* received = crosses->form()->lstProgram;
+    ASSERT_EQ(received->count(), 3);
+    EXPECT_EQ(received->item(0)->text(), "1: " + newMsg(u"VirtualText"));
+    EXPECT_EQ(received->item(1)->text(),
+              "2: " + newMsg(u"VirtualDate") + " (" + newMsg(u"VirtualNotPlayed") + ")");
+    QTest::mouseClick(crosses->form()->btnPlay, Qt::LeftButton);
+    const CrossPreview& simulated = crosses->cross();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            int on = 0;
+            for (int r = 16; r < 32; ++r)
+                for (int c = 0; c < CrossPreview::kGrid; ++c)
+                    on += simulated.isLedLit(r, c);
+            return on >= 20;
+        },
+        5000));
+    shot(crosses, "08-virtual-crosses");
+    crosses->close();
 }
