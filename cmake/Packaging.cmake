@@ -1,12 +1,18 @@
 # What a Debian package installs, and the package itself (cpack -G DEB, see
 # scripts/package): the four programs in bin/, the shipped data in
 # share/ledcross/ (a fresh per-user data home is filled from it), the desktop
-# entry, its icons and AppStream metadata, the manual page.
+# entry, its icons and AppStream metadata, the manual page. Elsewhere only
+# the programs and the data are installed (on Windows, windeployqt adds Qt).
 
 include(GNUInstallDirs)
 
 install(TARGETS ledcross ledcrossctl ledcross-sim ledcross-updater RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${LEDCROSS_SEED_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ledcross)
+
+# The rest is the Linux desktop's: menu entry, icons, manual page, .deb.
+if(NOT UNIX OR APPLE)
+  return()
+endif()
 
 set(DESKTOP_DIR ${PROJECT_SOURCE_DIR}/data/desktop)
 install(FILES ${DESKTOP_DIR}/org.ledcross.LedCross.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

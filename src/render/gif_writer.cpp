@@ -2,7 +2,12 @@
 
 #include <QFile>
 #include <fcntl.h>
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <unistd.h>
+#endif
 #include <gif_lib.h>
 #include <unordered_map>
 #include <vector>
@@ -78,10 +83,20 @@ GifWriter::~GifWriter() {
 bool GifWriter::open(const QString& path, int width, int height, QString* error) {
     int code = 0;
     // Created with the usual permissions (giflib's own open makes it private).
+#ifdef Q_OS_WIN
+    const int fd = _wopen(reinterpret_cast<const wchar_t*>(path.utf16()), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
+                          _S_IREAD | _S_IWRITE);
+#else
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+#endif
     GifFileType* gif = fd >= 0 ? EGifOpenFileHandle(fd, &code) : nullptr;
-    if (fd >= 0 && !gif)
+    if (fd >= 0 && !gif) {
+#ifdef Q_OS_WIN
+        _close(fd);
+#else
         ::close(fd);
+#endif
+    }
     if (!gif) {
         if (error)
             *error = QStringLiteral("cannot write %1: %2").arg(path, fd < 0 ? qt_error_string(errno) : gifError(code));

@@ -13,10 +13,12 @@
 
 #include <csignal>
 #include <deque>
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -45,6 +47,9 @@ int usage(int code) {
     return code;
 }
 
+void dump(const lc::VirtualCross& cross, const QString& dir, qint64 wireMs) { lc::dumpVirtualCross(cross, dir, wireMs); }
+
+#ifdef Q_OS_UNIX
 void makeRaw(int fd, int baud) {
     termios t{};
     if (tcgetattr(fd, &t) != 0)
@@ -57,62 +62,8 @@ void makeRaw(int fd, int baud) {
     tcsetattr(fd, TCSANOW, &t);
 }
 
-void dump(const lc::VirtualCross& cross, const QString& dir, qint64 wireMs) { lc::dumpVirtualCross(cross, dir, wireMs); }
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    QList<QByteArray> serials;
-    QString device, faultText, dumpDir;
-    int baud = 0;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&](QString* v) {
-            if (i + 1 >= args.size())
-                return false;
-            *v = args[++i];
-            return true;
-        };
-        QString v;
-        if (a == QLatin1String("--help") || a == QLatin1String("-h"))
-            return usage(0);
-        if (a == QLatin1String("--version")) {
-            out() << "ledcross-sim " << LEDCROSS_VERSION << '\n';
-            return 0;
-        }
-        if (a == QLatin1String("--serial") && value(&v))
-            serials << v.toLatin1();
-        else if (a == QLatin1String("--device") && value(&v))
-            device = v;
-        else if (a == QLatin1String("--faults") && value(&v))
-            faultText = v;
-        else if (a == QLatin1String("--dump") && value(&v))
-            dumpDir = v;
-        else if (a == QLatin1String("--baud") && value(&v))
-            baud = v.toInt();
-        else {
-            err() << "ledcross-sim: bad argument " << a << '\n';
-            return usage(2);
-        }
-    }
-    if (serials.isEmpty())
-        serials << "LD010-0006";
-    for (const QByteArray& s : serials)
-        if (s.size() != 10) {
-            err() << "ledcross-sim: a serial has 10 characters: " << s << '\n';
-            return 2;
-        }
-    std::vector<lc::Fault> faults;
-    QString error;
-    if (!lc::parseFaults(faultText, &faults, &error)) {
-        err() << "ledcross-sim: " << error << '\n';
-        return 2;
-    }
-    lc::VirtualCross cross(serials);
-    cross.setFaults(faults);
-
+// Answers on a new pseudo-terminal, or on the serial device named, until stopped.
+int serve(lc::VirtualCross& cross, const QString& device, int baud, const QString& dumpDir) {
     int fd = -1;
     int keepSlave = -1;
     if (device.isEmpty()) {
@@ -190,4 +141,67 @@ int main(int argc, char** argv) {
         close(keepSlave);
     close(fd);
     return 0;
+}
+#else
+int serve(lc::VirtualCross&, const QString&, int, const QString&) {
+    err() << "ledcross-sim: serving a serial line needs pseudo-terminals, which this system lacks; "
+             "use the port \"virtual\" of ledcross and ledcrossctl instead\n";
+    return 1;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QList<QByteArray> serials;
+    QString device, faultText, dumpDir;
+    int baud = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&](QString* v) {
+            if (i + 1 >= args.size())
+                return false;
+            *v = args[++i];
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--help") || a == QLatin1String("-h"))
+            return usage(0);
+        if (a == QLatin1String("--version")) {
+            out() << "ledcross-sim " << LEDCROSS_VERSION << '\n';
+            return 0;
+        }
+        if (a == QLatin1String("--serial") && value(&v))
+            serials << v.toLatin1();
+        else if (a == QLatin1String("--device") && value(&v))
+            device = v;
+        else if (a == QLatin1String("--faults") && value(&v))
+            faultText = v;
+        else if (a == QLatin1String("--dump") && value(&v))
+            dumpDir = v;
+        else if (a == QLatin1String("--baud") && value(&v))
+            baud = v.toInt();
+        else {
+            err() << "ledcross-sim: bad argument " << a << '\n';
+            return usage(2);
+        }
+    }
+    if (serials.isEmpty())
+        serials << "LD010-0006";
+    for (const QByteArray& s : serials)
+        if (s.size() != 10) {
+            err() << "ledcross-sim: a serial has 10 characters: " << s << '\n';
+            return 2;
+        }
+    std::vector<lc::Fault> faults;
+    QString error;
+    if (!lc::parseFaults(faultText, &faults, &error)) {
+        err() << "ledcross-sim: " << error << '\n';
+        return 2;
+    }
+    lc::VirtualCross cross(serials);
+    cross.setFaults(faults);
+    return serve(cross, device, baud, dumpDir);
 }

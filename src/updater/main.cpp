@@ -16,6 +16,8 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/types.h>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
 #endif
 
 namespace {
@@ -23,8 +25,17 @@ namespace {
 bool running(qint64 pid) {
 #ifdef Q_OS_UNIX
     return pid > 0 && (kill(pid_t(pid), 0) == 0 || errno == EPERM);
+#elif defined(Q_OS_WIN)
+    if (pid <= 0)
+        return false;
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    if (!process)
+        return false;
+    const bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return alive;
 #else
-    return false;  // on Windows the program waits for its own exit before starting the updater
+    return false;
 #endif
 }
 

@@ -1,13 +1,13 @@
 #include "history/history_recorder.h"
 #include "history/history_store.h"
 #include "settings/ini_file.h"
+#include "support/pipes.h"
 #include "support/temp_home.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace lc;
@@ -79,7 +79,7 @@ TEST(History, KindsAndRestorePlans) {
     SendToRecord duty = programSend({"LD010-0006"});
     duty.programKind = ProgramKind::OnDuty;
     duty.specialSnapshot = "01-01-2027" + QString(77, '0');
-    const int ids[] = {recordSend(store, clock, home.path(), writeCopy, &error),
+    const qint64 ids[] = {recordSend(store, clock, home.path(), writeCopy, &error),
                        recordSend(store, bright, home.path(), writeCopy, &error),
                        recordSend(store, hours, home.path(), writeCopy, &error),
                        recordSend(store, duty, home.path(), writeCopy, &error)};
@@ -214,13 +214,12 @@ TEST(History, NumbersBeyondThirtyTwoBitsReadBack) {
 }
 
 TEST(History, OnlyARegularFileIsTheHistory) {
+    LC_NEEDS_PIPES();
     TempHome home;
-    ASSERT_EQ(mkfifo(home.file("pipe").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(lc::test::makePipe(home.file("pipe")));
     ASSERT_TRUE(QFile::link(home.file("pipe"), home.file("history.db")));
     HistoryStore store(home.file("history.db"));
     EXPECT_FALSE(store.ok());
     EXPECT_TRUE(store.error().contains("not a regular file")) << store.error().toStdString();
-    struct stat st {};
-    ASSERT_EQ(stat(home.file("pipe").toLocal8Bit().constData(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(lc::test::isPipe(home.file("pipe")));
 }

@@ -1,6 +1,7 @@
 #include "program/program_file.h"
 #include "program/program_operations.h"
 #include "settings/ini_file.h"
+#include "support/pipes.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace lc;
@@ -321,6 +321,7 @@ TEST(ProgramFile, HostileContentStaysInsideTheHomeAndBounded) {
 }
 
 TEST(ProgramFile, SavesGoThroughLinksToRegularFilesAndReadsWriteNothing) {
+    LC_NEEDS_PIPES();
     Fixture f;
     f.makeProgram();
     QString error;
@@ -332,15 +333,13 @@ TEST(ProgramFile, SavesGoThroughLinksToRegularFilesAndReadsWriteNothing) {
     EXPECT_TRUE(QFileInfo(f.home.file("link.db")).isSymLink());
     EXPECT_TRUE(f.home.read("real.db").startsWith("SQLite format 3"));
     // Onto a pipe, directly or through a link: refused, the pipe stays.
-    ASSERT_EQ(mkfifo(f.home.file("pipe").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(lc::test::makePipe(f.home.file("pipe")));
     ASSERT_TRUE(QFile::link(f.home.file("pipe"), f.home.file("piped.db")));
     for (const char* name : {"pipe", "piped.db"}) {
         EXPECT_FALSE(saveProgram(f.home.file(name), ProgramKind::Normal, f.state, "", f.settings, &error)) << name;
         EXPECT_TRUE(error.contains("not a regular file")) << error.toStdString();
     }
-    struct stat st {};
-    ASSERT_EQ(stat(f.home.file("pipe").toLocal8Bit().constData(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(lc::test::isPipe(f.home.file("pipe")));
     EditorState state;
     EXPECT_FALSE(openProgram(f.home.file("pipe"), OpenOperation::Open1, ProgramKind::Normal, state, f.home.path(),
                              f.settings, nullptr, &error));

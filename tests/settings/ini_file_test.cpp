@@ -1,11 +1,11 @@
 #include "settings/file_writes.h"
 #include "settings/ini_file.h"
+#include "support/pipes.h"
 #include "support/temp_home.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -186,6 +186,7 @@ TEST(IniFile, AFileThatCannotBeSettingsIsSaidAndNeverWritten) {
 }
 
 TEST(IniFile, WritesGoThroughLinksToRegularFilesOnly) {
+    LC_NEEDS_PIPES();
     TempHome home;
     home.write("real.ini", "[a]\nx=1\n");
     ASSERT_TRUE(QFile::link(home.file("real.ini"), home.file("link.ini")));
@@ -194,7 +195,7 @@ TEST(IniFile, WritesGoThroughLinksToRegularFilesOnly) {
     EXPECT_TRUE(QFileInfo(home.file("link.ini")).isSymLink());  // the link stays a link
     EXPECT_EQ(home.read("real.ini"), "[a]\nx=2\n");
     // A link to a pipe: nothing is written, the pipe stays a pipe.
-    ASSERT_EQ(mkfifo(home.file("pipe").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(lc::test::makePipe(home.file("pipe")));
     ASSERT_TRUE(QFile::link(home.file("pipe"), home.file("davavazo.ini")));
     IniFile piped(home.file("davavazo.ini"));
     EXPECT_FALSE(piped.problem().isEmpty());
@@ -202,9 +203,7 @@ TEST(IniFile, WritesGoThroughLinksToRegularFilesOnly) {
     QString error;
     EXPECT_FALSE(lc::writeFileReplacing(home.file("davavazo.ini"), "x", &error));
     EXPECT_TRUE(error.contains("not a regular file")) << error.toStdString();
-    struct stat st {};
-    ASSERT_EQ(stat(home.file("pipe").toLocal8Bit().constData(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(lc::test::isPipe(home.file("pipe")));
 }
 
 TEST(IniFile, NumbersAreKeptInTheirRange) {
