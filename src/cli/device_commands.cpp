@@ -10,28 +10,6 @@ namespace lc::cli {
 
 namespace {
 
-struct Targets {
-    QList<QByteArray> serials;
-    QStringList rest;
-    QString error;
-};
-
-Targets parseTargets(const QStringList& args, bool single) {
-    const Options o = parseOptions(args, {"--to"}, {});
-    Targets t;
-    if (!o.error.isEmpty()) {
-        t.error = o.error;
-        return t;
-    }
-    t.serials = splitSerials(o.value("--to"), &t.error);
-    if (!t.error.isEmpty())
-        return t;
-    if (single && t.serials.size() > 1)
-        t.error = QStringLiteral("this command takes one serial");
-    t.rest = o.positional;
-    return t;
-}
-
 template <class Fn>
 int forEachTarget(const QList<QByteArray>& serials, const Context& ctx, Fn fn) {
     Session session(ctx);
@@ -44,7 +22,7 @@ int forEachTarget(const QList<QByteArray>& serials, const Context& ctx, Fn fn) {
 }  // namespace
 
 int outlineCommand(const QStringList& args, const Context& ctx) {
-    const Targets t = parseTargets(args, true);
+    const Targets t = parseTargets(args, {}, true);
     if (!t.error.isEmpty())
         return usageError(t.error);
     if (t.rest.size() != 1 || (t.rest[0] != QLatin1String("0") && t.rest[0] != QLatin1String("1")))
@@ -56,7 +34,7 @@ int outlineCommand(const QStringList& args, const Context& ctx) {
 }
 
 int tempOffsetCommand(const QStringList& args, const Context& ctx) {
-    const Targets t = parseTargets(args, true);
+    const Targets t = parseTargets(args, {}, true);
     if (!t.error.isEmpty())
         return usageError(t.error);
     bool ok = false;
@@ -70,7 +48,7 @@ int tempOffsetCommand(const QStringList& args, const Context& ctx) {
 }
 
 int hardStyleCommand(const QStringList& args, const Context& ctx) {
-    const Targets t = parseTargets(args, true);
+    const Targets t = parseTargets(args, {}, true);
     if (!t.error.isEmpty())
         return usageError(t.error);
     const QString style = t.rest.value(0).toLower();
@@ -84,7 +62,7 @@ int hardStyleCommand(const QStringList& args, const Context& ctx) {
 }
 
 int versionCommand(const QStringList& args, const Context& ctx) {
-    const Targets t = parseTargets(args, false);
+    const Targets t = parseTargets(args);
     if (!t.error.isEmpty() || !t.rest.isEmpty())
         return usageError(t.error.isEmpty() ? QStringLiteral("usage: version --to SERIAL[,SERIAL…]") : t.error);
     return forEachTarget(t.serials, ctx, [](Session& s, const QByteArray& serial) {

@@ -55,32 +55,52 @@ qint64 record(const Context& ctx, SendToRecord r, const EditorState* state, cons
     return b;
 }
 
+// The crosses named, in a send database.
+SendDatabase databaseFor(const QList<QByteArray>& serials) {
+    SendDatabase db;
+    for (const QByteArray& s : serials)
+        db.Number << QString::fromLatin1(s);
+    return db;
+}
+
+// A send without a program (clock, brightness, opening hours): checked
+// before any byte, recorded in the history, then sent to every cross.
+int sendWithoutProgram(const Context& ctx, int sendKind, const SendDatabase& db, SendToRecord r) {
+    if (const QString why = transfer::checkSend(sendKind, db, nullptr); !why.isEmpty())
+        return usageError(why);
+    Session session(ctx);
+    session.reporter().printExchanges = true;
+    r.sendKind = sendKind;
+    r.targets = db.Number;
+    r.now = QDateTime::currentDateTime();
+    record(ctx, r, nullptr, {});
+    transfer::ProgramSender sender(session.protocol());
+    return session.conclude(sender.SendRecord(sendKind, db, nullptr, {}));
+}
+
 }  // namespace
 
 int sendCommand(const QStringList& args, const Context& ctx) {
-    const Options o = parseOptions(args, {"--to"}, {"--sync", "--on-duty"});
-    if (!o.error.isEmpty())
-        return usageError(o.error);
+    const Targets t = parseTargets(args, {"--sync", "--on-duty"});
+    if (!t.error.isEmpty() || t.rest.size() != 1)
+        return usageError(t.error.isEmpty() ? QStringLiteral("usage: send --to SERIAL[,SERIAL…] [--sync] [--on-duty] PROGRAM.db")
+                                            : t.error);
+    const QList<QByteArray>& serials = t.serials;
+    const QString& path = t.rest[0];
+    const ProgramKind kind = t.has("--on-duty") ? ProgramKind::OnDuty : ProgramKind::Normal;
     QString error;
-    const QList<QByteArray> serials = splitSerials(o.value("--to"), &error);
-    if (!error.isEmpty() || o.positional.size() != 1)
-        return usageError(error.isEmpty() ? QStringLiteral("usage: send --to SERIAL[,SERIAL…] [--sync] [--on-duty] PROGRAM.db")
-                                          : error);
-    const ProgramKind kind = o.has("--on-duty") ? ProgramKind::OnDuty : ProgramKind::Normal;
 
     // The program as the editor opens it: its bitmaps go back into the home.
     EditorState state;
     SnapshotSink sink;
     const Settings settings = ctx.home.settings();
-    if (!openProgram(o.positional[0], OpenOperation::OpenNewDATA, kind, state, ctx.home.root(), settings, &sink,
+    if (!openProgram(path, OpenOperation::OpenNewDATA, kind, state, ctx.home.root(), settings, &sink,
                      &error))
         return usageError(error);
     program_file::Content content;
-    program_file::read(o.positional[0], ctx.home.root(), &content, &error);
+    program_file::read(path, ctx.home.root(), &content, &error);
 
-    SendDatabase db;
-    for (const QByteArray& s : serials)
-        db.Number << QString::fromLatin1(s);
+    SendDatabase db = databaseFor(serials);
     db.Style.assign(size_t(db.Number.size()), 0);
     const Brightness brightness = Brightness::fromByte(content.Bright);
     db.Brightness = brightnessCommand(kind, qBound(0, brightness.index(), 3));
@@ -102,7 +122,7 @@ int sendCommand(const QStringList& args, const Context& ctx) {
     for (const QString& s : sel.targets)
         oneStyle = oneStyle && s.left(3) == sel.targets.first().left(3);
     sel.syncOffered = oneStyle;
-    sel.syncAnswer = o.has("--sync");
+    sel.syncAnswer = t.has("--sync");
     sel.masterSerial = sel.targets.first();
 
     AnimationCatalogue catalogue;
@@ -143,17 +163,13 @@ int sendCommand(const QStringList& args, const Context& ctx) {
 }
 
 int brightnessCommand(const QStringList& args, const Context& ctx) {
-    const Options o = parseOptions(args, {"--to"}, {"--on-duty"});
-    if (!o.error.isEmpty())
-        return usageError(o.error);
-    QString error;
-    const QList<QByteArray> serials = splitSerials(o.value("--to"), &error);
+    const Targets t = parseTargets(args, {"--on-duty"});
     static const QStringList levels{"auto", "low", "normal", "strong"};
-    const int k = o.positional.size() == 1 ? int(levels.indexOf(o.positional[0])) : -1;
-    if (!error.isEmpty() || k < 0)
-        return usageError(error.isEmpty() ? QStringLiteral("usage: brightness --to SERIALS [--on-duty] auto|low|normal|strong")
-                                          : error);
-    const ProgramKind kind = o.has("--on-duty") ? ProgramKind::OnDuty : ProgramKind::Normal;
+    const int k = t.rest.size() == 1 ? int(levels.indexOf(t.rest[0])) : -1;
+    if (!t.error.isEmpty() || k < 0)
+        return usageError(t.error.isEmpty() ? QStringLiteral("usage: brightness --to SERIALS [--on-duty] auto|low|normal|strong")
+                                            : t.error);
+    const ProgramKind kind = t.has("--on-duty") ? ProgramKind::OnDuty : ProgramKind::Normal;
     // As the quick dialog's OK: the choice is stored, then sent.
     BrightnessPanelState panel;
     panel.select(k);
@@ -161,79 +177,37 @@ int brightnessCommand(const QStringList& args, const Context& ctx) {
     panel.storeSettings(ini, kind);
     const Brightness stored = Brightness::fromSettings(ctx.home.settings().open(), kind);
 
-    SendDatabase db;
-    for (const QByteArray& s : serials)
-        db.Number << QString::fromLatin1(s);
+    SendDatabase db = databaseFor(t.serials);
     db.Brightness = lc::brightnessCommand(kind, k);
-    if (const QString why = transfer::checkSend(2, db, nullptr); !why.isEmpty())
-        return usageError(why);
-    Session session(ctx);
-    session.reporter().printExchanges = true;
     SendToRecord r;
-    r.sendKind = 2;
     r.programKind = kind;
-    r.targets = db.Number;
     r.brightness = stored;
     r.name = caption(ctx.home, QStringLiteral("frmNewBright.Caption"), QStringLiteral("BRIGHTNESS CONTROL"));
-    r.now = QDateTime::currentDateTime();
-    record(ctx, r, nullptr, {});
-    transfer::ProgramSender sender(session.protocol());
-    return session.conclude(sender.SendRecord(2, db, nullptr, {}));
+    return sendWithoutProgram(ctx, 2, db, r);
 }
 
 int hoursCommand(const QStringList& args, const Context& ctx) {
-    const Options o = parseOptions(args, {"--to"}, {});
-    if (!o.error.isEmpty())
-        return usageError(o.error);
-    QString error;
-    const QList<QByteArray> serials = splitSerials(o.value("--to"), &error);
-    if (!error.isEmpty() || !o.positional.isEmpty())
-        return usageError(error.isEmpty() ? QStringLiteral("usage: hours --to SERIALS") : error);
+    const Targets t = parseTargets(args);
+    if (!t.error.isEmpty() || !t.rest.isEmpty())
+        return usageError(t.error.isEmpty() ? QStringLiteral("usage: hours --to SERIALS") : t.error);
     const WeeklySchedule w = WeeklySchedule::fromSettings(ctx.home.settings().open());
-    SendDatabase db;
-    for (const QByteArray& s : serials)
-        db.Number << QString::fromLatin1(s);
+    SendDatabase db = databaseFor(t.serials);
     db.Timeness = w.Timeness().toLatin1();
     db.TimeStop = w.TimeStop().toLatin1();
     db.TimeStart = w.TimeStart().toLatin1();
-    if (const QString why = transfer::checkSend(3, db, nullptr); !why.isEmpty())
-        return usageError(why);
-    Session session(ctx);
-    session.reporter().printExchanges = true;
     SendToRecord r;
-    r.sendKind = 3;
-    r.targets = db.Number;
     r.weeklySnapshot = w.snapshot();
     r.name = caption(ctx.home, QStringLiteral("timeForm.Caption"), QStringLiteral("WORKING HOURS CONTROL"));
-    r.now = QDateTime::currentDateTime();
-    record(ctx, r, nullptr, {});
-    transfer::ProgramSender sender(session.protocol());
-    return session.conclude(sender.SendRecord(3, db, nullptr, {}));
+    return sendWithoutProgram(ctx, 3, db, r);
 }
 
 int setTimeCommand(const QStringList& args, const Context& ctx) {
-    const Options o = parseOptions(args, {"--to"}, {});
-    if (!o.error.isEmpty())
-        return usageError(o.error);
-    QString error;
-    const QList<QByteArray> serials = splitSerials(o.value("--to"), &error);
-    if (!error.isEmpty() || !o.positional.isEmpty())
-        return usageError(error.isEmpty() ? QStringLiteral("usage: set-time --to SERIAL[,SERIAL…]") : error);
-    SendDatabase db;
-    for (const QByteArray& s : serials)
-        db.Number << QString::fromLatin1(s);
-    if (const QString why = transfer::checkSend(1, db, nullptr); !why.isEmpty())
-        return usageError(why);
-    Session session(ctx);
-    session.reporter().printExchanges = true;
+    const Targets t = parseTargets(args);
+    if (!t.error.isEmpty() || !t.rest.isEmpty())
+        return usageError(t.error.isEmpty() ? QStringLiteral("usage: set-time --to SERIAL[,SERIAL…]") : t.error);
     SendToRecord r;
-    r.sendKind = 1;
-    r.targets = db.Number;
     r.name = caption(ctx.home, QStringLiteral("tpform.TimeMenu.Caption"), QStringLiteral("SET TIME"));
-    r.now = QDateTime::currentDateTime();
-    record(ctx, r, nullptr, {});
-    transfer::ProgramSender sender(session.protocol());
-    return session.conclude(sender.SendRecord(1, db, nullptr, {}));
+    return sendWithoutProgram(ctx, 1, databaseFor(t.serials), r);
 }
 
 namespace {

@@ -138,4 +138,21 @@ QList<QByteArray> splitSerials(const QString& text, QString* error) {
     return out;
 }
 
+Targets parseTargets(const QStringList& args, const QSet<QString>& flags, bool single) {
+    const Options o = parseOptions(args, {"--to"}, flags);
+    Targets t;
+    if (!o.error.isEmpty()) {
+        t.error = o.error;
+        return t;
+    }
+    t.serials = splitSerials(o.value("--to"), &t.error);
+    if (!t.error.isEmpty())
+        return t;
+    if (single && t.serials.size() > 1)
+        t.error = QStringLiteral("this command takes one serial");
+    t.rest = o.positional;
+    t.flags = o.flags;
+    return t;
+}
+
 }  // namespace lc::cli

@@ -7,6 +7,7 @@
 #include "device/clock.h"
 #include "device/protocol.h"
 
+#include <QSet>
 #include <memory>
 
 namespace lc::cli {
@@ -58,5 +59,15 @@ bool stderrIsTerminal();
 
 // "S1,S2,…" as serials of 10 characters; empty with *error set otherwise.
 QList<QByteArray> splitSerials(const QString& text, QString* error);
+
+// The crosses of a command's --to, its other arguments and the flags given.
+struct Targets {
+    QList<QByteArray> serials;
+    QStringList rest;  // the positional arguments
+    QSet<QString> flags;
+    QString error;  // a bad option or serial, or several serials where one is taken
+    bool has(const QString& flag) const { return flags.contains(flag); }
+};
+Targets parseTargets(const QStringList& args, const QSet<QString>& flags = {}, bool single = false);
 
 }  // namespace lc::cli

@@ -185,16 +185,13 @@ int packageCommand(const QStringList& args, const Context&) {
 }
 
 int upgradeCommand(const QStringList& args, const Context& ctx) {
-    const Options o = parseOptions(args, {"--to"}, {});
-    if (!o.error.isEmpty())
-        return usageError(o.error);
-    QString error;
-    const QList<QByteArray> serials = splitSerials(o.value("--to"), &error);
-    if (!error.isEmpty() || o.positional.size() != 1)
-        return usageError(error.isEmpty() ? QStringLiteral("usage: upgrade --to SERIAL[,SERIAL...] PACKAGE.cross") : error);
+    const Targets t = parseTargets(args);
+    if (!t.error.isEmpty() || t.rest.size() != 1)
+        return usageError(t.error.isEmpty() ? QStringLiteral("usage: upgrade --to SERIAL[,SERIAL...] PACKAGE.cross") : t.error);
+    const QList<QByteArray>& serials = t.serials;
 
-    QString folder;
-    if (!upgrade::unpackPackage(o.positional[0], ctx.home.filePath(u"UpGrade"), &folder, &error))
+    QString folder, error;
+    if (!upgrade::unpackPackage(t.rest[0], ctx.home.filePath(u"UpGrade"), &folder, &error))
         return usageError(error);
     const upgrade::PackageContents package = upgrade::readPackage(folder);
     for (const QString& skipped : package.skipped)

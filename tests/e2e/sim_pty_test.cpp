@@ -49,6 +49,18 @@ QJsonObject crossState(const QString& dumpDir, const QString& serial) {
     return {};
 }
 
+// What ledcrossctl did with these arguments, on a home and a port.
+struct CtlRun {
+    int code;
+    QString out, err;
+};
+CtlRun runCtl(const TempHome& home, const QString& port, const QStringList& args) {
+    QProcess p;
+    p.start(LEDCROSS_CTL_BINARY, QStringList{"--home", home.path(), "--port", port} + args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
 }  // namespace
 
 TEST(SimOnPseudoTerminal, SerialTransportExchangesCommandsAndBlocks) {
@@ -89,10 +101,8 @@ TEST(SimOnPseudoTerminal, CommandLineContract) {
     Sim sim({"--serial", "LD010-0006"});
     ASSERT_FALSE(sim.path().isEmpty());
     auto ctl = [&](const QStringList& args) {
-        QProcess p;
-        p.start(LEDCROSS_CTL_BINARY, QStringList{"--home", home.path(), "--port", sim.path()} + args);
-        p.waitForFinished(30000);
-        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()));
+        const CtlRun r = runCtl(home, sim.path(), args);
+        return std::make_pair(r.code, r.out);
     };
     auto [code, out] = ctl({"outline", "--to", "LD010-0006", "1"});
     EXPECT_EQ(code, 0);
@@ -105,12 +115,9 @@ TEST(SimOnPseudoTerminal, CommandLineContract) {
     std::tie(code, out) = ctl({"temp-offset", "--to", "LD010-0006", "11"});
     EXPECT_EQ(code, 2);
 
-    QProcess bad;
-    bad.start(LEDCROSS_CTL_BINARY, {"--home", home.path(), "--port", "/dev/no-such-port", "outline", "--to",
-                                    "LD010-0006", "1"});
-    bad.waitForFinished(30000);
-    EXPECT_EQ(bad.exitCode(), 2);
-    EXPECT_TRUE(bad.readAllStandardError().contains("cannot open the port"));
+    const CtlRun bad = runCtl(home, "/dev/no-such-port", {"outline", "--to", "LD010-0006", "1"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_TRUE(bad.err.contains("cannot open the port"));
 }
 
 TEST(SimOnPseudoTerminal, WrongAnswersAreSaidAsSuch) {
@@ -119,10 +126,8 @@ TEST(SimOnPseudoTerminal, WrongAnswersAreSaidAsSuch) {
     Sim sim({"--serial", "LD010-0006", "--faults", "wrong"});
     ASSERT_FALSE(sim.path().isEmpty());
     auto ctl = [&](const QStringList& args) {
-        QProcess p;
-        p.start(LEDCROSS_CTL_BINARY, QStringList{"--home", home.path(), "--port", sim.path()} + args);
-        p.waitForFinished(30000);
-        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()));
+        const CtlRun r = runCtl(home, sim.path(), args);
+        return std::make_pair(r.code, r.out);
     };
     auto [code, out] = ctl({"outline", "--to", "LD010-0006", "1"});
     EXPECT_EQ(code, 1);
@@ -146,11 +151,8 @@ TEST(SimOnPseudoTerminal, APackageMadeFromTheCommandLineUpgradesACross) {
     Sim sim({"--serial", "LD010-0006", "--dump", dump.path()});
     ASSERT_FALSE(sim.path().isEmpty());
     auto ctl = [&](const QStringList& args) {
-        QProcess p;
-        p.start(LEDCROSS_CTL_BINARY, QStringList{"--home", home.path(), "--port", sim.path()} + args);
-        p.waitForFinished(120000);
-        return std::make_tuple(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                               QString::fromUtf8(p.readAllStandardError()));
+        const CtlRun r = runCtl(home, sim.path(), args);
+        return std::make_tuple(r.code, r.out, r.err);
     };
     auto [made, madeOut, madeErr] = ctl({"package", "make", "-o", home.file("p.cross"), "--firmware",
                                          "LD0=" + home.file("src/LD0.bin"), "--animation", "7=" + home.file("src/anim")});
