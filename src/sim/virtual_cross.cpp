@@ -1,9 +1,11 @@
 #include "sim/virtual_cross.h"
 
 #include "device/frames.h"
+#include "device/upgrade.h"
+#include "settings/file_writes.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
@@ -42,7 +44,7 @@ int parameterLength(int code, const QByteArray& afterCode, const QByteArray& ser
     case AllCrosses: return 0;
     case SwitchOff:
     case SwitchOn: return 5;
-    case Clock: return 13;
+    case frames::Clock: return 13;
     case WeeklyHours: return 113;
     case SpecialDays: return 73;
     case BrightnessNormal: return 3;
@@ -260,7 +262,7 @@ bool VirtualCross::parseCommandBody(std::vector<Reply>& out) {
             reply(DataSum(params.left(4)));
         }
         break;
-    case Clock:
+    case frames::Clock:
         c.clock = params;
         reply(kAck);
         break;
@@ -357,7 +359,7 @@ bool VirtualCross::parseBlockFrame(std::vector<Reply>& out) {
     case FirmwareBlock: {
         const quint32 offset = be32(2);
         const QByteArray data = fields.mid(6);
-        block_ = int(offset / 1020) + 1;
+        block_ = int(offset / upgrade::kFirmwareBlockBytes) + 1;
         if (be16(0) != data.size() + 4 || offset + quint64(data.size()) > kMaxStoredFile) {
             status = 1;
             break;
@@ -372,8 +374,7 @@ bool VirtualCross::parseBlockFrame(std::vector<Reply>& out) {
         // From now on the cross runs the uploaded firmware: its version is
         // the image's bytes 4 to 7.
         if (c.firmware.size() >= 8)
-            for (int i = 0; i < 4; ++i)
-                c.version[size_t(i)] = uint8_t(c.firmware[4 + i]);
+            c.version = upgrade::imageVersionBytes(c.firmware);
         break;
     case VersionQuery: break;
     case AnimationBlock: {
@@ -381,7 +382,7 @@ bool VirtualCross::parseBlockFrame(std::vector<Reply>& out) {
         const quint32 total = be32(12);
         const quint32 offset = be32(16);
         const QByteArray data = fields.mid(20);
-        block_ = int(offset / 1006) + 1;
+        block_ = int(offset / upgrade::kAnimationBlockBytes) + 1;
         if (be16(0) != data.size() + 18 || total > kMaxStoredFile || offset + quint64(data.size()) > total) {
             status = 1;
             break;
@@ -626,13 +627,17 @@ bool dumpVirtualCross(const VirtualCross& cross, const QString& folder, qint64 w
     QJsonObject state = cross.toJson();
     if (wireTimeMs >= 0)
         state["wireTimeMs"] = double(wireTimeMs);
-    QFile f(QDir(folder).filePath(QStringLiteral("state.json")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    f.write(QJsonDocument(state).toJson());
-    bool ok = true;
-    for (const auto& [name, image] : cross.pictures())
-        ok = image.scaled(image.width() * 4, image.height() * 4).save(QDir(folder).filePath(name), "PNG") && ok;
+    // Other processes read these files while the cross keeps receiving:
+    // each one is replaced whole, never seen half written.
+    bool ok = writeFileReplacing(QDir(folder).filePath(QStringLiteral("state.json")), QJsonDocument(state).toJson(),
+                                 nullptr);
+    for (const auto& [name, image] : cross.pictures()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ok = image.scaled(image.width() * 4, image.height() * 4).save(&buffer, "PNG") &&
+             writeFileReplacing(QDir(folder).filePath(name), png, nullptr) && ok;
+    }
     return ok;
 }
 
