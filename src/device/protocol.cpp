@@ -43,6 +43,7 @@ bool Protocol::openPort() {
 void Protocol::closePort() { transport_.close(); }
 
 bool Protocol::writePaced(const QByteArray& bytes) {
+    lastAnswer_ = -1;  // a new exchange: the previous answer says nothing of it
     qsizetype start = 0;
     while (start < bytes.size()) {
         const qsizetype f0 = bytes.indexOf(char(frames::kPacedByte), start);
@@ -96,6 +97,15 @@ void Protocol::discardLateAnswers() {
     while (!clock_.interrupted() && transport_.waitForBytes(until))
         transport_.purge();
     transport_.purge();
+}
+
+bool Protocol::attemptInSequence(const QByteArray& record, uint8_t expected, int attempt) {
+    if (attempt > 1)
+        discardLateAnswers();
+    else
+        transport_.purge();
+    writePaced(record);
+    return waitAnswer(expected) == Answer::Match;
 }
 
 void Protocol::reportAccepted() {

@@ -70,6 +70,10 @@ public:
     // an attempt that was not answered correctly are drained for the guard
     // time, then everything received is dropped.
     void discardLateAnswers();
+    // One attempt of a record in an open sequence: the input dropped (after
+    // a failed attempt, the late answers too), the record written, true when
+    // the expected answer came.
+    bool attemptInSequence(const QByteArray& record, uint8_t expected, int attempt);
 
     // The byte the last answer began with (-1: none came, or only noise),
     // and the byte that was expected.

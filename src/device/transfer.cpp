@@ -242,12 +242,8 @@ bool ProgramSender::SendSequencePeriod(const QString& serial, uint8_t code, cons
     const uint8_t expected = frames::DataSum(data);
     bool ok = false;
     for (int attempt = 1; attempt <= kAttempts && !ok && !cancelled(); ++attempt) {
-        if (attempt > 1)
-            p_.discardLateAnswers();
-        p_.transport().purge();
-        p_.writePaced(body + frames::kEnd);
         progress(attempt * 100 / kAttempts);
-        ok = p_.waitAnswer(expected) == Protocol::Answer::Match;
+        ok = p_.attemptInSequence(body + frames::kEnd, expected, attempt);
     }
     if (ok) {
         progress(100);
@@ -274,7 +270,6 @@ bool ProgramSender::SendSequenceItems(const QString& serial, const ProgramToSend
     int step = 1;
     bool allOk = true;
     for (int i = 0; i < count && !cancelled(); ++i) {
-        p_.transport().purge();
         const ItemRecords built = buildItemRecords(program, i, serial, number + 1);
         if (!built.skipped.isEmpty()) {
             if (p_.reporter())
@@ -291,11 +286,7 @@ bool ProgramSender::SendSequenceItems(const QString& serial, const ProgramToSend
             const uint8_t expected = frames::DataSum(record.mid(41, m));
             bool ok = false;
             for (int attempt = 1; attempt <= kAttempts && !ok && !cancelled(); ++attempt) {
-                if (attempt > 1)
-                    p_.discardLateAnswers();
-                p_.transport().purge();
-                p_.writePaced(record);
-                ok = p_.waitAnswer(expected) == Protocol::Answer::Match;
+                ok = p_.attemptInSequence(record, expected, attempt);
                 if (!ok)
                     progress((step - 1) * share + (share / 5) * attempt);
             }
