@@ -50,7 +50,11 @@ void LineReporter::progress(int percent) {
     if (!showProgress || percent == lastProgress)
         return;
     lastProgress = percent;
-    err() << "\rprogress " << percent << "%" << (percent >= 100 ? "\n" : "");
+    static const bool terminal = stderrIsTerminal();
+    if (terminal)
+        err() << "\rprogress " << percent << "%" << (percent >= 100 ? "\n" : "");
+    else
+        err() << "progress " << percent << "%\n";
     err().flush();
 }
 

@@ -16,7 +16,8 @@ namespace lc::cli {
 struct LineReporter : Reporter {
     QString portProblem;
     bool printExchanges = false;
-    // A progress line on stderr (for a person watching a terminal).
+    // Progress on stderr: one line rewritten on a terminal, else a line per
+    // value (for logs).
     bool showProgress = false;
     int lastProgress = -1;
     void progress(int percent) override;

@@ -24,22 +24,10 @@ namespace lc::cli {
 
 namespace {
 
-// Progress lines of a long upload, on stderr.
-struct ProgressReporter : LineReporter {
-    int last = -1;
-    void progress(int percent) override {
-        if (percent == last)
-            return;
-        last = percent;
-        err() << "progress " << percent << "%\n";
-        err().flush();
-    }
-};
-
-QString endMessage(upgrade::Ending e, bool willUpdate) {
+QString endMessage(upgrade::Ending e, bool updatesProgram) {
     switch (e) {
     case upgrade::Ending::Complete:
-        return willUpdate ? QStringLiteral("the crosses are upgraded; the package also updates the program itself "
+        return updatesProgram ? QStringLiteral("the crosses are upgraded; the package also updates the program itself "
                                            "(the desktop program does it when it upgrades)")
                           : QStringLiteral("THE UPGRADE IS COMPLETE!");
     case upgrade::Ending::Latest: return QStringLiteral("THE CURRENT VERSION IS THE LATEST VERSION . ");
@@ -48,11 +36,6 @@ QString endMessage(upgrade::Ending e, bool willUpdate) {
     case upgrade::Ending::Cancelled: return QStringLiteral("the upgrade was stopped");
     }
     return {};
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 int checkPackage(const QStringList& args) {
@@ -67,7 +50,8 @@ int checkPackage(const QStringList& args) {
     for (const QString& style : RenderStyles()) {
         QJsonObject s;
         if (const QString image = c.firmwareFor(style); !image.isEmpty()) {
-            const QByteArray bytes = readAll(image);
+            QFile file(image);
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
             s["firmware"] = QDir(folder).relativeFilePath(image);
             s["bytes"] = int(bytes.size());
             s["version"] = commands::versionLabel(upgrade::imageVersion(bytes), style);
@@ -157,9 +141,19 @@ int makePackage(const QStringList& args) {
     auto addBytes = [&](const QString& name, const QByteArray& bytes) {
         // The source takes a copy the archive frees itself.
         void* copy = malloc(size_t(qMax<qsizetype>(1, bytes.size())));
+        if (!copy)
+            return false;
         memcpy(copy, bytes.constData(), size_t(bytes.size()));
         zip_source_t* src = zip_source_buffer(zip.get(), copy, zip_uint64_t(bytes.size()), 1);
-        return src && zip_file_add(zip.get(), name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) >= 0;
+        if (!src) {
+            free(copy);
+            return false;
+        }
+        if (zip_file_add(zip.get(), name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(src);  // frees the copy too
+            return false;
+        }
+        return true;
     };
     for (const auto& [name, file] : entries) {
         QFile f(file);
@@ -198,12 +192,13 @@ int upgradeCommand(const QStringList& args, const Context& ctx) {
         err() << "note: " << skipped << '\n';
 
     Session session(ctx);
-    auto reporter = std::make_unique<ProgressReporter>();
     Protocol& p = session.protocol();
-    std::vector<upgrade::CrossUpload> rows;
-    for (const QByteArray& serial : serials) {
-        upgrade::CrossUpload row;
-        row.serial = QString::fromLatin1(serial);
+    QStringList names;
+    for (const QByteArray& serial : serials)
+        names << QString::fromLatin1(serial);
+    std::vector<upgrade::CrossUpload> rows = package.uploadsFor(names);
+    for (upgrade::CrossUpload& row : rows) {
+        const QByteArray serial = row.serial.toLatin1();
         const QByteArray address = upgrade::upgradeAddress(row.serial);
         const commands::VersionReply v = commands::queryVersion(p, address, p.timing().versionAnswerMs);
         if (const int rc = session.finishWith(serial, QStringLiteral("version"),
@@ -215,22 +210,16 @@ int upgradeCommand(const QStringList& args, const Context& ctx) {
             return rc;
         if (v.answered && v.version != 0)
             row.currentLabel = commands::versionLabel(v.version, row.serial);
-        const QString style = QString::fromLatin1(address.left(3));
-        row.firmware = readAll(package.firmwareFor(style));
-        row.newLabel = commands::versionLabel(upgrade::imageVersion(row.firmware), row.serial);
-        row.animations = package.animationsFor(style);
-        rows.push_back(std::move(row));
     }
     // The uploads report their progress on stderr.
-    Protocol uploads(p.transport(), p.clock(), reporter.get(), p.timing());
-    const upgrade::LoadResult result =
-        upgrade::load(uploads, nullptr, rows, package.animationFolders,
-                      [&](const upgrade::CrossUpload& row, const upgrade::AnimationUpload& a) {
-                          upgrade::installAnimation(ctx.home.root(), a, row.newLabel);
-                      });
-    if (!reporter->portProblem.isEmpty())
-        return usageError(reporter->portProblem);
-    out() << endMessage(result.ending, package.willUpdate) << '\n';
+    session.reporter().showProgress = true;
+    const upgrade::LoadResult result = upgrade::load(p, nullptr, rows, package.animationFolders,
+                                                     upgrade::installerFor(ctx.home.root()));
+    if (!session.reporter().portProblem.isEmpty())
+        return usageError(session.reporter().portProblem);
+    out() << endMessage(result.ending, package.willUpdate && package.hasApp) << '\n';
+    if (!result.error.isEmpty())
+        err() << "ledcrossctl: " << result.error << '\n';
     const bool allVersions = std::all_of(rows.begin(), rows.end(), [](const auto& r) { return !r.currentLabel.isEmpty(); });
     const bool ok = (result.ending == upgrade::Ending::Complete || result.ending == upgrade::Ending::Latest) && allVersions;
     return session.conclude(ok);

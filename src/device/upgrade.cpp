@@ -24,7 +24,7 @@ QByteArray be32(quint32 v) {
 // A block with its attempts; true once the cross took it.
 bool sendBlock(Protocol& p, const QByteArray& frame, uint8_t code) {
     for (int attempt = 1; attempt <= kBlockAttempts; ++attempt) {
-        if (p.ExchangeBlockFrame(frame, code, kBlockAnswerMs).accepted)
+        if (p.ExchangeBlockFrame(frame, code, p.timing().blockAnswerMs).accepted)
             return true;
         if (p.clock().interrupted())
             return false;
@@ -78,7 +78,7 @@ QByteArray animationBlockFrame(const QByteArray& address, int number, int static
 }
 
 LoadResult load(Protocol& p, const CancelToken* cancel, const std::vector<CrossUpload>& rows, int animationCount,
-                const std::function<void(const CrossUpload&, const AnimationUpload&)>& beforeAnimation) {
+                const AnimationInstaller& beforeAnimation) {
     LoadResult result;
     auto progress = [&](int value) {
         if (p.reporter())
@@ -101,7 +101,7 @@ LoadResult load(Protocol& p, const CancelToken* cancel, const std::vector<CrossU
         // Only the image made for the cross's style is ever sent.
         if (!row.firmware.isEmpty()) {
             const std::vector<QByteArray> blocks = cutIntoBlocks(row.firmware, kFirmwareBlockBytes);
-            bool ok = p.SendBlockCommand(address, frames::FirmwareStart, kBlockAnswerMs).accepted;
+            bool ok = p.SendBlockCommand(address, frames::FirmwareStart, p.timing().blockAnswerMs).accepted;
             bool stopped = false;
             for (int i = 0; ok && i < int(blocks.size()); ++i) {
                 if (cancelled()) {
@@ -111,7 +111,7 @@ LoadResult load(Protocol& p, const CancelToken* cancel, const std::vector<CrossU
                 progress(int(double(h) / double(blocks.size()) * (i + 1)) + 2 * h * r);
                 ok = sendBlock(p, firmwareBlockFrame(address, i, blocks[size_t(i)]), frames::FirmwareBlock);
             }
-            p.SendBlockCommand(address, frames::FirmwareEnd, kBlockAnswerMs);  // in every case
+            p.SendBlockCommand(address, frames::FirmwareEnd, p.timing().blockAnswerMs);  // in every case
             if (stopped || cancelled()) {
                 result.ending = Ending::Cancelled;
                 result.failedSerial = row.serial;
@@ -133,8 +133,12 @@ LoadResult load(Protocol& p, const CancelToken* cancel, const std::vector<CrossU
                 result.failedSerial = row.serial;
                 return result;
             }
-            if (beforeAnimation)
-                beforeAnimation(row, a);
+            if (beforeAnimation && !beforeAnimation(row, a, &result.error)) {
+                progress(100);
+                result.ending = Ending::AnimationFailed;
+                result.failedSerial = row.serial;
+                return result;
+            }
             ++done;
             const std::vector<QByteArray> blocks = cutIntoBlocks(a.file, kAnimationBlockBytes);
             for (int i = 0; i < int(blocks.size()); ++i) {

@@ -13,11 +13,10 @@ namespace lc::upgrade {
 // Firmware and animations go to a cross in blocks over the block protocol:
 // 0xE1 opens a firmware upload, 0xE2 carries its blocks of 1020 bytes, 0xE3
 // ends it (always, even after a failure); 0xE7 carries an animation's
-// blocks of 1006 bytes. Each block has three attempts of 8000 ms.
+// blocks of 1006 bytes. Each block has three attempts of Timing::blockAnswerMs.
 inline constexpr int kFirmwareBlockBytes = 1020;
 inline constexpr int kAnimationBlockBytes = 1006;
 inline constexpr int kBlockAttempts = 3;
-inline constexpr int kBlockAnswerMs = 8000;
 
 // A file cut into upload blocks; the last holds the rest (a full block when
 // the size is a multiple).
@@ -70,7 +69,12 @@ struct LoadResult {
     Ending ending = Ending::Latest;
     int upgraded = 0;
     QString failedSerial;
+    QString error;  // why an animation could not be installed on the PC
 };
+
+// Installs an animation on the PC before its blocks go out; false, with
+// *error, stops "LOAD" as a failed animation.
+using AnimationInstaller = std::function<bool(const CrossUpload&, const AnimationUpload&, QString* error)>;
 
 // "LOAD": every row with both versions is upgraded unless the package is
 // older (equal versions are upgraded). Progress goes to the reporter as the
@@ -81,7 +85,6 @@ struct LoadResult {
 // pauses after the firmware and after the animations are the protocol's
 // timing (5000 and 7000 ms).
 LoadResult load(Protocol& protocol, const CancelToken* cancel, const std::vector<CrossUpload>& rows,
-                int animationCount,
-                const std::function<void(const CrossUpload&, const AnimationUpload&)>& beforeAnimation);
+                int animationCount, const AnimationInstaller& beforeAnimation);
 
 }  // namespace lc::upgrade

@@ -1,5 +1,7 @@
 #include "device/upgrade_package.h"
 
+#include "device/commands.h"
+#include "i18n/languages.h"
 #include "settings/file_writes.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
@@ -12,7 +14,9 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 #include <zip.h>
 
 namespace lc::upgrade {
@@ -37,9 +41,18 @@ QString badName(const QString& raw) {
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
     if (drive.match(name).hasMatch())
         return QStringLiteral("a drive letter");
-    for (const QString& part : name.split(u'/', Qt::SkipEmptyParts))
+    // On Windows "a:b" names a stream of the file a.
+    if (name.contains(u':'))
+        return QStringLiteral("a \":\" in its name");
+    // Names Windows gives to devices, whatever the extension.
+    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (const QString& part : name.split(u'/', Qt::SkipEmptyParts)) {
         if (part == QLatin1String("..") || part == QLatin1String("."))
             return QStringLiteral("a \"%1\" in its path").arg(part);
+        if (device.match(part).hasMatch())
+            return QStringLiteral("a device name (%1)").arg(part);
+    }
     if (name.contains(QChar(0)))
         return QStringLiteral("a NUL character");
     return {};
@@ -208,6 +221,39 @@ std::vector<AnimationUpload> PackageContents::animationsFor(QStringView style) c
     return out;
 }
 
+namespace {
+
+QString styleOf(const QString& serial) { return QString::fromLatin1(upgradeAddress(serial).left(3)); }
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+QString PackageContents::newLabelFor(const QString& serial) const {
+    return commands::versionLabel(imageVersion(readAll(firmwareFor(styleOf(serial)))), serial);
+}
+
+std::vector<CrossUpload> PackageContents::uploadsFor(const QStringList& serials) const {
+    std::map<QString, std::pair<QByteArray, std::vector<AnimationUpload>>> styles;
+    std::vector<CrossUpload> rows;
+    for (const QString& serial : serials) {
+        const QString style = styleOf(serial);
+        auto it = styles.find(style);
+        if (it == styles.end())
+            it = styles.emplace(style, std::make_pair(readAll(firmwareFor(style)), animationsFor(style))).first;
+        CrossUpload row;
+        row.serial = serial;
+        row.firmware = it->second.first;
+        row.newLabel = commands::versionLabel(imageVersion(row.firmware), serial);
+        row.animations = it->second.second;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 PackageContents readPackage(const QString& folder) {
     PackageContents c;
     c.folder = folder;
@@ -245,16 +291,24 @@ AnimationConfig readAnimationConfig(const QString& configIni) {
     return c;
 }
 
-void installAnimation(const QString& homeRoot, const AnimationUpload& a, const QString& newLabel) {
+bool installAnimation(const QString& homeRoot, const AnimationUpload& a, const QString& newLabel, QString* error) {
+    auto fail = [&](const QString& what) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("animation %1: %2 cannot be written").arg(a.number).arg(what);
+        return false;
+    };
     const AnimationConfig config = readAnimationConfig(QDir(a.styleFolder).filePath(QStringLiteral("Config.ini")));
     const QDir home(homeRoot);
     const std::pair<const char*, QString> names[] = {{"ENGLISH", config.english},
                                                      {"FRANCAIS", config.francais},
                                                      {"ITALIANO", config.italiano},
                                                      {"NEDERLANDS", config.nederlands}};
+    bool ok = true;
     for (const auto& [language, text] : names) {
-        IniFile file(home.filePath(QStringLiteral("language/%1.ini").arg(QLatin1String(language))));
-        file.writeString(u"Translations", QStringLiteral("filetypeForm.ComboBox2Items.%1").arg(a.number - 1), text);
+        const QString path = languages::filePath(homeRoot, QLatin1String(language));
+        IniFile file(path);
+        if (!file.writeString(u"Translations", QStringLiteral("filetypeForm.ComboBox2Items.%1").arg(a.number - 1), text))
+            ok = fail(path);
     }
     IniFile settings(home.filePath(Settings::kFileName.toString()));
     settings.beginUpdate();
@@ -262,7 +316,8 @@ void installAnimation(const QString& homeRoot, const AnimationUpload& a, const Q
     if (!list.contains(a.folderName))
         settings.writeString(keys::LDList.section, keys::LDList.key, list + u',' + a.folderName);
     settings.writeString(keys::Caption.section, keys::Caption.key, QStringLiteral("TERNO ") + newLabel);
-    settings.endUpdate();
+    if (!settings.endUpdate())
+        ok = fail(settings.path());
 
     // The preview clips, under the number the preview looks them up by.
     const QString n = QString::number(a.number);
@@ -275,8 +330,21 @@ void installAnimation(const QString& homeRoot, const AnimationUpload& a, const Q
             QFile source(QDir(from).filePath(a.folderName + QLatin1String(extension)));
             if (!source.open(QIODevice::ReadOnly))
                 continue;
-            writeFileReplacing(QDir(to).filePath(n + QLatin1String(extension)), source.readAll(), nullptr);
+            const QString target = QDir(to).filePath(n + QLatin1String(extension));
+            if (!writeFileReplacing(target, source.readAll(), nullptr))
+                ok = fail(target);
         }
+    return ok;
+}
+
+AnimationInstaller installerFor(const QString& homeRoot) {
+    auto installed = std::make_shared<std::set<int>>();
+    return [homeRoot, installed](const CrossUpload& row, const AnimationUpload& a, QString* error) {
+        if (installed->count(a.number))
+            return true;
+        installed->insert(a.number);
+        return installAnimation(homeRoot, a, row.newLabel, error);
+    };
 }
 
 }  // namespace lc::upgrade

@@ -57,6 +57,12 @@ struct PackageContents {
     QString firmwareFor(QStringView style) const;
     // The animations made for a style (N/STYLE/N.txtbin exists), loaded.
     std::vector<AnimationUpload> animationsFor(QStringView style) const;
+    // The version label the package brings a cross (empty image: version 0).
+    QString newLabelFor(const QString& serial) const;
+    // What "LOAD" sends each cross: its style's image and animations (read
+    // once per style and shared), with the new label. The current labels
+    // are the caller's.
+    std::vector<CrossUpload> uploadsFor(const QStringList& serials) const;
 };
 PackageContents readPackage(const QString& folder);
 
@@ -77,6 +83,12 @@ AnimationConfig readAnimationConfig(const QString& configIni);
 // "TERNO " + the new version label, and its preview clips in video/ and
 // video/Ani_Static/ (a .gif beside a .swf is copied too: it is what the
 // preview plays).
-void installAnimation(const QString& homeRoot, const AnimationUpload& animation, const QString& newLabel);
+// False, with *error, when a file could not be written.
+bool installAnimation(const QString& homeRoot, const AnimationUpload& animation, const QString& newLabel,
+                      QString* error = nullptr);
+
+// The PC side of "LOAD" (load's beforeAnimation): each animation number is
+// installed once, however many crosses take it.
+AnimationInstaller installerFor(const QString& homeRoot);
 
 }  // namespace lc::upgrade

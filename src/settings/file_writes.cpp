@@ -40,6 +40,9 @@ bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* e
         return false;
     }
     QSaveFile file(target);
+    // A writable file in a folder where no new file can be made (a portable
+    // install) is written in place.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(path, file.errorString());

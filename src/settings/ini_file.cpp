@@ -78,20 +78,6 @@ QString decodeTextLine(const QByteArray& bytes) {
     return utf8.hasError() ? decodeCp1252(bytes) : text;
 }
 
-QString decodeTextFile(const QByteArray& bytes) {
-    QString out;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        end = end < 0 ? bytes.size() : end + 1;
-        out += decodeTextLine(bytes.mid(start, end - start));
-        start = end;
-    }
-    if (out.startsWith(QChar(0xFEFF)))
-        out.remove(0, 1);
-    return out;
-}
-
 QString textFileProblem(const QByteArray& bytes) {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         return QStringLiteral("it is UTF-16 text, not UTF-8 or Windows-1252");

@@ -91,10 +91,8 @@ private:
     bool refused_ = false;  // a write of the current group was refused
 };
 
-// Decodes file bytes line by line: UTF-8 (a leading BOM is dropped) for a
-// line that is valid UTF-8, Windows-1252 for one that is not.
-QString decodeTextFile(const QByteArray& bytes);
-// Decodes one line's bytes the same way.
+// Decodes one line's bytes: UTF-8 when they are valid UTF-8, else
+// Windows-1252.
 QString decodeTextLine(const QByteArray& bytes);
 // Why bytes cannot be a text file of ours (NUL bytes, a UTF-16 byte-order
 // mark); empty when they can.

@@ -1,5 +1,7 @@
 #include "sim/cross_view.h"
 
+#include "device/commands.h"
+#include "device/upgrade.h"
 #include "render/cross_style.h"
 
 #include <algorithm>
@@ -120,7 +122,7 @@ CrossView viewOfCross(const VirtualCross& cross, const QByteArray& serial) {
         (number >= 100 ? v.onDuty : v.normal).push_back(std::move(item));
     }
     if (s.firmwareComplete && s.firmware.size() >= 8)
-        v.firmware = QString::fromLatin1(s.firmware.mid(4, 4).toHex(' '));
+        v.firmware = commands::versionLabel(upgrade::imageVersion(s.firmware), v.serial);
     return v;
 }
 

@@ -28,11 +28,6 @@ QString text(QStringView key, const char* designed) {
     return t.isEmpty() ? QString::fromUtf8(designed) : t;
 }
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 }  // namespace
 
 TfrmUpgrade::TfrmUpgrade(Ttpform* main, const DataHome& home)
@@ -158,9 +153,7 @@ bool TfrmUpgrade::usePackage(const QString& path) {
     param_ = folder;
     for (int r = 0; r < ui_->lv1->topLevelItemCount(); ++r) {
         QTreeWidgetItem* row = ui_->lv1->topLevelItem(r);
-        const QString style = QString::fromLatin1(upgrade::upgradeAddress(row->text(kCross)).left(3));
-        const QByteArray image = readAll(package_.firmwareFor(style));
-        row->setText(kUpgrade, commands::versionLabel(upgrade::imageVersion(image), row->text(kCross)));
+        row->setText(kUpgrade, package_.newLabelFor(row->text(kCross)));
     }
     if (!package_.skipped.isEmpty())
         ui_->lblStatus->setText(package_.skipped.join(QStringLiteral("; ")));
@@ -171,31 +164,22 @@ bool TfrmUpgrade::usePackage(const QString& path) {
 void TfrmUpgrade::btn3Click() {
     if (running_ || package_.folder.isEmpty())
         return;
-    std::vector<upgrade::CrossUpload> rows;
-    for (int r = 0; r < ui_->lv1->topLevelItemCount(); ++r) {
-        const QTreeWidgetItem* row = ui_->lv1->topLevelItem(r);
-        upgrade::CrossUpload u;
-        u.serial = row->text(kCross);
-        u.currentLabel = row->text(kVersion);
-        u.newLabel = row->text(kUpgrade);
-        const QString style = QString::fromLatin1(upgrade::upgradeAddress(u.serial).left(3));
-        u.firmware = readAll(package_.firmwareFor(style));
-        u.animations = package_.animationsFor(style);
-        rows.push_back(std::move(u));
-    }
+    QStringList serials;
+    for (int r = 0; r < ui_->lv1->topLevelItemCount(); ++r)
+        serials << ui_->lv1->topLevelItem(r)->text(kCross);
+    std::vector<upgrade::CrossUpload> rows = package_.uploadsFor(serials);
+    for (int r = 0; r < int(rows.size()); ++r)
+        rows[size_t(r)].currentLabel = ui_->lv1->topLevelItem(r)->text(kVersion);
     const int shares = package_.animationFolders;
-    const QString homeRoot = home_.root();
+    const upgrade::AnimationInstaller install = upgrade::installerFor(home_.root());
     auto result = std::make_shared<upgrade::LoadResult>();
     running_ = true;
     ui_->pb1->setValue(0);
     ui_->lblStatus->clear();
     enableButtons();
     const bool started = main_->deviceJobs()->start(
-        main_->portChoice(), [rows, shares, homeRoot, result](Protocol& p, const CancelToken& cancel) {
-            *result = upgrade::load(p, &cancel, rows, shares,
-                                    [&homeRoot](const upgrade::CrossUpload& row, const upgrade::AnimationUpload& a) {
-                                        upgrade::installAnimation(homeRoot, a, row.newLabel);
-                                    });
+        main_->portChoice(), [rows, shares, install, result](Protocol& p, const CancelToken& cancel) {
+            *result = upgrade::load(p, &cancel, rows, shares, install);
         });
     if (!started) {
         running_ = false;
@@ -219,6 +203,8 @@ void TfrmUpgrade::finished(const upgrade::LoadResult& result) {
     case upgrade::Ending::AnimationFailed:
         ui_->pb1->setValue(100);
         message = text(u"UpgradeAnimationFailed", "UPGRADE ANIMATION FAILED. PLEASE TRY AGAIN!");
+        if (!result.error.isEmpty())
+            message += u'\n' + result.error;
         break;
     case upgrade::Ending::Cancelled: message = text(u"UpgradeStopped", "The upgrade was stopped."); break;
     case upgrade::Ending::Latest:

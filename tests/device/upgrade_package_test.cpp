@@ -33,6 +33,8 @@ TEST(UpgradePackage, HostileArchivesAreRefusedAndWriteNothing) {
         {"a \"..\" in its path", {{"..\\x", "evil"}}},
         {"an absolute path", {{"/abs", "evil"}}},
         {"a drive letter", {{"C:\\x", "evil"}}},
+        {"a \":\" in its name", {{"bin/LD0.bin:stream", "evil"}}},
+        {"a device name (nul.txt)", {{"AnimData/nul.txt", "evil"}}},
         {"a symbolic link", {{"AnimData/7/LD0/link", "->/etc/passwd"}}},
         {"a decompression bomb", {{"bin/LD0.bin", QByteArray(60 * 1024 * 1024, '\0')}}},
     };
@@ -114,7 +116,8 @@ TEST(UpgradePackage, InstallingAnAnimationOnThePc) {
     a.number = 7;
     a.folderName = "7";
     a.styleFolder = style;
-    installAnimation(home.path(), a, "5.0.53 160101");
+    QString error;
+    EXPECT_TRUE(installAnimation(home.path(), a, "5.0.53 160101", &error)) << error.toStdString();
     const IniFile settings(home.file("davavazo.ini"));
     EXPECT_EQ(settings.readString(u"AnimationList", u"LDList", {}), "1,17");  // "7" occurs in "17"
     EXPECT_EQ(settings.readString(u"system", u"Caption", {}), "TERNO 5.0.53 160101");
@@ -127,6 +130,42 @@ TEST(UpgradePackage, InstallingAnAnimationOnThePc) {
     EXPECT_EQ(home.read("video/Ani_Static/7.gif"), "still");
     a.number = 8;
     a.folderName = "8";
-    installAnimation(home.path(), a, "5.0.53 160101");
+    EXPECT_TRUE(installAnimation(home.path(), a, "5.0.53 160101"));
     EXPECT_EQ(IniFile(home.file("davavazo.ini")).readString(u"AnimationList", u"LDList", {}), "1,17,8");
+
+    // "LOAD" installs an animation once for all its crosses.
+    const AnimationInstaller install = installerFor(home.path());
+    CrossUpload cross;
+    cross.newLabel = "5.0.53 160101";
+    a.number = 7;
+    a.folderName = "7";
+    ASSERT_TRUE(install(cross, a, &error));
+    QFile::remove(home.file("video/7.gif"));
+    ASSERT_TRUE(install(cross, a, &error));
+    EXPECT_FALSE(QFile::exists(home.file("video/7.gif")));
+
+    // A clip that cannot be written fails the install, and says which.
+    QFile::remove(home.file("video/Ani_Static/7.gif"));
+    QDir().mkpath(home.file("video/Ani_Static/7.gif"));
+    error.clear();
+    EXPECT_FALSE(installAnimation(home.path(), a, "5.0.53 160101", &error));
+    EXPECT_TRUE(error.contains("Ani_Static/7.gif")) << error.toStdString();
+}
+
+TEST(UpgradePackage, UploadsShareOneReadingPerStyle) {
+    TempHome home;
+    home.write("p/bin/LD0.bin", QByteArray(4, 'x') + QByteArray::fromHex("16010105") + QByteArray(100, 'y'));
+    home.write("p/AnimData/7/LD0/7.txtbin", "seven");
+    const PackageContents c = readPackage(home.file("p"));
+    const std::vector<CrossUpload> rows = c.uploadsFor({"LD010-0006", "GB010-0001", "LD010-0007"});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].serial, "LD010-0006");
+    EXPECT_EQ(rows[0].firmware.size(), 108);
+    EXPECT_EQ(rows[0].newLabel, c.newLabelFor("LD010-0006"));
+    EXPECT_TRUE(rows[1].firmware.isEmpty());  // no image for GB0
+    EXPECT_TRUE(rows[1].animations.empty());
+    ASSERT_EQ(rows[2].animations.size(), 1u);
+    // The same bytes, not a second copy.
+    EXPECT_EQ(rows[2].firmware.constData(), rows[0].firmware.constData());
+    EXPECT_EQ(rows[2].animations[0].file.constData(), rows[0].animations[0].file.constData());
 }

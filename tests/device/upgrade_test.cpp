@@ -115,9 +115,10 @@ TEST(Upgrade, EqualVersionsAreUpgradedOlderOnesNot) {
     anim.file = QByteArray(3000, 'a');
     rows[0].animations = {anim};
     int installed = 0;
-    const LoadResult result = load(r.protocol, nullptr, rows, 1, [&](const CrossUpload&, const AnimationUpload& a) {
+    const LoadResult result = load(r.protocol, nullptr, rows, 1, [&](const CrossUpload&, const AnimationUpload& a, QString*) {
         EXPECT_EQ(a.number, 7);
         ++installed;
+        return true;
     });
     EXPECT_EQ(result.ending, Ending::Complete);
     EXPECT_EQ(result.upgraded, 1);  // the GB2 cross runs a newer version
@@ -130,6 +131,24 @@ TEST(Upgrade, EqualVersionsAreUpgradedOlderOnesNot) {
     EXPECT_EQ(r.report.progressValues, (std::vector<int>{0, 8, 16, 25, 33, 41, 50, 100, 75}));
     // The pauses after the firmware and after the animations.
     EXPECT_GE(r.clock.nowMs(), 5000 + 7000);
+}
+
+TEST(Upgrade, AnAnimationThatCannotBeInstalledIsNotSent) {
+    Rig r({"LD010-0006"});
+    CrossUpload only = row("LD010-0006", {});
+    only.newLabel = "5.0.53 160101";
+    AnimationUpload anim;
+    anim.number = 7;
+    anim.file = QByteArray(100, 'a');
+    only.animations = {anim};
+    const LoadResult result = load(r.protocol, nullptr, {only}, 1, [](const CrossUpload&, const AnimationUpload&, QString* e) {
+        *e = "animation 7: language/ENGLISH.ini cannot be written";
+        return false;
+    });
+    EXPECT_EQ(result.ending, Ending::AnimationFailed);
+    EXPECT_EQ(result.error, "animation 7: language/ENGLISH.ini cannot be written");
+    EXPECT_EQ(r.port.count(frames::AnimationBlock), 0);
+    EXPECT_TRUE(r.cross->state("LD010-0006").animations.empty());
 }
 
 TEST(Upgrade, AGb2CrossIsServedAsGb0) {

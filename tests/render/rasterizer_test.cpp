@@ -90,12 +90,12 @@ TEST(Rasterizer, EditorTrimRendersEveryStyleFromTheShortenedText) {
     EXPECT_TRUE(text.startsWith(r.text));
     const TextFormat f;
     // The shortened text fits the narrow limit in every non-HD style.
-    for (const QString& style : {"LD0", "LD1", "GB0", "GB1", "CF0", "LD5", "FP0"})
-        EXPECT_LT(textWidth(textFont(style, f), r.text), 720) << style;
+    for (const char* style : {"LD0", "LD1", "GB0", "GB1", "CF0", "LD5", "FP0"})
+        EXPECT_LT(textWidth(textFont(QString::fromLatin1(style), f), r.text), 720) << style;
     // One character more would not have fitted somewhere.
     bool tooWide = false;
-    for (const QString& style : {"LD0", "LD1", "GB0", "GB1", "CF0", "LD5", "FP0"})
-        tooWide |= textWidth(textFont(style, f), r.text + u'M') >= 720;
+    for (const char* style : {"LD0", "LD1", "GB0", "GB1", "CF0", "LD5", "FP0"})
+        tooWide |= textWidth(textFont(QString::fromLatin1(style), f), r.text + u'M') >= 720;
     EXPECT_TRUE(tooWide);
     // HD bitmaps hold at most the prefix narrower than 720 pixels.
     for (int i = 4; i <= 7; ++i)
