@@ -5,12 +5,15 @@
 #include "ui/window_registry.h"
 #include "ui_filetype_form.h"
 
+#include <QStandardItemModel>
+
 namespace lc {
 
 namespace {
 
 // The kind entries in the order of the list.
 constexpr TLedProgram kTabs[] = {mbtext, mbtext2, mbAnimination, mbdate, mbtime, mbtemp};
+constexpr int kTwoLinesEntry = 1;
 
 }  // namespace
 
@@ -22,6 +25,7 @@ TfiletypeForm::TfiletypeForm(Ttpform* main)
     connect(ui_->ComboBox1, &QComboBox::currentIndexChanged, this, &TfiletypeForm::chooseKind);
     connect(ui_->ComboBox2, &QComboBox::activated, this, &TfiletypeForm::chooseAnimation);
     connect(ui_->Button1, &QPushButton::clicked, this, &TfiletypeForm::ok);
+    setAnimationNames(main_->catalogue().names());
 }
 
 TfiletypeForm::~TfiletypeForm() = default;
@@ -35,9 +39,12 @@ void TfiletypeForm::setAnimationNames(const QStringList& names) {
 }
 
 void TfiletypeForm::showEvent(QShowEvent* event) {
-    setAnimationNames(main_->catalogue().names());
     ui_->Edit1->setText(QStringLiteral("Texte%1").arg(main_->editor().normal.count));
     ui_->ComboBox1->setCurrentIndex(0);
+    // Two lines only where the program's crosses show them.
+    if (auto* model = qobject_cast<QStandardItemModel*>(ui_->ComboBox1->model()))
+        if (QStandardItem* twoLines = model->item(kTwoLinesEntry))
+            twoLines->setEnabled(main_->twoLineTexts());
     chooseKind(0);
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
@@ -49,7 +56,8 @@ void TfiletypeForm::chooseKind(int entry) {
     ui_->ComboBox2->setEnabled(animation);
     ui_->Label2->setEnabled(animation);
     // An animation item needs its animation first.
-    ui_->Button1->setEnabled(!animation || ui_->ComboBox2->currentIndex() >= 0);
+    ui_->Button1->setEnabled((!animation || ui_->ComboBox2->currentIndex() >= 0) &&
+                             (entry != kTwoLinesEntry || main_->twoLineTexts()));
 }
 
 void TfiletypeForm::chooseAnimation(int index) {

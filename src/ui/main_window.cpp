@@ -18,6 +18,7 @@
 #include "ui/new_time.h"
 #include "ui/time_form.h"
 #include "ui/translator.h"
+#include "ui/filetype_form.h"
 #include "ui/window_registry.h"
 #include "ui_tpform.h"
 
@@ -513,6 +514,10 @@ void Ttpform::GetAnimationList(int family, bool fpExists) {
     catalogue_.build(ini, family, fpExists);
     const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
     catalogue_.loadNames(IniFile(languages::filePath(home_.root(), language)), language);
+    // The item-type dialog offers the new catalogue (until the names dialog
+    // replaces its list).
+    if (auto* types = WindowRegistry::find<TfiletypeForm>(u"filetypeForm"))
+        types->setAnimationNames(catalogue_.names());
     previewPlayer().setContext(previewContext());
 }
 
@@ -624,21 +629,9 @@ void Ttpform::FormShowSerial(ProgramKind kind) {
         }
         if (cancelFlag_)
             return stop();
-        if (ask_(msg(u"Savehint"))) {
-            const QString folder = home_.filePath(programFolder(kind, selection_.currentFamily));
-            QDir().mkpath(folder);
-            QString file = chooseSaveFile_(folder);
-            if (!file.isEmpty()) {
-                if (QFileInfo(file).suffix().isEmpty())
-                    file += QStringLiteral(".db");
-                QString error;
-                const QString timeSect = kind == ProgramKind::OnDuty
-                                             ? WindowRegistry::find<TnewTime>(u"newTime")->days().snapshot()
-                                             : WindowRegistry::find<TtimeForm>(u"timeForm")->schedule().snapshot();
-                if (!SaveNewDATA(file, kind, editor_, timeSect, home_.settings(), &error))
-                    QMessageBox::warning(this, msg(u"SystemMSG"), error);
-            }
-        }
+        // The hours just confirmed are what the file keeps.
+        if (ask_(msg(u"Savehint")))
+            saveThroughDialog(kind, false);
         if (!ask_(msg(u"Sendhint")))
             return stop();
         startSend(kind);

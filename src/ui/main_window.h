@@ -153,8 +153,8 @@ public:
     void showEditor();
     // The editor re-renders the text item from Memo2 and restarts its preview.
     void Memo2Change();
-    // The cross family the program is made for (-1 before a start button).
-    int crossFamily() const { return editor_.crossFamily; }
+    // Two-line texts exist on LD and HD crosses only.
+    bool twoLineTexts() const { return editor_.crossFamily >= 2; }
     bool sendRunning() const;
     // Number of crosses in the device list, counted when the window is shown.
     int deviceCount() const { return deviceCount_; }
@@ -232,7 +232,10 @@ private:
     void startProgram(ProgramKind kind);
     bool askSaveBeforeReplacing(ProgramKind kind);
     bool emptyProgram(ProgramKind kind, bool forced);
-    bool saveThroughDialog(ProgramKind kind, const QString& startFolder);
+    // Saves the program of `kind` to a file the operator chooses in the
+    // family's program folder. The schedule is taken as the hours window
+    // holds it; `rebuildSchedule` first reloads that window from the settings.
+    bool saveThroughDialog(ProgramKind kind, bool rebuildSchedule = true);
     bool openThroughDialog(ProgramKind kind, const QString& startFolder, OpenOperation operation);
     QString scheduleSnapshot(ProgramKind kind, bool rebuild);
     void ChgBtnColr(int tab);

@@ -271,8 +271,7 @@ bool Ttpform::emptyProgram(ProgramKind kind, bool forced) {
     }
     if (editor_.kind == kind)
         discardPending(editor_);
-    editor_.table(kind) = ProgramTable{};
-    editor_.windows.clearRange(0, TheDateAndTime::kEntries - 1);
+    clearProgram(editor_, kind, WindowsCleared::All);
     if (editor_.kind == kind)
         editor_.currentItem = 0;
     refreshLists();
@@ -297,16 +296,16 @@ QString Ttpform::scheduleSnapshot(ProgramKind kind, bool rebuild) {
     return hours->schedule().snapshot();
 }
 
-bool Ttpform::saveThroughDialog(ProgramKind kind, const QString& startFolder) {
-    if (!startFolder.isEmpty())
-        QDir().mkpath(startFolder);
-    const QString chosen = chooseSaveFile_(startFolder.isEmpty() ? home_.root() : startFolder);
+bool Ttpform::saveThroughDialog(ProgramKind kind, bool rebuildSchedule) {
+    const QString startFolder = save1StartFolder(home_.root(), kind, editor_.crossFamily);
+    QDir().mkpath(startFolder);
+    const QString chosen = chooseSaveFile_(startFolder);
     if (chosen.isEmpty())
         return false;
     QString error;
     const QString file = withDbSuffix(chosen);
-    if (!saveProgram(file, kind, editor_, scheduleSnapshot(kind, kind == ProgramKind::Normal), home_.settings(),
-                     &error)) {
+    if (!saveProgram(file, kind, editor_, scheduleSnapshot(kind, rebuildSchedule && kind == ProgramKind::Normal),
+                     home_.settings(), &error)) {
         inform_(error);
         return false;
     }
@@ -316,7 +315,7 @@ bool Ttpform::saveThroughDialog(ProgramKind kind, const QString& startFolder) {
 bool Ttpform::askSaveBeforeReplacing(ProgramKind kind) {
     if (editor_.table(kind).count == 0 || !ask_(newMsg(u"AskSavetext")))
         return false;
-    return saveThroughDialog(kind, home_.filePath(programFolder(kind, editor_.crossFamily)));
+    return saveThroughDialog(kind);
 }
 
 void Ttpform::startProgram(ProgramKind kind) {
@@ -405,7 +404,7 @@ void Ttpform::Save1Click() {
     const ProgramKind kind = currentList();
     if (editor_.kind == ProgramKind::None || editor_.table(kind).count == 0)
         return;
-    saveThroughDialog(kind, save1StartFolder(home_.root(), kind, editor_.crossFamily));
+    saveThroughDialog(kind);
 }
 
 void Ttpform::Open1Click() {
@@ -470,7 +469,7 @@ void Ttpform::showRefusal(NewItemResult result) {
 }
 
 void Ttpform::kindButton(TLedProgram tab) {
-    if (editor_.kind == ProgramKind::None || previewPlayer().autoplay())
+    if (editor_.kind == ProgramKind::None || previewPlayer().autoplay() || (tab == mbtext2 && !twoLineTexts()))
         return;
     ChgBtnColr(tab);
     if (tab == mbAnimination) {
@@ -609,7 +608,7 @@ void Ttpform::deleteAllItems(ProgramKind list) {
     if (editor_.kind == list)
         discardPending(editor_);
     editor_.kind = list;
-    clearProgram(editor_.table(list), editor_.windows, list);
+    clearProgram(editor_, list, WindowsCleared::ByDeleteAll);
     editor_.currentItem = 0;
     refreshLists();
     kindButton(mbAnimination);
@@ -752,7 +751,6 @@ bool Ttpform::eventFilter(QObject* watched, QEvent* event) {
                 if (ui_->edt6->text().size() < kText2LineLength) {
                     ui_->edt6->setFocus();
                     ui_->edt6->insert(text);
-                    text2Changed(true);
                 }
                 return true;
             }
@@ -895,7 +893,7 @@ void Ttpform::showEditor() {
     // Kind buttons: on once a program is begun; two lines for LD and HD crosses.
     for (QPushButton* b : {ui_->btn1, ui_->btn2, ui_->btn3, ui_->btn4, ui_->btn5})
         b->setEnabled(kindButtonsEnabled_);
-    ui_->btn6->setEnabled(kindButtonsEnabled_ && editor_.crossFamily >= 2);
+    ui_->btn6->setEnabled(kindButtonsEnabled_ && twoLineTexts());
     if (c.tab >= 0)
         ChgBtnColr(c.tab);
     ui_->lbl4->setEnabled(kindButtonsEnabled_);

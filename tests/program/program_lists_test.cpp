@@ -151,18 +151,34 @@ TEST(ProgramLists, MovesExchangeLabelsAndSlotsButKeepThePositions) {
     }
 }
 
-TEST(ProgramLists, DeleteAllClearsItsDateWindows) {
-    for (ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
-        ProgramTable t = textProgram(5);
-        TheDateAndTime w;
-        for (int i : {0, 6, 20})
-            w.setWindow(i, QDate(2024, 3, 5), QDate(2024, 4, 12), QTime(8, 30), QTime(19, 5));
-        clearProgram(t, w, kind);
-        EXPECT_EQ(t.count, 0);
-        EXPECT_EQ(w.flag[0], 0);
-        EXPECT_EQ(w.flag[6], 0);
-        // The on-duty program clears entries 0 to 6 only.
-        EXPECT_EQ(w.flag[20], kind == ProgramKind::OnDuty ? 1 : 0);
+TEST(ProgramLists, EmptyingAProgramClearsItsDateWindows) {
+    struct Case {
+        ProgramKind kind;
+        WindowsCleared cleared;
+        bool entry20Kept;
+    };
+    for (const Case c : {Case{ProgramKind::Normal, WindowsCleared::ByDeleteAll, false},
+                         Case{ProgramKind::OnDuty, WindowsCleared::ByDeleteAll, true},  // entries 0 to 6 only
+                         Case{ProgramKind::OnDuty, WindowsCleared::All, false}}) {
+        EditorState s;
+        s.table(c.kind) = textProgram(5);
+        // The other program: 21 items, those in windowed entries with their date prefix.
+        ProgramTable& other = s.table(c.kind == ProgramKind::Normal ? ProgramKind::OnDuty : ProgramKind::Normal);
+        other = textProgram(21);
+        for (int i : {0, 6, 20}) {
+            QString error;
+            ASSERT_TRUE(setItemDateWindow(other, s.windows, i, QDateTime(QDate(2024, 3, 5), QTime(8, 30)),
+                                          QDateTime(QDate(2024, 4, 12), QTime(19, 5)), &error));
+        }
+        clearProgram(s, c.kind, c.cleared);
+        EXPECT_EQ(s.table(c.kind).count, 0);
+        EXPECT_EQ(other.count, 21);
+        for (int i : {0, 6}) {
+            EXPECT_EQ(s.windows.flag[size_t(i)], 0);
+            EXPECT_FALSE(other.items[size_t(i)].caption.contains(" To ")) << other.items[size_t(i)].caption.toStdString();
+        }
+        EXPECT_EQ(s.windows.flag[20], c.entry20Kept ? 1 : 0);
+        EXPECT_EQ(other.items[20].caption.startsWith("5/3 To 12/4  "), c.entry20Kept);
     }
 }
 

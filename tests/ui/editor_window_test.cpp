@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -29,11 +30,11 @@ using lc::test::TempHome;
 namespace {
 
 struct Editor {
-    // One LD cross: the start buttons need no selection window.
-    test::VirtualHome demo{{"LD010-0006"}};
+    // One cross (an LD one unless told): the start buttons need no selection window.
+    test::VirtualHome demo;
     test::Shell s{demo.home};
     QStringList messages;
-    Editor() {
+    explicit Editor(const QString& serial = QStringLiteral("LD010-0006")) : demo{{serial}} {
         s.main()->setInformer([this](const QString& m) { messages << m; });
         s.main()->setQuestionAsker([](const QString&) { return false; });
     }
@@ -89,6 +90,7 @@ TEST(EditorWindow, TwoLinesKeepEightLettersALine) {
     QTest::keyClicks(ui->edt5, "ABCDEFGHI");
     EXPECT_EQ(ui->edt5->text(), "ABCDEFGH");
     EXPECT_EQ(ui->edt6->text(), "I");
+    EXPECT_EQ(editedItem(e.main()->editor())->datastring, "ABCDEFGH\r\nI");
     // Keys with other characters, as a keyboard sends them.
     for (const QString& c : {QString::fromUtf8("é"), QStringLiteral("-"), QStringLiteral("2")}) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, c);
@@ -194,6 +196,26 @@ TEST(EditorWindow, TheItemTypeDialogMakesItemsByPosition) {
     EXPECT_TRUE(e.ui()->OK->isEnabled());
 }
 
+TEST(EditorWindow, TwoLinesAreNotOfferedForAGbCross) {
+    Editor e(QStringLiteral("GB010-0003"));
+    QTest::mouseClick(e.ui()->btn11, Qt::LeftButton);
+    EXPECT_TRUE(e.ui()->btn5->isEnabled());
+    EXPECT_FALSE(e.ui()->btn6->isEnabled());
+    Autopilot pilot({{"filetypeForm", [](QWidget* w) {
+                          auto* d = static_cast<TfiletypeForm*>(w);
+                          auto* model = static_cast<QStandardItemModel*>(d->form()->ComboBox1->model());
+                          EXPECT_FALSE(model->item(1)->isEnabled());
+                          EXPECT_TRUE(model->item(0)->isEnabled());
+                          d->form()->ComboBox1->setCurrentIndex(1);
+                          EXPECT_FALSE(d->form()->Button1->isEnabled());
+                          d->ok();
+                      }}});
+    QTest::mouseClick(e.ui()->button2, Qt::LeftButton);
+    ASSERT_EQ(pilot.seen, QStringList{"filetypeForm"});
+    const ProgramItem* pending = editedItem(e.main()->editor());
+    EXPECT_TRUE(!pending || pending->nameint != kind::Text2);
+}
+
 TEST(EditorWindow, AnimationNamesAreWrittenOnlyWhereTheyCanBe) {
     Editor e;
     TnameForm* names = e.s.shell.animationNames();
@@ -203,7 +225,11 @@ TEST(EditorWindow, AnimationNamesAreWrittenOnlyWhereTheyCanBe) {
     EXPECT_TRUE(names->ok());
     EXPECT_FALSE(names->isVisible());
     EXPECT_EQ(IniFile(e.demo.home.file("davavazo.ini")).readString(u"name", u"n1", {}), "Croix verte");
-    EXPECT_EQ(e.s.shell.itemTypeDialog()->form()->ComboBox2->count(), 29);
+    TfiletypeForm* types = e.s.shell.itemTypeDialog();
+    EXPECT_EQ(types->form()->ComboBox2->count(), 29);
+    types->show();  // showing the item-type dialog keeps the names just written
+    EXPECT_EQ(types->form()->ComboBox2->itemText(0), "Croix verte");
+    types->hide();
 
     // A settings file that cannot be written: nothing changes, the dialog closes.
     const QByteArray before = e.demo.home.read("davavazo.ini");
