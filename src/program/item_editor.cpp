@@ -80,6 +80,10 @@ int dataEntries(const EditorState& state) {
     return state.table(state.kind).count + (state.pending ? 1 : 0);
 }
 
+bool roomForNewItem(const EditorState& state) {
+    return state.kind != ProgramKind::None && state.table(state.kind).count < programCapacity(ProgramKind::Normal);
+}
+
 ProgramItem* editedItem(EditorState& state) {
     return const_cast<ProgramItem*>(editedItem(static_cast<const EditorState&>(state)));
 }
@@ -114,11 +118,10 @@ NewItemResult createPendingItem(EditorState& state, int code, const QString& nam
     if (state.kind == ProgramKind::None)
         return NewItemResult::NoProgram;
     discardPending(state);
+    if (!roomForNewItem(state))
+        return NewItemResult::Full;
     ProgramTable& t = state.table(state.kind);
     const int n = t.count;
-    // The data list holds at most 44 entries (the last slot stays free).
-    if (n + 1 > programCapacity(ProgramKind::Normal))
-        return NewItemResult::Full;
     if (kind::isAnimation(code) && animationCount(t) >= animationLimit)
         return NewItemResult::AnimationLimit;
     ProgramItem item = newProgramItem(code, name, state.crossFamily);

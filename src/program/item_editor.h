@@ -26,6 +26,9 @@ QString newItemLabel(int code, int entriesBefore, const QString& name);
 
 // The data list of the program being edited: its items plus the pending one.
 int dataEntries(const EditorState& state);
+// Whether a new item can be made in the program being edited (a pending
+// item is replaced by the new one; the last of the 45 slots stays free).
+bool roomForNewItem(const EditorState& state);
 // The item shown in the editor; null before a program is begun or when the
 // list is empty.
 ProgramItem* editedItem(EditorState& state);

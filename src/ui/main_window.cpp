@@ -440,14 +440,16 @@ void Ttpform::applyLanguageEverywhere(const QString& language) {
 
 ports::Choice Ttpform::portChoice() {
     const ports::Choice choice = ports::fromSettings(home_.settings(), manualMode_, ports::systemPorts());
-    if (choice.isVirtual) {
-        // The virtual cross plays the crosses of the device list.
-        QList<QByteArray> serials;
-        for (const QString& s : DeviceList(home_.root()).serials())
-            serials << s.toLatin1();
-        processVirtualCross()->setSerials(serials);
-    }
+    if (choice.isVirtual)
+        syncVirtualCrosses();
     return choice;
+}
+
+void Ttpform::syncVirtualCrosses() {
+    QList<QByteArray> serials;
+    for (const QString& s : DeviceList(home_.root()).serials())
+        serials << s.toLatin1();
+    processVirtualCross()->setSerials(serials);
 }
 
 bool Ttpform::startJob(const QString& status, bool okEnabled,

@@ -70,6 +70,8 @@ public:
     void setManualMode(bool on) { manualMode_ = on; }
     // The port the next device operation uses (runs discovery unless manual).
     ports::Choice portChoice();
+    // The virtual port's crosses become the ones of the device list.
+    void syncVirtualCrosses();
     // Runs one device command with the communication window; false while
     // another device operation runs.
     bool runDeviceCommand(std::function<void(Protocol&, const CancelToken&)> job);
@@ -214,7 +216,6 @@ public:
     int deleteBitmaps();
 
     // Why the settings file cannot be used (empty when it can).
-    const QString& settingsProblem() const { return settingsProblem_; }
 
 signals:
     // Emitted once the show sequence has run.
@@ -287,7 +288,6 @@ private:
     bool paneEnabled_[2] = {false, false};
     bool kindButtonsEnabled_ = false;
     bool updatingEditor_ = false;
-    int activeTab_ = -1;
     // Ctrl held on the normal list: the entry whose date window is copied.
     bool Ctrlpress_ = false;
     int Ctrlindex_ = -1;

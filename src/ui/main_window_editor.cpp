@@ -261,7 +261,7 @@ void Ttpform::updatePanes() {
     ui_->btn15->setEnabled(editor_.kind != ProgramKind::None && editor_.table(list).count > 0);
     ui_->Save1->setEnabled(ui_->btn15->isEnabled());
     ui_->Open1->setEnabled(editor_.kind != ProgramKind::None);
-    ui_->button2->setEnabled(kindButtonsEnabled_ && dataEntries(editor_) != programCapacity(ProgramKind::Normal));
+    ui_->button2->setEnabled(kindButtonsEnabled_ && roomForNewItem(editor_));
 }
 
 bool Ttpform::emptyProgram(ProgramKind kind, bool forced) {
@@ -455,7 +455,6 @@ QString Ttpform::kindName(int code) const {
 // ---- kind buttons and the pending item ----
 
 void Ttpform::ChgBtnColr(int tab) {
-    activeTab_ = tab;
     QPushButton* buttons[] = {ui_->btn1, ui_->btn2, ui_->btn3, ui_->btn4, ui_->btn5, ui_->btn6};
     for (int i = 0; i < 6; ++i)
         paintText(buttons[i], i == tab ? kGreen : QColor(Qt::black));
@@ -684,8 +683,6 @@ void Ttpform::Memo2Change() {
         ui_->Memo2->setPlainText(kept);
         ui_->Memo2->moveCursor(QTextCursor::End);
     }
-    ui_->inTb->setEnabled(it->inmodeint != 1);
-    paintText(ui_->pnl19, it->inmodeint != 1 ? QColor(Qt::black) : kGrey);
     restartPreview();
 }
 

@@ -87,7 +87,7 @@ void TfrmVirtualCross::hideEvent(QHideEvent* event) {
 
 void TfrmVirtualCross::refresh() {
     // The crosses of the device list are the ones the virtual port plays.
-    main_->portChoice();
+    main_->syncVirtualCrosses();
     QList<QByteArray> serials = processVirtualCross()->serials();
     std::sort(serials.begin(), serials.end());
     const int keep = tabs_->currentIndex();
@@ -156,6 +156,9 @@ void TfrmVirtualCross::showCross(int index) {
         }
     };
     listItems(view_.normal);
+    // The played program's first row: the on-duty one is played only when
+    // no normal program came, below its heading.
+    playedFirstRow_ = view_.normal.empty() && !view_.onDuty.empty() ? 1 : 0;
     if (!view_.onDuty.empty()) {
         ui_->lstProgram->addItem(text(u"VirtualOnDuty", "On duty:"));
         listItems(view_.onDuty);
@@ -212,7 +215,7 @@ void TfrmVirtualCross::paintCross() {
         ui_->imgCross->setPixmap(QPixmap::fromImage(cross_.image()));
     ui_->gifAnim->update();
     if (player.autoplay() && player.current() >= 0)
-        ui_->lstProgram->setCurrentRow(player.current());
+        ui_->lstProgram->setCurrentRow(playedFirstRow_ + player.current());
 }
 
 }  // namespace lc

@@ -56,6 +56,7 @@ private:
     QTabBar* tabs_ = nullptr;
     QTimer* clockTimer_ = nullptr;
     CrossView view_;
+    int playedFirstRow_ = 0;  // the program list's row of the first played item
     qint64 clockShownAt_ = 0;
     CrossPreview cross_;
     QtPreviewHost* host_ = nullptr;

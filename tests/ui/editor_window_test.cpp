@@ -175,6 +175,20 @@ TEST(EditorWindow, AFullProgramSaysSo) {
     EXPECT_TRUE(e.main()->editor().onDuty.items[1].included);
 }
 
+TEST(EditorWindow, TheAddButtonIsOnWhileAnItemCanBeMade) {
+    Editor e;
+    Ui::Ttpform* ui = e.ui();
+    QTest::mouseClick(ui->btn11, Qt::LeftButton);
+    while (e.main()->editor().normal.count < 43)
+        e.add(ui->btn2);
+    QTest::mouseClick(ui->btn3, Qt::LeftButton);  // a 44th entry, pending
+    EXPECT_TRUE(ui->button2->isEnabled());          // it would be replaced by the new one
+    QTest::mouseClick(ui->OK, Qt::LeftButton);
+    EXPECT_EQ(e.main()->editor().normal.count, 44);
+    EXPECT_FALSE(ui->button2->isEnabled());
+    EXPECT_TRUE(e.messages.isEmpty());
+}
+
 TEST(EditorWindow, TheItemTypeDialogMakesItemsByPosition) {
     Editor e;
     QTest::mouseClick(e.ui()->btn11, Qt::LeftButton);

@@ -15,6 +15,7 @@
 #include "ui/formerror.h"
 #include "ui/history_form.h"
 #include "ui/main_window.h"
+#include "ui/new_time.h"
 #include "ui/regedit_show.h"
 #include "ui/time_form.h"
 #include "ui/virtual_cross_form.h"
@@ -348,5 +349,42 @@ TEST(SendChain, TheVirtualCrossWindowShowsWhatTheCrossesHold) {
     f.shell->newBright()->confirm();
     f.finish();
     EXPECT_EQ(window->shown().brightness, 3);
+    window->close();
+}
+
+TEST(SendChain, AnOnDutyProgramPlaysUnderItsHeading) {
+    Fixture f;
+    // A cross of its own, so that no normal program sent by another test is on it.
+    QFile::remove(f.home.file("Regedit/LD010-0016.ini"));
+    QFile::remove(f.home.file("Regedit/LD010-0017.ini"));
+    f.home.write("Regedit/LD010-0041.ini", "[system]\nusing=0\n");
+    // Special days the on-duty dialog reads.
+    IniFile settings(f.home.file("davavazo.ini"));
+    for (int i = 1; i <= 6; ++i)
+        settings.writeString(u"time", QStringLiteral("SpecialTimeYear%1").arg(i), "01-01-2099");
+    f.main()->DelSix(true);
+    f.main()->editor().kind = ProgramKind::OnDuty;
+    for (int code : {kind::Heure, kind::Date}) {
+        ASSERT_EQ(createPendingItem(f.main()->editor(), code, "kind", f.home.path(), 15), NewItemResult::Created);
+        f.main()->OKClick();
+    }
+    f.main()->programOpened(ProgramKind::OnDuty);
+    auto steps = confirmEverything();
+    steps["newTime"] = [](QWidget* w) { static_cast<TnewTime*>(w)->Valider(); };
+    Autopilot pilot(steps);
+    f.main()->cxButton5Click();
+    f.finish();
+    f.main()->form()->VirtualCross1->trigger();
+    TfrmVirtualCross* window = f.shell->virtualCrossWindow();
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_EQ(window->tabs()->tabText(window->tabs()->currentIndex()), "LD010-0041");
+    ASSERT_TRUE(window->shown().normal.empty());
+    ASSERT_EQ(window->shown().onDuty.size(), 2u);
+    QListWidget* rows = window->form()->lstProgram;
+    ASSERT_EQ(rows->count(), 3);  // the heading, then the two items
+    window->togglePlay();
+    // The row lit is the item played first, below the heading.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->currentItem() != nullptr; }, 5000));
+    EXPECT_EQ(rows->currentRow(), 1) << rows->currentItem()->text().toStdString();
     window->close();
 }
