@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
         const QStringList updaterArgs = QStringList{QStringLiteral("--wait"), QString::number(QApplication::applicationPid()),
                                                     QStringLiteral("--package"), upgrade->Param(),
                                                     QStringLiteral("--program"), QApplication::applicationDirPath(),
+                                                    QStringLiteral("--report"), home.updateFailurePath(),
                                                     QStringLiteral("--restart"), QApplication::applicationFilePath()} +
                                         QApplication::arguments().mid(1);
         QProcess::startDetached(updater, updaterArgs);

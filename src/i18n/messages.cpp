@@ -41,7 +41,7 @@ const QStringList& Messages::newMessageKeys() {
         // Texts of the item editor: a full program, an empty send, a file
         // that could not be read.
         QStringLiteral("ProgramFull"), QStringLiteral("EmptyProgram"), QStringLiteral("OpenFailed"),
-        QStringLiteral("SettingsUnusable"), QStringLiteral("NoCross"),
+        QStringLiteral("SettingsUnusable"), QStringLiteral("UpdateFailed"), QStringLiteral("NoCross"),
         // The upgrade window.
         QStringLiteral("UpgradeFailed"), QStringLiteral("UpgradeAnimationFailed"), QStringLiteral("UpgradeRestart"),
         QStringLiteral("UpgradeComplete"), QStringLiteral("UpgradeLatest"), QStringLiteral("UpgradeStopped"),

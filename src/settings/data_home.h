@@ -26,6 +26,9 @@ public:
     // Absolute path of a file or folder given relative to the home.
     QString filePath(QStringView relative) const;
     QString settingsPath() const { return filePath(Settings::kFileName); }
+    // Where ledcross-updater leaves why it could not update the program, for
+    // the next start to say.
+    QString updateFailurePath() const { return filePath(u"update-failed.txt"); }
     Settings settings() const { return Settings(settingsPath()); }
 
     // Picks the home folder; optionHome and envHome are empty when not given.

@@ -395,6 +395,18 @@ void Ttpform::FormShow() {
                                       "settings and will not change that file.");
             inform_(text.arg(home_.settingsPath(), settingsProblem_));
         });
+    // A program update that failed after the last run is said once.
+    if (QFile report(home_.updateFailurePath()); report.open(QIODevice::ReadOnly)) {
+        const QString why = QString::fromUtf8(report.read(4096)).trimmed();
+        report.close();
+        report.remove();
+        QTimer::singleShot(0, this, [this, why] {
+            QString text = newMsg(u"UpdateFailed");
+            if (text.isEmpty())
+                text = QStringLiteral("The program could not be updated: %1");
+            inform_(text.arg(why));
+        });
+    }
 
     // The simulated cross starts cleared, arms drawn for the cross option.
     preview_.inverse = false;

@@ -1,13 +1,17 @@
 // ledcross-updater: installs the program files of an upgrade package once
 // ledcross has exited, then starts ledcross again.
 //
-//   ledcross-updater --wait PID --package DIR --program DIR [--restart EXE [ARGS...]]
+//   ledcross-updater --wait PID --package DIR --program DIR [--report FILE] [--restart EXE [ARGS...]]
+//
+// When the program cannot be updated, why is written to the --report file
+// (the restarted ledcross shows it), and the exit code is 1.
 
 #include "updater/app_update.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTextStream>
 #include <QThread>
@@ -39,6 +43,16 @@ bool running(qint64 pid) {
 #endif
 }
 
+// Says why nothing was updated on stderr and, when asked, in the report file.
+void reportFailure(QTextStream& err, const QString& report, const QString& why) {
+    err << "ledcross-updater: " << why << '\n';
+    if (report.isEmpty())
+        return;
+    QFile f(report);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(why.toUtf8());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,7 +64,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     qint64 pid = 0;
-    QString package, program, restart;
+    QString package, program, restart, report;
     QStringList restartArgs;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -61,12 +75,14 @@ int main(int argc, char** argv) {
             package = args[++i];
         else if (a == QLatin1String("--program") && hasValue)
             program = args[++i];
+        else if (a == QLatin1String("--report") && hasValue)
+            report = args[++i];
         else if (a == QLatin1String("--restart") && hasValue) {
             restart = args[++i];
             restartArgs = args.mid(i + 1);
             break;
         } else {
-            err << "usage: ledcross-updater --wait PID --package DIR --program DIR [--restart EXE [ARGS...]]\n";
+            err << "usage: ledcross-updater --wait PID --package DIR --program DIR [--report FILE] [--restart EXE [ARGS...]]\n";
             return 2;
         }
     }
@@ -80,7 +96,7 @@ int main(int argc, char** argv) {
     while (running(pid) && waited.elapsed() < 60000)
         QThread::msleep(100);
     if (running(pid)) {
-        err << "ledcross-updater: ledcross is still running; nothing was changed\n";
+        reportFailure(err, report, QStringLiteral("ledcross is still running; nothing was changed"));
         return 1;
     }
     int rc = 0;
@@ -91,7 +107,7 @@ int main(int argc, char** argv) {
         if (lc::applyUpdate(appFolder, program, &done, &error)) {
             err << "ledcross-updater: " << done.size() << " files updated\n";
         } else {
-            err << "ledcross-updater: " << error << "; the program was left as it was\n";
+            reportFailure(err, report, error + QStringLiteral("; the program was left as it was"));
             rc = 1;
         }
     }

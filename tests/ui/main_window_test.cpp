@@ -235,6 +235,22 @@ TEST(MainWindow, OddSettingsNeitherStopTheStartNorPassSilently) {
     EXPECT_EQ(binary.read("davavazo.ini"), bytes);  // never written
 }
 
+TEST(MainWindow, AFailedProgramUpdateIsSaidOnceAtTheNextStart) {
+    TempHome home(true);
+    home.write("update-failed.txt", "ledcross: permission denied; the program was left as it was");
+    {
+        Shell s(home);
+        QStringList said;
+        s.main()->setInformer([&](const QString& m) { said << m; });
+        QApplication::processEvents();
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said[0].contains("permission denied")) << said[0].toStdString();
+        EXPECT_NE(said[0], "ledcross: permission denied; the program was left as it was");  // with its message
+        s.main()->close();
+    }
+    EXPECT_FALSE(QFile::exists(home.file("update-failed.txt")));
+}
+
 TEST(MainWindow, FollowsTheDesktopsConventions) {
     TempHome home(true);  // FRANCAIS
     Shell s(home);

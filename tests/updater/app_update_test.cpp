@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using lc::test::TempHome;
@@ -43,4 +44,29 @@ TEST(Updater, AFailedCopyPutsEveryOldFileBack) {
     EXPECT_EQ(t.read("program/zz-data/inside"), "a folder, not a file");
     EXPECT_EQ(QDir(t.file("program")).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"ledcross", "ledcrossctl"}));  // no temporary or kept files left
+}
+
+TEST(Updater, AFailedUpdateIsReportedForTheNextStart) {
+    TempHome t;
+    t.write("program/ledcross", "old program");
+    t.write("program/zz-data/inside", "a folder, not a file");
+    t.write("package/app/ledcross", "new program");
+    t.write("package/app/zz-data", "new data");
+    const QString pid = "0";  // no process to wait for
+    QProcess updater;
+    updater.start(LEDCROSS_UPDATER_BINARY, {"--wait", pid, "--package", t.file("package"), "--program",
+                                            t.file("program"), "--report", t.file("update-failed.txt")});
+    ASSERT_TRUE(updater.waitForFinished(30000));
+    EXPECT_EQ(updater.exitCode(), 1);
+    EXPECT_TRUE(t.read("update-failed.txt").contains("zz-data")) << t.read("update-failed.txt").toStdString();
+    EXPECT_EQ(t.read("program/ledcross"), "old program");
+    // A successful one leaves no report.
+    QFile::remove(t.file("update-failed.txt"));
+    QDir(t.file("program/zz-data")).removeRecursively();
+    updater.start(LEDCROSS_UPDATER_BINARY, {"--wait", pid, "--package", t.file("package"), "--program",
+                                            t.file("program"), "--report", t.file("update-failed.txt")});
+    ASSERT_TRUE(updater.waitForFinished(30000));
+    EXPECT_EQ(updater.exitCode(), 0) << updater.readAllStandardError().toStdString();
+    EXPECT_EQ(t.read("program/ledcross"), "new program");
+    EXPECT_FALSE(QFile::exists(t.file("update-failed.txt")));
 }
