@@ -159,6 +159,7 @@ int sendCommand(const QStringList& args, const Context& ctx) {
 
     transfer::ProgramSender sender(session.protocol());
     const bool ok = sender.SendRecord(0, db, &program, sel.masterField());
+    session.reporter().endProgress();
     return session.conclude(ok);
 }
 

@@ -50,12 +50,19 @@ void LineReporter::progress(int percent) {
     if (!showProgress || percent == lastProgress)
         return;
     lastProgress = percent;
-    static const bool terminal = stderrIsTerminal();
-    if (terminal)
+    if (stderrIsTerminal())
         err() << "\rprogress " << percent << "%" << (percent >= 100 ? "\n" : "");
     else
         err() << "progress " << percent << "%\n";
     err().flush();
+}
+
+void LineReporter::endProgress() {
+    if (showProgress && lastProgress >= 0 && lastProgress < 100 && stderrIsTerminal()) {
+        err() << '\n';
+        err().flush();
+    }
+    lastProgress = -1;
 }
 
 bool stderrIsTerminal() {

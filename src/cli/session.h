@@ -21,6 +21,9 @@ struct LineReporter : Reporter {
     bool showProgress = false;
     int lastProgress = -1;
     void progress(int percent) override;
+    // Ends a progress line left open on a terminal (a job that stopped short
+    // of 100%), so that what follows starts on a line of its own.
+    void endProgress();
     void portError(const QString& reason) override;
     void exchange(const QString& what, bool accepted) override;
     void refused(const QString& what, int answer, int expected) override;

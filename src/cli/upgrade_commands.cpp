@@ -215,6 +215,7 @@ int upgradeCommand(const QStringList& args, const Context& ctx) {
     session.reporter().showProgress = true;
     const upgrade::LoadResult result = upgrade::load(p, nullptr, rows, package.animationFolders,
                                                      upgrade::installerFor(ctx.home.root()));
+    session.reporter().endProgress();
     if (!session.reporter().portProblem.isEmpty())
         return usageError(session.reporter().portProblem);
     out() << endMessage(result.ending, package.willUpdate && package.hasApp) << '\n';

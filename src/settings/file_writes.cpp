@@ -41,11 +41,27 @@ bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* e
     }
     QSaveFile file(target);
     // A writable file in a folder where no new file can be made (a portable
-    // install) is written in place.
+    // install) is written in place; what it held is put back if that fails.
     file.setDirectWriteFallback(true);
+    QByteArray before;
+    const bool inPlace = QFileInfo::exists(target) && !QFileInfo(QFileInfo(target).absolutePath()).isWritable();
+    if (inPlace) {
+        QFile old(target);
+        if (!old.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(path, old.errorString());
+            return false;
+        }
+        before = old.readAll();
+    }
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        if (inPlace) {
+            QFile back(target);
+            if (back.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                back.write(before);
+        }
         return false;
     }
     return true;

@@ -25,7 +25,6 @@ TfiletypeForm::TfiletypeForm(Ttpform* main)
     connect(ui_->ComboBox1, &QComboBox::currentIndexChanged, this, &TfiletypeForm::chooseKind);
     connect(ui_->ComboBox2, &QComboBox::activated, this, &TfiletypeForm::chooseAnimation);
     connect(ui_->Button1, &QPushButton::clicked, this, &TfiletypeForm::ok);
-    setAnimationNames(main_->catalogue().names());
 }
 
 TfiletypeForm::~TfiletypeForm() = default;
@@ -39,6 +38,8 @@ void TfiletypeForm::setAnimationNames(const QStringList& names) {
 }
 
 void TfiletypeForm::showEvent(QShowEvent* event) {
+    // The animations the current catalogue makes, position for position.
+    setAnimationNames(main_->catalogue().names());
     ui_->Edit1->setText(QStringLiteral("Texte%1").arg(main_->editor().normal.count));
     ui_->ComboBox1->setCurrentIndex(0);
     // Two lines only where the program's crosses show them.

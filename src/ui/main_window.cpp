@@ -18,7 +18,6 @@
 #include "ui/new_time.h"
 #include "ui/time_form.h"
 #include "ui/translator.h"
-#include "ui/filetype_form.h"
 #include "ui/window_registry.h"
 #include "ui_tpform.h"
 
@@ -373,17 +372,7 @@ void Ttpform::FormShow() {
     if (auto* hours = WindowRegistry::find<TtimeForm>(u"timeForm"))
         hours->FormShow();
 
-    // A catalogue from the start, for the crosses of the device list (the
-    // first one's family until a start button chooses), so that what a
-    // restored program previews is what those crosses play.
-    const QStringList serials = DeviceList(home_.root()).serials();
-    if (serials.isEmpty()) {
-        GetAnimationList(editor_.crossFamily, selection_.fpFlag);
-    } else {
-        Selection first;
-        first.chooseSingle(serials.first());
-        GetAnimationList(first.currentFamily, first.fpFlag);
-    }
+    rebuildCatalogue();
     refreshLists();
     showEditor();
     // An unusable settings file is said, not quietly replaced by defaults.
@@ -439,7 +428,7 @@ void Ttpform::applyLanguageEverywhere(const QString& language) {
         ui_->cxButton6->setText(msg(u"StartPreview"));
     }
     showLanguageFlag(language);
-    GetAnimationList(editor_.crossFamily, selection_.fpFlag);  // names in the new language
+    rebuildCatalogue();  // names in the new language
     QFont okFont = ui_->OK->font();
     okFont.setPointSize(language == QLatin1String("ITALIANO") ? 7 : 8);
     ui_->OK->setFont(okFont);
@@ -523,15 +512,26 @@ bool Ttpform::useVirtualCross() {
     return true;
 }
 
+void Ttpform::rebuildCatalogue() {
+    // Before a start button has chosen crosses: those of the device list
+    // (the first one's family), so that what a restored program previews is
+    // what those crosses play.
+    if (editor_.crossFamily < 0) {
+        if (const QStringList serials = DeviceList(home_.root()).serials(); !serials.isEmpty()) {
+            Selection first;
+            first.chooseSingle(serials.first());
+            GetAnimationList(first.currentFamily, first.fpFlag);
+            return;
+        }
+    }
+    GetAnimationList(editor_.crossFamily, selection_.fpFlag);
+}
+
 void Ttpform::GetAnimationList(int family, bool fpExists) {
     const IniFile ini = home_.settings().open();
     catalogue_.build(ini, family, fpExists);
     const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
     catalogue_.loadNames(IniFile(languages::filePath(home_.root(), language)), language);
-    // The item-type dialog offers the new catalogue (until the names dialog
-    // replaces its list).
-    if (auto* types = WindowRegistry::find<TfiletypeForm>(u"filetypeForm"))
-        types->setAnimationNames(catalogue_.names());
     previewPlayer().setContext(previewContext());
 }
 

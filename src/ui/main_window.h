@@ -96,6 +96,9 @@ public:
     bool selectAtStartOfWork();
     // Rebuilds the animation catalogue for a cross family and the FP flag.
     void GetAnimationList(int family, bool fpExists);
+    // The catalogue for the crosses chosen by the start buttons, or before
+    // that for those of the device list.
+    void rebuildCatalogue();
     const AnimationCatalogue& catalogue() const { return catalogue_; }
 
     // The send buttons of the two programs (also run by the menus).

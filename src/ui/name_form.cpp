@@ -1,7 +1,7 @@
 #include "ui/name_form.h"
 
 #include "settings/ini_file.h"
-#include "ui/filetype_form.h"
+#include "settings/settings_keys.h"
 #include "ui/window_registry.h"
 #include "ui_name_form.h"
 
@@ -9,12 +9,6 @@
 #include <QFileInfo>
 
 namespace lc {
-
-namespace {
-
-QString nameKey(int k) { return QStringLiteral("n%1").arg(k); }
-
-}  // namespace
 
 TnameForm::TnameForm(QWidget* parent, const DataHome& home)
     : QDialog(parent), home_(home), ui_(std::make_unique<Ui::TnameForm>()) {
@@ -38,7 +32,7 @@ void TnameForm::showEvent(QShowEvent* event) {
 void TnameForm::load() {
     const IniFile ini = home_.settings().open();
     for (int k = 1; k <= kNames; ++k)
-        edit(k)->setText(ini.readString(u"name", nameKey(k), QStringLiteral("Animation %1").arg(k)));
+        edit(k)->setText(ini.readString(keys::kName, keys::animationNameKey(k), QStringLiteral("Animation %1").arg(k)));
 }
 
 bool TnameForm::ok() {
@@ -51,14 +45,9 @@ bool TnameForm::ok() {
     if (writable && (!file.exists() || QFileInfo(path).isWritable())) {
         IniFile ini = home_.settings().open();
         ini.beginUpdate();
-        QStringList names;
-        for (int k = 1; k <= kNames; ++k) {
-            names << edit(k)->text();
-            ini.writeString(u"name", nameKey(k), names.back());
-        }
+        for (int k = 1; k <= kNames; ++k)
+            ini.writeString(keys::kName, keys::animationNameKey(k), edit(k)->text());
         written = ini.endUpdate();
-        if (auto* types = WindowRegistry::find<TfiletypeForm>(u"filetypeForm"); written && types)
-            types->setAnimationNames(names);
     }
     accept();
     return written;

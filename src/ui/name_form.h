@@ -15,7 +15,8 @@ namespace lc {
 
 // The animation names dialog: the display names of the first 29 animations
 // in the settings ([name] n1..n29). OK writes them when the settings file
-// can be written, and gives them to the item-type dialog.
+// can be written. The lists of animations show the catalogue's names, so
+// that the name chosen is the animation made.
 class TnameForm : public QDialog {
     Q_OBJECT
 

@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
         err << "ledcross-updater: --package and --program are needed\n";
         return 2;
     }
+    // A report says this run's outcome only.
+    if (!report.isEmpty())
+        QFile::remove(report);
     // ledcross must be gone before its files are replaced (at most a minute).
     QElapsedTimer waited;
     waited.start();

@@ -129,6 +129,23 @@ TEST(IniFile, ReadOnlyFileIsNotWrittenUntilItsReadOnlyStateIsCleared) {
     EXPECT_EQ(IniFile(home.file("t.ini")).readInteger(u"system", u"commport", 0), 3);
 }
 
+TEST(IniFile, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
+    TempHome home;
+    home.write("portable/davavazo.ini", "[system]\ncommport=1\n");
+    const QString folder = home.file("portable");
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(folder).isWritable()) {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "running with permissions that ignore read-only folders";
+    }
+    QString error;
+    const bool written = lc::writeFileReplacing(home.file("portable/davavazo.ini"), "[system]\ncommport=3\n", &error);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(written) << error.toStdString();
+    EXPECT_EQ(home.read("portable/davavazo.ini"), "[system]\ncommport=3\n");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"davavazo.ini"});
+}
+
 TEST(IniFile, GroupedWritesSaveOnce) {
     TempHome home;
     IniFile ini(home.file("g.ini"));

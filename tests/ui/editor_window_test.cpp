@@ -54,6 +54,10 @@ TEST(EditorWindow, NothingIsOfferedBeforeAProgramIsBegun) {
     // The catalogue of the listed LD cross is there from the start.
     EXPECT_EQ(e.main()->catalogue().size(), 32);
     EXPECT_EQ(e.main()->previewContext().catalogue, e.main()->catalogue().numbers());
+    // Another language keeps the catalogue of the listed cross.
+    const std::vector<int> ld = e.main()->catalogue().numbers();
+    e.main()->applyLanguageEverywhere("ENGLISH");
+    EXPECT_EQ(e.main()->catalogue().numbers(), ld);
     for (QWidget* w : std::initializer_list<QWidget*>{ui->Pstatic, ui->CrossOp, ui->pnlInverSer, ui->lst2, ui->inTb,
                                                      ui->stoptb, ui->OK, ui->btn1, ui->btn5, ui->btn15})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
@@ -239,10 +243,13 @@ TEST(EditorWindow, AnimationNamesAreWrittenOnlyWhereTheyCanBe) {
     EXPECT_TRUE(names->ok());
     EXPECT_FALSE(names->isVisible());
     EXPECT_EQ(IniFile(e.demo.home.file("davavazo.ini")).readString(u"name", u"n1", {}), "Croix verte");
+    // The item-type dialog offers what its OK makes: the catalogue, position for position.
     TfiletypeForm* types = e.s.shell.itemTypeDialog();
-    EXPECT_EQ(types->form()->ComboBox2->count(), 29);
-    types->show();  // showing the item-type dialog keeps the names just written
-    EXPECT_EQ(types->form()->ComboBox2->itemText(0), "Croix verte");
+    types->show();
+    QStringList offered;
+    for (int i = 0; i < types->form()->ComboBox2->count(); ++i)
+        offered << types->form()->ComboBox2->itemText(i);
+    EXPECT_EQ(offered, e.main()->catalogue().names());
     types->hide();
 
     // A settings file that cannot be written: nothing changes, the dialog closes.

@@ -52,19 +52,18 @@ TEST(Updater, AFailedUpdateIsReportedForTheNextStart) {
     t.write("program/zz-data/inside", "a folder, not a file");
     t.write("package/app/ledcross", "new program");
     t.write("package/app/zz-data", "new data");
-    const QString pid = "0";  // no process to wait for
+    // No process to wait for; the report where ledcross looks for it.
+    const QStringList args{"--wait", "0", "--package", t.file("package"), "--program", t.file("program"),
+                           "--report", t.file("update-failed.txt")};
     QProcess updater;
-    updater.start(LEDCROSS_UPDATER_BINARY, {"--wait", pid, "--package", t.file("package"), "--program",
-                                            t.file("program"), "--report", t.file("update-failed.txt")});
+    updater.start(LEDCROSS_UPDATER_BINARY, args);
     ASSERT_TRUE(updater.waitForFinished(30000));
     EXPECT_EQ(updater.exitCode(), 1);
     EXPECT_TRUE(t.read("update-failed.txt").contains("zz-data")) << t.read("update-failed.txt").toStdString();
     EXPECT_EQ(t.read("program/ledcross"), "old program");
-    // A successful one leaves no report.
-    QFile::remove(t.file("update-failed.txt"));
+    // A successful one leaves no report, not even the earlier one.
     QDir(t.file("program/zz-data")).removeRecursively();
-    updater.start(LEDCROSS_UPDATER_BINARY, {"--wait", pid, "--package", t.file("package"), "--program",
-                                            t.file("program"), "--report", t.file("update-failed.txt")});
+    updater.start(LEDCROSS_UPDATER_BINARY, args);
     ASSERT_TRUE(updater.waitForFinished(30000));
     EXPECT_EQ(updater.exitCode(), 0) << updater.readAllStandardError().toStdString();
     EXPECT_EQ(t.read("program/ledcross"), "new program");
