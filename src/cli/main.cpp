@@ -45,7 +45,8 @@ const Entry kCommands[] = {
      "  package make -o OUT.cross [--firmware STYLE=FILE.bin]... [--animation N=DIR]... [--app DIR] [--will-update]"},
     {"history", historyCommand,
      "history list | history show ID   the history of sends as JSON (newest first), or one send in full\n"
-     "  history resend ID [--to SERIAL[,SERIAL…]]   send a recorded send again (recorded anew)"},
+     "  history resend ID [--to SERIAL[,SERIAL…]] [--sync]   put a recorded send's settings and program back\n"
+     "         and send it again (recorded anew; synchronised as recorded, or with --sync)"},
     {"devices", devicesCommand,
      "devices list | devices add SERIAL | devices remove SERIAL   the crosses of the device list"},
     {"settings", settingsCommand,

@@ -104,16 +104,25 @@ QString kindLabel(int code) {
     }
 }
 
-// The record the editor gives a new item of the kind at slot i.
-Record newItemRecord(int code, int slot, const QString& homeRoot) {
+// The record the editor gives a new item of the kind at slot i; a text
+// item's bitmaps are numbered by the program's counter, one after the other.
+Record newItemRecord(int code, int slot, const QString& homeRoot, int* bitmapCounter) {
     ProgramItem it = newProgramItem(code, kindLabel(code), 2);
     const QString label = newItemLabel(code, slot, kindLabel(code));
     it.caption = itemCaption(slot + 1, label);
     if (kind::isText(code))
-        it.dirstr = textBitmapPath(homeRoot, label, slot);
-    program_file::SaveContext ctx;
-    ctx.bitmapCounter = slot;
-    return program_file::recordFor(it, 0, TheDateAndTime{}, ctx);
+        it.dirstr = textBitmapPath(homeRoot, label, ++*bitmapCounter);
+    return program_file::recordFor(it, 0, TheDateAndTime{}, program_file::SaveContext{});
+}
+
+// What the editor stores as a text: a text of spaces as "NULL", no text as
+// "Texte" (read back as one space and as nothing).
+QString storedText(const QString& text) {
+    if (text.isEmpty())
+        return QStringLiteral("Texte");
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("NULL");
+    return text;
 }
 
 // "window": {"from": "2024-03-05 08:30", "to": "2024-04-12 19:05"}.
@@ -182,8 +191,9 @@ struct FieldReader {
     }
 };
 
-// Renders a text or two-line item's pictures from its text and font fields.
-std::vector<QByteArray> renderPictures(const Record& r) {
+// Renders a text or two-line item's pictures from its text and font fields;
+// the text becomes what the pictures show (cut to the crosses' width).
+std::vector<QByteArray> renderPictures(Record& r) {
     ProgramItem it;
     it.datastring = r.text == QLatin1String("NULL") ? QStringLiteral(" ") : r.text;
     if (r.Font5x7 == 0 && r.text == QLatin1String("Texte"))
@@ -195,6 +205,8 @@ std::vector<QByteArray> renderPictures(const Record& r) {
     it.Font5x7 = r.Font5x7;
     it.showlab_1 = uint8_t(textVariantForFontsize(r.fontsize).value_or(variant::Size9));
     const RenderedText rendered = renderItemText(it, r.GB_HDID != 2);
+    if (r.text != QLatin1String("NULL") && r.text != QLatin1String("Texte"))
+        r.text = storedText(rendered.text);
     const QStringList& all = RenderStyles();
     std::vector<QByteArray> out;
     for (const QString& style : program_file::pictureStyles())
@@ -242,14 +254,25 @@ bool programFromDescription(const QByteArray& json, bool onDuty, const DataHome&
     // Program-level values: given ones are kept, the rest as a save from the editor.
     const IniFile settings = home.settings().open();
     QString timeSect;
-    if (root.contains("TimeSect"))
+    if (root.contains("TimeSect")) {
         timeSect = root.value("TimeSect").toString();
-    else if (onDuty) {
-        SpecialDays days;
-        days.loadSettings(settings, QDate::currentDate());
-        timeSect = days.snapshot();
-    } else
-        timeSect = WeeklySchedule::fromSettings(settings).snapshot();
+    } else {
+        // The schedule of the settings, as a save from the editor keeps it:
+        // a field that cannot be kept as two digits is said by name.
+        QString invalid;
+        if (onDuty) {
+            SpecialDays days;
+            days.loadSettings(settings, QDate::currentDate());
+            timeSect = days.snapshot();
+            invalid = days.invalidField();
+        } else {
+            const WeeklySchedule week = WeeklySchedule::fromSettings(settings);
+            timeSect = week.snapshot();
+            invalid = week.invalidField();
+        }
+        if (!invalid.isEmpty())
+            return usageError(invalid);
+    }
     const int bright = root.contains("Bright")
                            ? root.value("Bright").toInt()
                            : Brightness::fromSettings(settings, onDuty ? ProgramKind::OnDuty : ProgramKind::Normal).byte();
@@ -257,13 +280,15 @@ bool programFromDescription(const QByteArray& json, bool onDuty, const DataHome&
     const bool isyesorno = root.value("isyesorno").toBool(false);
 
     std::vector<Record> records;
+    std::vector<bool> counted;  // text items whose outmode is the program's counter
+    int bitmapCounter = -1;
     for (int i = 0; i < items.size(); ++i) {
         const QJsonObject item = items[i].toObject();
         bool ok = false;
         const int code = item.value("name").toVariant().toString().toInt(&ok);
         if (!ok || code < 1 || code > 255)
             return usageError(QStringLiteral("item %1: \"name\" must be a kind code (1–136, 138–141, 146)").arg(i + 1));
-        Record r = newItemRecord(code, i, home.root());
+        Record r = newItemRecord(code, i, home.root(), &bitmapCounter);
         FieldReader f{item, i + 1, {}};
         // Widths of the stored columns (a text item's text: 200 characters).
         f.text("caption", &r.caption, 50) && f.text("text", &r.text, kMaxTextLength) &&
@@ -283,8 +308,7 @@ bool programFromDescription(const QByteArray& json, bool onDuty, const DataHome&
         if (QString why; !takeWindow(item, i, &r, &why))
             return usageError(why);
         r.index = QString::number(i);
-        if (r.text.isEmpty())
-            r.text = QStringLiteral("Texte");
+        r.text = storedText(r.text);
         if (kind::isText(code))
             r.pictures = renderPictures(r);
         else
@@ -293,8 +317,13 @@ bool programFromDescription(const QByteArray& json, bool onDuty, const DataHome&
         r.Bright = bright;
         r.Ctimeflag = ctimeflag;
         r.isyesorno = isyesorno;
+        counted.push_back(kind::isText(code) && !item.contains("outmode"));
         records.push_back(std::move(r));
     }
+    // A text item keeps the program's bitmap counter, as a save does.
+    for (size_t k = 0; k < records.size(); ++k)
+        if (counted[k])
+            records[k].outmode = bitmapCounter & 0xFF;
     *out = std::move(records);
     return true;
 }

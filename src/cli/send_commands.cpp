@@ -1,81 +1,96 @@
 // send, brightness, hours and history from the command line: the sends of
-// the program's send buttons and tools menu, recorded in the history.
+// the program's send buttons and tools menu, planned, recorded and run by
+// the same core as the window's.
 
 #include "cli/cli_support.h"
 #include "cli/session.h"
-#include "device/selection.h"
-#include "device/transfer.h"
 #include "history/history_recorder.h"
-#include "i18n/languages.h"
-#include "i18n/messages.h"
 #include "program/program_operations.h"
-#include "render/animation_catalogue.h"
-#include "render/cross_style.h"
 #include "schedule/brightness.h"
-#include "schedule/opening_hours.h"
-#include "schedule/send_schedule.h"
+#include "send/restore.h"
+#include "send/send_plan.h"
 #include "settings/ini_file.h"
-#include "settings/settings_keys.h"
 
-#include <QDir>
-#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace lc::cli {
 
 namespace {
 
-// Keeps the schedule snapshot a program file hands over.
+// Keeps the schedule snapshot a program file hands over, for the send to
+// lay over the settings' own.
 struct SnapshotSink : ScheduleSink {
-    QString weekly, special;
-    void loadWeekly(const QString& s) override { weekly = s; }
-    void loadSpecial(const QString& s) override { special = s; }
+    QString snapshot;
+    bool loadWeekly(const QString& s, QString*) override {
+        snapshot = s;
+        return true;
+    }
+    bool loadSpecial(const QString& s, QString*) override {
+        snapshot = s;
+        return true;
+    }
 };
 
-// The caption a window of the chosen language gives a history record.
-QString caption(const DataHome& home, const QString& key, const QString& fallback) {
-    const QString language = home.settings().read(keys::Language);
-    QString text = IniFile(languages::filePath(home.root(), language)).readString(u"Translations", key, fallback);
-    return text.trimmed().startsWith(u'-') ? text.trimmed().mid(1).trimmed() : text;
-}
-
-qint64 record(const Context& ctx, SendToRecord r, const EditorState* state, const QString& timeSect) {
-    HistoryStore store(ctx.home.filePath(HistoryStore::kFileName));
+// A send as the window makes it: planned (and refused before any byte when
+// the crosses cannot take it), recorded in the history, then sent.
+int runSend(const Context& ctx, const SendRequest& request) {
+    SendPlan plan;
     QString error;
-    EditorState copy = state ? *state : EditorState{};
-    const qint64 b = recordSend(store, r, ctx.home.root(),
-                             [&](const QString& path, QString* why) {
-                                 return saveProgram(path, r.programKind, copy, timeSect, ctx.home.settings(), why);
-                             },
-                             &error);
-    if (b < 0)
-        err() << "ledcrossctl: the send could not be recorded in the history: " << error << '\n';
-    return b;
-}
-
-// The crosses named, in a send database.
-SendDatabase databaseFor(const QList<QByteArray>& serials) {
-    SendDatabase db;
-    for (const QByteArray& s : serials)
-        db.Number << QString::fromLatin1(s);
-    return db;
-}
-
-// A send without a program (clock, brightness, opening hours): checked
-// before any byte, recorded in the history, then sent to every cross.
-int sendWithoutProgram(const Context& ctx, int sendKind, const SendDatabase& db, SendToRecord r) {
-    if (const QString why = transfer::checkSend(sendKind, db, nullptr); !why.isEmpty())
-        return usageError(why);
+    if (!makePlan(request, ctx.home, &plan, &error))
+        return usageError(error);
     Session session(ctx);
     session.reporter().printExchanges = true;
-    r.sendKind = sendKind;
-    r.targets = db.Number;
-    r.now = QDateTime::currentDateTime();
-    record(ctx, r, nullptr, {});
-    transfer::ProgramSender sender(session.protocol());
-    return session.conclude(sender.SendRecord(sendKind, db, nullptr, {}));
+    session.reporter().showProgress = request.sendKind == send_kind::Program && stderrIsTerminal();
+    if (recordPlan(plan, ctx.home, &error) < 0)
+        err() << "ledcrossctl: the send could not be recorded in the history: " << error << '\n';
+    const bool ok = runPlan(plan, session.protocol());
+    session.reporter().endProgress();
+    return session.conclude(ok);
+}
+
+QStringList serialTexts(const QList<QByteArray>& serials) {
+    QStringList out;
+    for (const QByteArray& s : serials)
+        out << QString::fromLatin1(s);
+    return out;
+}
+
+// A program send of a program already in memory.
+int sendProgram(const Context& ctx, ProgramKind kind, const Selection& selection, EditorState& program,
+                std::optional<Brightness> brightness = {}, std::optional<QString> schedule = {}) {
+    SendRequest request;
+    request.sendKind = send_kind::Program;
+    request.programKind = kind;
+    request.selection = selection;
+    request.program = &program;
+    request.brightness = brightness;
+    request.scheduleSnapshot = schedule;
+    return runSend(ctx, request);
+}
+
+// A send without a program: the clock, the brightness or the opening hours.
+int sendSetting(const Context& ctx, int sendKind, const QStringList& serials, ProgramKind kind = ProgramKind::Normal,
+                std::optional<Brightness> brightness = {}) {
+    SendRequest request;
+    request.sendKind = sendKind;
+    request.programKind = kind;
+    request.selection = Selection::of(serials, false);
+    request.brightness = brightness;
+    return runSend(ctx, request);
+}
+
+// Stores a brightness as the quick dialog's OK does; what ends up stored.
+bool storeBrightness(const DataHome& home, ProgramKind kind, int k, Brightness* stored) {
+    BrightnessPanelState panel;
+    panel.select(k);
+    IniFile ini = home.settings().open();
+    if (!panel.storeSettings(ini, kind))
+        return false;
+    *stored = Brightness::fromSettings(home.settings().open(), kind);
+    return true;
 }
 
 }  // namespace
@@ -85,82 +100,23 @@ int sendCommand(const QStringList& args, const Context& ctx) {
     if (!t.error.isEmpty() || t.rest.size() != 1)
         return usageError(t.error.isEmpty() ? QStringLiteral("usage: send --to SERIAL[,SERIAL…] [--sync] [--on-duty] PROGRAM.db")
                                             : t.error);
-    const QList<QByteArray>& serials = t.serials;
     const QString& path = t.rest[0];
     const ProgramKind kind = t.has("--on-duty") ? ProgramKind::OnDuty : ProgramKind::Normal;
+    // The program as "Guide" opens it: its pictures go back into the home
+    // and its brightness into the settings.
     QString error;
-
-    // The program as the editor opens it: its bitmaps go back into the home.
+    program_file::Content content;
+    if (!program_file::read(path, ctx.home.root(), &content, &error))
+        return usageError(error);
     EditorState state;
     SnapshotSink sink;
-    const Settings settings = ctx.home.settings();
-    if (!openProgram(path, OpenOperation::OpenNewDATA, kind, state, ctx.home.root(), settings, &sink,
+    if (!openProgram(path, OpenOperation::OpenNewDATA, kind, state, ctx.home.root(), ctx.home.settings(), &sink,
                      &error))
         return usageError(error);
-    program_file::Content content;
-    program_file::read(path, ctx.home.root(), &content, &error);
-
-    SendDatabase db = databaseFor(serials);
-    db.Style.assign(size_t(db.Number.size()), 0);
-    const Brightness brightness = Brightness::fromByte(content.Bright);
-    db.Brightness = brightnessCommand(kind, qBound(0, brightness.index(), 3));
-    const IniFile ini = settings.open();
-    const SendSchedule schedule = storedSchedule(kind, ini, &content.TimeSect);
-    db.Timeness = schedule.Timeness.toLatin1();
-    db.TimeStop = schedule.TimeStop.toLatin1();
-    db.TimeStart = schedule.TimeStart.toLatin1();
-
-    // The selection: the family of the chosen crosses, synchronised on request.
-    Selection sel;
-    sel.targets = db.Number;
-    for (const QString& s : sel.targets) {
-        const int f = ClassifyCrossFamily(s.left(3));
-        sel.currentFamily = f;
-        sel.fpFlag = sel.fpFlag || f == 0;
-    }
-    bool oneStyle = sel.targets.size() >= 2;
-    for (const QString& s : sel.targets)
-        oneStyle = oneStyle && s.left(3) == sel.targets.first().left(3);
-    sel.syncOffered = oneStyle;
-    sel.syncAnswer = t.has("--sync");
-    sel.masterSerial = sel.targets.first();
-
-    AnimationCatalogue catalogue;
-    catalogue.build(ini, sel.currentFamily, sel.fpFlag);
-    ProgramToSend program;
-    program.kind = kind;
-    const ProgramTable& table = state.table(kind);
-    for (int i = 0; i < table.count; ++i) {
-        program.items.push_back(table.items[size_t(i)]);
-        program.windows.push_back(state.windows.Tanswer[size_t(i)].toLatin1());
-    }
-    program.Ctimeflag = state.windows.Ctimeflag;
-    program.catalogue = catalogue.numbers();
-    program.fpSelected = sel.fpFlag;
-    program.language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
-
-    // Nothing goes out, and nothing is recorded, for a send a cross cannot take.
-    if (const QString why = transfer::checkSend(0, db, &program); !why.isEmpty())
-        return usageError(why);
-
-    Session session(ctx);
-    session.reporter().printExchanges = true;
-    session.reporter().showProgress = stderrIsTerminal();
-    SendToRecord r;
-    r.sendKind = 0;
-    r.programKind = kind;
-    r.targets = db.Number;
-    r.synchronised = sel.syncOffered && sel.syncAnswer;
-    (kind == ProgramKind::OnDuty ? r.specialSnapshot : r.weeklySnapshot) = content.TimeSect;
-    r.brightness = brightness;
-    r.name = newMsg(kind == ProgramKind::OnDuty ? u"ProgramCName" : u"ProgramName");
-    r.now = QDateTime::currentDateTime();
-    record(ctx, r, &state, content.TimeSect);
-
-    transfer::ProgramSender sender(session.protocol());
-    const bool ok = sender.SendRecord(0, db, &program, sel.masterField());
-    session.reporter().endProgress();
-    return session.conclude(ok);
+    // Where the window sends what its dialogs confirmed, the command line
+    // sends the file's brightness byte and schedule.
+    return sendProgram(ctx, kind, Selection::of(serialTexts(t.serials), t.has("--sync")), state,
+                       Brightness::fromByte(content.Bright), sink.snapshot);
 }
 
 int brightnessCommand(const QStringList& args, const Context& ctx) {
@@ -172,43 +128,24 @@ int brightnessCommand(const QStringList& args, const Context& ctx) {
                                             : t.error);
     const ProgramKind kind = t.has("--on-duty") ? ProgramKind::OnDuty : ProgramKind::Normal;
     // As the quick dialog's OK: the choice is stored, then sent.
-    BrightnessPanelState panel;
-    panel.select(k);
-    IniFile ini = ctx.home.settings().open();
-    panel.storeSettings(ini, kind);
-    const Brightness stored = Brightness::fromSettings(ctx.home.settings().open(), kind);
-
-    SendDatabase db = databaseFor(t.serials);
-    db.Brightness = lc::brightnessCommand(kind, k);
-    SendToRecord r;
-    r.programKind = kind;
-    r.brightness = stored;
-    r.name = caption(ctx.home, QStringLiteral("frmNewBright.Caption"), QStringLiteral("BRIGHTNESS CONTROL"));
-    return sendWithoutProgram(ctx, 2, db, r);
+    Brightness stored;
+    if (!storeBrightness(ctx.home, kind, k, &stored))
+        return usageError(QStringLiteral("cannot write %1").arg(ctx.home.settingsPath()));
+    return sendSetting(ctx, send_kind::Brightness, serialTexts(t.serials), kind, stored);
 }
 
 int hoursCommand(const QStringList& args, const Context& ctx) {
     const Targets t = parseTargets(args);
     if (!t.error.isEmpty() || !t.rest.isEmpty())
         return usageError(t.error.isEmpty() ? QStringLiteral("usage: hours --to SERIALS") : t.error);
-    const WeeklySchedule w = WeeklySchedule::fromSettings(ctx.home.settings().open());
-    SendDatabase db = databaseFor(t.serials);
-    db.Timeness = w.Timeness().toLatin1();
-    db.TimeStop = w.TimeStop().toLatin1();
-    db.TimeStart = w.TimeStart().toLatin1();
-    SendToRecord r;
-    r.weeklySnapshot = w.snapshot();
-    r.name = caption(ctx.home, QStringLiteral("timeForm.Caption"), QStringLiteral("WORKING HOURS CONTROL"));
-    return sendWithoutProgram(ctx, 3, db, r);
+    return sendSetting(ctx, send_kind::Hours, serialTexts(t.serials));
 }
 
 int setTimeCommand(const QStringList& args, const Context& ctx) {
     const Targets t = parseTargets(args);
     if (!t.error.isEmpty() || !t.rest.isEmpty())
         return usageError(t.error.isEmpty() ? QStringLiteral("usage: set-time --to SERIAL[,SERIAL…]") : t.error);
-    SendToRecord r;
-    r.name = caption(ctx.home, QStringLiteral("tpform.TimeMenu.Caption"), QStringLiteral("SET TIME"));
-    return sendWithoutProgram(ctx, 1, databaseFor(t.serials), r);
+    return sendSetting(ctx, send_kind::Clock, serialTexts(t.serials));
 }
 
 namespace {
@@ -220,16 +157,11 @@ QJsonObject rowJson(const HistoryStore& store, const HistoryStore::Row& r) {
     return QJsonObject{{"Bianhao", r.Bianhao}, {"ID", r.ID}, {"Datatime", r.Datatime}, {"Name", r.Name}, {"Sn", sn}};
 }
 
-// The brightness words of the brightness command for a stored pair.
-QString brightnessWord(const Brightness& b) {
-    static const QStringList words{"auto", "low", "normal", "strong"};
-    return words.value(qBound(0, b.index(), 3));
-}
-
 }  // namespace
 
 int historyCommand(const QStringList& args, const Context& ctx) {
-    const QString usage = QStringLiteral("usage: history list | history show ID | history resend ID [--to SERIALS]");
+    const QString usage =
+        QStringLiteral("usage: history list | history show ID | history resend ID [--to SERIALS] [--sync]");
     if (args.isEmpty())
         return usageError(usage);
     const HistoryStore store(ctx.home.filePath(HistoryStore::kFileName));
@@ -242,7 +174,7 @@ int historyCommand(const QStringList& args, const Context& ctx) {
         out() << QJsonDocument(rows).toJson(QJsonDocument::Indented);
         return kOk;
     }
-    const Options o = parseOptions(args.mid(1), {"--to"}, {});
+    const Options o = parseOptions(args.mid(1), {"--to"}, {"--sync"});
     bool numeric = false;
     const qint64 id = o.positional.value(0).toLongLong(&numeric);
     if (!o.error.isEmpty() || o.positional.size() != 1 || !numeric)
@@ -273,34 +205,36 @@ int historyCommand(const QStringList& args, const Context& ctx) {
     }
     if (args[0] != QLatin1String("resend"))
         return usageError(usage);
-    // As the history window's restore: the recorded settings come back into
-    // the settings, then the same send goes out again (to the recorded
+    // As the history window's restore: the recorded settings and program
+    // come back, then the same send goes out again (to the recorded
     // crosses, or to --to), and is recorded anew.
-    const QString to = o.value("--to", plan.serials().join(u','));
-    IniFile settings = ctx.home.settings().open();
-    switch (plan.kind) {
-    case 0: return setTimeCommand({"--to", to}, ctx);
-    case 1:
-        if (!plan.hasBright)
-            return usageError(QStringLiteral("send %1 recorded no brightness").arg(id));
-        restoreBrightness(ctx.home.settingsPath(), false, plan.bright.Bright, plan.bright.Brightauto);
-        return brightnessCommand({"--to", to, brightnessWord({plan.bright.Brightauto, plan.bright.Bright})}, ctx);
-    case 2: {
-        WeeklySchedule w = WeeklySchedule::fromSettings(settings);
-        if (!w.loadSnapshot(plan.weekly) || !w.writeSettings(settings))
-            return usageError(QStringLiteral("send %1: its opening hours cannot be restored").arg(id));
-        return hoursCommand({"--to", to}, ctx);
+    Restore restore;
+    EditorState program;
+    QString error;
+    if (!readRestore(store, *row, ctx.home, &restore, &error))
+        return usageError(error);
+    QStringList to = restore.serials;
+    if (o.values.contains("--to")) {
+        to.clear();
+        const QList<QByteArray> serials = splitSerials(o.value("--to"), &error);
+        if (serials.isEmpty())
+            return usageError(error);
+        to = serialTexts(serials);
     }
-    case 4:
-    case 5: {
-        if (plan.hasBright)
-            restoreBrightness(ctx.home.settingsPath(), plan.kind == 5, plan.bright.Bright, plan.bright.Brightauto);
-        QStringList sendArgs{"--to", to};
-        if (plan.kind == 5)
-            sendArgs << "--on-duty";
-        return sendCommand(sendArgs << openHistoryPath(ctx.home.root(), plan.programPath), ctx);
+    if (!applyRestore(restore, ctx.home, &program, &error)) {
+        err() << "ledcrossctl: " << error << '\n';
+        return kFailed;
     }
-    default: return usageError(QStringLiteral("send %1 cannot be sent again (kind %2)").arg(id).arg(plan.kind));
+    const Selection selection = Selection::of(to, restore.synchronised || o.has("--sync"));
+    switch (restore.sendKind()) {
+    case send_kind::Program: return sendProgram(ctx, restore.programKind(), selection, program);
+    case send_kind::Clock:
+    case send_kind::Hours: return sendSetting(ctx, restore.sendKind(), to);
+    case send_kind::Brightness: return sendSetting(ctx, send_kind::Brightness, to, ProgramKind::Normal, restore.brightness);
+    default:
+        // Special days alone are restored and not sent.
+        out() << "send " << id << ": the special days are restored; nothing is sent\n";
+        return kOk;
     }
 }
 

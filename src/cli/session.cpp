@@ -73,9 +73,9 @@ bool stderrIsTerminal() {
 #endif
 }
 
-void LineReporter::status(const QString& text, StatusColour colour) {
-    // Notes such as a skipped item; answers have their own lines.
-    if (printExchanges && colour == StatusColour::Red && text != msg(u"AnswerError")) {
+void LineReporter::note(const QString& text) {
+    // Such as a skipped item; answers have their own lines.
+    if (printExchanges) {
         out() << "note: " << text << '\n';
         out().flush();
     }

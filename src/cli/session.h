@@ -27,7 +27,7 @@ struct LineReporter : Reporter {
     void portError(const QString& reason) override;
     void exchange(const QString& what, bool accepted) override;
     void refused(const QString& what, int answer, int expected) override;
-    void status(const QString& text, StatusColour colour) override;
+    void note(const QString& text) override;
 };
 
 // Runs exchanges on the chosen port (the settings' port, found

@@ -1,7 +1,6 @@
 #include "device/protocol.h"
 
 #include "device/frames.h"
-#include "i18n/messages.h"
 
 namespace lc {
 
@@ -12,7 +11,7 @@ constexpr int kMaxAnswerChunk = 11;
 
 // "LD010-0006 DA": the addressed cross and the command code of a body or block frame.
 QString describe(const QByteArray& b, bool block) {
-    const int serialAt = block ? 2 : 2;
+    const int serialAt = 2;
     QByteArray raw = b;
     if (block) {
         QByteArray plain;
@@ -110,12 +109,12 @@ bool Protocol::attemptInSequence(const QByteArray& record, uint8_t expected, int
 
 void Protocol::reportAccepted() {
     if (reporter_)
-        reporter_->status(msg(u"SendingOk"), StatusColour::Green);
+        reporter_->status(ExchangeStatus::Accepted);
 }
 
 void Protocol::reportRefused() {
     if (reporter_) {
-        reporter_->status(msg(u"AnswerError"), StatusColour::Red);
+        reporter_->status(ExchangeStatus::Refused);
         reporter_->failurePanel();
     }
 }

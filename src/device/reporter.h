@@ -7,13 +7,22 @@ namespace lc {
 
 enum class StatusColour { Green, Red };
 
+// The outcome of an exchange as the communication window's status line
+// shows it. Jobs report the code; the window and the command line put it
+// into the operator's words, so a job never reads message texts that the
+// user-interface thread may be changing.
+enum class ExchangeStatus { Accepted, Refused };
+
 // How a device job tells the operator what happens: the communication
 // window's status line, progress bar and failure panel, the port error
 // window. Every method may be called from a worker thread.
 class Reporter {
 public:
     virtual ~Reporter() = default;
-    virtual void status(const QString& text, StatusColour colour) { (void)text, (void)colour; }
+    virtual void status(ExchangeStatus status) { (void)status; }
+    // Something the job could not do that is not an exchange's answer (an
+    // item left out), in the job's own words.
+    virtual void note(const QString& text) { (void)text; }
     virtual void progress(int percent) { (void)percent; }
     virtual void failurePanel() {}
     // The port could not be opened or configured.

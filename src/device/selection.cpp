@@ -13,13 +13,31 @@ int familyOf(const QString& serial) { return ClassifyCrossFamily(serial.left(3))
 }  // namespace
 
 void Selection::chooseSingle(const QString& serial) {
-    targets = {serial};
-    currentFamily = familyOf(serial);
-    fpFlag = currentFamily == 0;
-    nonLdFlag = currentFamily != 2;
-    syncOffered = false;
-    syncAnswer = false;
-    masterSerial = serial;
+    const bool made = selectionMade;
+    *this = of({serial}, false);
+    selectionMade = made;
+}
+
+bool Selection::offersSync(const QStringList& chosen) {
+    if (chosen.size() < 2)
+        return false;
+    return std::all_of(chosen.begin(), chosen.end(),
+                       [&](const QString& s) { return s.left(3) == chosen.first().left(3); });
+}
+
+Selection Selection::of(const QStringList& chosen, bool answer) {
+    Selection s;
+    for (const QString& serial : chosen) {
+        const int f = familyOf(serial);
+        s.currentFamily = f;
+        s.targets << serial.left(10);
+        s.nonLdFlag = s.nonLdFlag || f != 2;
+        s.fpFlag = s.fpFlag || f == 0;
+    }
+    s.syncOffered = offersSync(chosen);
+    s.syncAnswer = answer;
+    s.masterSerial = chosen.value(0).left(10);
+    return s;
 }
 
 bool SelectionModel::start(const QStringList& serials) {
@@ -98,37 +116,24 @@ void SelectionModel::applyCheckRule(int i) {
         for (Entry& e : entries_)
             e.checked = familyOf(e.serial) == f;
     }
-    int checked = 0;
-    bool sameStyle = true;
-    const QString first = firstChecked();
-    for (const Entry& e : entries_) {
-        if (!e.checked)
-            continue;
-        ++checked;
-        sameStyle = sameStyle && e.serial.left(3) == first.left(3);
-    }
-    syncOffered_ = checked >= 2 && sameStyle;
-    master_ = first;
+    syncOffered_ = Selection::offersSync(checkedSerials());
+    master_ = firstChecked();
+}
+
+QStringList SelectionModel::checkedSerials() const {
+    QStringList out;
+    for (const Entry& e : entries_)
+        if (e.checked)
+            out << e.serial;
+    return out;
 }
 
 Selection SelectionModel::confirm(bool syncYes) const {
-    Selection s;
+    const QStringList chosen = checkedSerials();
+    Selection s = Selection::of(chosen, syncYes);
     s.selectionMade = true;
-    s.syncOffered = syncOffered_;
-    s.syncAnswer = syncYes;
-    s.masterSerial = master_;
-    s.currentFamily = family_;
-    for (const Entry& e : entries_) {
-        if (!e.checked)
-            continue;
-        const int f = familyOf(e.serial);
-        s.currentFamily = f;
-        s.targets << e.serial.left(10);
-        if (f != 2)
-            s.nonLdFlag = true;
-        if (f == 0)
-            s.fpFlag = true;
-    }
+    if (chosen.isEmpty())
+        s.currentFamily = family_;
     return s;
 }
 

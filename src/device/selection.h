@@ -23,6 +23,13 @@ struct Selection {
     QString masterField() const { return syncOffered && syncAnswer ? masterSerial : QStringLiteral("00000-0000"); }
     // The single-cross rule of the start buttons and sends.
     void chooseSingle(const QString& serial);
+    // The selection that choosing these crosses makes, in this order: the
+    // family of the last one, the FP and non-LD flags, synchronisation
+    // offered for two or more crosses of one style, the first one as master.
+    // The selection window's OK and the command line's --to both come here.
+    static Selection of(const QStringList& chosen, bool syncAnswer);
+    // Whether these crosses can be synchronised: two or more of one style.
+    static bool offersSync(const QStringList& chosen);
 };
 
 // The selection window's list and its check rule: crosses of different
@@ -46,6 +53,7 @@ public:
     QString masterSerial() const { return master_; }
     // The master shown in the synchronisation box.
     QString firstChecked() const;
+    QStringList checkedSerials() const;
 
     // A click on entry i's check box: the mark changes, then the check rule.
     void toggle(int i);

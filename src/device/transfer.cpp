@@ -3,7 +3,6 @@
 #include "device/commands.h"
 #include "device/device_list.h"
 #include "device/frames.h"
-#include "i18n/messages.h"
 #include "render/bmp_io.h"
 #include "render/cross_style.h"
 
@@ -273,7 +272,7 @@ bool ProgramSender::SendSequenceItems(const QString& serial, const ProgramToSend
         const ItemRecords built = buildItemRecords(program, i, serial, number + 1);
         if (!built.skipped.isEmpty()) {
             if (p_.reporter())
-                p_.reporter()->status(built.skipped, StatusColour::Red);
+                p_.reporter()->note(built.skipped);
             allOk = false;
             continue;
         }

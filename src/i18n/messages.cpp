@@ -42,6 +42,8 @@ const QStringList& Messages::newMessageKeys() {
         // that could not be read.
         QStringLiteral("ProgramFull"), QStringLiteral("EmptyProgram"), QStringLiteral("OpenFailed"),
         QStringLiteral("SettingsUnusable"), QStringLiteral("UpdateFailed"), QStringLiteral("NoCross"),
+        // A restore, a history record or a settings write that failed.
+        QStringLiteral("RestoreFailed"), QStringLiteral("HistoryFailed"), QStringLiteral("SettingsWriteFailed"),
         // The upgrade window.
         QStringLiteral("UpgradeFailed"), QStringLiteral("UpgradeAnimationFailed"), QStringLiteral("UpgradeRestart"),
         QStringLiteral("UpgradeComplete"), QStringLiteral("UpgradeLatest"), QStringLiteral("UpgradeStopped"),

@@ -24,6 +24,16 @@ QString openHistoryPath(const QString& homeRoot, const QString& path) {
     return QDir(homeRoot).filePath(QStringLiteral("temp/") + fileNamePart(path));
 }
 
+void installProgram(const program_file::Content& content, ProgramKind kind, EditorState& state) {
+    state.table(kind) = content.table;
+    for (int s = 0; s < content.entries; ++s)
+        state.windows.copyFrom(content.windows, s);
+    state.windows.Ctimeflag = content.Ctimeflag;
+    state.isyesorno = content.isyesorno;
+    if (content.hasTextItems)
+        state.bitmapCounter = content.bitmapCounter;
+}
+
 bool openProgram(const QString& path, OpenOperation operation, ProgramKind kind, EditorState& state,
                  const QString& homeRoot, const Settings& settings, ScheduleSink* schedule, QString* error) {
     program_file::Content content;
@@ -32,28 +42,23 @@ bool openProgram(const QString& path, OpenOperation operation, ProgramKind kind,
     if (!program_file::writeFiles(content, error))
         return false;
 
-    ProgramTable& table = state.table(kind);
-    table = content.table;
-    for (int s = 0; s < content.entries; ++s)
-        state.windows.copyFrom(content.windows, s);
-    state.windows.Ctimeflag = content.Ctimeflag;
-    state.isyesorno = content.isyesorno;
-    if (content.hasTextItems)
-        state.bitmapCounter = content.bitmapCounter;
-
     IniFile ini = settings.open();
     const bool duty = kind == ProgramKind::OnDuty;
     ini.beginUpdate();
     ini.writeInteger(keys::kBright, duty ? keys::Sbrightauto.key : keys::brightauto.key, content.Bright / 16);
     ini.writeInteger(keys::kBright, duty ? keys::Sbright.key : keys::bright.key, content.Bright % 16);
-    ini.endUpdate();
-
-    if (schedule) {
-        if (!duty)
-            schedule->loadWeekly(content.TimeSect);
-        else if (operation == OpenOperation::OpenNewDATA)
-            schedule->loadSpecial(content.TimeSect);
+    if (!ini.endUpdate()) {
+        if (error)
+            *error = QStringLiteral("the brightness could not be written to %1").arg(settings.path());
+        return false;
     }
+    if (schedule) {
+        if (!duty && !schedule->loadWeekly(content.TimeSect, error))
+            return false;
+        if (duty && operation == OpenOperation::OpenNewDATA && !schedule->loadSpecial(content.TimeSect, error))
+            return false;
+    }
+    installProgram(content, kind, state);
     return true;
 }
 
@@ -68,38 +73,6 @@ bool saveProgram(const QString& path, ProgramKind kind, EditorState& state, cons
     ctx.bitmapCounter = state.bitmapCounter;
     ctx.settings = &settings;
     return program_file::save(path, state.table(kind), state.windows, ctx, error);
-}
-
-bool Save1(const QString& path, ProgramKind kind, EditorState& state, const QString& timeSect,
-           const Settings& settings, QString* error) {
-    return saveProgram(path, kind, state, timeSect, settings, error);
-}
-
-bool SaveNewDATA(const QString& path, ProgramKind kind, EditorState& state, const QString& timeSect,
-                 const Settings& settings, QString* error) {
-    return saveProgram(path, kind, state, timeSect, settings, error);
-}
-
-bool SaveHistoryofProgramData(const QString& folder, const QString& name, ProgramKind kind, EditorState& state,
-                              const QString& timeSect, const Settings& settings, QString* error) {
-    return saveProgram(QDir(folder).filePath(name), kind, state, timeSect, settings, error);
-}
-
-bool Open1(const QString& path, ProgramKind kind, EditorState& state, const QString& homeRoot,
-           const Settings& settings, ScheduleSink* schedule, QString* error) {
-    return openProgram(path, OpenOperation::Open1, kind, state, homeRoot, settings, schedule, error);
-}
-
-bool OpenNewDATA(const QString& startFolder, const QString& chosenFile, ProgramKind kind, EditorState& state,
-                 const QString& homeRoot, const Settings& settings, ScheduleSink* schedule, QString* error) {
-    return openProgram(openNewDataPath(startFolder, chosenFile), OpenOperation::OpenNewDATA, kind, state, homeRoot,
-                       settings, schedule, error);
-}
-
-bool OpenHistoryofProgramData(const QString& path, ProgramKind kind, EditorState& state, const QString& homeRoot,
-                              const Settings& settings, ScheduleSink* schedule, QString* error) {
-    return openProgram(openHistoryPath(homeRoot, path), OpenOperation::OpenHistoryofProgramData, kind, state,
-                       homeRoot, settings, schedule, error);
 }
 
 QString save1StartFolder(const QString& homeRoot, ProgramKind kind, int family) {

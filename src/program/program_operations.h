@@ -8,12 +8,13 @@ namespace lc {
 class Settings;
 
 // Where a read program's schedule snapshot goes: the opening-hours form
-// (weekly snapshot) or the special-days form (special-days snapshot).
+// (weekly snapshot) or the special-days form (special-days snapshot), which
+// store it in the settings. False, with *error, when that failed.
 class ScheduleSink {
 public:
     virtual ~ScheduleSink() = default;
-    virtual void loadWeekly(const QString& snapshot) = 0;
-    virtual void loadSpecial(const QString& snapshot) = 0;
+    virtual bool loadWeekly(const QString& snapshot, QString* error) = 0;
+    virtual bool loadSpecial(const QString& snapshot, QString* error) = 0;
 };
 
 // The three ways a program file is opened; they differ in where the file is
@@ -28,32 +29,20 @@ QString openHistoryPath(const QString& homeRoot, const QString& path);
 
 // Opens a program file into the program of `kind`: read into a fresh
 // program first, then (only on success) write its bitmaps into the home,
-// replace the program, write the brightness pair back to the settings and
-// apply the schedule snapshot (a normal program's always; an on-duty
-// program's only for OpenNewDATA). On failure the current program is
+// write the brightness pair back to the settings, apply the schedule
+// snapshot (a normal program's always; an on-duty program's only for
+// OpenNewDATA) and replace the program. On failure the current program is
 // untouched and *error says why.
 bool openProgram(const QString& path, OpenOperation operation, ProgramKind kind, EditorState& state,
                  const QString& homeRoot, const Settings& settings, ScheduleSink* schedule, QString* error);
+// The in-memory part of opening: a read program becomes the program of
+// `kind`, with its date windows, flags and bitmap counter.
+void installProgram(const program_file::Content& content, ProgramKind kind, EditorState& state);
 
-// Saves the program of `kind` (Save1, SaveNewDATA and
-// SaveHistoryofProgramData all come here with the file they chose).
+// Saves the program of `kind` to the file the caller chose (the save
+// dialogs, the save question of a send, the history's copy).
 bool saveProgram(const QString& path, ProgramKind kind, EditorState& state, const QString& timeSect,
                  const Settings& settings, QString* error);
-
-// The six program-file operations by their names; the dialogs that choose
-// the files belong to the windows.
-bool Save1(const QString& path, ProgramKind kind, EditorState& state, const QString& timeSect,
-           const Settings& settings, QString* error);
-bool SaveNewDATA(const QString& path, ProgramKind kind, EditorState& state, const QString& timeSect,
-                 const Settings& settings, QString* error);
-bool SaveHistoryofProgramData(const QString& folder, const QString& name, ProgramKind kind, EditorState& state,
-                              const QString& timeSect, const Settings& settings, QString* error);
-bool Open1(const QString& path, ProgramKind kind, EditorState& state, const QString& homeRoot,
-           const Settings& settings, ScheduleSink* schedule, QString* error);
-bool OpenNewDATA(const QString& startFolder, const QString& chosenFile, ProgramKind kind, EditorState& state,
-                 const QString& homeRoot, const Settings& settings, ScheduleSink* schedule, QString* error);
-bool OpenHistoryofProgramData(const QString& path, ProgramKind kind, EditorState& state, const QString& homeRoot,
-                              const Settings& settings, ScheduleSink* schedule, QString* error);
 // Where the Save1 and Open1 dialogs start: Save1 in the program folder of
 // the kind and family (where "Guide" looks), Open1 in Data1 or Data2.
 QString save1StartFolder(const QString& homeRoot, ProgramKind kind, int family);

@@ -19,9 +19,6 @@ constexpr const char* kKinds[4] = {"starth", "startm", "endh", "endm"};
 
 }  // namespace
 
-QString twoDigits(const QString& value) { return value.size() == 1 ? u'0' + value : value; }
-QString twoDigits(int value) { return twoDigits(QString::number(value)); }
-
 WeeklySchedule::WeeklySchedule() {
     for (int n = 1; n <= kFields; ++n) {
         const int slot = (n - 1) % 4;
@@ -91,6 +88,22 @@ bool WeeklySchedule::loadSnapshot(const QString& snap) {
     onHour = snap.mid(124, 2);
     onMinute = snap.mid(126, 2);
     return true;
+}
+
+QString WeeklySchedule::invalidField() const {
+    for (int n = 1; n <= kFields; ++n)
+        if (!isTwoDigits(field(n)))
+            return notTwoDigits(settingsKey(n), field(n));
+    const std::pair<QStringView, const QString*> switchLine[] = {
+        {keys::NormalClosethDialog.key, &offHour},
+        {keys::NormalClosetmDialog.key, &offMinute},
+        {keys::NormalStartthDialog.key, &onHour},
+        {keys::NormalStarttmDialog.key, &onMinute},
+    };
+    for (const auto& [key, value] : switchLine)
+        if (!isTwoDigits(*value))
+            return notTwoDigits(key.toString(), *value);
+    return {};
 }
 
 QString WeeklySchedule::Timeness() const {

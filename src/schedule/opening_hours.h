@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schedule/schedule_fields.h"
+
 #include <QString>
 #include <array>
 
@@ -42,6 +44,9 @@ struct WeeklySchedule {
     QString snapshot() const;
     // Loads a snapshot; false (and nothing changed) when it is too short.
     bool loadSnapshot(const QString& snapshot);
+    // Why the schedule cannot be sent or kept (a field that is not two
+    // digits, named by its settings key); empty when it can.
+    QString invalidField() const;
 
     // The payload sent to the cross: 112 digits day by day (a non-stop day
     // is "00002359" "23590000"), the switch-off and switch-on times or "2400".
@@ -63,8 +68,5 @@ struct WeeklySchedule {
     void recomputeSwitchOff();
 };
 
-// A value as a two-character text ("7" → "07").
-QString twoDigits(const QString& value);
-QString twoDigits(int value);
 
 }  // namespace lc

@@ -1,5 +1,6 @@
 #include "schedule/special_days.h"
 
+#include "schedule/schedule_fields.h"
 #include "settings/ini_file.h"
 #include "settings/settings_keys.h"
 
@@ -55,7 +56,7 @@ QString SpecialDays::snapshot() const {
     for (const QDate& d : dates)
         out += d.toString(QLatin1String(kDateFormat));
     for (const QString& t : times)
-        out += t;
+        out += twoDigits(t);
     for (bool b : unused)
         out += b ? u'1' : u'0';
     return out;
@@ -85,14 +86,25 @@ QString SpecialDays::Timeness() const {
     for (int i = 1; i <= 6; ++i) {
         const int row = (i + 1) / 2;
         const int entry = (i % 2 == 0 && unused[size_t(row - 1)]) ? i - 1 : i;
-        out += dates[size_t(entry - 1)].toString(QStringLiteral("yyyyMMdd")) + times[size_t(2 * entry - 2)] +
-               times[size_t(2 * entry - 1)];
+        out += dates[size_t(entry - 1)].toString(QStringLiteral("yyyyMMdd")) + twoDigits(times[size_t(2 * entry - 2)]) +
+               twoDigits(times[size_t(2 * entry - 1)]);
     }
     return out;
 }
 
 QString SpecialDays::orderKey(int i) const {
-    return dates[size_t(i - 1)].toString(QStringLiteral("yyMMdd")) + times[size_t(2 * i - 2)] + times[size_t(2 * i - 1)];
+    return dates[size_t(i - 1)].toString(QStringLiteral("yyMMdd")) + twoDigits(times[size_t(2 * i - 2)]) +
+           twoDigits(times[size_t(2 * i - 1)]);
+}
+
+QString SpecialDays::invalidField() const {
+    for (int i = 1; i <= 6; ++i)
+        if (const QDate d = dates[size_t(i - 1)]; !d.isValid() || d.year() < 1000 || d.year() > 9999)
+            return QStringLiteral("the schedule field %1 holds no date of four-digit year").arg(keys::specialDateKey(i));
+    for (int j = 1; j <= 12; ++j)
+        if (!isTwoDigits(times[size_t(j - 1)]))
+            return notTwoDigits(keys::specialTimeKey(j), times[size_t(j - 1)]);
+    return {};
 }
 
 void SpecialDays::keepNoEarlier(int a, int b) {

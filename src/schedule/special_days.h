@@ -30,12 +30,17 @@ struct SpecialDays {
     bool loadSettings(const IniFile& ini, QDate today, QString* failure = nullptr);
     bool writeSettings(IniFile& ini) const;
 
-    // 87 characters: six dd-MM-yyyy dates, twelve two-character times, three flags.
+    // 87 characters: six dd-MM-yyyy dates, twelve times (padded to two
+    // characters), three flags.
     QString snapshot() const;
     // Loads a snapshot; texts without "-" are ignored (false, nothing
     // changed). A date that does not read stops with *failure set; the values
     // placed before it stay.
     bool loadSnapshot(const QString& snapshot, QString* failure = nullptr);
+
+    // Why the periods cannot be sent or kept (a time that is not two digits
+    // once padded, named by its settings key); empty when they can.
+    QString invalidField() const;
 
     // 72 characters: per picker YYYYMMDD, hour, minute; an unused row sends
     // its start entry twice.

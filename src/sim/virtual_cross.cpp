@@ -414,6 +414,8 @@ bool VirtualCross::parseBlockFrame(std::vector<Reply>& out) {
 std::vector<VirtualCross::Reply> VirtualCross::feed(const QByteArray& bytes) {
     QMutexLocker lock(&mutex_);
     received_ += bytes.size();
+    if (recording_)
+        wire_ += bytes;
     buffer_ += bytes;
     std::vector<Reply> out;
     for (;;) {
@@ -497,6 +499,17 @@ int VirtualCross::transmitterCommandCount() const {
 qint64 VirtualCross::bytesReceived() const {
     QMutexLocker lock(&mutex_);
     return received_;
+}
+
+void VirtualCross::recordWire(bool on) {
+    QMutexLocker lock(&mutex_);
+    recording_ = on;
+    wire_.clear();
+}
+
+QByteArray VirtualCross::recordedWire() const {
+    QMutexLocker lock(&mutex_);
+    return wire_;
 }
 
 int VirtualCross::checksumErrors() const {

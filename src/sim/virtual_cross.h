@@ -97,6 +97,10 @@ public:
     int startDisplayCount() const;
     int transmitterCommandCount() const;
     qint64 bytesReceived() const;
+    // Keeps every byte the host writes from now on (tests compare what two
+    // callers put on the wire); off again with false.
+    void recordWire(bool on);
+    QByteArray recordedWire() const;
     int checksumErrors() const;
     // Everything as JSON, and the pictures of the items by file name.
     QJsonObject toJson() const;
@@ -127,6 +131,8 @@ private:
     int startDisplay_ = 0;
     int transmitter_ = 0;
     qint64 received_ = 0;
+    bool recording_ = false;
+    QByteArray wire_;
     int checksumErrors_ = 0;
     bool changed_ = false;
 };

@@ -1,30 +1,29 @@
 #include "ui/app_shell.h"
 
+#include "device/commands.h"
 #include "ui/about_form.h"
 #include "ui/animation_flash.h"
 #include "ui/ask_open.h"
-#include "ui/date_window_form.h"
-#include "ui/filetype_form.h"
-#include "ui/name_form.h"
-#include "ui/upgrade_form.h"
-#include "ui/virtual_cross_form.h"
-#include "device/commands.h"
-#include "ui/device_job.h"
-#include "ui_about_form.h"
 #include "ui/bright_forms.h"
-#include "device/commands.h"
+#include "ui/date_window_form.h"
+#include "ui/device_job.h"
 #include "ui/device_windows.h"
-#include "ui/history_form.h"
-#include "ui/regedit_show.h"
+#include "ui/filetype_form.h"
 #include "ui/formerror.h"
-#include "ui/port_error.h"
-#include "ui/setform.h"
+#include "ui/history_form.h"
 #include "ui/language_form.h"
 #include "ui/main_window.h"
+#include "ui/name_form.h"
 #include "ui/new_time.h"
+#include "ui/port_error.h"
+#include "ui/regedit_show.h"
+#include "ui/setform.h"
 #include "ui/skin_form.h"
 #include "ui/time_form.h"
+#include "ui/upgrade_form.h"
+#include "ui/virtual_cross_form.h"
 #include "ui/window_registry.h"
+#include "ui_about_form.h"
 
 namespace lc {
 
@@ -37,45 +36,48 @@ AppShell::~AppShell() {
 
 void AppShell::createFirstWindows() {
     main_ = new Ttpform(home_);
-    newTime_ = new TnewTime(main_, home_);
-    askOpen_ = new TfrmAskOpen(main_);
-    history_ = new TfrmHistory(main_, home_);
-    portError_ = new TfrmPortErr(home_, main_);
-    QObject::connect(portError_, &TfrmPortErr::faqRequested, main_, [this] { main_->openFaq(); });
+    SendSession& session = main_->sendSession();
+    w_.days = new TnewTime(main_, session, home_);
+    w_.askOpen = new TfrmAskOpen(main_);
+    w_.history = new TfrmHistory(main_, home_);
+    w_.portError = new TfrmPortErr(home_, main_);
+    QObject::connect(w_.portError, &TfrmPortErr::faqRequested, main_, [this] { main_->openFaq(); });
 }
 
 void AppShell::createRemainingWindows() {
-    about_ = new Tcorvath(home_, main_);
-    QObject::connect(about_, &Tcorvath::transmitterCommandRequested, main_, [this] {
+    SendSession& session = main_->sendSession();
+    w_.about = new Tcorvath(home_, main_);
+    QObject::connect(w_.about, &Tcorvath::transmitterCommandRequested, main_, [this] {
         // Twelve raw sends, answered or not; the panel waits until they are out.
-        about_->form()->pnl5->setEnabled(false);
+        w_.about->form()->pnl5->setEnabled(false);
         main_->runDeviceCommand([](Protocol& p, const CancelToken&) { commands::sendTransmitterCommand(p); });
-        QObject::connect(main_->deviceJobs(), &DeviceJobRunner::finished, about_,
-                         [this] { about_->form()->pnl5->setEnabled(true); }, Qt::SingleShotConnection);
+        QObject::connect(main_->deviceJobs(), &DeviceJobRunner::finished, w_.about,
+                         [this] { w_.about->form()->pnl5->setEnabled(true); }, Qt::SingleShotConnection);
     });
-    comm_ = new Tformerror(home_, main_);
-    setform_ = new Tsetform(main_, home_);
-    names_ = new TnameForm(main_, home_);
-    time_ = new TtimeForm(main_, home_);
-    filetype_ = new TfiletypeForm(main_);
-    skin_ = new TsknForm(main_);
-    bright_ = new Tbrightform(main_, home_);
-    language_ = new TlanguageForm(main_);
-    dateWindow_ = new TFDTsel(main_);
-    regedit_ = new TFRegeditShow(main_, home_);
-    newBright_ = new TfrmNewBright(main_, bright_);
-    delete_ = new Tfrmdel(main_, home_);
-    addCross_ = new TfrmAddCross(main_, home_);
-    animationFlash_ = new TfrmAnimationFlash(main_);
-    upgrade_ = new TfrmUpgrade(main_, home_);
-    virtualCross_ = new TfrmVirtualCross(main_, home_);
-    QObject::connect(delete_, &Tfrmdel::allCrossesRequested, main_, [this] {
+    w_.communication = new Tformerror(home_, main_);
+    w_.port = new Tsetform(main_, home_);
+    w_.animationNames = new TnameForm(main_, home_);
+    w_.hours = new TtimeForm(main_, session, home_);
+    w_.itemTypes = new TfiletypeForm(main_);
+    w_.skin = new TsknForm(main_);
+    w_.brightnessPanel = new Tbrightform(main_, session, home_);
+    w_.language = new TlanguageForm(main_);
+    w_.dateWindow = new TFDTsel(main_);
+    w_.selection = new TFRegeditShow(main_, session, home_);
+    w_.brightness = new TfrmNewBright(main_, session, w_.brightnessPanel, home_);
+    w_.deleteCrosses = new Tfrmdel(main_, home_);
+    w_.addCross = new TfrmAddCross(main_, home_);
+    w_.animationChooser = new TfrmAnimationFlash(main_);
+    w_.upgrade = new TfrmUpgrade(main_, home_);
+    w_.virtualCrosses = new TfrmVirtualCross(main_, home_);
+    QObject::connect(w_.deleteCrosses, &Tfrmdel::allCrossesRequested, main_, [this] {
         // Sent without looking for the port and without the communication window.
         const ports::Choice choice = ports::fromSettings(home_.settings(), true, {});
         main_->deviceJobs()->start(choice, [](Protocol& p, const CancelToken&) { commands::sendAllCrosses(p); });
     });
-    QObject::connect(newBright_, &TfrmNewBright::sendRequested, main_, &Ttpform::Button6Click);
-    QObject::connect(time_, &TtimeForm::sendRequested, main_, &Ttpform::Button6Click);
+    QObject::connect(w_.brightness, &TfrmNewBright::sendRequested, main_, &Ttpform::Button6Click);
+    QObject::connect(w_.hours, &TtimeForm::sendRequested, main_, &Ttpform::Button6Click);
+    main_->setWindows(w_);
 }
 
 }  // namespace lc

@@ -1,7 +1,8 @@
 #include "ui/bright_forms.h"
 
+#include "i18n/messages.h"
 #include "settings/ini_file.h"
-#include "ui/main_window.h"
+#include "ui/send_session.h"
 #include "ui/window_registry.h"
 #include "ui_bright_form.h"
 #include "ui_new_bright.h"
@@ -12,8 +13,8 @@
 
 namespace lc {
 
-Tbrightform::Tbrightform(Ttpform* main, const DataHome& home)
-    : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::Tbrightform>()) {
+Tbrightform::Tbrightform(QWidget* parent, SendSession& session, const DataHome& home)
+    : QDialog(parent), session_(session), home_(home), ui_(std::make_unique<Ui::Tbrightform>()) {
     ui_->setupUi(this);
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -33,9 +34,7 @@ Tbrightform::Tbrightform(Ttpform* main, const DataHome& home)
 
 Tbrightform::~Tbrightform() = default;
 
-ProgramKind Tbrightform::kind() const {
-    return main_->editor().kind == ProgramKind::OnDuty ? ProgramKind::OnDuty : ProgramKind::Normal;
-}
+ProgramKind Tbrightform::kind() const { return session_.programKind(); }
 
 BrightnessPanelState Tbrightform::state() const {
     BrightnessPanelState s;
@@ -65,9 +64,9 @@ void Tbrightform::load() {
     setState(s);
 }
 
-void Tbrightform::Valider() {
+bool Tbrightform::Valider() {
     IniFile ini = home_.settings().open();
-    state().storeSettings(ini, kind());
+    return state().storeSettings(ini, kind());
 }
 
 void Tbrightform::showEvent(QShowEvent* event) {
@@ -107,8 +106,8 @@ QIcon brightnessIcon(int k, bool lit) {
 
 }  // namespace
 
-TfrmNewBright::TfrmNewBright(Ttpform* main, Tbrightform* panel)
-    : QDialog(main), main_(main), panel_(panel), ui_(std::make_unique<Ui::TfrmNewBright>()) {
+TfrmNewBright::TfrmNewBright(QWidget* parent, SendSession& session, Tbrightform* panel, const DataHome& home)
+    : QDialog(parent), session_(session), panel_(panel), home_(home), ui_(std::make_unique<Ui::TfrmNewBright>()) {
     ui_->setupUi(this);
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -135,7 +134,7 @@ void TfrmNewBright::highlight(int k) {
 
 void TfrmNewBright::showEvent(QShowEvent* event) {
     panel_->load();
-    const Brightness b = Brightness::fromSettings(main_->home().settings().open(), panel_->kind());
+    const Brightness b = Brightness::fromSettings(home_.settings().open(), panel_->kind());
     const int n = b.index();
     highlight(n >= 0 && n <= 3 ? n : -1);
     notConfirmed_ = true;
@@ -144,32 +143,32 @@ void TfrmNewBright::showEvent(QShowEvent* event) {
 
 void TfrmNewBright::choose(int k) {
     highlight(k);
-    command_ = brightnessCommand(panel_->kind(), k);
     BrightnessPanelState s = panel_->state();
     s.select(k);
     panel_->setState(s);
 }
 
 void TfrmNewBright::confirm() {
+    if (!panel_->Valider()) {
+        session_.inform(newMsgOr(u"SettingsWriteFailed", "The settings could not be saved in %1.").arg(home_.settingsPath()));
+        return;
+    }
     notConfirmed_ = false;
-    panel_->Valider();
-    panel_->load();
-    const Brightness b = Brightness::fromSettings(main_->home().settings().open(), panel_->kind());
-    const int n = b.index();
-    if (n >= 0 && n <= 3)
-        command_ = brightnessCommand(panel_->kind(), n);
     close();
-    if (main_->sendKind() == 2)
+    if (session_.sendKind() == 2)
         emit sendRequested();
-    main_->setSendKind(0);
+    session_.setSendKind(0);
 }
 
-void TfrmNewBright::closeEvent(QCloseEvent* event) {
+void TfrmNewBright::done(int result) {
     panel_->load();
-    lastClosed_ = Brightness::fromSettings(main_->home().settings().open(), panel_->kind());
-    if (notConfirmed_)
-        main_->abandonSend();
-    QDialog::closeEvent(event);
+    lastClosed_ = Brightness::fromSettings(home_.settings().open(), panel_->kind());
+    lastClosedKind_ = panel_->kind();
+    if (notConfirmed_) {
+        notConfirmed_ = false;
+        session_.abandon();
+    }
+    QDialog::done(result);
 }
 
 }  // namespace lc

@@ -15,7 +15,7 @@ class TfrmNewBright;
 
 namespace lc {
 
-class Ttpform;
+class SendSession;
 
 // The brightness panel: automatic or manual at one of three levels, for the
 // current program kind. Driven by the quick dialog, the program reader and
@@ -24,7 +24,7 @@ class Tbrightform : public QDialog {
     Q_OBJECT
 
 public:
-    Tbrightform(Ttpform* main, const DataHome& home);
+    Tbrightform(QWidget* parent, SendSession& session, const DataHome& home);
     ~Tbrightform() override;
 
     Ui::Tbrightform* form() const { return ui_.get(); }
@@ -33,14 +33,14 @@ public:
     void setState(const BrightnessPanelState& s);
     // Load: the stored pair of the current program kind onto the buttons.
     void load();
-    // "Valider": store what the buttons say.
-    void Valider();
+    // "Valider": store what the buttons say; false when it could not be written.
+    bool Valider();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Ttpform* main_;
+    SendSession& session_;
     DataHome home_;
     std::unique_ptr<Ui::Tbrightform> ui_;
 };
@@ -51,18 +51,20 @@ class TfrmNewBright : public QDialog {
     Q_OBJECT
 
 public:
-    TfrmNewBright(Ttpform* main, Tbrightform* panel);
+    TfrmNewBright(QWidget* parent, SendSession& session, Tbrightform* panel, const DataHome& home);
     ~TfrmNewBright() override;
 
     Ui::TfrmNewBright* form() const { return ui_.get(); }
     // Button k (0 automatic … 3 strong).
     void choose(int k);
+    // OK: the choice is stored (a failed write is said and the dialog
+    // stays), then the dialog closes and the send of "BRIGHTNESS CONTROL" starts.
     void confirm();
     int highlighted() const { return highlighted_; }
-    // The command text for the next send (DC digit FF 27, or DE digit).
-    QByteArray command() const { return command_; }
-    // Mode and level as they stood when the dialog last closed.
+    // Mode and level as they stood when the dialog last closed, and the
+    // program they were for.
     Brightness lastClosed() const { return lastClosed_; }
+    ProgramKind lastClosedKind() const { return lastClosedKind_; }
 
 signals:
     // OK after "BRIGHTNESS CONTROL": the brightness send starts.
@@ -70,20 +72,22 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // Every way of closing comes here: unconfirmed, the send chain stops.
+    void done(int result) override;
 
 private:
     void highlight(int k);
 
-    Ttpform* main_;
+    SendSession& session_;
     Tbrightform* panel_;
+    DataHome home_;
     std::unique_ptr<Ui::TfrmNewBright> ui_;
     std::array<QIcon, 4> plain_;
     std::array<QIcon, 4> lit_;
     int highlighted_ = -1;
     bool notConfirmed_ = false;
-    QByteArray command_;
     Brightness lastClosed_;
+    ProgramKind lastClosedKind_ = ProgramKind::Normal;
 };
 
 }  // namespace lc

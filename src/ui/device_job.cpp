@@ -10,7 +10,8 @@ namespace {
 class SignalReporter : public Reporter {
 public:
     explicit SignalReporter(DeviceJobRunner* runner) : runner_(runner) {}
-    void status(const QString& text, StatusColour colour) override { emit runner_->status(text, colour); }
+    void status(ExchangeStatus s) override { emit runner_->status(s); }
+    void note(const QString& text) override { emit runner_->note(text); }
     void progress(int percent) override { emit runner_->progress(percent); }
     void failurePanel() override { emit runner_->failurePanel(); }
     void portError(const QString& reason) override { emit runner_->portError(reason); }
@@ -23,7 +24,7 @@ private:
 }  // namespace
 
 DeviceJobRunner::DeviceJobRunner(QObject* parent) : QObject(parent) {
-    qRegisterMetaType<lc::StatusColour>("lc::StatusColour");
+    qRegisterMetaType<lc::ExchangeStatus>("lc::ExchangeStatus");
 }
 
 DeviceJobRunner::~DeviceJobRunner() { wait(); }

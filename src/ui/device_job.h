@@ -39,7 +39,8 @@ public:
     }
 
 signals:
-    void status(const QString& text, lc::StatusColour colour);
+    void status(lc::ExchangeStatus status);
+    void note(const QString& text);
     void progress(int percent);
     void failurePanel();
     void portError(const QString& reason);

@@ -1,5 +1,6 @@
 #include "ui/formerror.h"
 
+#include "i18n/messages.h"
 #include "settings/settings_keys.h"
 #include "ui/device_job.h"
 #include "ui/language_panels.h"
@@ -32,6 +33,15 @@ void Tformerror::showStatus(const QString& text, StatusColour colour) {
     ui_->Label1->setPalette(pal);
 }
 
+void Tformerror::showNote(const QString& text) { showStatus(text, StatusColour::Red); }
+
+void Tformerror::showExchangeStatus(ExchangeStatus status) {
+    if (status == ExchangeStatus::Accepted)
+        showStatus(msg(u"SendingOk"), StatusColour::Green);
+    else
+        showStatus(msg(u"AnswerError"), StatusColour::Red);
+}
+
 QString Tformerror::statusText() const { return ui_->Label1->text(); }
 
 bool Tformerror::statusIsGreen() const { return ui_->Label1->palette().color(QPalette::WindowText) == QColor(0, 128, 0); }
@@ -53,7 +63,8 @@ void Tformerror::allowClose(bool allowed) {
 
 void Tformerror::follow(DeviceJobRunner* runner) {
     runner_ = runner;
-    connect(runner, &DeviceJobRunner::status, this, &Tformerror::showStatus, Qt::UniqueConnection);
+    connect(runner, &DeviceJobRunner::status, this, &Tformerror::showExchangeStatus, Qt::UniqueConnection);
+    connect(runner, &DeviceJobRunner::note, this, &Tformerror::showNote, Qt::UniqueConnection);
     connect(runner, &DeviceJobRunner::progress, this, &Tformerror::setProgress, Qt::UniqueConnection);
     connect(runner, &DeviceJobRunner::failurePanel, this, &Tformerror::showFailurePanel, Qt::UniqueConnection);
     connect(runner, &DeviceJobRunner::finished, this, &Tformerror::operationFinished, Qt::UniqueConnection);

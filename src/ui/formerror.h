@@ -26,6 +26,9 @@ public:
 
     Ui::Tformerror* form() const { return ui_.get(); }
     void showStatus(const QString& text, StatusColour colour);
+    // An exchange's outcome, in the words of the chosen language.
+    void showExchangeStatus(ExchangeStatus status);
+    void showNote(const QString& text);
     void setProgress(int percent);
     void showFailurePanel();
     bool closeAllowed() const { return closeAllowed_; }

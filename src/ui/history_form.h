@@ -1,9 +1,10 @@
 #pragma once
 
-#include "history/history_recorder.h"
+#include "history/history_store.h"
 #include "settings/data_home.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -12,35 +13,31 @@ class TfrmHistory;
 
 namespace lc {
 
-class Ttpform;
-
 // The history window: past sends, newest first; a record can be restored
 // and sent again, and the whole history deleted.
 class TfrmHistory : public QDialog {
     Q_OBJECT
 
 public:
-    TfrmHistory(Ttpform* main, const DataHome& home);
+    TfrmHistory(QWidget* parent, const DataHome& home);
     ~TfrmHistory() override;
 
     Ui::TfrmHistory* form() const { return ui_.get(); }
+    // What restores a record and starts its send (the main window's).
+    void setRestorer(std::function<bool(const HistoryStore::Row&)> restore) { restore_ = std::move(restore); }
     void reload();
-    // Restores the selected record and starts its send.
+    // Restores the selected record and starts its send; the window stays
+    // open when the record cannot be restored.
     void restoreSelected();
     void deleteAll();
-    // What the last restore brought back (the open-history record).
-    const RestorePlan& openHistory() const { return openHistory_; }
-    bool openFlog() const { return openFlog_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Ttpform* main_;
     DataHome home_;
     std::unique_ptr<Ui::TfrmHistory> ui_;
-    RestorePlan openHistory_;
-    bool openFlog_ = false;
+    std::function<bool(const HistoryStore::Row&)> restore_;
 };
 
 }  // namespace lc

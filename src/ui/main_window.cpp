@@ -1,21 +1,23 @@
 #include "ui/main_window.h"
 
 #include "device/device_list.h"
-#include "i18n/messages.h"
-#include "sim/link_factory.h"
 #include "i18n/languages.h"
 #include "i18n/messages.h"
-#include "schedule/send_schedule.h"
+#include "send/restore.h"
 #include "settings/settings_keys.h"
+#include "sim/link_factory.h"
+#include "ui/about_form.h"
 #include "ui/bright_forms.h"
-#include "device/transfer.h"
-#include "history/history_recorder.h"
-#include "ui/regedit_show.h"
 #include "ui/device_job.h"
+#include "ui/device_windows.h"
 #include "ui/formerror.h"
-#include "ui_formerror.h"
-#include "ui/port_error.h"
+#include "ui/history_form.h"
+#include "ui/language_form.h"
 #include "ui/new_time.h"
+#include "ui/port_error.h"
+#include "ui/send_session.h"
+#include "ui/setform.h"
+#include "ui/skin_form.h"
 #include "ui/time_form.h"
 #include "ui/translator.h"
 #include "ui/window_registry.h"
@@ -101,24 +103,32 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
         t->setInterval(interval);
         return t;
     };
-    Timer1 = makeTimer("Timer1", 50);
-    Timer2 = makeTimer("Timer2", 20);
     tmrShowText = makeTimer("tmrShowText", 50);
     tmrtimeDraw = makeTimer("tmrtimeDraw", 1000);
     Anim_tmr = makeTimer("Anim_tmr", 1000);
     flashplay = makeTimer("flashplay", 1000);
-    Timer3 = makeTimer("Timer3", 1000);
 
     setupPreview();
     jobs_ = new DeviceJobRunner(this);
     connect(jobs_, &DeviceJobRunner::portError, this, [this](const QString& reason) {
         // The operation that wanted the port goes no further.
-        if (auto* comm = WindowRegistry::find<Tformerror>(u"formerror")) {
-            comm->allowClose(true);
-            comm->close();
+        if (windows_.communication) {
+            windows_.communication->allowClose(true);
+            windows_.communication->close();
         }
-        if (auto* err = WindowRegistry::find<TfrmPortErr>(u"frmPortErr"))
-            err->showReason(reason);
+        if (windows_.portError)
+            windows_.portError->showReason(reason);
+    });
+    session_ = new SendSession(home_, editor_, *jobs_, this);
+    session_->setQuestionAsker([this](const QString& q) { return ask_(q); });
+    session_->setInformer([this](const QString& text) { inform_(text); });
+    // The schedule just confirmed is what the saved file keeps.
+    session_->setProgramSaver([this](ProgramKind kind) { saveThroughDialog(kind, false); });
+    session_->setPortChooser([this] { return portChoice(); });
+    connect(session_, &SendSession::selectionChanged, this, [this](const Selection& s) {
+        editor_.crossFamily = s.currentFamily;
+        editor_.isyesorno = s.syncAnswer;
+        GetAnimationList(s.currentFamily, s.fpFlag);
     });
     ask_ = [this](const QString& text) {
         QMessageBox box(QMessageBox::Question, msg(u"SystemMSG"), text, QMessageBox::Yes | QMessageBox::No, this);
@@ -150,6 +160,12 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
 }
 
 Ttpform::~Ttpform() = default;
+
+void Ttpform::setWindows(const ShellWindows& windows) {
+    windows_ = windows;
+    session_->setChain({windows.selection, windows.brightness, windows.hours, windows.days, windows.communication});
+    windows_.history->setRestorer([this](const HistoryStore::Row& row) { return restoreFromHistory(row); });
+}
 
 QString Ttpform::productTitle() const { return ui_->lbl4->text(); }
 
@@ -184,28 +200,28 @@ void Ttpform::buildMenus() {
     connect(ui_->N9, &QAction::triggered, this, &QWidget::close);
     connect(ui_->menu_FAQ, &QAction::triggered, this, [this] { openFaq(); });
     connect(ui_->btn14, &QPushButton::clicked, this, [this] { openFaq(); });
-    connect(ui_->CORVATH1, &QAction::triggered, this, [this] { showDialog(u"corvath"); });
-    connect(ui_->CORVATH12, &QAction::triggered, this, [this] { showDialog(u"corvath"); });
-    connect(ui_->N7, &QAction::triggered, this, [this] { showDialog(u"sknForm"); });
-    connect(ui_->Language1, &QAction::triggered, this, [this] { showDialog(u"languageForm"); });
+    connect(ui_->CORVATH1, &QAction::triggered, this, [this] { showDialog(windows_.about); });
+    connect(ui_->CORVATH12, &QAction::triggered, this, [this] { showDialog(windows_.about); });
+    connect(ui_->N7, &QAction::triggered, this, [this] { showDialog(windows_.skin); });
+    connect(ui_->Language1, &QAction::triggered, this, [this] { showDialog(windows_.language); });
     connect(ui_->btn15, &QPushButton::clicked, ui_->Save1, &QAction::trigger);
     connect(ui_->BrightMenu, &QAction::triggered, this, [this] {
-        sendKind_ = 2;
-        showDialog(u"frmNewBright");
+        session_->setSendKind(2);
+        showDialog(windows_.brightness);
     });
-    connect(ui_->ReglerHeure1, &QAction::triggered, this, [this] { showDialog(u"setform"); });
-    connect(ui_->History1, &QAction::triggered, this, [this] { showDialog(u"frmHistory"); });
-    connect(ui_->RegDel, &QAction::triggered, this, [this] { showDialog(u"frmdel"); });
-    connect(ui_->RegAdd, &QAction::triggered, this, [this] { showDialog(u"frmAddCross"); });
+    connect(ui_->ReglerHeure1, &QAction::triggered, this, [this] { showDialog(windows_.port); });
+    connect(ui_->History1, &QAction::triggered, this, [this] { showDialog(windows_.history); });
+    connect(ui_->RegDel, &QAction::triggered, this, [this] { showDialog(windows_.deleteCrosses); });
+    connect(ui_->RegAdd, &QAction::triggered, this, [this] { showDialog(windows_.addCross); });
     connect(ui_->TimeMenu, &QAction::triggered, this, [this] {
-        sendKind_ = 1;
+        session_->setSendKind(1);
         Button6Click();
     });
     connect(ui_->button6, &QPushButton::clicked, this, &Ttpform::Button6Click);
     connect(ui_->cxButton5, &QPushButton::clicked, this, &Ttpform::cxButton5Click);
     connect(ui_->HourMenu, &QAction::triggered, this, [this] {
-        sendKind_ = 3;
-        showDialog(u"timeForm");
+        session_->setSendKind(3);
+        showDialog(windows_.hours);
     });
 
     QStyle* st = style();
@@ -219,14 +235,11 @@ void Ttpform::buildMenus() {
     ui_->cxButton1->setIcon(st->standardIcon(QStyle::SP_TrashIcon));
 }
 
-void Ttpform::showDialog(QStringView name) {
-    auto* dlg = findChild<QDialog*>(name.toString(), Qt::FindDirectChildrenOnly);
-    if (!dlg)
-        dlg = WindowRegistry::find<QDialog>(name);
-    if (dlg) {
-        dlg->show();
-        dlg->raise();
-        dlg->activateWindow();
+void Ttpform::showDialog(QDialog* dialog) {
+    if (dialog) {
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
     }
 }
 
@@ -342,8 +355,8 @@ void Ttpform::FormShow() {
 
     const IniFile ini = home_.settings().open();
     settingsProblem_ = ini.problem();
-    if (auto* skin = WindowRegistry::find(u"sknForm"))
-        skin->setProperty("skinName", ini.readString(keys::skin.section, keys::skin.key, QString()));
+    if (windows_.skin)
+        windows_.skin->setProperty("skinName", ini.readString(keys::skin.section, keys::skin.key, QString()));
     aniTotal_ = readKey(ini, keys::AniTotal);
     speAniTotal_ = readKey(ini, keys::SpeAniTotal);
     const QString title = ini.readString(keys::Caption.section, keys::Caption.key, keys::Caption.def.toString());
@@ -369,8 +382,8 @@ void Ttpform::FormShow() {
     updatePortEntries();
 
     // The opening-hours snapshot exists from the start.
-    if (auto* hours = WindowRegistry::find<TtimeForm>(u"timeForm"))
-        hours->FormShow();
+    if (windows_.hours)
+        windows_.hours->FormShow();
 
     rebuildCatalogue();
     refreshLists();
@@ -453,31 +466,8 @@ void Ttpform::syncVirtualCrosses() {
     processVirtualCross()->setSerials(serials);
 }
 
-bool Ttpform::startJob(const QString& status, bool okEnabled,
-                       std::function<void(Protocol&, const CancelToken&)> job) {
-    if (jobs_->busy())
-        return false;
-    auto* comm = WindowRegistry::find<Tformerror>(u"formerror");
-    if (comm) {
-        comm->allowClose(false);
-        comm->follow(jobs_);
-        comm->showStatus(status, StatusColour::Green);
-        comm->setProgress(0);
-        comm->show();
-        comm->raise();
-        comm->form()->Button1->setEnabled(okEnabled);
-    }
-    const ports::Choice choice = portChoice();
-    if (choice.isVirtual)
-        // What the in-process virtual cross received, for the operator to look at.
-        connect(jobs_, &DeviceJobRunner::finished, this,
-                [this] { dumpVirtualCross(*processVirtualCross(), home_.filePath(u"virtual-cross")); },
-                Qt::SingleShotConnection);
-    return jobs_->start(choice, std::move(job));
-}
-
 bool Ttpform::runDeviceCommand(std::function<void(Protocol&, const CancelToken&)> job) {
-    return startJob(msg(u"Sending"), false, std::move(job));
+    return session_->runJob(msg(u"Sending"), false, std::move(job));
 }
 
 bool Ttpform::sendRunning() const { return jobs_->busy(); }
@@ -524,7 +514,7 @@ void Ttpform::rebuildCatalogue() {
             return;
         }
     }
-    GetAnimationList(editor_.crossFamily, selection_.fpFlag);
+    GetAnimationList(editor_.crossFamily, session_->selection().fpFlag);
 }
 
 void Ttpform::GetAnimationList(int family, bool fpExists) {
@@ -535,48 +525,12 @@ void Ttpform::GetAnimationList(int family, bool fpExists) {
     previewPlayer().setContext(previewContext());
 }
 
-void Ttpform::applySelection(const Selection& s) {
-    selection_ = s;
-    editor_.crossFamily = s.currentFamily;
-    editor_.isyesorno = s.syncAnswer;
-    GetAnimationList(s.currentFamily, s.fpFlag);
-}
-
-void Ttpform::setRestore(bool on, const QStringList& serials) {
-    restoreFlag_ = on;
-    restoredSerials_ = serials;
-}
-
-bool Ttpform::runSelectionWindow() {
-    auto* window = WindowRegistry::find<TFRegeditShow>(u"FRegeditShow");
-    if (!window)
-        return false;
-    window->prepare(restoreFlag_, restoredSerials_);
-    window->exec();
-    return !window->cancelled();
-}
-
 bool Ttpform::selectAtStartOfWork() {
-    const QStringList serials = DeviceList(home_.root()).serials();
-    deviceCount_ = int(serials.size());
-    if (serials.isEmpty()) {
-        // A program is made for a cross: there must be one first.
-        inform_(newMsg(u"NoCross"));
+    deviceCount_ = DeviceList(home_.root()).count();
+    if (!session_->selectAtStartOfWork())
         return false;
-    }
-    if (serials.size() == 1) {
-        Selection s;
-        s.chooseSingle(serials.first());
-        s.selectionMade = selection_.selectionMade;
-        applySelection(s);
-    } else {
-        setRestore(false);
-        if (!runSelectionWindow())
-            return false;
-        selection_.selectionMade = true;
-    }
     // Two-line items only for LD and HD crosses (families 2 and 3).
-    ui_->btn6->setEnabled(selection_.currentFamily >= 2);
+    ui_->btn6->setEnabled(session_->selection().currentFamily >= 2);
     return true;
 }
 
@@ -587,7 +541,7 @@ void Ttpform::cxButton5Click() { sendButton(ProgramKind::OnDuty); }
 void Ttpform::sendButton(ProgramKind kind) {
     if (jobs_->busy())
         return;  // one send at a time
-    if (sendKind_ == 0 && editor_.table(kind).count == 0) {
+    if (session_->sendKind() == 0 && editor_.table(kind).count == 0) {
         // Nothing to send: the crosses would be told to show an empty program.
         inform_(newMsg(u"EmptyProgram"));
         return;
@@ -595,172 +549,45 @@ void Ttpform::sendButton(ProgramKind kind) {
     editor_.kind = kind;
     tmrShowText->stop();
     tmrtimeDraw->stop();
-    const QStringList serials = DeviceList(home_.root()).serials();
-    cancelFlag_ = false;
-    auto* comm = WindowRegistry::find<Tformerror>(u"formerror");
-    if (serials.size() == 1) {
-        if (!restoreFlag_) {
-            selection_.chooseSingle(serials.first());
-            if (serials.first().startsWith(QLatin1String("FP")) && kind == ProgramKind::Normal)
-                selection_.currentFamily = 0;
-        } else if (!runSelectionWindow()) {
-            if (comm)
-                comm->allowClose(true);
-            sendKind_ = 0;
-            return;
-        }
-        FormShowSerial(kind);
-        return;
-    }
-    if ((restoreFlag_ || !selection_.selectionMade) && !runSelectionWindow()) {
-        if (comm)
-            comm->allowClose(true);
-        sendKind_ = 0;
-        return;
-    }
-    FormShowSerial(kind);
+    session_->send(kind);
 }
 
-void Ttpform::FormShowSerial(ProgramKind kind) {
-    auto* comm = WindowRegistry::find<Tformerror>(u"formerror");
-    auto stop = [&] {
-        if (comm)
-            comm->allowClose(true);
-        sendKind_ = 0;
-    };
-    const QString wait = QStringLiteral("patientez svp...");
-    switch (sendKind_) {
-    case 0: {
-        if (auto* quick = WindowRegistry::find<TfrmNewBright>(u"frmNewBright"))
-            quick->exec();
-        if (cancelFlag_)
-            return stop();
-        if (kind == ProgramKind::Normal) {
-            if (auto* hours = WindowRegistry::find<TtimeForm>(u"timeForm"))
-                hours->exec();
-        } else if (auto* days = WindowRegistry::find<TnewTime>(u"newTime")) {
-            days->exec();
-        }
-        if (cancelFlag_)
-            return stop();
-        // The hours just confirmed are what the file keeps.
-        if (ask_(msg(u"Savehint")))
-            saveThroughDialog(kind, false);
-        if (!ask_(msg(u"Sendhint")))
-            return stop();
-        startSend(kind);
-        return;
-    }
-    case 1:
-    case 2:
-    case 3: startSend(kind); return;
-    default: return stop();
-    }
-}
-
-void Ttpform::startSend(ProgramKind kind) {
-    const int sendKind = sendKind_;
-    auto* quick = WindowRegistry::find<TfrmNewBright>(u"frmNewBright");
-    auto* hours = WindowRegistry::find<TtimeForm>(u"timeForm");
-    auto* days = WindowRegistry::find<TnewTime>(u"newTime");
-
-    // What the send carries.
-    SendDatabase db;
-    db.Number = selection_.targets;
-    db.Style.assign(size_t(db.Number.size()), 0);
-    QByteArray command = quick ? quick->command() : QByteArray();
-    if (command.isEmpty()) {
-        const Brightness b = Brightness::fromSettings(home_.settings().open(), kind);
-        command = brightnessCommand(kind, qBound(0, b.index(), 3));
-    }
-    db.Brightness = command;
-    if (kind == ProgramKind::Normal && hours) {
-        db.Timeness = hours->Timeness().toLatin1();
-        db.TimeStop = hours->TimeStop().toLatin1();
-        db.TimeStart = hours->TimeStart().toLatin1();
-    } else if (days) {
-        db.Timeness = days->Timeness().toLatin1();
-    }
-    if (db.Timeness.isEmpty()) {
-        // No dialog was confirmed in this run: the stored schedule.
-        const SendSchedule schedule = storedSchedule(kind, home_.settings().open());
-        db.Timeness = schedule.Timeness.toLatin1();
-        db.TimeStop = schedule.TimeStop.toLatin1();
-        db.TimeStart = schedule.TimeStart.toLatin1();
-    }
-
-    auto program = std::make_shared<ProgramToSend>();
-    program->kind = kind;
-    ProgramTable& table = editor_.table(kind);
-    if (sendKind == 0)
-        transfer::copyInEffects(table, kind);
-    for (int i = 0; i < table.count; ++i) {
-        program->items.push_back(table.items[size_t(i)]);
-        program->windows.push_back(editor_.windows.Tanswer[size_t(i)].toLatin1());
-    }
-    program->Ctimeflag = editor_.windows.Ctimeflag;
-    program->catalogue = catalogue_.numbers();
-    program->fpSelected = selection_.fpFlag;
-    program->language = home_.settings().read(keys::Language);
-    const QString master = selection_.masterField();
-
-    // A send the crosses cannot take goes nowhere, and is not recorded.
-    if (const QString why = transfer::checkSend(sendKind, db, sendKind == 0 ? program.get() : nullptr);
-        !why.isEmpty()) {
-        if (auto* comm = WindowRegistry::find<Tformerror>(u"formerror"))
-            comm->allowClose(true);
-        sendKind_ = 0;
-        inform_(why);
-        return;
-    }
-
-    // Recorded before any byte goes out; a failure shows and the send goes on.
-    SendToRecord record;
-    record.sendKind = sendKind;
-    record.programKind = kind;
-    record.targets = selection_.targets;
-    record.synchronised = selection_.syncOffered && selection_.syncAnswer;
-    record.weeklySnapshot = hours ? hours->lastClosedSnapshot() : QString();
-    record.specialSnapshot = days ? days->lastClosedSnapshot() : QString();
-    record.brightness = quick ? quick->lastClosed() : Brightness::fromSettings(home_.settings().open(), kind);
-    record.now = QDateTime::currentDateTime();
-    switch (sendKind) {
-    case 1: record.name = ui_->TimeMenu->text(); break;
-    case 2: record.name = quick ? quick->windowTitle() : QString(); break;
-    case 3: record.name = hours ? hours->windowTitle() : QString(); break;
-    default: record.name = newMsg(kind == ProgramKind::OnDuty ? u"ProgramCName" : u"ProgramName"); break;
-    }
-    HistoryStore store(home_.filePath(HistoryStore::kFileName));
+bool Ttpform::restoreFromHistory(const HistoryStore::Row& row) {
+    if (jobs_->busy())
+        return false;
+    // Everything the record brings back is read first; the settings and the
+    // program change only when all of it could be.
+    const HistoryStore store(home_.filePath(HistoryStore::kFileName));
+    Restore restore;
     QString error;
-    const QString timeSect = kind == ProgramKind::OnDuty ? record.specialSnapshot : record.weeklySnapshot;
-    const qint64 b = recordSend(store, record, home_.root(),
-                             [this, kind, timeSect](const QString& path, QString* why) {
-                                 return SaveHistoryofProgramData(QFileInfo(path).absolutePath(),
-                                                                 QFileInfo(path).fileName(), kind, editor_, timeSect,
-                                                                 home_.settings(), why);
-                             },
-                             &error);
-    auto* comm = WindowRegistry::find<Tformerror>(u"formerror");
-    startJob(msg(u"SendingOk"), sendKind == 2,
-             [sendKind, db, program, master](Protocol& p, const CancelToken& cancel) {
-                 transfer::ProgramSender sender(p, &cancel);
-                 sender.SendRecord(sendKind, db, sendKind == 0 ? program.get() : nullptr, master);
-             });
-
-    if (b < 0 && comm)
-        comm->showStatus(QStringLiteral("History: %1").arg(error), StatusColour::Red);
-    connect(jobs_, &DeviceJobRunner::finished, this, [this] { sendKind_ = 0; }, Qt::SingleShotConnection);
+    if (!readRestore(store, row, home_, &restore, &error) || !applyRestore(restore, home_, &editor_, &error)) {
+        inform_(newMsgOr(u"RestoreFailed", "This send could not be restored: %1").arg(error));
+        return false;
+    }
+    session_->setRestore(true, restore.serials);
+    if (restore.weekly)
+        windows_.hours->setSchedule(*restore.weekly);
+    if (restore.special)
+        windows_.days->setDays(*restore.special);
+    if (restore.program)
+        // The lists show what is about to be sent.
+        programOpened(restore.programKind());
+    windows_.history->close();
+    // The send starts as if the operator had chosen it.
+    switch (restore.kind()) {
+    case 0: ui_->TimeMenu->trigger(); break;
+    case 1: ui_->BrightMenu->trigger(); break;
+    case 2: ui_->HourMenu->trigger(); break;
+    case 4: Button6Click(); break;
+    case 5: cxButton5Click(); break;
+    default: break;
+    }
+    return true;
 }
 
-void Ttpform::loadWeekly(const QString& snapshot) {
-    if (auto* hours = WindowRegistry::find<TtimeForm>(u"timeForm"))
-        hours->Writeini(snapshot);
-}
+bool Ttpform::loadWeekly(const QString& snapshot, QString* error) { return windows_.hours->Writeini(snapshot, error); }
 
-void Ttpform::loadSpecial(const QString& snapshot) {
-    if (auto* days = WindowRegistry::find<TnewTime>(u"newTime"))
-        days->Writeini(snapshot);
-}
+bool Ttpform::loadSpecial(const QString& snapshot, QString* error) { return windows_.days->Writeini(snapshot, error); }
 
 bool Ttpform::openFaq() {
     const QString language = home_.settings().read(keys::Language);
@@ -785,14 +612,12 @@ int Ttpform::deleteBitmaps() {
     return removed;
 }
 
-void Ttpform::changeEvent(QEvent* event) { QMainWindow::changeEvent(event); }
-
 void Ttpform::closeEvent(QCloseEvent* event) {
     // A running device job stops at once: its waits are interrupted, what
     // the history recorded stays, the port is closed.
     jobs_->abort();
     jobs_->wait();
-    for (QTimer* t : {Timer1, Timer2, tmrShowText, tmrtimeDraw, Anim_tmr, flashplay, Timer3})
+    for (QTimer* t : {tmrShowText, tmrtimeDraw, Anim_tmr, flashplay})
         t->stop();
     deleteBitmaps();
     preview_.running = false;

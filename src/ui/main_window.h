@@ -10,7 +10,9 @@
 #include "device/ports.h"
 #include "device/protocol.h"
 #include "device/selection.h"
+#include "history/history_store.h"
 #include "render/animation_catalogue.h"
+#include "ui/shell_windows.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -23,11 +25,14 @@ namespace Ui {
 class Ttpform;
 }
 
+class QDialog;
 class QListWidget;
 class QTranslator;
 class QMenu;
 
 namespace lc {
+
+class SendSession;
 
 // The main window: start buttons and simulated cross (Area_A), the item
 // editor (Area_B), the two programs (Area_C), the menus and the timers.
@@ -44,6 +49,11 @@ public:
 
     Ui::Ttpform* form() const { return ui_.get(); }
     const DataHome& home() const { return home_; }
+    // The dialogs, handed over by the shell once they all exist.
+    void setWindows(const ShellWindows& windows);
+    const ShellWindows& windows() const { return windows_; }
+    // The send chain: send kind, cancel, restore flag, chosen crosses.
+    SendSession& sendSession() { return *session_; }
 
     // The product title: the text of lbl4, from [system] Caption.
     QString productTitle() const;
@@ -51,17 +61,6 @@ public:
     void showVirtualCrosses();
     // Reads the product title again (an upgrade rewrites it).
     void refreshProductTitle();
-    // Send kind: 0 program, 1 clock, 2 brightness, 3 opening hours.
-    int sendKind() const { return sendKind_; }
-    void setSendKind(int kind) { sendKind_ = kind; }
-    // Set when a dialog of a send chain closes without being confirmed.
-    bool cancelFlag() const { return cancelFlag_; }
-    void setCancelFlag(bool on) { cancelFlag_ = on; }
-    // A dialog of a send chain closed without being confirmed: the send stops.
-    void abandonSend() {
-        cancelFlag_ = true;
-        sendKind_ = 0;
-    }
     int portNumber() const { return portNumber_; }
     void setPortNumber(int n) { portNumber_ = n; }
     // Manual mode (the Port dialog's box): off at every start, never stored;
@@ -77,12 +76,10 @@ public:
     bool runDeviceCommand(std::function<void(Protocol&, const CancelToken&)> job);
     class DeviceJobRunner* deviceJobs() const { return jobs_; }
 
-    // The crosses the next sends go to.
-    const Selection& selection() const { return selection_; }
-    void applySelection(const Selection& s);
-    // A history restore makes the next selection list its recorded crosses.
-    void setRestore(bool on, const QStringList& serials = {});
-    bool restoreFlag() const { return restoreFlag_; }
+    // Puts a history record back (through the core's restore) and starts
+    // its send as if the operator had chosen it; false, said, when it
+    // cannot be restored (nothing has changed then).
+    bool restoreFromHistory(const HistoryStore::Row& row);
     void countDevices();
     // Entries that depend on the port: "Virtual crosses" with the port "virtual".
     void updatePortEntries();
@@ -184,14 +181,11 @@ public:
     void updatePreviewView();
     int speAniTotal() const { return speAniTotal_; }
 
-    // The seven timers, all disabled at start.
-    QTimer* Timer1;
-    QTimer* Timer2;
+    // The preview's timers, all disabled at start.
     QTimer* tmrShowText;
     QTimer* tmrtimeDraw;
     QTimer* Anim_tmr;
     QTimer* flashplay;
-    QTimer* Timer3;
 
     // Applies a language file to this window and to every other window,
     // then adjusts the main window as the language chooser does.
@@ -210,15 +204,13 @@ public:
     // Replaces how documents are opened (tests record the path instead).
     void setDocumentOpener(std::function<bool(const QString&)> opener) { openDocument_ = std::move(opener); }
     // A read program's schedule goes to the opening-hours or special-days dialog.
-    void loadWeekly(const QString& snapshot) override;
-    void loadSpecial(const QString& snapshot) override;
+    bool loadWeekly(const QString& snapshot, QString* error) override;
+    bool loadSpecial(const QString& snapshot, QString* error) override;
 
     // Writes the translator's template example.ini for every window.
     bool dumpTemplate();
     // Deletes every *.bmp file of the data home (text bitmaps and the placeholder).
     int deleteBitmaps();
-
-    // Why the settings file cannot be used (empty when it can).
 
 signals:
     // Emitted once the show sequence has run.
@@ -227,7 +219,6 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     QListWidget* visibleList(ProgramKind list) const;
@@ -261,13 +252,8 @@ private:
     void readEffectNames();
     void applyControlFonts();
     void writePlaceholderBitmap();
-    void showDialog(QStringView name);
+    void showDialog(QDialog* dialog);
     void sendButton(ProgramKind kind);
-    void FormShowSerial(ProgramKind kind);
-    void startSend(ProgramKind kind);
-    // Shows the communication window for an operation and starts its job.
-    bool startJob(const QString& status, bool okEnabled, std::function<void(Protocol&, const CancelToken&)> job);
-    bool runSelectionWindow();
     void setupPreview();
     void selectInLists(ProgramKind list, int i);
 
@@ -278,10 +264,9 @@ private:
     class QtPreviewHost* previewHost_ = nullptr;
     QString shownClip_;
     class DeviceJobRunner* jobs_ = nullptr;
+    SendSession* session_ = nullptr;
+    ShellWindows windows_;
     bool manualMode_ = false;
-    Selection selection_;
-    bool restoreFlag_ = false;
-    QStringList restoredSerials_;
     AnimationCatalogue catalogue_;
     std::function<bool(const QString&)> ask_;
     std::function<void(const QString&)> inform_;
@@ -298,8 +283,6 @@ private:
     ProgramKind menuList_ = ProgramKind::Normal;
     std::function<bool(const QString&)> openDocument_;
     std::vector<QIcon> flags_;
-    int sendKind_ = 0;
-    bool cancelFlag_ = false;
     int portNumber_ = 1;
     int deviceCount_ = 0;
     int aniTotal_ = 15;

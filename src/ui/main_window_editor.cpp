@@ -17,9 +17,9 @@
 #include "ui/name_form.h"
 #include "ui/new_time.h"
 #include "ui/time_form.h"
+#include "ui/send_session.h"
 #include "ui/upgrade_form.h"
 #include "ui/virtual_cross_form.h"
-#include "ui/window_registry.h"
 #include "ui_tpform.h"
 
 #include <QApplication>
@@ -59,8 +59,7 @@ void Ttpform::connectEditor() {
     // The animation button opens the animation chooser (a mouse press is
     // caught by the chooser itself; the keyboard comes here).
     connect(ui_->btn1, &QPushButton::clicked, this, [this] {
-        if (auto* chooser = WindowRegistry::find<TfrmAnimationFlash>(u"frmAnimationFlash"))
-            chooser->openModal();
+        windows_.animationChooser->openModal();
     });
     connect(ui_->btn2, &QPushButton::clicked, this, [this] { kindButton(mbtime); });
     connect(ui_->btn3, &QPushButton::clicked, this, [this] { kindButton(mbdate); });
@@ -213,8 +212,8 @@ void Ttpform::connectEditor() {
     connect(ui_->N2, &QAction::triggered, ui_->TimeMenu, &QAction::trigger);
     connect(ui_->VirtualCross1, &QAction::triggered, this, &Ttpform::showVirtualCrosses);
     connect(ui_->UPGRADE1, &QAction::triggered, this, [this] {
-        if (auto* upgrade = WindowRegistry::find<TfrmUpgrade>(u"frmUpgrade"); upgrade && !jobs_->busy())
-            upgrade->exec();
+        if (!jobs_->busy())
+            windows_.upgrade->exec();
     });
     connect(ui_->button2, &QPushButton::clicked, this, &Ttpform::button2Click);
     connect(ui_->btnVirtual, &QPushButton::clicked, this, &Ttpform::useVirtualCross);
@@ -284,16 +283,11 @@ bool Ttpform::DelFive(bool forced) { return emptyProgram(ProgramKind::Normal, fo
 bool Ttpform::DelSix(bool forced) { return emptyProgram(ProgramKind::OnDuty, forced); }
 
 QString Ttpform::scheduleSnapshot(ProgramKind kind, bool rebuild) {
-    if (kind == ProgramKind::OnDuty) {
-        auto* days = WindowRegistry::find<TnewTime>(u"newTime");
-        return days ? days->days().snapshot() : QString();
-    }
-    auto* hours = WindowRegistry::find<TtimeForm>(u"timeForm");
-    if (!hours)
-        return {};
+    if (kind == ProgramKind::OnDuty)
+        return windows_.days->days().snapshot();
     if (rebuild)
-        hours->FormShow();
-    return hours->schedule().snapshot();
+        windows_.hours->FormShow();
+    return windows_.hours->schedule().snapshot();
 }
 
 bool Ttpform::saveThroughDialog(ProgramKind kind, bool rebuildSchedule) {
@@ -347,10 +341,7 @@ void Ttpform::btn12Click() { startProgram(ProgramKind::OnDuty); }
 void Ttpform::btn13Click() {
     if (previewPlayer().autoplay())
         return;
-    auto* ask = WindowRegistry::find<TfrmAskOpen>(u"frmAskOpen");
-    if (!ask)
-        return;
-    const ProgramKind kind = ask->choose();
+    const ProgramKind kind = windows_.askOpen->choose();
     if (kind == ProgramKind::None)
         return;
     if (!selectAtStartOfWork())
@@ -416,22 +407,18 @@ void Ttpform::Open1Click() {
 }
 
 void Ttpform::showVirtualCrosses() {
-    if (auto* window = WindowRegistry::find<TfrmVirtualCross>(u"frmVirtualCross")) {
-        window->show();
-        window->raise();
-    }
+    windows_.virtualCrosses->show();
+    windows_.virtualCrosses->raise();
 }
 
 void Ttpform::Set1Click() {
-    if (auto* names = WindowRegistry::find<TnameForm>(u"nameForm"))
-        names->exec();
+    windows_.animationNames->exec();
 }
 
 void Ttpform::button2Click() {
     if (!kindButtonsEnabled_)
         return;
-    if (auto* types = WindowRegistry::find<TfiletypeForm>(u"filetypeForm"))
-        types->exec();
+    windows_.itemTypes->exec();
 }
 
 QString Ttpform::kindName(int code) const {
@@ -446,8 +433,8 @@ QString Ttpform::kindName(int code) const {
     case kind::Temperature: entry = 5; break;
     default: break;
     }
-    if (auto* types = WindowRegistry::find<TfiletypeForm>(u"filetypeForm"))
-        return types->kindLabel(entry);
+    if (windows_.itemTypes)
+        return windows_.itemTypes->kindLabel(entry);
     static const char* const defaults[] = {"Texte", "Text2", "Animation", "Date", "Heure", "Temperature"};
     return QString::fromLatin1(defaults[entry]);
 }
@@ -638,9 +625,7 @@ void Ttpform::editDateWindow(ProgramKind list) {
     ProgramTable& t = editor_.table(list);
     if (row < 0 || row >= t.count)
         return;
-    auto* dialog = WindowRegistry::find<TFDTsel>(u"FDTsel");
-    if (!dialog)
-        return;
+    TFDTsel* dialog = windows_.dateWindow;
     dialog->prepare(t.items[size_t(row)].caption, windowStart(editor_.windows, row), windowEnd(editor_.windows, row));
     dialog->exec();
     switch (dialog->outcome()) {
@@ -690,7 +675,7 @@ void Ttpform::renderEditedItem() {
     ProgramItem* it = editedItem(editor_);
     if (!it || !kind::isText(it->nameint) || it->dirstr.isEmpty())
         return;
-    const RenderedText rendered = renderItemText(*it, selection_.nonLdFlag);
+    const RenderedText rendered = renderItemText(*it, session_->selection().nonLdFlag);
     it->datastring = rendered.text;
     QString error;
     if (!writeTextItemBitmaps(it->dirstr, rendered, &error))

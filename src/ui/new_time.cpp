@@ -1,7 +1,7 @@
 #include "ui/new_time.h"
 
 #include "settings/ini_file.h"
-#include "ui/main_window.h"
+#include "ui/send_session.h"
 #include "ui/widgets/value_picker.h"
 #include "ui/window_registry.h"
 #include "ui_new_time.h"
@@ -13,11 +13,10 @@
 
 namespace lc {
 
-TnewTime::TnewTime(Ttpform* main, const DataHome& home)
-    : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::TnewTime>()) {
+TnewTime::TnewTime(QWidget* parent, SendSession& session, const DataHome& home)
+    : ScheduleDialog(parent, session, home), ui_(std::make_unique<Ui::TnewTime>()) {
     ui_->setupUi(this);
     WindowRegistry::add(this);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     for (int j = 1; j <= 12; ++j) {
         timeField(j)->installEventFilter(this);
         connect(timeField(j), &QLineEdit::textEdited, this, [this, j](const QString& t) { pickTime(j, t); });
@@ -85,11 +84,11 @@ void TnewTime::FormShow() {
     // Dates read before a bad one are shown; the rest keeps the dialog's values.
     setDays(d);
     if (!ok) {
+        shownUnconfirmed();
         showMessage(failure);
         return;
     }
-    snapshot_ = days().snapshot();
-    notValidated_ = true;
+    loaded(days().snapshot());
 }
 
 void TnewTime::showEvent(QShowEvent* event) {
@@ -112,35 +111,31 @@ void TnewTime::dateChosen(int i, QDate date) {
 
 void TnewTime::Valider() {
     const SpecialDays d = days();
-    timeness_ = d.Timeness();
-    IniFile ini = home_.settings().open();
-    d.writeSettings(ini);
-    snapshot_ = d.snapshot();
-    notValidated_ = false;
-    main_->setSendKind(0);
-    close();
+    if (!store(d.invalidField(), [&](IniFile& ini) { return d.writeSettings(ini); }))
+        return;
+    session_.setSendKind(0);
+    confirmed(d.snapshot());
 }
 
-void TnewTime::Writeini(const QString& snap) {
+bool TnewTime::Writeini(const QString& snap, QString* error) {
     SpecialDays d = days();
     QString failure;
+    // A snapshot without dates (an older program file's) changes nothing.
     if (!snap.contains(u'-'))
-        return;
+        return true;
     const bool ok = d.loadSnapshot(snap, &failure);
     setDays(d);
     if (!ok) {
         showMessage(failure);
-        return;
+        return true;
     }
     IniFile ini = home_.settings().open();
-    d.writeSettings(ini);
-}
-
-void TnewTime::closeEvent(QCloseEvent* event) {
-    lastClosed_ = snapshot_;
-    if (notValidated_)
-        main_->abandonSend();
-    QDialog::closeEvent(event);
+    if (!d.writeSettings(ini)) {
+        if (error)
+            *error = QStringLiteral("the special days could not be written to %1").arg(home_.settingsPath());
+        return false;
+    }
+    return true;
 }
 
 bool TnewTime::eventFilter(QObject* watched, QEvent* event) {

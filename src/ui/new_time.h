@@ -1,9 +1,8 @@
 #pragma once
 
 #include "schedule/special_days.h"
-#include "settings/data_home.h"
+#include "ui/schedule_dialog.h"
 
-#include <QDialog>
 #include <memory>
 
 class QLineEdit;
@@ -16,15 +15,13 @@ class TnewTime;
 
 namespace lc {
 
-class Ttpform;
-
 // The special-days dialog: three on-duty periods, each from a start date
 // and time to an end date and time, or unused.
-class TnewTime : public QDialog {
+class TnewTime : public ScheduleDialog {
     Q_OBJECT
 
 public:
-    TnewTime(Ttpform* main, const DataHome& home);
+    TnewTime(QWidget* parent, SendSession& session, const DataHome& home);
     ~TnewTime() override;
 
     Ui::TnewTime* form() const { return ui_.get(); }
@@ -42,19 +39,17 @@ public:
     void pickTime(int j, const QString& text);
     // Picker i's drop-down closed with a new date.
     void dateChosen(int i, QDate date);
+    // "Valider": stores the periods and closes; periods that cannot be
+    // stored are said and the dialog stays.
     void Valider();
-    // Loads a special-days snapshot into the dialog and the settings.
-    void Writeini(const QString& snapshot);
-
-    QString snapshot() const { return snapshot_; }
-    QString lastClosedSnapshot() const { return lastClosed_; }
-    QString Timeness() const { return timeness_; }
+    // Loads a special-days snapshot into the dialog and the settings; false,
+    // with *error, when it cannot be written.
+    bool Writeini(const QString& snapshot, QString* error = nullptr);
     // Today's date for the "past dates become today" rule (tests set it).
     void setToday(QDate today) { today_ = today; }
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -62,13 +57,7 @@ private:
     void showMessage(const QString& text);
     QDate today() const { return today_.isValid() ? today_ : QDate::currentDate(); }
 
-    Ttpform* main_;
-    DataHome home_;
     std::unique_ptr<Ui::TnewTime> ui_;
-    QString snapshot_;
-    QString lastClosed_;
-    QString timeness_;
-    bool notValidated_ = false;
     bool updating_ = false;
     QDate today_;
 };

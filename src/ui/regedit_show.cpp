@@ -1,16 +1,15 @@
 #include "ui/regedit_show.h"
 
 #include "device/device_list.h"
-#include "ui/main_window.h"
+#include "ui/send_session.h"
 #include "ui/window_registry.h"
 #include "ui_regedit_show.h"
 
-#include <QCloseEvent>
 
 namespace lc {
 
-TFRegeditShow::TFRegeditShow(Ttpform* main, const DataHome& home)
-    : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::TFRegeditShow>()) {
+TFRegeditShow::TFRegeditShow(QWidget* parent, SendSession& session, const DataHome& home)
+    : QDialog(parent), session_(session), home_(home), ui_(std::make_unique<Ui::TFRegeditShow>()) {
     ui_->setupUi(this);
     WindowRegistry::add(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -81,7 +80,7 @@ void TFRegeditShow::ok() {
     const DeviceList list(home_.root());
     for (const auto& e : model_.entries())
         list.setUsing(e.serial, e.checked);
-    main_->applySelection(model_.confirm(ui_->rg1->itemIndex() == 0));
+    session_.applySelection(model_.confirm(ui_->rg1->itemIndex() == 0));
     accept();
 }
 
@@ -92,12 +91,12 @@ void TFRegeditShow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void TFRegeditShow::closeEvent(QCloseEvent* event) {
+void TFRegeditShow::done(int result) {
     if (armed_) {
         armed_ = false;
         cancelled_ = true;
     }
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 }  // namespace lc

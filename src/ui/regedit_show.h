@@ -12,7 +12,7 @@ class TFRegeditShow;
 
 namespace lc {
 
-class Ttpform;
+class SendSession;
 
 // The selection window: which crosses the next sends go to, and whether
 // several crosses of one style are synchronised.
@@ -20,7 +20,7 @@ class TFRegeditShow : public QDialog {
     Q_OBJECT
 
 public:
-    TFRegeditShow(Ttpform* main, const DataHome& home);
+    TFRegeditShow(QWidget* parent, SendSession& session, const DataHome& home);
     ~TFRegeditShow() override;
 
     Ui::TFRegeditShow* form() const { return ui_.get(); }
@@ -30,18 +30,19 @@ public:
     const SelectionModel& model() const { return model_; }
     // A click on entry i's box.
     void toggleEntry(int i);
-    // "OK": stores the choice in the device files and the main window.
+    // "OK": stores the choice in the device files and the send session.
     void ok();
     bool cancelled() const { return cancelled_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // Every way of closing comes here: without OK, the send that opened the window stops.
+    void done(int result) override;
 
 private:
     void refresh();
 
-    Ttpform* main_;
+    SendSession& session_;
     DataHome home_;
     std::unique_ptr<Ui::TFRegeditShow> ui_;
     SelectionModel model_;

@@ -2,7 +2,7 @@
 
 #include "i18n/messages.h"
 #include "settings/ini_file.h"
-#include "ui/main_window.h"
+#include "ui/send_session.h"
 #include "ui/widgets/value_picker.h"
 #include "ui/window_registry.h"
 #include "ui_time_form.h"
@@ -14,11 +14,10 @@
 
 namespace lc {
 
-TtimeForm::TtimeForm(Ttpform* main, const DataHome& home)
-    : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::TtimeForm>()) {
+TtimeForm::TtimeForm(QWidget* parent, SendSession& session, const DataHome& home)
+    : ScheduleDialog(parent, session, home), ui_(std::make_unique<Ui::TtimeForm>()) {
     ui_->setupUi(this);
     WindowRegistry::add(this);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     for (int n = 1; n <= 60; ++n) {
         QLineEdit* f = timeField(n);
         f->installEventFilter(this);
@@ -81,8 +80,7 @@ void TtimeForm::applyEnabling() {
 
 void TtimeForm::FormShow() {
     setSchedule(WeeklySchedule::fromSettings(home_.settings().open()));
-    snapshot_ = schedule().snapshot();
-    notValidated_ = true;
+    loaded(schedule().snapshot());
 }
 
 void TtimeForm::showEvent(QShowEvent* event) {
@@ -104,33 +102,27 @@ void TtimeForm::pickValue(int number, int value) {
 
 void TtimeForm::Valider() {
     const WeeklySchedule s = schedule();
-    timeness_ = s.Timeness();
-    timeStop_ = s.TimeStop();
-    timeStart_ = s.TimeStart();
-    IniFile ini = home_.settings().open();
-    s.writeSettings(ini);
-    snapshot_ = s.snapshot();
-    notValidated_ = false;
-    close();
-    if (main_->sendKind() == 3)
+    if (!store(s.invalidField(), [&](IniFile& ini) { return s.writeSettings(ini); }))
+        return;
+    confirmed(s.snapshot());
+    if (session_.sendKind() == 3)
         emit sendRequested();
-    main_->setSendKind(0);
+    session_.setSendKind(0);
 }
 
-void TtimeForm::Writeini(const QString& snap) {
+bool TtimeForm::Writeini(const QString& snap, QString* error) {
     WeeklySchedule s = schedule();
+    // A snapshot too short to read (an older program file's) changes nothing.
     if (!s.loadSnapshot(snap))
-        return;
+        return true;
     setSchedule(s);
     IniFile ini = home_.settings().open();
-    s.writeSettings(ini);
-}
-
-void TtimeForm::closeEvent(QCloseEvent* event) {
-    lastClosed_ = snapshot_;
-    if (notValidated_)
-        main_->abandonSend();
-    QDialog::closeEvent(event);
+    if (!s.writeSettings(ini)) {
+        if (error)
+            *error = QStringLiteral("the opening hours could not be written to %1").arg(home_.settingsPath());
+        return false;
+    }
+    return true;
 }
 
 int TtimeForm::fieldNumberOf(QObject* o) const {

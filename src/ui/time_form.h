@@ -1,9 +1,8 @@
 #pragma once
 
 #include "schedule/opening_hours.h"
-#include "settings/data_home.h"
+#include "ui/schedule_dialog.h"
 
-#include <QDialog>
 #include <memory>
 
 class QLineEdit;
@@ -15,15 +14,13 @@ class TtimeForm;
 
 namespace lc {
 
-class Ttpform;
-
 // The opening-hours dialog: seven days of two periods or non-stop, and the
 // switch-off line. Values come only from the pickers.
-class TtimeForm : public QDialog {
+class TtimeForm : public ScheduleDialog {
     Q_OBJECT
 
 public:
-    TtimeForm(Ttpform* main, const DataHome& home);
+    TtimeForm(QWidget* parent, SendSession& session, const DataHome& home);
     ~TtimeForm() override;
 
     Ui::TtimeForm* form() const { return ui_.get(); }
@@ -41,18 +38,13 @@ public:
     // A picked value for a field: the cascade for fields 1–56, the switch
     // line's rules for 57–60.
     void pickValue(int number, int value);
-    // "Valider".
+    // "Valider": stores the schedule, closes, and starts the send of
+    // "WORKING HOURS CONTROL"; a schedule that cannot be stored is said and
+    // the dialog stays.
     void Valider();
-    // Loads a weekly snapshot into the fields and the settings.
-    void Writeini(const QString& snapshot);
-
-    QString snapshot() const { return snapshot_; }
-    QString lastClosedSnapshot() const { return lastClosed_; }
-    bool notValidated() const { return notValidated_; }
-    // The payload "Valider" built for the next send.
-    QString Timeness() const { return timeness_; }
-    QString TimeStop() const { return timeStop_; }
-    QString TimeStart() const { return timeStart_; }
+    // Loads a weekly snapshot into the fields and the settings; false, with
+    // *error, when it cannot be written.
+    bool Writeini(const QString& snapshot, QString* error = nullptr);
 
 signals:
     // "Valider" after "WORKING HOURS CONTROL": the working-hours send starts.
@@ -60,20 +52,13 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyEnabling();
     int fieldNumberOf(QObject* o) const;
 
-    Ttpform* main_;
-    DataHome home_;
     std::unique_ptr<Ui::TtimeForm> ui_;
-    QString snapshot_;
-    QString lastClosed_;
-    bool notValidated_ = false;
-    QString timeness_, timeStop_, timeStart_;
 };
 
 }  // namespace lc

@@ -23,11 +23,6 @@ namespace {
 enum Column { kCross = 0, kVersion = 1, kUpgrade = 2 };
 
 // A message of the language file, or the designed text without one.
-QString text(QStringView key, const char* designed) {
-    const QString t = newMsg(key);
-    return t.isEmpty() ? QString::fromUtf8(designed) : t;
-}
-
 }  // namespace
 
 TfrmUpgrade::TfrmUpgrade(Ttpform* main, const DataHome& home)
@@ -43,7 +38,7 @@ TfrmUpgrade::TfrmUpgrade(Ttpform* main, const DataHome& home)
     connect(ui_->btnCancel, &QPushButton::clicked, this, [this] {
         if (running_) {
             main_->deviceJobs()->cancel();  // after the current block
-            ui_->lblStatus->setText(text(u"UpgradeStopping", "Stopping after the current block…"));
+            ui_->lblStatus->setText(newMsgOr(u"UpgradeStopping", "Stopping after the current block…"));
         } else {
             close();
         }
@@ -82,7 +77,7 @@ void TfrmUpgrade::enableButtons() {
     ui_->btn1->setEnabled(!running_ && ui_->lv1->topLevelItemCount() > 0);
     ui_->btn2->setEnabled(!running_ && versionRead_);
     ui_->btn3->setEnabled(!running_ && !ui_->Edit1->text().isEmpty());
-    ui_->btnCancel->setText(running_ ? text(u"UpgradeCancel", "Stop") : text(u"UpgradeClose", "Close"));
+    ui_->btnCancel->setText(running_ ? newMsgOr(u"UpgradeCancel", "Stop") : newMsgOr(u"UpgradeClose", "Close"));
 }
 
 void TfrmUpgrade::btn1Click() {
@@ -145,7 +140,7 @@ bool TfrmUpgrade::usePackage(const QString& path) {
     if (!ok) {
         ui_->Edit1->clear();
         enableButtons();
-        inform_(text(u"UpgradeRefused", "This package cannot be used: %1").arg(error));
+        inform_(newMsgOr(u"UpgradeRefused", "This package cannot be used: %1").arg(error));
         return false;
     }
     ui_->Edit1->setText(path);
@@ -198,24 +193,24 @@ void TfrmUpgrade::finished(const upgrade::LoadResult& result) {
     switch (result.ending) {
     case upgrade::Ending::FirmwareFailed:
         ui_->pb1->setValue(100);
-        message = text(u"UpgradeFailed", "UPGRADE FAILED. PLEASE TRY AGAIN!");
+        message = newMsgOr(u"UpgradeFailed", "UPGRADE FAILED. PLEASE TRY AGAIN!");
         break;
     case upgrade::Ending::AnimationFailed:
         ui_->pb1->setValue(100);
-        message = text(u"UpgradeAnimationFailed", "UPGRADE ANIMATION FAILED. PLEASE TRY AGAIN!");
+        message = newMsgOr(u"UpgradeAnimationFailed", "UPGRADE ANIMATION FAILED. PLEASE TRY AGAIN!");
         if (!result.error.isEmpty())
             message += u'\n' + result.error;
         break;
-    case upgrade::Ending::Cancelled: message = text(u"UpgradeStopped", "The upgrade was stopped."); break;
+    case upgrade::Ending::Cancelled: message = newMsgOr(u"UpgradeStopped", "The upgrade was stopped."); break;
     case upgrade::Ending::Latest:
-        message = text(u"UpgradeLatest", "THE CURRENT VERSION IS THE LATEST VERSION . ");
+        message = newMsgOr(u"UpgradeLatest", "THE CURRENT VERSION IS THE LATEST VERSION . ");
         break;
     case upgrade::Ending::Complete:
         ui_->pb1->setValue(100);
         // The program itself is updated only from a package's app/ folder.
         restart_ = package_.willUpdate && package_.hasApp;
-        message = restart_ ? text(u"UpgradeRestart", "TO TURN OFF THE SOFTWARE IN ORDER TO CONTINUE THE UPGRADE.")
-                           : text(u"UpgradeComplete", "THE UPGRADE IS COMPLETE!");
+        message = restart_ ? newMsgOr(u"UpgradeRestart", "TO TURN OFF THE SOFTWARE IN ORDER TO CONTINUE THE UPGRADE.")
+                           : newMsgOr(u"UpgradeComplete", "THE UPGRADE IS COMPLETE!");
         break;
     }
     ui_->lblStatus->setText(message);

@@ -3,9 +3,11 @@
 #include "i18n/messages.h"
 #include "settings/settings_keys.h"
 #include "sim/link_factory.h"
+#include "ui/bright_forms.h"
 #include "ui/device_job.h"
 #include "ui/main_window.h"
 #include "ui/preview_host.h"
+#include "ui/time_form.h"
 #include "ui/window_registry.h"
 #include "ui_virtual_cross_form.h"
 
@@ -21,15 +23,10 @@ namespace lc {
 
 namespace {
 
-QString text(QStringView key, const char* designed) {
-    const QString t = newMsg(key);
-    return t.isEmpty() ? QString::fromUtf8(designed) : t;
-}
-
 // A text of another window, as the language file translated it.
-QString captionOf(QStringView window, const char* control, const char* designed) {
-    if (QWidget* w = WindowRegistry::find(window))
-        if (auto* label = w->findChild<QLabel*>(QLatin1String(control)))
+QString captionOf(const QWidget* window, const char* control, const char* designed) {
+    if (window)
+        if (auto* label = window->findChild<QLabel*>(QLatin1String(control)))
             return label->text();
     return QString::fromUtf8(designed);
 }
@@ -103,23 +100,23 @@ void TfrmVirtualCross::refresh() {
 
 void TfrmVirtualCross::showCross(int index) {
     host_->player().stopAll();
-    ui_->btnPlay->setText(text(u"VirtualPlay", "Play the program"));
+    ui_->btnPlay->setText(newMsgOr(u"VirtualPlay", "Play the program"));
     if (index < 0) {
         view_ = CrossView{};
         return;
     }
     view_ = viewOfCross(*processVirtualCross(), tabs_->tabText(index).toLatin1());
     clockShownAt_ = monotonicMs();
-    const QString nothing = text(u"VirtualNothing", "nothing received");
+    const QString nothing = newMsgOr(u"VirtualNothing", "nothing received");
     tickClock();
     static const char* const words[][2] = {{"lbl7", "AUTO"}, {"lbl8", "LOW"}, {"lbl9", "NORMAL"}, {"lbl10", "STRONG"}};
     ui_->lblBright->setText(view_.brightness < 0 ? nothing
-                                                 : captionOf(u"frmNewBright", words[view_.brightness][0],
+                                                 : captionOf(main_->windows().brightness, words[view_.brightness][0],
                                                              words[view_.brightness][1]));
     ui_->lblFirmware->setText(view_.firmware.isEmpty() ? nothing : view_.firmware);
     QStringList days;
     for (int d = 1; d <= 7; ++d)
-        days << captionOf(u"timeForm", QStringLiteral("Label%1").arg(d).toLatin1().constData(), "").left(3);
+        days << captionOf(main_->windows().hours, QStringLiteral("Label%1").arg(d).toLatin1().constData(), "").left(3);
     ui_->wgtHours->setDayNames(days);
     std::array<std::vector<WeekChart::Period>, 7> week;
     for (int d = 0; d < 7; ++d)
@@ -127,10 +124,10 @@ void TfrmVirtualCross::showCross(int index) {
             week[size_t(d)].push_back({p.from, p.to});
     ui_->wgtHours->setWeek(week, view_.hasWeek);
     ui_->wgtHours->setSwitchOff(view_.switchOff);
-    ui_->lblSwitch->setText(view_.switchOff ? text(u"VirtualSwitchOff", "Switched off from %1 to %2")
+    ui_->lblSwitch->setText(view_.switchOff ? newMsgOr(u"VirtualSwitchOff", "Switched off from %1 to %2")
                                                   .arg(view_.switchOff->first.toString(QStringLiteral("HH:mm")),
                                                        view_.switchOff->second.toString(QStringLiteral("HH:mm")))
-                                            : text(u"VirtualNoSwitchOff", "Never switched off"));
+                                            : newMsgOr(u"VirtualNoSwitchOff", "Never switched off"));
     ui_->lstSpecial->clear();
     for (const CrossView::SpecialPeriod& p : view_.special)
         ui_->lstSpecial->addItem(QStringLiteral("%1 – %2").arg(p.from.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
@@ -142,17 +139,17 @@ void TfrmVirtualCross::showCross(int index) {
         for (const CrossView::Item& i : items) {
             QString what = i.what;
             if (what == QLatin1String("text"))
-                what = text(u"VirtualText", "text");
+                what = newMsgOr(u"VirtualText", "text");
             else if (what == QLatin1String("date"))
-                what = text(u"VirtualDate", "date");
+                what = newMsgOr(u"VirtualDate", "date");
             else if (what == QLatin1String("time"))
-                what = text(u"VirtualTime", "time");
+                what = newMsgOr(u"VirtualTime", "time");
             else if (what == QLatin1String("temperature"))
-                what = text(u"VirtualTemperature", "temperature");
+                what = newMsgOr(u"VirtualTemperature", "temperature");
             else
-                what = text(u"VirtualAnimation", "animation %1").arg(what.section(u' ', 1));
+                what = newMsgOr(u"VirtualAnimation", "animation %1").arg(what.section(u' ', 1));
             ui_->lstProgram->addItem(QStringLiteral("%1: %2%3").arg(i.number).arg(what,
-                                     i.played ? QString() : QStringLiteral(" (") + text(u"VirtualNotPlayed", "not played") + u')'));
+                                     i.played ? QString() : QStringLiteral(" (") + newMsgOr(u"VirtualNotPlayed", "not played") + u')'));
         }
     };
     listItems(view_.normal);
@@ -160,7 +157,7 @@ void TfrmVirtualCross::showCross(int index) {
     // no normal program came, below its heading.
     playedFirstRow_ = view_.normal.empty() && !view_.onDuty.empty() ? 1 : 0;
     if (!view_.onDuty.empty()) {
-        ui_->lstProgram->addItem(text(u"VirtualOnDuty", "On duty:"));
+        ui_->lstProgram->addItem(newMsgOr(u"VirtualOnDuty", "On duty:"));
         listItems(view_.onDuty);
     }
     if (view_.normal.empty() && view_.onDuty.empty())
@@ -185,7 +182,7 @@ void TfrmVirtualCross::showCross(int index) {
 
 void TfrmVirtualCross::tickClock() {
     if (!view_.clock.isValid()) {
-        ui_->lblClock->setText(text(u"VirtualNothing", "nothing received"));
+        ui_->lblClock->setText(newMsgOr(u"VirtualNothing", "nothing received"));
         return;
     }
     // The cross's clock runs on from the time it was set to.
@@ -199,10 +196,10 @@ void TfrmVirtualCross::togglePlay() {
     PreviewPlayer& player = host_->player();
     if (player.autoplay()) {
         player.stopProgram();
-        ui_->btnPlay->setText(text(u"VirtualPlay", "Play the program"));
+        ui_->btnPlay->setText(newMsgOr(u"VirtualPlay", "Play the program"));
     } else if (!player.items().empty()) {
         player.startProgram();
-        ui_->btnPlay->setText(text(u"VirtualStop", "Stop"));
+        ui_->btnPlay->setText(newMsgOr(u"VirtualStop", "Stop"));
     }
     paintCross();
 }

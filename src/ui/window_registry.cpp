@@ -22,13 +22,6 @@ QList<QWidget*> WindowRegistry::windows() {
     return out;
 }
 
-QWidget* WindowRegistry::find(QStringView objectName) {
-    for (const auto& w : registry())
-        if (w && w->objectName() == objectName)
-            return w;
-    return nullptr;
-}
-
 void WindowRegistry::clear() { registry().clear(); }
 
 }  // namespace lc

@@ -6,17 +6,14 @@
 
 namespace lc {
 
-// Every window of the program in creation order, for the translator and the
-// template dump. Windows add themselves when they are made.
+// Every window of the program in creation order, for the translator's walk
+// and the template dump, and for nothing else: windows that work with each
+// other get typed references from AppShell. Windows add themselves when they
+// are made.
 class WindowRegistry {
 public:
     static void add(QWidget* window);
     static QList<QWidget*> windows();
-    static QWidget* find(QStringView objectName);
-    template <class T>
-    static T* find(QStringView objectName) {
-        return qobject_cast<T*>(find(objectName));
-    }
     static void clear();
 };
 

@@ -361,3 +361,138 @@ TEST(Cli, DevicesHistoryAndHelpAsInTheWindow) {
     EXPECT_EQ(ctl({"help", "nonsense"}).code, 2);
     EXPECT_TRUE(ctl({"--version"}).out.startsWith("ledcrossctl 5."));
 }
+
+namespace {
+
+// The on-duty periods of a home: three rows far in the future.
+void writeSpecialDays(TempHome& home) {
+    lc::IniFile ini(home.file("davavazo.ini"));
+    for (int i = 1; i <= 6; ++i)
+        ini.writeString(u"time", QStringLiteral("SpecialTimeYear%1").arg(i), QStringLiteral("0%1-01-2099").arg(i));
+}
+
+QJsonObject crossState(const TempHome& home, const QString& serial) {
+    QFile f(home.file("virtual-cross/state.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QJsonValue v : QJsonDocument::fromJson(f.readAll()).object()["crosses"].toArray())
+        if (v.toObject()["serial"].toString() == serial)
+            return v.toObject();
+    return {};
+}
+
+qint64 newestSend(const TempHome& home) {
+    const QJsonArray rows = QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
+    return rows.isEmpty() ? -1 : rows[0].toObject()["Bianhao"].toInteger();
+}
+
+}  // namespace
+
+TEST(Cli, AnOnDutySendKeepsItsCopyForTheCrossFamily) {
+    TempHome home(true);
+    home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
+    writeSpecialDays(home);
+    home.write("duty.json", R"({"items":[{"name":1},{"name":139}]})");
+    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("duty.json"), "-o", home.file("d.db"), "--on-duty"}).code, 0);
+    const CtlResult sent = ctl({"--home", home.path(), "--port", "virtual", "send", "--on-duty", "--to", "LD010-0006", home.file("d.db")});
+    ASSERT_EQ(sent.code, 0) << sent.err.data();
+    const QString copy = home.file(QStringLiteral("temp/%1.db").arg(newestSend(home)));
+    const QJsonArray items = QJsonDocument::fromJson(ctl({"program", "show", copy}).out).object()["items"].toArray();
+    ASSERT_EQ(items.size(), 2);
+    // An LD cross is of family 2: a preview of the copy plays what the cross got.
+    for (const QJsonValue item : items)
+        EXPECT_EQ(item.toObject()["GB_HDID"].toInt(), 2);
+}
+
+TEST(Cli, ResendingAProgramPutsItsRecordedSettingsBack) {
+    TempHome home(true);
+    home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
+    home.write("in.json", R"({"items":[{"name":138}]})");
+    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+    ASSERT_EQ(ctl({"--home", home.path(), "--port", "virtual", "send", "--to", "LD010-0006", home.file("p.db")}).code, 0);
+    const QString id = QString::number(newestSend(home));
+    // The hours change after the send; resending it brings the recorded ones back.
+    ASSERT_EQ(ctl({"--home", home.path(), "settings", "set", "time", "starth1.1", "11"}).code, 0);
+    const CtlResult again = ctl({"--home", home.path(), "--port", "virtual", "history", "resend", id});
+    ASSERT_EQ(again.code, 0) << again.err.data();
+    EXPECT_EQ(ctl({"--home", home.path(), "settings", "get", "time", "starth1.1"}).out.trimmed(), "09");
+    // The next hours send carries them.
+    ASSERT_EQ(ctl({"--home", home.path(), "--port", "virtual", "hours", "--to", "LD010-0006"}).code, 0);
+    EXPECT_TRUE(crossState(home, "LD010-0006")["weeklyHours"].toString().startsWith("0900"));
+}
+
+TEST(Cli, ScheduleFieldsGoOutAsTwoDigitsOrAreRefusedByName) {
+    // A one-character value is padded; anything else names its field, and nothing goes out.
+    const struct {
+        const char* key;
+        const char* value;
+        bool onDuty;
+        const char* refusal;  // nullptr: sent
+    } cases[] = {
+        {"SpecialTime1", "7", true, nullptr},
+        {"starth1.1", "7", false, nullptr},
+        {"SpecialTime3", "ab", true, "SpecialTime3"},
+        {"starth1.1", "123", false, "starth1.1"},
+        {"endm3.2", "", false, "endm3.2"},
+    };
+    for (const auto& c : cases) {
+        TempHome home(true);
+        home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
+        writeSpecialDays(home);
+        lc::IniFile(home.file("davavazo.ini")).writeString(u"time", QString::fromLatin1(c.key), QString::fromLatin1(c.value));
+        home.write("in.json", R"({"items":[{"name":139}]})");
+        QStringList build{"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")};
+        QStringList send{"--home", home.path(), "--port", "virtual", "send", "--to", "LD010-0006"};
+        if (c.onDuty) {
+            build << "--on-duty";
+            send << "--on-duty";
+        }
+        const CtlResult built = ctl(build);
+        if (c.refusal) {
+            // Neither a program file nor a send carries the field.
+            EXPECT_EQ(built.code, 2) << c.key;
+            EXPECT_TRUE(built.err.contains(c.refusal)) << built.err.data();
+            const CtlResult hours = ctl({"--home", home.path(), "--port", "virtual", "hours", "--to", "LD010-0006"});
+            if (!c.onDuty) {
+                EXPECT_EQ(hours.code, 2) << c.key;
+                EXPECT_TRUE(hours.err.contains(c.refusal)) << hours.err.data();
+                EXPECT_FALSE(QFile::exists(home.file("virtual-cross/state.json"))) << c.key;
+            }
+            continue;
+        }
+        ASSERT_EQ(built.code, 0) << built.err.data();
+        const CtlResult sent = ctl(send << home.file("p.db"));
+        ASSERT_EQ(sent.code, 0) << c.key << sent.err.data();
+        const QJsonObject cross = crossState(home, "LD010-0006");
+        if (c.onDuty) {
+            EXPECT_EQ(cross["specialDays"].toString().left(12), "209901010700") << c.key;
+        } else {
+            EXPECT_TRUE(cross["weeklyHours"].toString().startsWith("0700")) << c.key;
+        }
+        const QJsonObject shown = QJsonDocument::fromJson(
+            ctl({"--home", home.path(), "history", "show", QString::number(newestSend(home))}).out).object();
+        EXPECT_EQ(shown[c.onDuty ? "special" : "weekly"].toString().size(), c.onDuty ? 87 : 128) << c.key;
+    }
+}
+
+TEST(Cli, ProgramBuildStoresTextItemsAsTheEditorDoes) {
+    TempHome home(true);
+    const QString wide = QString("Pharmacie de garde ").repeated(10).trimmed();
+    home.write("in.json", QStringLiteral(R"({"items":[{"name":141,"text":"   "},{"name":138},
+                          {"name":141,"text":"%1"}]})").arg(wide).toUtf8());
+    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+    const QJsonArray items =
+        QJsonDocument::fromJson(ctl({"program", "show", home.file("p.db")}).out).object()["items"].toArray();
+    ASSERT_EQ(items.size(), 3);
+    // A text of spaces is kept as the editor keeps it.
+    EXPECT_EQ(items[0].toObject()["text"].toString(), "NULL");
+    // A text too wide for the crosses keeps what its pictures show.
+    const QString kept = items[2].toObject()["text"].toString();
+    EXPECT_LT(kept.size(), wide.size());
+    EXPECT_TRUE(wide.startsWith(kept));
+    EXPECT_GT(kept.size(), 10);
+    // Text items are numbered one after the other; each keeps the program's count.
+    EXPECT_EQ(items[0].toObject()["outmode"].toInt(), 1);
+    EXPECT_EQ(items[2].toObject()["outmode"].toInt(), 1);
+    EXPECT_NE(items[0].toObject()["dirtext"].toString(), items[2].toObject()["dirtext"].toString());
+}

@@ -1,6 +1,5 @@
 #include "device/frames.h"
 #include "device/protocol.h"
-#include "i18n/messages.h"
 #include "support/qt_print.h"
 #include "support/scripted_transport.h"
 
@@ -19,10 +18,6 @@ struct Rig {
     ScriptedTransport port{clock};
     RecordingReporter report;
     Protocol protocol{port, clock, &report};
-    Rig() {
-        Messages::instance().setMessage("SendingOk", "ok");
-        Messages::instance().setMessage("AnswerError", "no answer");
-    }
 };
 
 const QByteArray kBody = frames::commandBody("LD010-0006", 0xE0, QByteArray::fromHex("0101"));
@@ -39,8 +34,7 @@ TEST(Protocol, CommandExchangeWritesTheFrameAfterTheSettleAndEndsOnTheAnswer) {
     // The exchange ends when the answer is judged, not after the 5 s window.
     EXPECT_EQ(r.clock.nowMs(), 240);
     EXPECT_EQ(r.port.events.back().kind, Ev::Close);
-    EXPECT_EQ(r.report.statuses, QStringList{"ok"});
-    EXPECT_EQ(r.report.colours.back(), StatusColour::Green);
+    EXPECT_EQ(r.report.statuses, std::vector<ExchangeStatus>{ExchangeStatus::Accepted});
     EXPECT_EQ(r.report.failurePanels, 0);
 }
 
@@ -64,8 +58,7 @@ TEST(Protocol, AnswerRules) {
         EXPECT_EQ(r.protocol.SendCommand(kBody), c.accepted) << c.answer;
         EXPECT_EQ(r.clock.nowMs(), c.endsAt) << c.answer;
         if (!c.accepted) {
-            EXPECT_EQ(r.report.statuses.back(), "no answer");
-            EXPECT_EQ(r.report.colours.back(), StatusColour::Red);
+            EXPECT_EQ(r.report.statuses.back(), ExchangeStatus::Refused);
             EXPECT_EQ(r.report.failurePanels, 1);
         }
     }

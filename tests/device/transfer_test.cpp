@@ -1,6 +1,5 @@
 #include "device/frames.h"
 #include "device/transfer.h"
-#include "i18n/messages.h"
 #include "render/bmp_io.h"
 #include "sim/virtual_cross.h"
 #include "sim/virtual_transport.h"
@@ -278,7 +277,7 @@ TEST(Transfer, ALateAnswerNeverAcknowledgesALaterRecord) {
     QByteArray first = QByteArray("LD010-0006\x01", 11), second = QByteArray("LD010-0006\x02", 11);
     EXPECT_EQ(port.written().count(first), 5);
     EXPECT_EQ(port.written().count(second), 0);
-    EXPECT_EQ(report.statuses.last(), msg(u"AnswerError"));
+    EXPECT_EQ(report.statuses.back(), ExchangeStatus::Refused);
     // Each retry waited for the late answer to pass before it was written.
     std::vector<qint64> writes;
     for (const auto& e : port.events)

@@ -70,8 +70,14 @@ struct Fixture {
 
 struct Sink : ScheduleSink {
     QStringList weekly, special;
-    void loadWeekly(const QString& s) override { weekly << s; }
-    void loadSpecial(const QString& s) override { special << s; }
+    bool loadWeekly(const QString& s, QString*) override {
+        weekly << s;
+        return true;
+    }
+    bool loadSpecial(const QString& s, QString*) override {
+        special << s;
+        return true;
+    }
 };
 
 }  // namespace

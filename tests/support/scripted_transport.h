@@ -134,15 +134,13 @@ private:
 
 // Records what a job reports.
 struct RecordingReporter : Reporter {
-    QStringList statuses;
-    std::vector<StatusColour> colours;
+    std::vector<ExchangeStatus> statuses;
+    QStringList notes;
     int failurePanels = 0;
     QStringList portErrors;
     std::vector<int> progressValues;
-    void status(const QString& text, StatusColour c) override {
-        statuses << text;
-        colours.push_back(c);
-    }
+    void status(ExchangeStatus s) override { statuses.push_back(s); }
+    void note(const QString& text) override { notes << text; }
     void failurePanel() override { ++failurePanels; }
     void portError(const QString& reason) override { portErrors << reason; }
     void progress(int p) override { progressValues.push_back(p); }

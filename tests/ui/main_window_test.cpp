@@ -6,6 +6,7 @@
 #include "ui/language_form.h"
 #include "ui/main_window.h"
 #include "ui/skin_form.h"
+#include "ui/bright_forms.h"
 #include "ui/window_registry.h"
 #include "ui_language_form.h"
 #include "ui_tpform.h"
@@ -68,9 +69,8 @@ TEST(MainWindow, TimersExistDisabledWithTheirIntervals) {
     TempHome home;
     Shell s(home);
     const std::pair<QTimer*, int> timers[] = {
-        {s.main()->Timer1, 50},      {s.main()->Timer2, 20},    {s.main()->tmrShowText, 50},
-        {s.main()->tmrtimeDraw, 1000}, {s.main()->Anim_tmr, 1000}, {s.main()->flashplay, 1000},
-        {s.main()->Timer3, 1000},
+        {s.main()->tmrShowText, 50}, {s.main()->tmrtimeDraw, 1000}, {s.main()->Anim_tmr, 1000},
+        {s.main()->flashplay, 1000},
     };
     for (auto [t, interval] : timers) {
         EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
@@ -266,8 +266,7 @@ TEST(MainWindow, FollowsTheDesktopsConventions) {
     test::shot(&files, "FRANCAIS-file-dialog");
     test::shot(s.main(), "FRANCAIS-main");
     // The product title once in a window's title as the desktop shows it.
-    QWidget* bright = WindowRegistry::find(u"brightform");
-    ASSERT_NE(bright, nullptr);
+    QWidget* bright = s.shell.brightForm();
     bright->show();
     QApplication::processEvents();
     const QString title = bright->windowHandle()->title();

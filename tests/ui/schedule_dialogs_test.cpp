@@ -7,6 +7,7 @@
 #include "sim/link_factory.h"
 #include "ui/main_window.h"
 #include "ui/new_time.h"
+#include "ui/send_session.h"
 #include "ui/time_form.h"
 #include "ui_bright_form.h"
 #include "ui_new_bright.h"
@@ -107,16 +108,18 @@ TEST(TimeForm, ValiderStoresAndStartsTheWorkingHoursSendOnlyFromTheMenu) {
     Shell s(home);
     TtimeForm* form = s.shell.timeForm();
     QSignalSpy send(form, &TtimeForm::sendRequested);
-    s.main()->setSendKind(3);
+    SendSession& session = s.main()->sendSession();
+    session.setSendKind(3);
     form->show();
     form->nonStopBox(2)->setChecked(true);
     form->form()->Button1->click();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(send.count(), 1);
-    EXPECT_EQ(s.main()->sendKind(), 0);
-    EXPECT_FALSE(s.main()->cancelFlag());
-    EXPECT_EQ(form->Timeness().mid(16, 16), "0000235923590000");
-    EXPECT_EQ(form->TimeStop(), "2400");
+    EXPECT_EQ(session.sendKind(), 0);
+    EXPECT_FALSE(session.cancelFlag());
+    const QString timeness = form->schedule().Timeness();
+    EXPECT_EQ(timeness.mid(16, 16), "0000235923590000");
+    EXPECT_EQ(form->schedule().TimeStop(), "2400");
     const IniFile ini(home.file("davavazo.ini"));
     EXPECT_EQ(ini.readString(u"time", u"non-stop2", {}), "1");
     EXPECT_EQ(ini.readString(u"time", u"starth1.1", {}), "09");
@@ -124,16 +127,25 @@ TEST(TimeForm, ValiderStoresAndStartsTheWorkingHoursSendOnlyFromTheMenu) {
     // The working-hours send went to the one cross of the list.
     s.main()->deviceJobs()->wait();
     QApplication::processEvents();
-    EXPECT_EQ(processVirtualCross()->state("LD010-0008").weeklyHours, form->Timeness().toLatin1());
+    EXPECT_EQ(processVirtualCross()->state("LD010-0008").weeklyHours, timeness.toLatin1());
     EXPECT_EQ(processVirtualCross()->state("LD010-0008").switchOff, "2400");
 
-    // Closing without "Valider" cancels a send in progress.
-    form->show();
-    s.main()->setSendKind(3);
-    form->close();
-    EXPECT_TRUE(s.main()->cancelFlag());
-    EXPECT_EQ(s.main()->sendKind(), 0);
-    EXPECT_EQ(send.count(), 1);
+    // Closing without "Valider" cancels a send in progress: the close
+    // button and Escape alike.
+    for (bool escape : {false, true}) {
+        session.beginChain();
+        form->show();
+        session.setSendKind(3);
+        if (escape)
+            QTest::keyClick(form, Qt::Key_Escape);
+        else
+            form->close();
+        EXPECT_FALSE(form->isVisible()) << escape;
+        EXPECT_TRUE(session.cancelFlag()) << escape;
+        EXPECT_EQ(session.sendKind(), 0) << escape;
+        EXPECT_EQ(send.count(), 1) << escape;
+    }
+    s.main()->deviceJobs()->wait();
 }
 
 TEST(NewTime, FirstUseShowsTheDateFormatAndValiderStoresReadableDates) {
@@ -177,7 +189,8 @@ TEST(NewTime, StartTimeCopiesToEndAndDatesPushForward) {
     EXPECT_EQ(form->datePicker(3)->date(), QDate(2027, 2, 10));
     EXPECT_FALSE(form->datePicker(5)->isEnabled());  // row 3 unused
     form->form()->Button1->click();
-    EXPECT_EQ(form->Timeness().mid(48, 12), form->Timeness().mid(60, 12));
+    const QString timeness = form->days().Timeness();
+    EXPECT_EQ(timeness.mid(48, 12), timeness.mid(60, 12));
 }
 
 TEST(QuickBrightness, HighlightsTheStoredChoiceStoresOnOkAndCancelsOnClose) {
@@ -189,12 +202,13 @@ TEST(QuickBrightness, HighlightsTheStoredChoiceStoresOnOkAndCancelsOnClose) {
     quick->show();
     EXPECT_EQ(quick->highlighted(), 0);  // no section: automatic
     quick->choose(3);
-    EXPECT_EQ(quick->command(), QByteArray("\xDC\x33\xFF\x27", 4));
+    EXPECT_EQ(quick->highlighted(), 3);
     QSignalSpy send(quick, &TfrmNewBright::sendRequested);
-    s.main()->setSendKind(2);
+    SendSession& session = s.main()->sendSession();
+    session.setSendKind(2);
     quick->form()->Button1->click();
     EXPECT_EQ(send.count(), 1);
-    EXPECT_EQ(s.main()->sendKind(), 0);
+    EXPECT_EQ(session.sendKind(), 0);
     const IniFile ini(home.file("davavazo.ini"));
     EXPECT_EQ(ini.readInteger(u"bright", u"brightauto", 0), 2);
     EXPECT_EQ(ini.readInteger(u"bright", u"bright", 0), 3);
@@ -204,12 +218,21 @@ TEST(QuickBrightness, HighlightsTheStoredChoiceStoresOnOkAndCancelsOnClose) {
     QApplication::processEvents();
     EXPECT_EQ(processVirtualCross()->state("LD010-0009").brightness, QByteArray::fromHex("DC33"));
 
-    // Closing without OK during a send cancels it; the chosen command stays.
-    quick->show();
-    EXPECT_EQ(quick->highlighted(), 3);
-    quick->choose(1);
-    quick->close();
-    EXPECT_TRUE(s.main()->cancelFlag());
-    EXPECT_EQ(quick->command(), QByteArray("\xDC\x31\xFF\x27", 4));
-    EXPECT_EQ(IniFile(home.file("davavazo.ini")).readInteger(u"bright", u"bright", 0), 3);
+    // Closing without OK during a send cancels it (the close button and
+    // Escape alike); the stored brightness stays.
+    for (bool escape : {false, true}) {
+        session.beginChain();
+        quick->show();
+        EXPECT_EQ(quick->highlighted(), 3);
+        quick->choose(1);
+        if (escape)
+            QTest::keyClick(quick, Qt::Key_Escape);
+        else
+            quick->close();
+        EXPECT_FALSE(quick->isVisible()) << escape;
+        EXPECT_TRUE(session.cancelFlag()) << escape;
+        EXPECT_EQ(quick->lastClosed().byte(), 35) << escape;
+        EXPECT_EQ(IniFile(home.file("davavazo.ini")).readInteger(u"bright", u"bright", 0), 3);
+    }
+    s.main()->deviceJobs()->wait();
 }

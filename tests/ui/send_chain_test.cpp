@@ -17,6 +17,7 @@
 #include "ui/main_window.h"
 #include "ui/new_time.h"
 #include "ui/regedit_show.h"
+#include "ui/send_session.h"
 #include "ui/time_form.h"
 #include "ui/virtual_cross_form.h"
 #include "ui_virtual_cross_form.h"
@@ -94,10 +95,12 @@ struct Fixture {
             return q == "Send?" ? answerSend : q == "Save?" ? answerSave : false;
         });
         main()->setInformer([this](const QString& m) { messages << m; });
-        EXPECT_TRUE(OpenNewDATA(home.file("Data1/HD"), "p.db", ProgramKind::Normal, main()->editor(), home.path(),
-                                Settings(home.file("davavazo.ini")), main(), &error));
+        EXPECT_TRUE(openProgram(openNewDataPath(home.file("Data1/HD"), "p.db"), OpenOperation::OpenNewDATA,
+                                ProgramKind::Normal, main()->editor(), home.path(), Settings(home.file("davavazo.ini")),
+                                main(), &error));
     }
     Ttpform* main() const { return shell->mainWindow(); }
+    SendSession& session() const { return main()->sendSession(); }
     void finish() {
         for (int i = 0; i < 400 && (main()->sendRunning() || QApplication::activeModalWidget()); ++i)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -136,7 +139,7 @@ TEST(SendChain, ProgramFromAFileGoesToTheChosenCrosses) {
     EXPECT_EQ(comm->statusText(), "Sent");
     EXPECT_TRUE(comm->statusIsGreen());
     EXPECT_TRUE(comm->closeAllowed());
-    EXPECT_EQ(f.main()->sendKind(), 0);
+    EXPECT_EQ(f.session().sendKind(), 0);
     for (const char* serial : {"LD010-0016", "LD010-0017"}) {
         const CrossState s = processVirtualCross()->state(serial);
         EXPECT_EQ(s.items.size(), 2u) << serial;
@@ -161,7 +164,7 @@ TEST(SendChain, NoToTheSendQuestionSendsNothing) {
     f.finish();
     EXPECT_EQ(f.questions.size(), 2);
     EXPECT_EQ(processVirtualCross()->startDisplayCount(), before);
-    EXPECT_EQ(f.main()->sendKind(), 0);
+    EXPECT_EQ(f.session().sendKind(), 0);
     EXPECT_FALSE(QFile::exists(f.home.file("history.db")) && HistoryStore(f.home.file("history.db")).list().size() > 0);
 }
 
@@ -173,7 +176,7 @@ TEST(SendChain, ClosingTheBrightnessDialogCancelsTheSend) {
     });
     f.main()->Button6Click();
     f.finish();
-    EXPECT_TRUE(f.main()->cancelFlag());
+    EXPECT_TRUE(f.session().cancelFlag());
     EXPECT_TRUE(f.questions.isEmpty());
     EXPECT_FALSE(f.main()->sendRunning());
 }
@@ -190,7 +193,7 @@ TEST(SendChain, StartOfWorkChoosesTheCrossesAndTheirAnimations) {
                           sel->ok();
                       }}});
     EXPECT_TRUE(f.main()->selectAtStartOfWork());
-    EXPECT_EQ(f.main()->selection().targets, (QStringList{"LD010-0016", "LD010-0017"}));
+    EXPECT_EQ(f.session().selection().targets, (QStringList{"LD010-0016", "LD010-0017"}));
     EXPECT_EQ(f.main()->catalogue().numbers(), (std::vector<int>{41, 1, 2, 3}));
     EXPECT_TRUE(f.main()->form()->btn6->isEnabled());
     EXPECT_EQ(f.main()->editor().crossFamily, 2);
@@ -202,7 +205,7 @@ TEST(SendChain, HistoryRestoreResendsABrightness) {
     Autopilot pilot({
         {"FRegeditShow", [](QWidget* w) { static_cast<TFRegeditShow*>(w)->ok(); }},
     });
-    f.main()->setSendKind(2);
+    f.session().setSendKind(2);
     auto* quick = f.shell->newBright();
     quick->show();
     quick->choose(3);
@@ -213,9 +216,9 @@ TEST(SendChain, HistoryRestoreResendsABrightness) {
     history->show();
     // Restoring kind 1 opens the quick dialog for a new brightness send to the recorded crosses.
     history->restoreSelected();
-    EXPECT_TRUE(f.main()->restoreFlag());
+    EXPECT_TRUE(f.session().restoreFlag());
     EXPECT_TRUE(quick->isVisible());
-    EXPECT_EQ(f.main()->sendKind(), 2);
+    EXPECT_EQ(f.session().sendKind(), 2);
     quick->choose(1);
     quick->confirm();
     f.finish();
@@ -343,7 +346,7 @@ TEST(SendChain, TheVirtualCrossWindowShowsWhatTheCrossesHold) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return litLeds() >= 20; }, 5000));
     test::shot(window, "virtual-crosses");
     // Another operation: the window follows.
-    f.main()->setSendKind(2);
+    f.session().setSendKind(2);
     f.shell->newBright()->show();
     f.shell->newBright()->choose(3);
     f.shell->newBright()->confirm();
@@ -387,4 +390,32 @@ TEST(SendChain, AnOnDutyProgramPlaysUnderItsHeading) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows->currentItem() != nullptr; }, 5000));
     EXPECT_EQ(rows->currentRow(), 1) << rows->currentItem()->text().toStdString();
     window->close();
+}
+
+TEST(SendChain, ARestoreThatCannotReadItsCopyKeepsTheProgram) {
+    Fixture f;
+    Autopilot pilot(confirmEverything());
+    f.main()->Button6Click();
+    f.finish();
+    const HistoryStore store(f.home.file("history.db"));
+    ASSERT_EQ(store.list().size(), 1u);
+    ASSERT_TRUE(QFile::remove(f.home.file(QStringLiteral("temp/%1.db").arg(store.list().front().Bianhao))));
+    // Another program is being edited when the restore fails.
+    f.main()->DelFive(true);
+    f.main()->editor().kind = ProgramKind::Normal;
+    ASSERT_EQ(createPendingItem(f.main()->editor(), kind::Heure, "Heure", f.home.path(), 15), NewItemResult::Created);
+    f.main()->OKClick();
+    auto* history = f.shell->historyWindow();
+    history->show();
+    history->restoreSelected();
+    f.finish();
+    // The program, the list and the editor still hold it; the operator is told.
+    EXPECT_EQ(f.main()->editor().normal.count, 1);
+    EXPECT_EQ(f.main()->editor().normal.items[0].nameint, kind::Heure);
+    EXPECT_EQ(f.main()->form()->listview2->count(), 1);
+    ASSERT_EQ(f.messages.size(), 1);
+    EXPECT_TRUE(f.messages[0].contains(QStringLiteral("%1.db").arg(store.list().front().Bianhao))) << f.messages[0].toStdString();
+    // Nothing was sent for it.
+    EXPECT_FALSE(f.main()->sendRunning());
+    history->close();
 }

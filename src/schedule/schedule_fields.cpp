@@ -1,0 +1,19 @@
+#include "schedule/schedule_fields.h"
+
+namespace lc {
+
+QString twoDigits(const QString& value) { return value.size() == 1 ? u'0' + value : value; }
+
+QString twoDigits(int value) { return twoDigits(QString::number(value)); }
+
+bool isTwoDigits(const QString& value) {
+    const QString v = twoDigits(value);
+    return v.size() == 2 && v[0].isDigit() && v[1].isDigit() && v[0].unicode() < 128 && v[1].unicode() < 128;
+}
+
+QString notTwoDigits(const QString& key, const QString& value) {
+    return QStringLiteral("the schedule field %1 holds \"%2\", not two digits: set it again in its dialog")
+        .arg(key, value);
+}
+
+}  // namespace lc

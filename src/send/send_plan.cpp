@@ -1,0 +1,171 @@
+#include "send/send_plan.h"
+
+#include "history/history_store.h"
+#include "i18n/languages.h"
+#include "program/program_operations.h"
+#include "render/animation_catalogue.h"
+#include "schedule/opening_hours.h"
+#include "schedule/special_days.h"
+#include "settings/ini_file.h"
+#include "settings/settings_keys.h"
+
+namespace lc {
+
+namespace {
+
+// The schedule a send carries: the settings' own, or a snapshot laid over
+// them. Every field goes out as two digits, or the send is refused naming
+// the field that cannot.
+bool plannedSchedule(ProgramKind kind, const IniFile& ini, const std::optional<QString>& snapshot, SendPlan* plan,
+                     QString* error) {
+    QString invalid;
+    if (kind == ProgramKind::Normal) {
+        WeeklySchedule w = WeeklySchedule::fromSettings(ini);
+        if (snapshot)
+            w.loadSnapshot(*snapshot);
+        invalid = w.invalidField();
+        plan->db.Timeness = w.Timeness().toLatin1();
+        plan->db.TimeStop = w.TimeStop().toLatin1();
+        plan->db.TimeStart = w.TimeStart().toLatin1();
+        plan->record.weeklySnapshot = plan->timeSect = w.snapshot();
+    } else {
+        SpecialDays d;
+        QString unread;
+        const bool read = d.loadSettings(ini, QDate::currentDate(), &unread);
+        if (snapshot)
+            d.loadSnapshot(*snapshot);
+        else if (!read)
+            invalid = QStringLiteral("the special days' dates do not read as %1").arg(unread);
+        if (invalid.isEmpty())
+            invalid = d.invalidField();
+        plan->db.Timeness = d.Timeness().toLatin1();
+        plan->record.specialSnapshot = plan->timeSect = d.snapshot();
+    }
+    if (!invalid.isEmpty() && error)
+        *error = invalid;
+    return invalid.isEmpty();
+}
+
+// The program as it goes out, with the animation numbers of the chosen crosses.
+ProgramToSend programToSend(const EditorState& state, ProgramKind kind, const Selection& selection, const IniFile& ini) {
+    ProgramToSend out;
+    out.kind = kind;
+    const ProgramTable& table = state.table(kind);
+    for (int i = 0; i < table.count; ++i) {
+        out.items.push_back(table.items[size_t(i)]);
+        out.windows.push_back(state.windows.Tanswer[size_t(i)].toLatin1());
+    }
+    out.Ctimeflag = state.windows.Ctimeflag;
+    AnimationCatalogue catalogue;
+    catalogue.build(ini, selection.currentFamily, selection.fpFlag);
+    out.catalogue = catalogue.numbers();
+    out.fpSelected = selection.fpFlag;
+    out.language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
+    return out;
+}
+
+// A caption of the language file as the translator applies it (the text
+// after a leading " - " when the window's title carries the product's).
+QString translatedCaption(const IniFile& language, const QString& key, const QString& designed, bool dialogTitle,
+                          const QString& product) {
+    if (!language.hasKey(u"Translations", key))
+        return designed;
+    const QString text = language.readString(u"Translations", key, designed);
+    return dialogTitle ? product + text : text;
+}
+
+}  // namespace
+
+QString recordName(const DataHome& home, int sendKind, ProgramKind programKind) {
+    const IniFile settings = home.settings().open();
+    const QString language =
+        settings.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
+    const QString product = settings.readString(keys::Caption.section, keys::Caption.key, keys::Caption.def.toString());
+    const IniFile file(languages::filePath(home.root(), language));
+    switch (sendKind) {
+    case send_kind::Clock:
+        return translatedCaption(file, QStringLiteral("tpform.TimeMenu.Caption"), QStringLiteral("SET TIME"), false,
+                                 product);
+    case send_kind::Brightness:
+        return translatedCaption(file, QStringLiteral("frmNewBright.Caption"), QStringLiteral("Luminosité"), true,
+                                 product);
+    case send_kind::Hours:
+        return translatedCaption(file, QStringLiteral("timeForm.Caption"), QStringLiteral("Heures d'ouverture"), true,
+                                 product);
+    default:
+        return file.readString(u"NewMessage",
+                               programKind == ProgramKind::OnDuty ? u"ProgramCName" : u"ProgramName", QString());
+    }
+}
+
+bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, QString* error) {
+    SendPlan p;
+    p.sendKind = request.sendKind;
+    p.programKind = request.programKind;
+    const Selection& selection = request.selection;
+    const IniFile ini = home.settings().open();
+
+    p.db.Number = selection.targets;
+    p.db.Style.assign(size_t(p.db.Number.size()), 0);
+    const Brightness brightness = request.brightness.value_or(Brightness::fromSettings(ini, request.programKind));
+    p.db.Brightness = brightnessCommand(request.programKind, qBound(0, brightness.index(), 3));
+    if (request.sendKind == send_kind::Program || request.sendKind == send_kind::Hours) {
+        if (!plannedSchedule(request.programKind, ini, request.scheduleSnapshot, &p, error))
+            return false;
+    }
+    if (request.sendKind == send_kind::Program) {
+        if (!request.program) {
+            if (error)
+                *error = QStringLiteral("no program to send");
+            return false;
+        }
+        transfer::copyInEffects(request.program->table(request.programKind), request.programKind);
+        p.program = programToSend(*request.program, request.programKind, selection, ini);
+        p.copy = *request.program;
+        // The copy is kept for the crosses it went to (on duty: their
+        // family) with the synchronisation they were sent.
+        if (selection.currentFamily >= 0)
+            p.copy.crossFamily = selection.currentFamily;
+        p.copy.isyesorno = selection.syncAnswer;
+    }
+    p.masterField = selection.masterField();
+    if (const QString why =
+            transfer::checkSend(request.sendKind, p.db, request.sendKind == send_kind::Program ? &p.program : nullptr);
+        !why.isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
+
+    p.record.sendKind = request.sendKind;
+    p.record.programKind = request.programKind;
+    p.record.targets = selection.targets;
+    p.record.synchronised = selection.syncOffered && selection.syncAnswer;
+    p.record.brightness = brightness;
+    p.record.name = recordName(home, request.sendKind, request.programKind);
+    p.record.now = request.now.isValid() ? request.now : QDateTime::currentDateTime();
+    *plan = std::move(p);
+    return true;
+}
+
+qint64 recordPlan(const SendPlan& plan, const DataHome& home, QString* error) {
+    HistoryStore store(home.filePath(HistoryStore::kFileName));
+    EditorState copy = plan.copy;
+    const Settings settings = home.settings();
+    return recordSend(store, plan.record, home.root(),
+                      [&](const QString& path, QString* why) {
+                          return saveProgram(path, plan.programKind, copy, plan.timeSect, settings, why);
+                      },
+                      error);
+}
+
+bool runPlan(const SendPlan& plan, Protocol& protocol, const CancelToken* cancel,
+             const std::function<QDateTime()>& now) {
+    transfer::ProgramSender sender(protocol, cancel);
+    if (now)
+        sender.setNow(now);
+    return sender.SendRecord(plan.sendKind, plan.db, plan.sendKind == send_kind::Program ? &plan.program : nullptr,
+                             plan.masterField);
+}
+
+}  // namespace lc

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "device/protocol.h"
+#include "device/selection.h"
+#include "device/transfer.h"
+#include "history/history_recorder.h"
+#include "program/editor_state.h"
+#include "schedule/brightness.h"
+#include "settings/data_home.h"
+
+#include <QDateTime>
+#include <functional>
+#include <optional>
+
+namespace lc {
+
+// The four sends: a program with its brightness and schedule (the send
+// buttons), or the clock, the brightness or the opening hours alone (the
+// tools menu).
+namespace send_kind {
+inline constexpr int Program = 0;
+inline constexpr int Clock = 1;
+inline constexpr int Brightness = 2;
+inline constexpr int Hours = 3;
+}  // namespace send_kind
+
+// What a caller asks to send. The window fills it from its dialogs,
+// ledcrossctl from its arguments; everything else about the send is decided
+// by makePlan, the same way for both.
+struct SendRequest {
+    int sendKind = send_kind::Program;
+    ProgramKind programKind = ProgramKind::Normal;
+    Selection selection;
+    // A program send: the program being edited. Sending copies the
+    // in-effect of its text items into their out-effect.
+    EditorState* program = nullptr;
+    // The settings' brightness and schedule go out unless the caller names
+    // others: the window what its dialogs confirmed, ledcrossctl a program
+    // file's brightness byte and schedule snapshot.
+    std::optional<Brightness> brightness;
+    std::optional<QString> scheduleSnapshot;
+    // When the send is recorded; empty: now.
+    QDateTime now;
+};
+
+// Everything a send does, decided before a byte goes out.
+struct SendPlan {
+    int sendKind = send_kind::Program;
+    ProgramKind programKind = ProgramKind::Normal;
+    SendDatabase db;
+    ProgramToSend program;
+    QString masterField;
+    SendToRecord record;
+    // What the history keeps of the program, and its schedule snapshot.
+    EditorState copy;
+    QString timeSect;
+};
+
+// The plan of a send, or false with the reason when the crosses cannot take
+// it (then nothing is sent and nothing is recorded).
+bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, QString* error);
+// Records the plan in the history, with a copy of a program, before any
+// byte goes out: the record number, or -1 with *error.
+qint64 recordPlan(const SendPlan& plan, const DataHome& home, QString* error);
+// Sends the plan over the link until done or cancelled; true when every
+// exchange was accepted. `now` gives the clock command its time.
+bool runPlan(const SendPlan& plan, Protocol& protocol, const CancelToken* cancel = nullptr,
+             const std::function<QDateTime()>& now = {});
+
+// The name a send is recorded under, as the window shows it in the home's
+// language: the program's name, else the caption of the menu entry or
+// dialog the send comes from.
+QString recordName(const DataHome& home, int sendKind, ProgramKind programKind);
+
+}  // namespace lc

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "settings/data_home.h"
+
+#include <QDialog>
+#include <functional>
+
+namespace lc {
+
+class IniFile;
+class SendSession;
+
+// What the two schedule dialogs share: the snapshot a dialog was shown
+// with, the one it last closed with (the history records it), the settings
+// write of its confirm, and closing without confirming (the close button,
+// Escape), which abandons the send chain that showed it.
+class ScheduleDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    QString snapshot() const { return snapshot_; }
+    QString lastClosedSnapshot() const { return lastClosed_; }
+    bool notValidated() const { return notValidated_; }
+
+protected:
+    ScheduleDialog(QWidget* parent, SendSession& session, const DataHome& home);
+
+    // The fields were loaded from the settings: the snapshot shown, not yet confirmed.
+    void loaded(const QString& snapshot);
+    void shownUnconfirmed() { notValidated_ = true; }
+    // Stores a schedule in the settings. A schedule with a field that cannot
+    // be kept (`invalid` names it) or whose write fails is refused and said;
+    // the dialog stays open.
+    bool store(const QString& invalid, const std::function<bool(IniFile&)>& write);
+    // The schedule was confirmed and stored: its snapshot is kept, the dialog closes.
+    void confirmed(const QString& snapshot);
+    // Every way of closing comes here.
+    void done(int result) override;
+
+    SendSession& session_;
+    DataHome home_;
+
+private:
+    QString snapshot_;
+    QString lastClosed_;
+    bool notValidated_ = false;
+};
+
+}  // namespace lc

@@ -1,0 +1,172 @@
+#include "ui/send_session.h"
+
+#include "device/device_list.h"
+#include "i18n/messages.h"
+#include "send/send_plan.h"
+#include "sim/link_factory.h"
+#include "ui/bright_forms.h"
+#include "ui/formerror.h"
+#include "ui/new_time.h"
+#include "ui/regedit_show.h"
+#include "ui/time_form.h"
+#include "ui_formerror.h"
+
+#include <memory>
+
+namespace lc {
+
+SendSession::SendSession(const DataHome& home, EditorState& editor, DeviceJobRunner& jobs, QObject* parent)
+    : QObject(parent), home_(home), editor_(editor), jobs_(jobs) {}
+
+ProgramKind SendSession::programKind() const {
+    return editor_.kind == ProgramKind::OnDuty ? ProgramKind::OnDuty : ProgramKind::Normal;
+}
+
+void SendSession::abandon() {
+    cancelled_ = true;
+    sendKind_ = 0;
+}
+
+void SendSession::applySelection(const Selection& selection) {
+    selection_ = selection;
+    emit selectionChanged(selection_);
+}
+
+void SendSession::setRestore(bool on, const QStringList& serials) {
+    restore_ = on;
+    restoredSerials_ = serials;
+}
+
+bool SendSession::chooseCrosses() {
+    if (!chain_.selection)
+        return false;
+    chain_.selection->prepare(restore_, restoredSerials_);
+    chain_.selection->exec();
+    return !chain_.selection->cancelled();
+}
+
+bool SendSession::selectAtStartOfWork() {
+    const QStringList serials = DeviceList(home_.root()).serials();
+    if (serials.isEmpty()) {
+        // A program is made for a cross: there must be one first.
+        if (inform_)
+            inform_(newMsg(u"NoCross"));
+        return false;
+    }
+    if (serials.size() == 1) {
+        Selection s = selection_;
+        s.chooseSingle(serials.first());
+        applySelection(s);
+        return true;
+    }
+    setRestore(false);
+    if (!chooseCrosses())
+        return false;
+    selection_.selectionMade = true;
+    return true;
+}
+
+void SendSession::stop() {
+    if (chain_.communication)
+        chain_.communication->allowClose(true);
+    sendKind_ = 0;
+}
+
+void SendSession::send(ProgramKind kind) {
+    const QStringList serials = DeviceList(home_.root()).serials();
+    beginChain();
+    if (serials.size() == 1 && !restore_) {
+        selection_.chooseSingle(serials.first());
+    } else if ((serials.size() == 1 || restore_ || !selection_.selectionMade) && !chooseCrosses()) {
+        stop();
+        return;
+    }
+    showDialogs(kind);
+}
+
+void SendSession::showDialogs(ProgramKind kind) {
+    switch (sendKind_) {
+    case send_kind::Program:
+        chain_.brightness->exec();
+        if (cancelled_)
+            return stop();
+        if (kind == ProgramKind::Normal)
+            chain_.hours->exec();
+        else
+            chain_.days->exec();
+        if (cancelled_)
+            return stop();
+        // The schedule just confirmed is what a saved file keeps.
+        if (ask_(msg(u"Savehint")) && save_)
+            save_(kind);
+        if (!ask_(msg(u"Sendhint")))
+            return stop();
+        start(kind);
+        return;
+    case send_kind::Clock:
+    case send_kind::Brightness:
+    case send_kind::Hours: start(kind); return;
+    default: return stop();
+    }
+}
+
+void SendSession::start(ProgramKind kind) {
+    const int sendKind = sendKind_;
+    SendRequest request;
+    request.sendKind = sendKind;
+    request.programKind = kind;
+    request.selection = selection_;
+    request.program = &editor_;
+    // What the dialogs of this chain confirmed goes out (they stored it too).
+    if (sendKind == send_kind::Brightness) {
+        request.programKind = chain_.brightness->lastClosedKind();
+        request.brightness = chain_.brightness->lastClosed();
+    }
+    if (sendKind == send_kind::Program)
+        request.brightness = chain_.brightness->lastClosed();
+    if (sendKind == send_kind::Hours || (sendKind == send_kind::Program && kind == ProgramKind::Normal))
+        request.scheduleSnapshot = chain_.hours->lastClosedSnapshot();
+    if (sendKind == send_kind::Program && kind == ProgramKind::OnDuty)
+        request.scheduleSnapshot = chain_.days->lastClosedSnapshot();
+
+    // A send the crosses cannot take goes nowhere, and is not recorded.
+    SendPlan plan;
+    QString error;
+    if (!makePlan(request, home_, &plan, &error)) {
+        stop();
+        inform_(error);
+        return;
+    }
+    // Recorded before any byte goes out; a failure is said and the send goes on.
+    const qint64 recorded = recordPlan(plan, home_, &error);
+    auto planned = std::make_shared<const SendPlan>(std::move(plan));
+    runJob(msg(u"SendingOk"), sendKind == send_kind::Brightness,
+           [planned](Protocol& p, const CancelToken& cancel) { runPlan(*planned, p, &cancel); });
+    if (recorded < 0 && chain_.communication)
+        chain_.communication->showStatus(
+            newMsgOr(u"HistoryFailed", "The send could not be recorded in the history: %1").arg(error), StatusColour::Red);
+    connect(&jobs_, &DeviceJobRunner::finished, this, [this] { sendKind_ = 0; }, Qt::SingleShotConnection);
+}
+
+bool SendSession::runJob(const QString& status, bool okEnabled, DeviceJobRunner::Job job) {
+    if (jobs_.busy())
+        return false;
+    if (Tformerror* comm = chain_.communication) {
+        comm->allowClose(false);
+        comm->follow(&jobs_);
+        comm->showStatus(status, StatusColour::Green);
+        comm->setProgress(0);
+        comm->show();
+        comm->raise();
+        comm->form()->Button1->setEnabled(okEnabled);
+    }
+    const ports::Choice choice = choosePort_ ? choosePort_() : ports::fromSettings(home_.settings(), true, {});
+    if (choice.isVirtual)
+        // What the in-process virtual cross received, for the operator to look at.
+        connect(&jobs_, &DeviceJobRunner::finished, this,
+                [this] { dumpVirtualCross(*processVirtualCross(), home_.filePath(u"virtual-cross")); },
+                Qt::SingleShotConnection);
+    return jobs_.start(choice, std::move(job));
+}
+
+}  // namespace lc

@@ -1,0 +1,244 @@
+// The core of a send and of a restore, without a window: what a plan
+// carries, what it refuses before any byte, and what a restore puts back or
+// leaves untouched when it cannot.
+
+#include "history/history_recorder.h"
+#include "program/item_editor.h"
+#include "program/program_operations.h"
+#include "send/restore.h"
+#include "send/send_plan.h"
+#include "settings/ini_file.h"
+#include "support/temp_home.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace lc;
+using lc::test::TempHome;
+
+namespace {
+
+ProgramItem item(int code) {
+    ProgramItem it;
+    it.nameint = uint8_t(code);
+    it.caption = QStringLiteral("item");
+    it.inmodeint = it.outmodeint = 1;
+    it.GBHDarray = 2;
+    return it;
+}
+
+EditorState program(ProgramKind kind, std::initializer_list<int> codes) {
+    EditorState s;
+    ProgramTable& t = s.table(kind);
+    for (int code : codes)
+        t.items[size_t(t.count++)] = item(code);
+    s.kind = kind;
+    return s;
+}
+
+SendRequest programRequest(EditorState* state, ProgramKind kind, const QStringList& crosses) {
+    SendRequest r;
+    r.sendKind = send_kind::Program;
+    r.programKind = kind;
+    r.selection = Selection::of(crosses, false);
+    r.program = state;
+    return r;
+}
+
+void writeFutureSpecialDays(const TempHome& home) {
+    IniFile ini(home.file("davavazo.ini"));
+    for (int i = 1; i <= 6; ++i)
+        ini.writeString(u"time", QStringLiteral("SpecialTimeYear%1").arg(i), QStringLiteral("0%1-05-2099").arg(i));
+}
+
+// A program send recorded in the history of the home; its record number.
+qint64 recordProgramSend(const TempHome& home, ProgramKind kind) {
+    EditorState state = program(kind, {kind::Date, kind::Heure});
+    SendPlan plan;
+    QString error;
+    EXPECT_TRUE(makePlan(programRequest(&state, kind, {"LD010-0006"}), home.home(), &plan, &error))
+        << error.toStdString();
+    const qint64 b = recordPlan(plan, home.home(), &error);
+    EXPECT_GT(b, 0) << error.toStdString();
+    return b;
+}
+
+}  // namespace
+
+TEST(SendPlan, CarriesTheStoredScheduleAndBrightnessUnlessTheCallerNamesOthers) {
+    TempHome home;
+    home.write("davavazo.ini", "[bright]\nbrightauto=2\nbright=3\n[time]\nstarth1.1=7\nNormalCheck=1\n");
+    EditorState state = program(ProgramKind::Normal, {kind::Date});
+    SendPlan stored, named;
+    QString error;
+    ASSERT_TRUE(makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006"}), home.home(), &stored, &error));
+    // A one-character field goes out as two digits.
+    EXPECT_EQ(stored.db.Timeness.left(4), "0700");
+    EXPECT_EQ(stored.db.TimeStop, "1800");
+    EXPECT_EQ(stored.db.Brightness, QByteArray::fromHex("DC33FF27"));
+    EXPECT_EQ(stored.record.weeklySnapshot.size(), 128);
+    EXPECT_EQ(stored.masterField, "00000-0000");
+
+    SendRequest r = programRequest(&state, ProgramKind::Normal, {"LD010-0006"});
+    r.brightness = Brightness{1, 1};
+    QString snapshot = stored.record.weeklySnapshot;
+    snapshot.replace(0, 2, "10");
+    r.scheduleSnapshot = snapshot;
+    ASSERT_TRUE(makePlan(r, home.home(), &named, &error));
+    EXPECT_EQ(named.db.Timeness.left(4), "1000");
+    EXPECT_EQ(named.db.Brightness, QByteArray::fromHex("DC30FF27"));
+    EXPECT_EQ(named.record.brightness.byte(), 0x11);
+}
+
+TEST(SendPlan, ASyncedSelectionAssignsTheFirstCrossAsMaster) {
+    TempHome home;
+    EditorState state = program(ProgramKind::Normal, {kind::Date});
+    SendRequest r = programRequest(&state, ProgramKind::Normal, {"LD010-0006", "LD010-0007"});
+    SendPlan plan;
+    QString error;
+    // Offered and answered "yes", or offered and answered "no".
+    for (bool yes : {true, false}) {
+        r.selection = Selection::of({"LD010-0006", "LD010-0007"}, yes);
+        ASSERT_TRUE(makePlan(r, home.home(), &plan, &error));
+        EXPECT_EQ(plan.masterField, yes ? "LD010-0006" : "00000-0000");
+        EXPECT_EQ(plan.record.synchronised, yes);
+        EXPECT_EQ(plan.copy.isyesorno, yes);
+    }
+    // Not offered for crosses of two styles, whatever the answer.
+    r.selection = Selection::of({"LD010-0006", "HD110-0007"}, true);
+    ASSERT_TRUE(makePlan(r, home.home(), &plan, &error));
+    EXPECT_EQ(plan.masterField, "00000-0000");
+    EXPECT_TRUE(plan.program.catalogue.size() > 0 || !plan.program.fpSelected);
+}
+
+TEST(SendPlan, AFieldThatIsNotTwoDigitsIsRefusedByNameBeforeAnything) {
+    const struct {
+        const char* settings;
+        int sendKind;
+        ProgramKind kind;
+        const char* named;
+    } cases[] = {
+        {"[time]\nstarth1.1=123\n", send_kind::Program, ProgramKind::Normal, "starth1.1"},
+        {"[time]\nendm7.2=\n", send_kind::Hours, ProgramKind::Normal, "endm7.2"},
+        {"[time]\nNormalClosetm=5x\n", send_kind::Hours, ProgramKind::Normal, "NormalClosetm"},
+        {"[time]\nSpecialTime12=123\n", send_kind::Program, ProgramKind::OnDuty, "SpecialTime12"},
+    };
+    for (const auto& c : cases) {
+        TempHome home;
+        home.write("davavazo.ini", c.settings);
+        writeFutureSpecialDays(home);
+        EditorState state = program(c.kind, {kind::Date});
+        SendRequest r = programRequest(&state, c.kind, {"LD010-0006"});
+        r.sendKind = c.sendKind;
+        SendPlan plan;
+        QString error;
+        EXPECT_FALSE(makePlan(r, home.home(), &plan, &error)) << c.named;
+        EXPECT_TRUE(error.contains(c.named)) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(home.file("history.db")));
+    }
+}
+
+TEST(SendPlan, AnOnDutyCopyIsKeptForTheFamilyOfItsCrosses) {
+    TempHome home;
+    writeFutureSpecialDays(home);
+    const qint64 b = recordProgramSend(home, ProgramKind::OnDuty);
+    std::vector<program_file::Record> records;
+    QString error;
+    ASSERT_TRUE(program_file::readRecords(home.file(QStringLiteral("temp/%1.db").arg(b)), &records, &error));
+    ASSERT_EQ(records.size(), 2u);
+    for (const auto& r : records)
+        EXPECT_EQ(r.GB_HDID, 2);
+}
+
+TEST(Restore, PutsTheRecordedSettingsAndProgramBack) {
+    // The normal program's brightness keys, and the on-duty program's.
+    for (ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
+        const bool duty = kind == ProgramKind::OnDuty;
+        TempHome home;
+        home.write("davavazo.ini", duty ? "[bright]\nSbrightauto=2\nSbright=1\n" : "[bright]\nbrightauto=2\nbright=1\n");
+        writeFutureSpecialDays(home);
+        const qint64 b = recordProgramSend(home, kind);
+        // Everything changes after the send.
+        home.write("davavazo.ini", "[bright]\nbrightauto=1\nbright=3\nSbrightauto=1\nSbright=3\n[time]\nstarth1.1=11\n");
+        EditorState editor = program(kind, {kind::Temperature});
+        const HistoryStore store(home.file("history.db"));
+        Restore r;
+        QString error;
+        ASSERT_TRUE(readRestore(store, store.list().front(), home.home(), &r, &error)) << error.toStdString();
+        ASSERT_TRUE(applyRestore(r, home.home(), &editor, &error)) << error.toStdString();
+        const IniFile ini(home.file("davavazo.ini"));
+        EXPECT_EQ(ini.readInteger(u"bright", duty ? u"Sbrightauto" : u"brightauto", 0), 2) << duty;
+        EXPECT_EQ(ini.readInteger(u"bright", duty ? u"Sbright" : u"bright", 0), 1) << duty;
+        // The other program's keys are left as they are.
+        EXPECT_EQ(ini.readInteger(u"bright", duty ? u"bright" : u"Sbright", 0), 3) << duty;
+        if (duty)
+            EXPECT_EQ(ini.readString(u"time", u"SpecialTimeYear1", {}), "01-05-2099");
+        else
+            EXPECT_EQ(ini.readString(u"time", u"starth1.1", {}), "09");
+        EXPECT_EQ(editor.table(kind).count, 2) << duty;
+        EXPECT_EQ(editor.table(kind).items[1].nameint, kind::Heure) << duty;
+        EXPECT_EQ(r.serials, QStringList{"LD010-0006"});
+        EXPECT_EQ(r.sendKind(), send_kind::Program);
+        (void)b;
+    }
+}
+
+TEST(Restore, ARecordThatCannotBeRestoredChangesNothing) {
+    const struct {
+        const char* name;
+        std::function<void(const TempHome&, qint64)> damage;
+        const char* says;
+    } cases[] = {
+        {"copy gone", [](const TempHome& h, qint64 b) { QFile::remove(h.file(QStringLiteral("temp/%1.db").arg(b))); },
+         "cannot be read"},
+        {"copy not a program", [](const TempHome& h, qint64 b) { h.write(QStringLiteral("temp/%1.db").arg(b), "junk"); },
+         "cannot be read"},
+        {"brightness out of range",
+         [](const TempHome& h, qint64 b) {
+             HistoryStore store(h.file("history.db"));
+             store.addBright(b, 99999, 2, false);  // a later row wins
+         },
+         "out of range"},
+        {"opening hours shifted",
+         [](const TempHome& h, qint64 b) {
+             HistoryStore store(h.file("history.db"));
+             store.addNormalTimePeriod(b, "123" + QString(126, '0'));  // a field of three digits
+         },
+         "can be restored"},
+    };
+    for (const auto& c : cases) {
+        TempHome home;
+        home.write("davavazo.ini", "[bright]\nbrightauto=2\nbright=1\n");
+        const qint64 b = recordProgramSend(home, ProgramKind::Normal);
+        c.damage(home, b);
+        const QByteArray settings = home.read("davavazo.ini");
+        EditorState editor = program(ProgramKind::Normal, {kind::Temperature});
+        editor.pending = true;
+        const HistoryStore store(home.file("history.db"));
+        Restore r;
+        QString error;
+        EXPECT_FALSE(readRestore(store, store.list().front(), home.home(), &r, &error)) << c.name;
+        EXPECT_TRUE(error.contains(c.says)) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(home.read("davavazo.ini"), settings) << c.name;
+        EXPECT_EQ(editor.normal.count, 1) << c.name;
+        EXPECT_EQ(editor.normal.items[0].nameint, kind::Temperature) << c.name;
+    }
+}
+
+TEST(Restore, AFailedSettingsWriteLeavesTheProgramBeingEdited) {
+    TempHome home;
+    const qint64 b = recordProgramSend(home, ProgramKind::Normal);
+    (void)b;
+    const HistoryStore store(home.file("history.db"));
+    Restore r;
+    QString error;
+    ASSERT_TRUE(readRestore(store, store.list().front(), home.home(), &r, &error));
+    // The settings file cannot be written: a folder stands in its place.
+    QFile::remove(home.file("davavazo.ini"));
+    QDir().mkpath(home.file("davavazo.ini"));
+    EditorState editor = program(ProgramKind::Normal, {kind::Temperature});
+    EXPECT_FALSE(applyRestore(r, home.home(), &editor, &error));
+    EXPECT_TRUE(error.contains("davavazo.ini")) << error.toStdString();
+    EXPECT_EQ(editor.normal.count, 1);
+    EXPECT_EQ(editor.normal.items[0].nameint, kind::Temperature);
+}
