@@ -15,7 +15,6 @@ function(lc_add_test name)
   set_target_properties(${name} PROPERTIES AUTOUIC OFF)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest lc_testsupport)
   target_compile_definitions(${name} PRIVATE
-    LEDCROSS_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     LEDCROSS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     LEDCROSS_BINARY_DIR="${PROJECT_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name})

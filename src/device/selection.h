@@ -17,7 +17,6 @@ struct Selection {
     bool syncAnswer = false;
     QString masterSerial;
     bool selectionMade = false;
-    bool cancelled = false;
 
     // The master field sent to each target: the master when synchronising, else none.
     QString masterField() const { return syncOffered && syncAnswer ? masterSerial : QStringLiteral("00000-0000"); }

@@ -12,7 +12,6 @@ Messages& Messages::instance() {
 QString Messages::message(QStringView key) const { return message_.value(key.toString()); }
 QString Messages::newMessage(QStringView key) const { return newMessage_.value(key.toString()); }
 void Messages::setMessage(const QString& key, const QString& text) { message_[key] = text; }
-void Messages::setNewMessage(const QString& key, const QString& text) { newMessage_[key] = text; }
 
 void Messages::clear() {
     message_.clear();

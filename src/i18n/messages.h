@@ -18,7 +18,6 @@ public:
     QString message(QStringView key) const;     // section Message
     QString newMessage(QStringView key) const;  // section NewMessage
     void setMessage(const QString& key, const QString& text);
-    void setNewMessage(const QString& key, const QString& text);
 
     // Reads every known key of both sections, the current text as default.
     void load(const IniFile& languageFile);

@@ -22,13 +22,10 @@ bool appendList(const QString& text, std::vector<int>* out) {
 
 QString twoDigits(int n) { return n <= 9 ? QStringLiteral("0%1").arg(n) : QString::number(n); }
 
-QString raised(const QString& list, int add, bool prefixOnes) {
+QString raised(const QString& list, int add) {
     std::vector<int> numbers;
     for (const QString& part : list.split(u',', Qt::SkipEmptyParts))
         numbers.push_back(part.trimmed().toInt() + add);
-    if (prefixOnes)
-        for (int i = 1; i <= add; ++i)
-            numbers.push_back(i);
     std::sort(numbers.begin(), numbers.end());
     QStringList out;
     for (int n : numbers)
@@ -67,15 +64,9 @@ void AnimationCatalogue::loadNames(const IniFile& languageFile, const QString& l
     }
 }
 
-int AnimationCatalogue::numberAt(int position) const {
-    return position >= 1 && position <= size() ? numbers_[size_t(position - 1)] : 0;
-}
-
 QString adjustedLanguageAni(const QString& languageAni, int gbAdd) {
-    return gbAdd == 0 ? languageAni : raised(languageAni, gbAdd, false);
+    return gbAdd == 0 ? languageAni : raised(languageAni, gbAdd);
 }
-
-QString adjustedGbList(const QString& gb, int gbAdd) { return gbAdd == 0 ? gb : raised(gb, gbAdd, true); }
 
 bool isLanguageAnimation(int n, const QString& languageAni) { return languageAni.contains(twoDigits(n)); }
 

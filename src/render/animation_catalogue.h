@@ -24,8 +24,6 @@ public:
     const std::vector<int>& numbers() const { return numbers_; }
     const QStringList& names() const { return names_; }
     int size() const { return int(numbers_.size()); }
-    // The animation number of a kind code (its 1-based position); 0 outside.
-    int numberAt(int position) const;
 
 private:
     std::vector<int> numbers_;
@@ -33,9 +31,8 @@ private:
 };
 
 // The language animation list after GBADD: every number raised by GBADD
-// (two digits below 10), sorted; also GB gets 01…GBADD. Returns the list text.
+// (two digits below 10), sorted. Returns the list text.
 QString adjustedLanguageAni(const QString& languageAni, int gbAdd);
-QString adjustedGbList(const QString& gb, int gbAdd);
 // Whether animation n exists per language: its two-digit text occurs in the list.
 bool isLanguageAnimation(int n, const QString& languageAni);
 

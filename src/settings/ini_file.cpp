@@ -367,35 +367,6 @@ bool IniFile::writeBool(QStringView section, QStringView key, bool value) {
     return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool IniFile::deleteKey(QStringView section, QStringView key) {
-    if (!problem_.isEmpty()) {
-        refused_ = true;
-        return false;
-    }
-    const int h = findSection(section);
-    if (h < 0)
-        return true;
-    const int line = findKey(h, key);
-    if (line < 0)
-        return true;
-    lines_.erase(lines_.begin() + line);
-    dirty_ = true;
-    return updateDepth_ > 0 ? true : save();
-}
-
-bool IniFile::eraseSection(QStringView section) {
-    if (!problem_.isEmpty()) {
-        refused_ = true;
-        return false;
-    }
-    const int h = findSection(section);
-    if (h < 0)
-        return true;
-    lines_.erase(lines_.begin() + h, lines_.begin() + sectionEnd(h));
-    dirty_ = true;
-    return updateDepth_ > 0 ? true : save();
-}
-
 void IniFile::beginUpdate() {
     if (updateDepth_++ == 0)
         refused_ = false;

@@ -56,8 +56,6 @@ public:
     bool writeString(QStringView section, QStringView key, const QString& value);
     bool writeInteger(QStringView section, QStringView key, int value);
     bool writeBool(QStringView section, QStringView key, bool value);
-    bool deleteKey(QStringView section, QStringView key);
-    bool eraseSection(QStringView section);
 
     // Collect writes and save them once; ends with the result of the save.
     void beginUpdate();

@@ -76,11 +76,6 @@ void TIniOptions::setInteger(QStringView name, int v) {
         p->value = v;
 }
 
-void TIniOptions::setBoolean(QStringView name, bool v) {
-    if (Property* p = find(name); p && std::holds_alternative<bool>(p->def))
-        p->value = v;
-}
-
 void TIniOptions::setText(QStringView name, const QString& v) {
     if (Property* p = find(name); p && std::holds_alternative<QString>(p->def))
         p->value = v;

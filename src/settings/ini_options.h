@@ -31,7 +31,6 @@ public:
     bool boolean(QStringView name) const;
     QString text(QStringView name) const;
     void setInteger(QStringView name, int v);
-    void setBoolean(QStringView name, bool v);
     void setText(QStringView name, const QString& v);
 
     // Reads every property from the open file with the record's defaults;

@@ -22,7 +22,6 @@ QString modeKey(int k) { return QStringLiteral("mode%1").arg(k); }
 QString modeEntryDefault(int k) { return QStringLiteral("Arrivée%1").arg(k); }
 QString modeExitDefault(int k) { return QStringLiteral("Départ%1").arg(k); }
 QString animationNameKey(int k) { return QStringLiteral("n%1").arg(k); }
-QString animationNameDefault(int k) { return QStringLiteral("Animation %1").arg(k); }
 
 QString startHourKey(int d, int p) { return QStringLiteral("starth%1.%2").arg(d).arg(p); }
 QString startMinuteKey(int d, int p) { return QStringLiteral("startm%1.%2").arg(d).arg(p); }

@@ -79,7 +79,6 @@ QString modeEntryDefault(int k);
 QString modeExitDefault(int k);
 // "n" + k, k = 1..29, default "Animation " + k.
 QString animationNameKey(int k);
-QString animationNameDefault(int k);
 
 // Weekly hours of day d (1 = Monday … 7) and period p (1 or 2).
 QString startHourKey(int d, int p);    // starth<d>.<p>

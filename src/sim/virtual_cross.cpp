@@ -3,6 +3,7 @@
 #include "device/frames.h"
 #include "device/upgrade.h"
 #include "settings/file_writes.h"
+#include "sim/wire_check.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -227,7 +228,7 @@ bool VirtualCross::parseCommandBody(std::vector<Reply>& out) {
         return true;  // another cross's command: silence
     changed_ = true;
     auto dataSumOk = [&](int dataLength) {
-        const bool ok = DataSum(params.left(dataLength)) == uint8_t(params[dataLength]);
+        const bool ok = wire_check::sum(params.left(dataLength)) == uint8_t(params[dataLength]);
         if (!ok)
             ++checksumErrors_;
         return ok;
@@ -259,7 +260,7 @@ bool VirtualCross::parseCommandBody(std::vector<Reply>& out) {
     case SwitchOn:
         if (dataSumOk(4)) {
             (code == SwitchOff ? c.switchOff : c.switchOn) = params.left(4);
-            reply(DataSum(params.left(4)));
+            reply(wire_check::sum(params.left(4)));
         }
         break;
     case frames::Clock:
@@ -271,7 +272,7 @@ bool VirtualCross::parseCommandBody(std::vector<Reply>& out) {
         const int n = code == WeeklyHours ? 112 : 72;
         if (dataSumOk(n)) {
             (code == WeeklyHours ? c.weeklyHours : c.specialDays) = params.left(n);
-            reply(DataSum(params.left(n)));
+            reply(wire_check::sum(params.left(n)));
         }
         break;
     }
@@ -305,7 +306,7 @@ bool VirtualCross::parseCommandBody(std::vector<Reply>& out) {
         r.header = uint8_t(params[27]);
         const int m = length - 31;
         r.data = params.mid(28, m);
-        if (DataSum(r.data) != uint8_t(params[28 + m])) {
+        if (wire_check::sum(r.data) != uint8_t(params[28 + m])) {
             ++checksumErrors_;
             break;
         }
@@ -318,7 +319,7 @@ bool VirtualCross::parseCommandBody(std::vector<Reply>& out) {
         auto& records = c.items[code];
         std::erase_if(records, [&](const ReceivedRecord& old) { return old.header == r.header && old.kind == r.kind; });
         records.push_back(r);
-        reply(DataSum(r.data));
+        reply(wire_check::sum(r.data));
         break;
     }
     }
@@ -332,11 +333,11 @@ bool VirtualCross::parseBlockFrame(std::vector<Reply>& out) {
     const QByteArray stuffed = buffer_.mid(1, close - 1);
     buffer_.remove(0, close + 1);
     QByteArray body;
-    if (stuffed.isEmpty() || !UnescapeBlock(stuffed, &body) || body.size() < 14 || body[0] != char(0x01))
+    if (stuffed.isEmpty() || !wire_check::unstuff(stuffed, &body) || body.size() < 14 || body[0] != char(0x01))
         return true;
     const QByteArray payload = body.left(body.size() - 2);
     const quint16 crc = quint16((uint8_t(body[body.size() - 2]) << 8) | uint8_t(body[body.size() - 1]));
-    if (Crc16(payload) != crc) {
+    if (wire_check::crc(payload) != crc) {
         ++checksumErrors_;
         return true;
     }
@@ -489,11 +490,6 @@ CrossState VirtualCross::state(const QByteArray& serial) const {
 int VirtualCross::startDisplayCount() const {
     QMutexLocker lock(&mutex_);
     return startDisplay_;
-}
-
-int VirtualCross::transmitterCommandCount() const {
-    QMutexLocker lock(&mutex_);
-    return transmitter_;
 }
 
 qint64 VirtualCross::bytesReceived() const {

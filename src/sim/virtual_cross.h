@@ -95,7 +95,6 @@ public:
 
     CrossState state(const QByteArray& serial) const;
     int startDisplayCount() const;
-    int transmitterCommandCount() const;
     qint64 bytesReceived() const;
     // Keeps every byte the host writes from now on (tests compare what two
     // callers put on the wire); off again with false.

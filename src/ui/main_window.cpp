@@ -36,7 +36,6 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QMessageBox>
-#include <QPainter>
 #include <QStyle>
 #include <QUrl>
 
@@ -51,41 +50,6 @@ const QStringList kTranslatedTwice{
     QStringLiteral("nameForm"), QStringLiteral("brightform"), QStringLiteral("sknForm"),
     QStringLiteral("formerror"),
 };
-
-QIcon paintFlag(const std::vector<std::pair<QColor, bool>>& bands) {
-    // bands: colour and whether the bands run vertically
-    QImage img(24, 16, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    const int n = static_cast<int>(bands.size());
-    for (int i = 0; i < n; ++i) {
-        if (bands[i].second)
-            p.fillRect(i * 24 / n, 0, 24 / n + 1, 16, bands[i].first);
-        else
-            p.fillRect(0, i * 16 / n, 24, 16 / n + 1, bands[i].first);
-    }
-    p.setPen(QColor(90, 90, 90));
-    p.drawRect(0, 0, 23, 15);
-    return QIcon(QPixmap::fromImage(img));
-}
-
-QIcon paintUnionFlag() {
-    QImage img(24, 16, QImage::Format_RGB32);
-    img.fill(QColor(1, 33, 105));
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 4));
-    p.drawLine(0, 0, 24, 16);
-    p.drawLine(24, 0, 0, 16);
-    p.setPen(QPen(QColor(200, 16, 46), 1.5));
-    p.drawLine(0, 0, 24, 16);
-    p.drawLine(24, 0, 0, 16);
-    p.fillRect(9, 0, 6, 16, Qt::white);
-    p.fillRect(0, 5, 24, 6, Qt::white);
-    p.fillRect(10, 0, 4, 16, QColor(200, 16, 46));
-    p.fillRect(0, 6, 24, 4, QColor(200, 16, 46));
-    return QIcon(QPixmap::fromImage(img));
-}
 
 }  // namespace
 
@@ -176,14 +140,8 @@ void Ttpform::refreshProductTitle() {
 }
 
 void Ttpform::buildFlags() {
-    flags_ = {
-        paintFlag({{QColor(0, 35, 149), true}, {Qt::white, true}, {QColor(237, 41, 57), true}}),
-        paintUnionFlag(),
-        paintFlag({{QColor(170, 21, 27), false}, {QColor(241, 191, 0), false}, {QColor(170, 21, 27), false}}),
-        paintFlag({{QColor(0, 146, 70), true}, {Qt::white, true}, {QColor(206, 43, 55), true}}),
-        paintFlag({{Qt::black, false}, {QColor(221, 0, 0), false}, {QColor(255, 206, 0), false}}),
-        paintFlag({{QColor(174, 28, 40), false}, {Qt::white, false}, {QColor(33, 70, 139), false}}),
-    };
+    for (const char* flag : {"fr", "en", "es", "it", "de", "nl"})
+        flags_.emplace_back(QStringLiteral(":/flags/%1.png").arg(QLatin1String(flag)));
 }
 
 void Ttpform::showLanguageFlag(const QString& language) {

@@ -42,7 +42,9 @@ bool SendSession::chooseCrosses() {
         return false;
     chain_.selection->prepare(restore_, restoredSerials_);
     chain_.selection->exec();
-    return !chain_.selection->cancelled();
+    if (chain_.selection->cancelled())
+        cancelled_ = true;
+    return !cancelled_;
 }
 
 bool SendSession::selectAtStartOfWork() {

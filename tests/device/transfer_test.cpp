@@ -113,6 +113,29 @@ TEST(Transfer, AnimationAndDateItemsOfANormalProgram) {
     EXPECT_TRUE(w.endsWith("Startdisplay"));
 }
 
+TEST(Transfer, TheSpeedByteCarriesTheInverseAndStaticFlags) {
+    // Byte 36 of an item record: the speed's low four bits, 0x40 inverse, 0x80 static.
+    const struct {
+        uint8_t inspeed;
+        bool inverse, still;
+        uint8_t byte;
+    } cases[] = {
+        {3, false, false, 0x03}, {3, true, false, 0x43}, {3, false, true, 0x83},
+        {3, true, true, 0xC3},   {0x1F, false, false, 0x0F}, {0, true, false, 0x40},
+    };
+    for (const auto& c : cases) {
+        ProgramToSend p;
+        ProgramItem it = item(kind::Date);
+        it.inspeed = c.inspeed;
+        it.fontbold = c.inverse ? 0x10 : 0;
+        it.Check_BB = c.still ? 1 : 0;
+        p.items = {it};
+        const ItemRecords built = buildItemRecords(p, 0, "LD010-0006", 1);
+        ASSERT_EQ(built.records.size(), 1u);
+        EXPECT_EQ(uint8_t(built.records[0][36]), c.byte) << int(c.inspeed) << c.inverse << c.still;
+    }
+}
+
 TEST(Transfer, OnDutyProgramNumbersFrom100WithoutSwitchTimes) {
     Rig r;
     ProgramToSend p;

@@ -136,6 +136,28 @@ TEST(ProgramFile, RecordsAreStoredInDescendingOrderAndReadBackIntoTheirSlots) {
     EXPECT_EQ(sink.weekly, QStringList{"SNAPSHOT"});
 }
 
+TEST(ProgramFile, OpeningWritesTheBrightnessOfItsProgramKindOnly) {
+    for (ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
+        const bool duty = kind == ProgramKind::OnDuty;
+        Fixture f;
+        f.home.write("davavazo.ini", "[bright]\nbrightauto=2\nbright=3\nSbrightauto=2\nSbright=1\n");
+        f.state.table(kind).items[0] = simpleItem(kind::Date, 1, "Date");
+        f.state.table(kind).count = 1;
+        QString error;
+        ASSERT_TRUE(saveProgram(f.home.file("p.db"), kind, f.state, "", f.settings, &error));
+        f.home.write("davavazo.ini", "[bright]\nbrightauto=1\nbright=1\nSbrightauto=1\nSbright=1\n");
+        EditorState other;
+        ASSERT_TRUE(openProgram(f.home.file("p.db"), OpenOperation::Open1, kind, other, f.home.path(), f.settings,
+                                nullptr, &error));
+        const IniFile ini(f.home.file("davavazo.ini"));
+        EXPECT_EQ(ini.readInteger(u"bright", duty ? u"Sbrightauto" : u"brightauto", 0), 2) << duty;
+        EXPECT_EQ(ini.readInteger(u"bright", duty ? u"Sbright" : u"bright", 0), duty ? 1 : 3) << duty;
+        // The other program's pair stays.
+        EXPECT_EQ(ini.readInteger(u"bright", duty ? u"brightauto" : u"Sbrightauto", 0), 1) << duty;
+        EXPECT_EQ(other.table(kind).count, 1);
+    }
+}
+
 TEST(ProgramFile, SpacesTravelAsNullAndEmptyTextAsTexte) {
     Fixture f;
     f.state.normal.items[0] = simpleItem(kind::Heure, 1, "Heure");

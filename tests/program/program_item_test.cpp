@@ -102,27 +102,42 @@ TEST(ProgramItem, CaptionsRenumberBehindTheDatePrefix) {
 }
 
 TEST(DateWindows, WindowIsPackedBcdWithCaptionPrefixAndImage) {
-    TheDateAndTime w;
-    w.setWindow(3, QDate(2024, 3, 5), QDate(2024, 4, 12), QTime(8, 30), QTime(19, 5));
-    const std::array<uint8_t, 14> expected = {0x24, 0x03, 0x05, 0x24, 0x04, 0x12, 0x08,
-                                              0x30, 0x19, 0x05, 0x00, 0x00, 0x00, 0x00};
-    EXPECT_EQ(w.date_time[3], expected);
-    EXPECT_EQ(w.flag[3], 1);
-    EXPECT_EQ(w.captionPrefix(3), "5/3 To 12/4  ");
-    EXPECT_EQ(itemCaption(4, "Date", w.captionPrefix(3)), "5/3 To 12/4  4:Date");
-    ASSERT_EQ(w.Tanswer[3].size(), 15);
-    EXPECT_EQ(w.Tanswer[3][0].unicode(), 1);
-    EXPECT_EQ(w.Tanswer[3][1].unicode(), 0x24);
-    EXPECT_EQ(w.Tanswer[3][10].unicode(), 0x05);
-    EXPECT_EQ(windowBytesToHex(w.date_time[3]), "2403052404120830190500000000");
+    // A window over several days, and one within a single day.
+    const struct {
+        QDate from, to;
+        QTime start, end;
+        std::array<uint8_t, 14> bytes;
+        const char* prefix;
+        const char* hex;
+    } cases[] = {
+        {QDate(2024, 3, 5), QDate(2024, 4, 12), QTime(8, 30), QTime(19, 5),
+         {0x24, 0x03, 0x05, 0x24, 0x04, 0x12, 0x08, 0x30, 0x19, 0x05, 0x00, 0x00, 0x00, 0x00}, "5/3 To 12/4  ",
+         "2403052404120830190500000000"},
+        {QDate(2031, 12, 24), QDate(2031, 12, 24), QTime(14, 0), QTime(18, 45),
+         {0x31, 0x12, 0x24, 0x31, 0x12, 0x24, 0x14, 0x00, 0x18, 0x45, 0x00, 0x00, 0x00, 0x00}, "24/12 To 24/12  ",
+         "3112243112241400184500000000"},
+    };
+    for (const auto& c : cases) {
+        TheDateAndTime w;
+        w.setWindow(3, c.from, c.to, c.start, c.end);
+        EXPECT_EQ(w.date_time[3], c.bytes) << c.prefix;
+        EXPECT_EQ(w.flag[3], 1);
+        EXPECT_EQ(w.captionPrefix(3), c.prefix);
+        EXPECT_EQ(itemCaption(4, "Date", w.captionPrefix(3)), QString(c.prefix) + "4:Date");
+        ASSERT_EQ(w.Tanswer[3].size(), 15);
+        EXPECT_EQ(w.Tanswer[3][0].unicode(), 1);
+        EXPECT_EQ(w.Tanswer[3][1].unicode(), c.bytes[0]);
+        EXPECT_EQ(w.Tanswer[3][10].unicode(), c.bytes[9]);
+        EXPECT_EQ(windowBytesToHex(w.date_time[3]), c.hex);
 
-    // Clearing keeps the bytes but drops the flag and the prefix.
-    w.clear(3);
-    EXPECT_EQ(w.flag[3], 0);
-    EXPECT_EQ(w.Tanswer[3][0].unicode(), 0);
-    EXPECT_EQ(w.Tanswer[3][1].unicode(), 0x24);
-    EXPECT_EQ(w.captionPrefix(3), "");
-    EXPECT_EQ(w.Ctimeflag, 1);
+        // Clearing keeps the bytes but drops the flag and the prefix.
+        w.clear(3);
+        EXPECT_EQ(w.flag[3], 0);
+        EXPECT_EQ(w.Tanswer[3][0].unicode(), 0);
+        EXPECT_EQ(w.Tanswer[3][1].unicode(), c.bytes[0]);
+        EXPECT_EQ(w.captionPrefix(3), "");
+        EXPECT_EQ(w.Ctimeflag, 1);
+    }
 }
 
 TEST(DateWindows, HexRoundTripAndRejects) {

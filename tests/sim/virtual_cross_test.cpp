@@ -3,6 +3,7 @@
 #include "device/protocol.h"
 #include "sim/virtual_cross.h"
 #include "sim/virtual_transport.h"
+#include "sim/wire_check.h"
 #include "support/qt_print.h"
 
 #include <QJsonArray>
@@ -172,4 +173,34 @@ TEST(VirtualCross, RandomStreamsNeverBreakTheParser) {
     const auto replies = cross.feed(good);
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].bytes, QByteArray::fromHex("AA"));
+}
+
+TEST(VirtualCross, ItsOwnChecksumsAgreeWithTheProtocolsExamples) {
+    // Values written out from the protocol, not computed by the sender's code.
+    EXPECT_EQ(wire_check::sum("00000-0000"), 0xDD);
+    EXPECT_EQ(wire_check::sum(QByteArray::fromHex("FF01")), 0x00);
+    EXPECT_EQ(wire_check::crc("123456789"), 0x31C3);
+    EXPECT_EQ(wire_check::crc(QByteArray()), 0x0000);
+    QByteArray plain;
+    ASSERT_TRUE(wire_check::unstuff(QByteArray::fromHex("017DE17DE27DE37DE47DE57DE67DE702"), &plain));
+    EXPECT_EQ(plain, QByteArray::fromHex("017D7E55FFF0A5A602"));
+    for (const char* bad : {"7D00", "7DE8", "017D"})
+        EXPECT_FALSE(wire_check::unstuff(QByteArray::fromHex(bad), &plain)) << bad;
+}
+
+TEST(VirtualCross, AFrameWhoseCrcDoesNotMatchIsCountedAndNotAnswered) {
+    Rig r;
+    // 7E, 01 "LD010-0006" E4, its CRC, 7E; then the same frame with the
+    // CRC's low byte wrong.
+    const QByteArray body = QByteArray::fromHex("01") + "LD010-0006" + QByteArray::fromHex("E4");
+    const quint16 good = wire_check::crc(body);
+    for (const bool right : {true, false}) {
+        QByteArray frame = QByteArray::fromHex("7E") + body;
+        frame += char(good >> 8);
+        frame += char(right ? good & 0xFF : (good & 0xFF) ^ 0x01);
+        frame += char(0x7E);
+        const std::vector<VirtualCross::Reply> replies = r.cross->feed(frame);
+        EXPECT_EQ(replies.empty(), !right) << right;
+    }
+    EXPECT_EQ(r.cross->checksumErrors(), 1);
 }

@@ -196,6 +196,12 @@ TEST(MainWindow, LanguageChooserListsFilesAndAppliesTheChoice) {
     EXPECT_EQ(s.ui()->cxrdgrp1->items(), (QStringList{"OUI", "NON"}));
     EXPECT_EQ(s.ui()->OK->font().pointSize(), 8);
     EXPECT_EQ(IniFile(home.file("davavazo.ini")).readString(u"Language", u"Language", {}), "FRANCAIS");
+    // The language entry shows the flag of the language chosen.
+    const QImage shown = s.ui()->Language1->icon().pixmap(24, 16).toImage();
+    EXPECT_EQ(shown, s.main()->flags()[0].pixmap(24, 16).toImage());
+    for (const QIcon& flag : s.main()->flags())
+        EXPECT_FALSE(flag.pixmap(24, 16).isNull());
+    EXPECT_NE(s.main()->flags()[0].pixmap(24, 16).toImage(), s.main()->flags()[3].pixmap(24, 16).toImage());
 }
 
 TEST(MainWindow, TemplateDumpCoversTheOpenWindows) {
