@@ -66,15 +66,7 @@ int versionCommand(const QStringList& args, const Context& ctx) {
     if (!t.error.isEmpty() || !t.rest.isEmpty())
         return usageError(t.error.isEmpty() ? QStringLiteral("usage: version --to SERIAL[,SERIAL…]") : t.error);
     return forEachTarget(t.serials, ctx, [](Session& s, const QByteArray& serial) {
-        const commands::VersionReply v =
-            commands::queryVersion(s.protocol(), serial, s.protocol().timing().versionAnswerMs);
-        if (v.answered && v.version != 0)
-            return s.finish(serial, QStringLiteral("version %1").arg(commands::versionLabel(v.version, QString::fromLatin1(serial))),
-                            true);
-        // An answer without a version (noise, version 0) is no success.
-        if (v.answered)
-            return s.finishWith(serial, QStringLiteral("version"), QStringLiteral("no version"), false);
-        return s.finish(serial, QStringLiteral("version"), false);
+        return s.finishVersion(serial, commands::queryVersion(s.protocol(), serial, s.protocol().timing().versionAnswerMs));
     });
 }
 

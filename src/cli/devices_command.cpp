@@ -2,17 +2,86 @@
 
 #include "cli/cli_support.h"
 #include "device/device_list.h"
+#include "history/history_store.h"
+#include "send/send_plan.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace lc::cli {
 
+namespace {
+
+// How a cross's part of a recorded send ended.
+QJsonObject crossOutcome(const Outcome& outcome, const QString& serial) {
+    bool any = false;
+    for (const StepOutcome& s : outcome.steps)
+        any = any || s.serial == serial;
+    if (!any)
+        return QJsonObject{{"result", "unknown"}};
+    if (const StepOutcome* failed = outcome.firstFailure(serial))
+        return QJsonObject{{"result", "failed"},
+                           {"words", stepWords(failed->kind, failed->item) + QStringLiteral(": ") + resultWords(*failed)}};
+    return QJsonObject{{"result", "accepted"}};
+}
+
+// Per cross of the list: its last send and how it ended there, the last
+// time its clock was set, and the last firmware version read from it.
+int deviceStatus(const DeviceList& list, const DataHome& home) {
+    const HistoryStore store(home.filePath(HistoryStore::kFileName));
+    if (!store.ok())
+        return usageError(store.error());
+    const std::vector<HistoryStore::Row> rows = store.list();  // newest first
+    const std::vector<HistoryStore::VersionRow> versions = store.versions();
+    QStringList serials = list.serials();
+    serials.sort();
+    QJsonArray out;
+    for (const QString& serial : serials) {
+        QJsonObject cross{{"serial", serial}};
+        for (const HistoryStore::Row& r : rows) {
+            bool sentTo = false;
+            for (const HistoryStore::SnRow& sn : store.sn(r.Bianhao))
+                sentTo = sentTo || sn.Sn == serial;
+            if (!sentTo)
+                continue;
+            const Outcome outcome = recordedOutcome(store, r.Bianhao);
+            const QJsonObject ended = crossOutcome(outcome, serial);
+            if (!cross.contains("lastSend")) {
+                QJsonObject last{{"record", r.Bianhao}, {"when", r.Datatime}, {"name", r.Name}};
+                for (auto it = ended.begin(); it != ended.end(); ++it)
+                    last[it.key()] = it.value();
+                cross["lastSend"] = last;
+            }
+            const bool clockSet = std::any_of(outcome.steps.begin(), outcome.steps.end(), [&](const StepOutcome& s) {
+                return s.serial == serial && s.kind == StepKind::Clock && s.accepted();
+            });
+            if (clockSet && !cross.contains("lastClockSet"))
+                cross["lastClockSet"] = QJsonObject{{"record", r.Bianhao}, {"when", r.Datatime}};
+            if (cross.contains("lastSend") && cross.contains("lastClockSet"))
+                break;
+        }
+        for (auto v = versions.rbegin(); v != versions.rend(); ++v)
+            if (v->Sn == serial) {
+                cross["version"] = QJsonObject{{"when", v->Datatime}, {"version", v->Version}};
+                break;
+            }
+        out.append(cross);
+    }
+    lc::cli::out() << QJsonDocument(out).toJson(QJsonDocument::Indented);
+    return kOk;
+}
+
+}  // namespace
+
 int devicesCommand(const QStringList& args, const Context& ctx) {
     const DeviceList list(ctx.home.root());
-    const QString usage = QStringLiteral("usage: devices list | devices add SERIAL | devices remove SERIAL");
+    const QString usage =
+        QStringLiteral("usage: devices list | devices status | devices add SERIAL | devices remove SERIAL");
+    if (args == QStringList{QStringLiteral("status")})
+        return deviceStatus(list, ctx.home);
     if (args == QStringList{QStringLiteral("list")}) {
         QStringList serials = list.serials();
         serials.sort();

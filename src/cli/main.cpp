@@ -48,7 +48,9 @@ const Entry kCommands[] = {
      "  history resend ID [--to SERIAL[,SERIAL…]] [--sync]   put a recorded send's settings and program back\n"
      "         and send it again (recorded anew; synchronised as recorded, or with --sync)"},
     {"devices", devicesCommand,
-     "devices list | devices add SERIAL | devices remove SERIAL   the crosses of the device list"},
+     "devices list | devices add SERIAL | devices remove SERIAL   the crosses of the device list\n"
+     "  devices status   per cross: its last send and how it ended there, the last clock set, the\n"
+     "         last firmware version read (JSON)"},
     {"settings", settingsCommand,
      "settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE   read or write davavazo.ini"},
 };

@@ -34,21 +34,55 @@ struct SnapshotSink : ScheduleSink {
     }
 };
 
+QJsonObject stepJson(const StepOutcome& s) {
+    QJsonObject o{{"serial", s.serial}, {"step", stepCode(s.kind)}, {"result", resultCode(s.result)},
+                  {"words", stepWords(s.kind, s.item) + QStringLiteral(": ") + resultWords(s)}};
+    if (s.kind == StepKind::Item)
+        o["item"] = s.item;
+    if (s.result == StepResult::Refused) {
+        o["answer"] = s.answer;
+        o["expected"] = s.expected;
+    }
+    if (!s.detail.isEmpty())
+        o["detail"] = s.detail;
+    return o;
+}
+
+QJsonArray outcomeJson(const Outcome& outcome) {
+    QJsonArray steps;
+    for (const StepOutcome& s : outcome.steps)
+        steps.append(stepJson(s));
+    return steps;
+}
+
 // A send as the window makes it: planned (and refused before any byte when
-// the crosses cannot take it), recorded in the history, then sent.
-int runSend(const Context& ctx, const SendRequest& request) {
+// the crosses cannot take it), recorded in the history, sent, and its
+// outcome recorded beside the record. A line per step as it ends, or with
+// --json the same steps with their codes once the send is over.
+int runSend(const Context& ctx, const SendRequest& request, bool json) {
     SendPlan plan;
     QString error;
     if (!makePlan(request, ctx.home, &plan, &error))
         return usageError(error);
     Session session(ctx);
-    session.reporter().printExchanges = true;
-    session.reporter().showProgress = request.sendKind == send_kind::Program && stderrIsTerminal();
-    if (recordPlan(plan, ctx.home, &error) < 0)
+    session.reporter().printExchanges = !json;
+    session.reporter().showProgress = stderrIsTerminal();
+    const qint64 record = recordPlan(plan, ctx.home, &error);
+    if (record < 0)
         err() << "ledcrossctl: the send could not be recorded in the history: " << error << '\n';
-    const bool ok = runPlan(plan, session.protocol());
+    const Outcome outcome = runPlan(plan, session.protocol());
     session.reporter().endProgress();
-    return session.conclude(ok);
+    if (record >= 0 && !recordOutcome(ctx.home, record, outcome, &error))
+        err() << "ledcrossctl: the outcome could not be recorded in the history: " << error << '\n';
+    if (json) {
+        QJsonObject doc{{"ok", outcome.allAccepted() && !session.protocol().lost()}, {"steps", outcomeJson(outcome)}};
+        if (record >= 0)
+            doc["record"] = record;
+        if (session.protocol().lost())
+            doc["lost"] = session.protocol().lostReason();
+        out() << QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    }
+    return session.conclude(outcome.allAccepted());
 }
 
 QStringList serialTexts(const QList<QByteArray>& serials) {
@@ -59,7 +93,7 @@ QStringList serialTexts(const QList<QByteArray>& serials) {
 }
 
 // A program send of a program already in memory.
-int sendProgram(const Context& ctx, ProgramKind kind, const Selection& selection, EditorState& program,
+int sendProgram(const Context& ctx, bool json, ProgramKind kind, const Selection& selection, EditorState& program,
                 std::optional<Brightness> brightness = {}, std::optional<QString> schedule = {}) {
     SendRequest request;
     request.sendKind = send_kind::Program;
@@ -68,18 +102,18 @@ int sendProgram(const Context& ctx, ProgramKind kind, const Selection& selection
     request.program = &program;
     request.brightness = brightness;
     request.scheduleSnapshot = schedule;
-    return runSend(ctx, request);
+    return runSend(ctx, request, json);
 }
 
 // A send without a program: the clock, the brightness or the opening hours.
-int sendSetting(const Context& ctx, int sendKind, const QStringList& serials, ProgramKind kind = ProgramKind::Normal,
-                std::optional<Brightness> brightness = {}) {
+int sendSetting(const Context& ctx, bool json, int sendKind, const QStringList& serials,
+                ProgramKind kind = ProgramKind::Normal, std::optional<Brightness> brightness = {}) {
     SendRequest request;
     request.sendKind = sendKind;
     request.programKind = kind;
     request.selection = Selection::of(serials, false);
     request.brightness = brightness;
-    return runSend(ctx, request);
+    return runSend(ctx, request, json);
 }
 
 // Stores a brightness as the quick dialog's OK does; what ends up stored.
@@ -96,9 +130,9 @@ bool storeBrightness(const DataHome& home, ProgramKind kind, int k, Brightness* 
 }  // namespace
 
 int sendCommand(const QStringList& args, const Context& ctx) {
-    const Targets t = parseTargets(args, {"--sync", "--on-duty"});
+    const Targets t = parseTargets(args, {"--sync", "--on-duty", "--json"});
     if (!t.error.isEmpty() || t.rest.size() != 1)
-        return usageError(t.error.isEmpty() ? QStringLiteral("usage: send --to SERIAL[,SERIAL…] [--sync] [--on-duty] PROGRAM.db")
+        return usageError(t.error.isEmpty() ? QStringLiteral("usage: send --to SERIAL[,SERIAL…] [--sync] [--on-duty] [--json] PROGRAM.db")
                                             : t.error);
     const QString& path = t.rest[0];
     const ProgramKind kind = t.has("--on-duty") ? ProgramKind::OnDuty : ProgramKind::Normal;
@@ -115,46 +149,68 @@ int sendCommand(const QStringList& args, const Context& ctx) {
         return usageError(error);
     // Where the window sends what its dialogs confirmed, the command line
     // sends the file's brightness byte and schedule.
-    return sendProgram(ctx, kind, Selection::of(serialTexts(t.serials), t.has("--sync")), state,
+    return sendProgram(ctx, t.has("--json"), kind, Selection::of(serialTexts(t.serials), t.has("--sync")), state,
                        Brightness::fromByte(content.Bright), sink.snapshot);
 }
 
 int brightnessCommand(const QStringList& args, const Context& ctx) {
-    const Targets t = parseTargets(args, {"--on-duty"});
+    const Targets t = parseTargets(args, {"--on-duty", "--json"});
     static const QStringList levels{"auto", "low", "normal", "strong"};
     const int k = t.rest.size() == 1 ? int(levels.indexOf(t.rest[0])) : -1;
     if (!t.error.isEmpty() || k < 0)
-        return usageError(t.error.isEmpty() ? QStringLiteral("usage: brightness --to SERIALS [--on-duty] auto|low|normal|strong")
+        return usageError(t.error.isEmpty() ? QStringLiteral("usage: brightness --to SERIALS [--on-duty] [--json] auto|low|normal|strong")
                                             : t.error);
     const ProgramKind kind = t.has("--on-duty") ? ProgramKind::OnDuty : ProgramKind::Normal;
     // As the quick dialog's OK: the choice is stored, then sent.
     Brightness stored;
     if (!storeBrightness(ctx.home, kind, k, &stored))
         return usageError(QStringLiteral("cannot write %1").arg(ctx.home.settingsPath()));
-    return sendSetting(ctx, send_kind::Brightness, serialTexts(t.serials), kind, stored);
+    return sendSetting(ctx, t.has("--json"), send_kind::Brightness, serialTexts(t.serials), kind, stored);
 }
 
 int hoursCommand(const QStringList& args, const Context& ctx) {
-    const Targets t = parseTargets(args);
+    const Targets t = parseTargets(args, {"--json"});
     if (!t.error.isEmpty() || !t.rest.isEmpty())
-        return usageError(t.error.isEmpty() ? QStringLiteral("usage: hours --to SERIALS") : t.error);
-    return sendSetting(ctx, send_kind::Hours, serialTexts(t.serials));
+        return usageError(t.error.isEmpty() ? QStringLiteral("usage: hours --to SERIALS [--json]") : t.error);
+    return sendSetting(ctx, t.has("--json"), send_kind::Hours, serialTexts(t.serials));
 }
 
 int setTimeCommand(const QStringList& args, const Context& ctx) {
-    const Targets t = parseTargets(args);
+    const Targets t = parseTargets(args, {"--json"});
     if (!t.error.isEmpty() || !t.rest.isEmpty())
-        return usageError(t.error.isEmpty() ? QStringLiteral("usage: set-time --to SERIAL[,SERIAL…]") : t.error);
-    return sendSetting(ctx, send_kind::Clock, serialTexts(t.serials));
+        return usageError(t.error.isEmpty() ? QStringLiteral("usage: set-time --to SERIAL[,SERIAL…] [--json]")
+                                            : t.error);
+    return sendSetting(ctx, t.has("--json"), send_kind::Clock, serialTexts(t.serials));
 }
 
 namespace {
+
+// How a recorded send ended, cross by cross: "accepted", or the first step
+// that was not; "unknown" when no outcome was recorded (cut short, or older).
+QJsonObject outcomeSummary(const Outcome& outcome) {
+    if (outcome.steps.empty())
+        return QJsonObject{{"result", "unknown"}};
+    QJsonArray crosses;
+    for (const QString& serial : outcome.crosses()) {
+        QJsonObject c{{"serial", serial}};
+        if (const StepOutcome* failed = outcome.firstFailure(serial)) {
+            c["result"] = "failed";
+            c["step"] = stepCode(failed->kind);
+            c["words"] = stepWords(failed->kind, failed->item) + QStringLiteral(": ") + resultWords(*failed);
+        } else {
+            c["result"] = "accepted";
+        }
+        crosses.append(c);
+    }
+    return QJsonObject{{"result", outcome.allAccepted() ? "accepted" : "failed"}, {"crosses", crosses}};
+}
 
 QJsonObject rowJson(const HistoryStore& store, const HistoryStore::Row& r) {
     QJsonArray sn;
     for (const auto& s : store.sn(r.Bianhao))
         sn.append(s.Sn);
-    return QJsonObject{{"Bianhao", r.Bianhao}, {"ID", r.ID}, {"Datatime", r.Datatime}, {"Name", r.Name}, {"Sn", sn}};
+    return QJsonObject{{"Bianhao", r.Bianhao}, {"ID", r.ID},       {"Datatime", r.Datatime},
+                       {"Name", r.Name},       {"Sn", sn}, {"outcome", outcomeSummary(recordedOutcome(store, r.Bianhao))}};
 }
 
 }  // namespace
@@ -174,7 +230,7 @@ int historyCommand(const QStringList& args, const Context& ctx) {
         out() << QJsonDocument(rows).toJson(QJsonDocument::Indented);
         return kOk;
     }
-    const Options o = parseOptions(args.mid(1), {"--to"}, {"--sync"});
+    const Options o = parseOptions(args.mid(1), {"--to"}, {"--sync", "--json"});
     bool numeric = false;
     const qint64 id = o.positional.value(0).toLongLong(&numeric);
     if (!o.error.isEmpty() || o.positional.size() != 1 || !numeric)
@@ -200,6 +256,7 @@ int historyCommand(const QStringList& args, const Context& ctx) {
             doc["program"] = plan.programPath;
         if (!plan.synTime.isEmpty())
             doc["sent"] = plan.synTime;
+        doc["steps"] = outcomeJson(recordedOutcome(store, row->Bianhao));
         out() << QJsonDocument(doc).toJson(QJsonDocument::Indented);
         return kOk;
     }
@@ -226,11 +283,13 @@ int historyCommand(const QStringList& args, const Context& ctx) {
         return kFailed;
     }
     const Selection selection = Selection::of(to, restore.synchronised || o.has("--sync"));
+    const bool json = o.has("--json");
     switch (restore.sendKind()) {
-    case send_kind::Program: return sendProgram(ctx, restore.programKind(), selection, program);
+    case send_kind::Program: return sendProgram(ctx, json, restore.programKind(), selection, program);
     case send_kind::Clock:
-    case send_kind::Hours: return sendSetting(ctx, restore.sendKind(), to);
-    case send_kind::Brightness: return sendSetting(ctx, send_kind::Brightness, to, ProgramKind::Normal, restore.brightness);
+    case send_kind::Hours: return sendSetting(ctx, json, restore.sendKind(), to);
+    case send_kind::Brightness:
+        return sendSetting(ctx, json, send_kind::Brightness, to, ProgramKind::Normal, restore.brightness);
     default:
         // Special days alone are restored and not sent.
         out() << "send " << id << ": the special days are restored; nothing is sent\n";

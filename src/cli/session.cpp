@@ -1,6 +1,7 @@
 #include "cli/session.h"
 
 #include "device/device_list.h"
+#include "history/history_store.h"
 #include "device/ports.h"
 #include "i18n/languages.h"
 #include "i18n/messages.h"
@@ -22,27 +23,27 @@ void LineReporter::portError(const QString& reason) {
         portProblem = reason;
 }
 
-void LineReporter::exchange(const QString& what, bool accepted) {
-    if (printExchanges) {
-        out() << what << ": " << (accepted ? "accepted" : "not answered") << '\n';
-        out().flush();
+void LineReporter::clearProgressLine() {
+    if (showProgress && lastProgress >= 0 && lastProgress < 100 && stderrIsTerminal()) {
+        err() << "\r\x1b[K";
+        err().flush();
     }
 }
 
-namespace {
-
-QString hexByte(int b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
-
-QString refusal(int answer, int expected) {
-    return QStringLiteral("refused (answer %1, expected %2)").arg(hexByte(answer), hexByte(expected));
-}
-
-}  // namespace
-
-void LineReporter::refused(const QString& what, int answer, int expected) {
-    if (printExchanges) {
-        out() << what << ": " << refusal(answer, expected) << '\n';
-        out().flush();
+void LineReporter::step(const StepOutcome& o) {
+    if (!printExchanges)
+        return;
+    clearProgressLine();
+    const QString line = o.serial + u' ' + stepWords(o.kind, o.item) + QStringLiteral(": ") + resultWords(o);
+    out() << line << '\n';
+    out().flush();
+    if (!o.accepted()) {
+        err() << "ledcrossctl: " << line << '\n';
+        err().flush();
+    }
+    if (showProgress && lastProgress >= 0 && lastProgress < 100 && stderrIsTerminal()) {
+        err() << "progress " << lastProgress << "%";
+        err().flush();
     }
 }
 
@@ -76,12 +77,13 @@ bool stderrIsTerminal() {
 void LineReporter::note(const QString& text) {
     // Such as a skipped item; answers have their own lines.
     if (printExchanges) {
+        clearProgressLine();
         out() << "note: " << text << '\n';
         out().flush();
     }
 }
 
-Session::Session(const Context& ctx) {
+Session::Session(const Context& ctx) : home_(ctx.home) {
     // Status texts of the home's language, as the window would show them.
     const IniFile settings = ctx.home.settings().open();
     const QString language =
@@ -109,26 +111,53 @@ Session::~Session() {
 }
 
 int Session::finish(const QByteArray& serial, const QString& what, bool accepted) {
-    QString outcome = QStringLiteral("accepted");
-    if (!accepted)
-        outcome = protocol_->lastAnswer() >= 0 ? refusal(protocol_->lastAnswer(), protocol_->lastExpected())
-                                               : QStringLiteral("not answered");
-    return finishWith(serial, what, outcome, accepted);
+    StepOutcome o = protocol_->stepOutcome(QString::fromLatin1(serial), StepKind::Clock, 0, accepted);
+    return finishWith(serial, what, resultWords(o), accepted);
 }
 
 int Session::finishWith(const QByteArray& serial, const QString& what, const QString& outcome, bool accepted) {
+    if (protocol_->lost())
+        return conclude(false);
     if (!reporter_.portProblem.isEmpty()) {
         err() << "ledcrossctl: " << reporter_.portProblem << '\n';
         return kBadUsage;
     }
     out() << serial << ' ' << what << ": " << outcome << '\n';
     out().flush();
-    if (!accepted)
+    if (!accepted) {
+        err() << "ledcrossctl: " << serial << ' ' << what << ": " << outcome << '\n';
         failed_ = true;
+    }
     return kOk;
 }
 
+int Session::finishVersion(const QByteArray& serial, const commands::VersionReply& v) {
+    if (v.answered && v.version != 0) {
+        const QString label = commands::versionLabel(v.version, QString::fromLatin1(serial));
+        HistoryStore store(home_.filePath(HistoryStore::kFileName));
+        if (!store.addVersion(QString::fromLatin1(serial), QDateTime::currentDateTime(), label))
+            err() << "ledcrossctl: the version could not be kept in the history: " << store.error() << '\n';
+        return finishWith(serial, QStringLiteral("version %1").arg(label), QStringLiteral("accepted"), true);
+    }
+    // An answer without a version (noise, version 0) is no success either.
+    return finishWith(serial, QStringLiteral("version"),
+                      v.answered ? QStringLiteral("no version was read (the answer carried none)")
+                                 : QStringLiteral("no version was read (not answered)"),
+                      false);
+}
+
 int Session::conclude(bool allAccepted) {
+    if (protocol_->lost()) {
+        // Where it stopped: the step that was under way.
+        QString where;
+        for (const StepOutcome& s : protocol_->outcome().steps)
+            if (s.result == StepResult::Lost) {
+                where = QStringLiteral(" during %1 %2").arg(s.serial, stepWords(s.kind, s.item));
+                break;
+            }
+        err() << "ledcrossctl: the transmitter was lost" << where << ": " << protocol_->lostReason() << '\n';
+        return kFailed;
+    }
     if (!reporter_.portProblem.isEmpty()) {
         err() << "ledcrossctl: " << reporter_.portProblem << '\n';
         return kBadUsage;

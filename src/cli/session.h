@@ -5,6 +5,7 @@
 
 #include "cli/cli_support.h"
 #include "device/clock.h"
+#include "device/commands.h"
 #include "device/protocol.h"
 
 #include <QSet>
@@ -12,7 +13,9 @@
 
 namespace lc::cli {
 
-// Reports exchanges as lines; a port that cannot be opened ends the command.
+// Reports the steps of a job as lines in words ("LD010-0006 clock:
+// accepted"), each failure also on stderr; a port that cannot be opened
+// ends the command.
 struct LineReporter : Reporter {
     QString portProblem;
     bool printExchanges = false;
@@ -25,9 +28,12 @@ struct LineReporter : Reporter {
     // of 100%), so that what follows starts on a line of its own.
     void endProgress();
     void portError(const QString& reason) override;
-    void exchange(const QString& what, bool accepted) override;
-    void refused(const QString& what, int answer, int expected) override;
+    void step(const StepOutcome& outcome) override;
     void note(const QString& text) override;
+
+private:
+    // A progress line left open on a terminal is cleared before a line.
+    void clearProgressLine();
 };
 
 // Runs exchanges on the chosen port (the settings' port, found
@@ -44,11 +50,16 @@ public:
     int finish(const QByteArray& serial, const QString& what, bool accepted);
     // The same with the outcome's own words.
     int finishWith(const QByteArray& serial, const QString& what, const QString& outcome, bool accepted);
-    // kBadUsage (printed) when the port failed, else kOk or kFailed.
+    // A version query: "SERIAL version: 5.0.53 …", kept in the history;
+    // or that no version was read, and why (a failure).
+    int finishVersion(const QByteArray& serial, const commands::VersionReply& reply);
+    // kFailed (said, with the step) when the transmitter was lost;
+    // kBadUsage (said) when the port could not be used; else kOk or kFailed.
     int conclude(bool allAccepted);
     int exitCode() const { return failed_ ? kFailed : kOk; }
 
 private:
+    DataHome home_;
     SystemClock clock_;
     LineReporter reporter_;
     std::unique_ptr<Transport> transport_;

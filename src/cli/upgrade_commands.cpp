@@ -24,8 +24,8 @@ namespace lc::cli {
 
 namespace {
 
-QString endMessage(upgrade::Ending e, bool updatesProgram) {
-    switch (e) {
+QString endMessage(const upgrade::LoadResult& result, bool updatesProgram) {
+    switch (result.ending) {
     case upgrade::Ending::Complete:
         return updatesProgram ? QStringLiteral("the crosses are upgraded; the package also updates the program itself "
                                            "(the desktop program does it when it upgrades)")
@@ -34,6 +34,8 @@ QString endMessage(upgrade::Ending e, bool updatesProgram) {
     case upgrade::Ending::FirmwareFailed: return QStringLiteral("UPGRADE FAILED. PLEASE TRY AGAIN!");
     case upgrade::Ending::AnimationFailed: return QStringLiteral("UPGRADE ANIMATION FAILED. PLEASE TRY AGAIN!");
     case upgrade::Ending::Cancelled: return QStringLiteral("the upgrade was stopped");
+    case upgrade::Ending::NoVersion:
+        return QStringLiteral("no version was read from %1: nothing was upgraded").arg(result.unread.join(u','));
     }
     return {};
 }
@@ -201,12 +203,7 @@ int upgradeCommand(const QStringList& args, const Context& ctx) {
         const QByteArray serial = row.serial.toLatin1();
         const QByteArray address = upgrade::upgradeAddress(row.serial);
         const commands::VersionReply v = commands::queryVersion(p, address, p.timing().versionAnswerMs);
-        if (const int rc = session.finishWith(serial, QStringLiteral("version"),
-                                              v.answered && v.version != 0
-                                                  ? commands::versionLabel(v.version, row.serial)
-                                                  : (v.answered ? QStringLiteral("no version") : QStringLiteral("not answered")),
-                                              v.answered && v.version != 0);
-            rc != kOk)
+        if (const int rc = session.finishVersion(serial, v); rc != kOk)
             return rc;
         if (v.answered && v.version != 0)
             row.currentLabel = commands::versionLabel(v.version, row.serial);
@@ -218,11 +215,14 @@ int upgradeCommand(const QStringList& args, const Context& ctx) {
     session.reporter().endProgress();
     if (!session.reporter().portProblem.isEmpty())
         return usageError(session.reporter().portProblem);
-    out() << endMessage(result.ending, package.willUpdate && package.hasApp) << '\n';
+    out() << endMessage(result, package.willUpdate && package.hasApp) << '\n';
     if (!result.error.isEmpty())
         err() << "ledcrossctl: " << result.error << '\n';
-    const bool allVersions = std::all_of(rows.begin(), rows.end(), [](const auto& r) { return !r.currentLabel.isEmpty(); });
-    const bool ok = (result.ending == upgrade::Ending::Complete || result.ending == upgrade::Ending::Latest) && allVersions;
+    // A cross whose version was not read is never called up to date.
+    if (result.ending != upgrade::Ending::NoVersion && !result.unread.isEmpty())
+        err() << "ledcrossctl: no version was read from " << result.unread.join(u',') << ": not upgraded\n";
+    const bool ok = (result.ending == upgrade::Ending::Complete || result.ending == upgrade::Ending::Latest) &&
+                    result.unread.isEmpty();
     return session.conclude(ok);
 }
 

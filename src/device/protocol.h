@@ -1,11 +1,13 @@
 #pragma once
 
 #include "device/clock.h"
+#include "device/outcome.h"
 #include "device/reporter.h"
 #include "device/transport.h"
 
 #include <QByteArray>
 #include <array>
+#include <set>
 
 namespace lc {
 
@@ -15,11 +17,7 @@ struct Timing {
     int pauseBeforeF0Ms = 5;      // before every 0xF0 byte of the command protocol
     int answerMs = 5000;          // one-byte answers
     int blockAnswerMs = 8000;     // upgrade blocks
-    int versionAnswerMs = 5000;   // the version button's query
-    // After an attempt that was not answered in time, what arrives for this
-    // long still answers that attempt: it is read and thrown away before the
-    // next write, so it can never acknowledge a later record.
-    int lateAnswerGuardMs = 500;
+    int versionAnswerMs = 5000;   // the version button's query (and a resynchronisation)
     // After an upload the cross stores what it received.
     int afterFirmwareMs = 5000;
     int afterAnimationsMs = 7000;
@@ -28,6 +26,21 @@ struct Timing {
 // The sender operations shared by every device job: command exchanges with
 // one-byte answers, raw writes, block exchanges. One reader judges each
 // answer; an exchange ends as soon as its answer is judged.
+//
+// No exchange is acknowledged by an answer a cross gave to another one. A
+// one-byte answer names no exchange, and a cross may answer late, after the
+// exchange was given up; two exchanges often expect the same byte (0xAA,
+// "2400" of both switch times, identical items). So a cross that left an
+// attempt unanswered in time (or answered it wrongly) owes a possible late
+// answer, and before the next exchange on the link each such cross is
+// resynchronised: it is asked its version, a block query answered by a
+// 20-byte frame beginning 0x7E that no one-byte answer can be taken for. A
+// cross answers in the order it receives, so whatever it still owed arrives
+// before that frame and is dropped with it. While a cross's frame has not
+// come, an exchange with that cross counts only what arrives after it; a
+// cross that answers neither its exchange nor the query is taken as switched
+// off for the other crosses. Answers to earlier attempts of the same
+// exchange are answers to that exchange and count.
 class Protocol {
 public:
     enum class Answer { Match, Mismatch, Overflow, Timeout };
@@ -55,39 +68,59 @@ public:
     bool SendRaw(const QByteArray& bytes);
     // A block command without fields (0xE1, 0xE3, 0xE4).
     BlockResult SendBlockCommand(const QByteArray& serial, uint8_t code, int answerMs);
-    // Writes a ready frame and waits for its answer frame.
+    // Writes a ready frame and waits for its answer frame: the 19 (20 for
+    // 0xE4) bytes from the first 0x7E, stray bytes before it dropped.
     BlockResult ExchangeBlockFrame(const QByteArray& frame, uint8_t code, int answerMs);
 
     // Building blocks of exchanges (program sequences use them directly).
     // Waits the settle delay, then opens the port; reports a port error.
     bool openPort();
     void closePort();
-    // Writes with a pause before every 0xF0, taken once the bytes before it have left.
+    // Writes with a pause before every 0xF0, taken once the bytes before it
+    // have left; false (and the transmitter lost) when the port refuses them.
     bool writePaced(const QByteArray& bytes);
-    // Waits for the first answer chunk and judges its first byte.
-    Answer waitAnswer(uint8_t expected);
-    // Before writing again in an open sequence: answers still on their way to
-    // an attempt that was not answered correctly are drained for the guard
-    // time, then everything received is dropped.
-    void discardLateAnswers();
-    // One attempt of a record in an open sequence: the input dropped (after
-    // a failed attempt, the late answers too), the record written, true when
-    // the expected answer came.
-    bool attemptInSequence(const QByteArray& record, uint8_t expected, int attempt);
+    // Waits for the answer of an exchange with a cross and judges the first
+    // byte of its first chunk (after the resynchronisation frame the cross
+    // still owes, if any).
+    Answer waitAnswer(uint8_t expected, const QByteArray& serial = {});
+    // A program sequence with a cross: resynchronised first when needed,
+    // the port opened, the opener written; and its end.
+    bool openSequence(const QByteArray& serial);
+    void endSequence();
+    // One attempt of a record in an open sequence: the input dropped, the
+    // record written, true when the expected answer came.
+    bool attemptInSequence(const QByteArray& record, uint8_t expected);
+    // Whether a cross may still answer an earlier exchange; then, with the
+    // port closed, synchronise() before the next exchange.
+    bool needsSync() const { return !owing_.empty(); }
+    void synchronise();
 
     // The byte the last answer began with (-1: none came, or only noise),
     // and the byte that was expected.
     int lastAnswer() const { return lastAnswer_; }
     int lastExpected() const { return lastExpected_; }
 
+    // The transmitter went away (a write refused, the device gone): every
+    // later exchange fails at once. Empty while it is there.
+    const QString& lostReason() const { return lost_; }
+    bool lost() const { return !lost_.isEmpty(); }
+
     // Status lines of the communication window.
     void reportAccepted();
     void reportRefused();
-    // The exchange's line: accepted, refused with the answer, or not answered.
-    void reportExchange(const QString& what, bool accepted);
+    // How a step of a cross ended: kept in the job's outcome and reported.
+    void recordStep(const StepOutcome& step);
+    // A step's outcome from the last answer (or the lost transmitter).
+    StepOutcome stepOutcome(const QString& serial, StepKind kind, int item, bool accepted) const;
+    const Outcome& outcome() const { return outcome_; }
 
 private:
     bool commandExchange(const QByteArray& body, uint8_t expected);
+    void owe(const QByteArray& serial);
+    void markLost();
+    // Drops what a cross sent before its resynchronisation frame; true once
+    // the frame has passed (what follows it stays in `buffer`).
+    static bool dropThroughFrame(QByteArray* buffer);
 
     Transport& transport_;
     Clock& clock_;
@@ -95,6 +128,11 @@ private:
     Timing timing_;
     int lastAnswer_ = -1;
     int lastExpected_ = -1;
+    QString lost_;
+    bool opened_ = false;  // the port opened once in this job
+    std::set<QByteArray> owing_;     // may still answer an earlier attempt
+    std::set<QByteArray> unsynced_;  // asked its version; the frame has not come yet
+    Outcome outcome_;
 };
 
 }  // namespace lc

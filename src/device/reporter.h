@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/outcome.h"
+
 #include <QString>
 #include <atomic>
 
@@ -27,13 +29,8 @@ public:
     virtual void failurePanel() {}
     // The port could not be opened or configured.
     virtual void portError(const QString& reason) { (void)reason; }
-    // One line per finished exchange, for logs and the command line.
-    virtual void exchange(const QString& what, bool accepted) { (void)what, (void)accepted; }
-    // An exchange the cross answered with the wrong byte.
-    virtual void refused(const QString& what, int answer, int expected) {
-        (void)answer, (void)expected;
-        exchange(what, false);
-    }
+    // A step of a cross ended, or was not done: what it was and how.
+    virtual void step(const StepOutcome& outcome) { (void)outcome; }
 };
 
 // Set by the window to stop a running job at its next step.

@@ -13,6 +13,24 @@ SerialTransport::SerialTransport(QString location, Clock& clock, qint32 baud)
 
 SerialTransport::~SerialTransport() { close(); }
 
+bool SerialTransport::checkGone() {
+    if (!port_)
+        return false;
+    switch (port_->error()) {
+    case QSerialPort::NoError:
+    case QSerialPort::TimeoutError: return false;
+    case QSerialPort::ResourceError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ReadError:
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::PermissionError:
+    default:
+        if (lost_.isEmpty())
+            lost_ = QStringLiteral("%1: %2").arg(location_, port_->errorString());
+        return true;
+    }
+}
+
 bool SerialTransport::open(QString* error) {
     close();
     port_ = std::make_unique<QSerialPort>();
@@ -47,12 +65,19 @@ bool SerialTransport::isOpen() const { return port_ && port_->isOpen(); }
 bool SerialTransport::write(const QByteArray& bytes) {
     if (!isOpen())
         return false;
-    if (port_->write(bytes) != bytes.size())
+    if (port_->write(bytes) != bytes.size()) {
+        checkGone();
+        if (lost_.isEmpty())
+            lost_ = QStringLiteral("%1: %2").arg(location_, port_->errorString());
         return false;
+    }
     // Hand the bytes to the system now rather than at the next event loop turn.
     while (port_->bytesToWrite() > 0)
-        if (!port_->waitForBytesWritten(1000))
+        if (!port_->waitForBytesWritten(1000)) {
+            if (lost_.isEmpty())
+                lost_ = QStringLiteral("%1: the bytes did not leave (%2)").arg(location_, port_->errorString());
             return false;
+        }
     return true;
 }
 
@@ -74,11 +99,16 @@ QByteArray SerialTransport::read(int maxBytes) { return isOpen() ? port_->read(m
 bool SerialTransport::waitForBytes(qint64 deadlineMs) {
     if (!isOpen())
         return false;
-    // In short slices, so that a cancelled job stops waiting at once.
+    // In short slices, so that a cancelled job stops waiting at once. A
+    // slice that ends early on an error means the device is gone: the wait
+    // ends there rather than spinning until the deadline.
     for (qint64 remaining = deadlineMs - clock_.nowMs(); remaining > 0 && !clock_.interrupted();
-         remaining = deadlineMs - clock_.nowMs())
+         remaining = deadlineMs - clock_.nowMs()) {
         if (port_->waitForReadyRead(int(qMin<qint64>(remaining, 50))))
             return true;
+        if (checkGone())
+            return false;
+    }
     return false;
 }
 

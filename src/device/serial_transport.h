@@ -26,12 +26,16 @@ public:
     QByteArray read(int maxBytes) override;
     bool waitForBytes(qint64 deadlineMs) override;
     void purge() override;
+    QString lostReason() const override { return lost_; }
 
 private:
+    // Notes a port error that means the device is gone.
+    bool checkGone();
     QString location_;
     Clock& clock_;
     qint32 baud_;
     std::unique_ptr<QSerialPort> port_;
+    QString lost_;
 };
 
 }  // namespace lc

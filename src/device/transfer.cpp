@@ -232,60 +232,115 @@ void ProgramSender::progress(int value) {
         p_.reporter()->progress(value);
 }
 
+StepResult ProgramSender::stopResult() const {
+    return cancelled() ? StepResult::Cancelled : StepResult::Skipped;
+}
+
+void ProgramSender::notDone(const QString& serial, StepKind kind, int item) {
+    StepOutcome o;
+    o.serial = serial;
+    o.kind = kind;
+    o.item = item;
+    o.result = stopResult();
+    p_.recordStep(o);
+}
+
+void ProgramSender::finished(const QString& serial, StepKind kind, int item, bool ok) {
+    StepOutcome o = p_.stepOutcome(serial, kind, item, ok);
+    if (!ok && cancelled() && o.result != StepResult::Lost)
+        o.result = StepResult::Cancelled;
+    p_.recordStep(o);
+}
+
 bool ProgramSender::SendSequencePeriod(const QString& serial, uint8_t code, const QByteArray& data) {
-    if (!p_.openPort())
+    const StepKind kind = code == frames::WeeklyHours   ? StepKind::Hours
+                          : code == frames::SpecialDays ? StepKind::SpecialDays
+                          : code == frames::SwitchOff   ? StepKind::SwitchOff
+                                                        : StepKind::SwitchOn;
+    if (stopped()) {
+        notDone(serial, kind, 0);
         return false;
-    p_.transport().purge();
-    p_.writePaced(frames::kOpener);
+    }
     const QByteArray body = frames::commandBody(serial.toLatin1(), code, frames::dataParameters(data));
     const uint8_t expected = frames::DataSum(data);
     bool ok = false;
-    for (int attempt = 1; attempt <= kAttempts && !ok && !cancelled(); ++attempt) {
-        progress(attempt * 100 / kAttempts);
-        ok = p_.attemptInSequence(body + frames::kEnd, expected, attempt);
+    if (p_.openSequence(serial.toLatin1())) {
+        for (int attempt = 1; attempt <= kAttempts && !ok && !stopped(); ++attempt) {
+            progress(attempt * 100 / kAttempts);
+            ok = p_.attemptInSequence(body + frames::kEnd, expected);
+        }
     }
     if (ok) {
         progress(100);
-        p_.writePaced(frames::kEnd);
-        p_.transport().drain();
-        p_.closePort();
+        p_.endSequence();
         p_.reportAccepted();
     } else {
         p_.closePort();
         p_.reportRefused();
     }
-    p_.reportExchange(QStringLiteral("%1 %2").arg(serial).arg(code, 2, 16, QLatin1Char('0')).toUpper(), ok);
+    finished(serial, kind, 0, ok);
     return ok;
 }
 
 bool ProgramSender::SendSequenceItems(const QString& serial, const ProgramToSend& program) {
-    if (!p_.openPort())
-        return false;
-    p_.transport().purge();
-    p_.writePaced(frames::kOpener);
-    int number = program.kind == ProgramKind::OnDuty ? 99 : 0;
     const int count = int(program.items.size());
+    auto rest = [&](int from) {
+        for (int i = from; i < count; ++i)
+            notDone(serial, StepKind::Item, i + 1);
+    };
+    if (stopped()) {
+        rest(0);
+        return false;
+    }
+    const QByteArray address = serial.toLatin1();
+    if (!p_.openSequence(address)) {
+        if (count > 0) {
+            finished(serial, StepKind::Item, 1, false);
+            rest(1);
+        }
+        return false;
+    }
+    int number = program.kind == ProgramKind::OnDuty ? 99 : 0;
     const int share = count > 0 ? 100 / count : 100;
     int step = 1;
     bool allOk = true;
-    for (int i = 0; i < count && !cancelled(); ++i) {
+    for (int i = 0; i < count; ++i) {
+        if (stopped()) {
+            rest(i);
+            p_.closePort();
+            return false;
+        }
         const ItemRecords built = buildItemRecords(program, i, serial, number + 1);
         if (!built.skipped.isEmpty()) {
             if (p_.reporter())
                 p_.reporter()->note(built.skipped);
+            StepOutcome o;
+            o.serial = serial;
+            o.kind = StepKind::Item;
+            o.item = i + 1;
+            o.result = StepResult::Skipped;
+            p_.recordStep(o);
             allOk = false;
             continue;
         }
-        // A picture split over two numbers is known by its first.
-        const int first = number + 1;
         number += built.numbersUsed;
         for (const QByteArray& record : built.records) {
+            // A cross that may still answer an earlier record is
+            // resynchronised before the next one goes out.
+            if (p_.needsSync()) {
+                p_.endSequence();
+                if (!p_.openSequence(address)) {
+                    finished(serial, StepKind::Item, i + 1, false);
+                    rest(i + 1);
+                    return false;
+                }
+            }
             // The record's expected answer is the sum of its data.
             const int m = int(record.size()) - 44;
             const uint8_t expected = frames::DataSum(record.mid(41, m));
             bool ok = false;
-            for (int attempt = 1; attempt <= kAttempts && !ok && !cancelled(); ++attempt) {
-                ok = p_.attemptInSequence(record, expected, attempt);
+            for (int attempt = 1; attempt <= kAttempts && !ok && !stopped(); ++attempt) {
+                ok = p_.attemptInSequence(record, expected);
                 if (!ok)
                     progress((step - 1) * share + (share / 5) * attempt);
             }
@@ -294,20 +349,19 @@ bool ProgramSender::SendSequenceItems(const QString& serial, const ProgramToSend
                 progress(100);
                 p_.closePort();
                 p_.reportRefused();
-                p_.reportExchange(QStringLiteral("%1 item %2").arg(serial).arg(first), false);
+                finished(serial, StepKind::Item, i + 1, false);
+                rest(i + 1);
                 return false;
             }
             progress(step * share);
             ++step;
         }
-        p_.reportExchange(QStringLiteral("%1 item %2").arg(serial).arg(first), true);
+        finished(serial, StepKind::Item, i + 1, true);
     }
     progress(100);
-    p_.writePaced(frames::kEnd);
-    p_.transport().drain();
-    p_.closePort();
+    p_.endSequence();
     p_.reportAccepted();
-    return allOk && !cancelled();
+    return allOk && !stopped();
 }
 
 namespace {
@@ -326,9 +380,20 @@ bool ProgramSender::SendRecord(int sendKind, const SendDatabase& db, const Progr
                                const QString& masterField) {
     bool allOk = true;
     const bool duty = program && program->kind == ProgramKind::OnDuty;
+    // A step runs unless the job was stopped; then it is kept as not done.
+    auto command = [&](const QString& serial, StepKind kind, const QByteArray& body, bool echo) {
+        if (stopped()) {
+            notDone(serial, kind, 0);
+            return false;
+        }
+        return echo ? p_.SendCommandEcho(body) : p_.SendCommand(body);
+    };
+    auto clock = [&](const QString& serial) {
+        return command(serial, StepKind::Clock, commands::clockBody(serial.toLatin1(), now_()), true);
+    };
     auto periods = [&](const QString& serial, bool normalProgram) {
         allOk &= SendSequencePeriod(serial, normalProgram ? frames::WeeklyHours : frames::SpecialDays, db.Timeness);
-        if (normalProgram && !cancelled()) {
+        if (normalProgram) {
             allOk &= SendSequencePeriod(serial, frames::SwitchOff, db.TimeStop);
             allOk &= SendSequencePeriod(serial, frames::SwitchOn, db.TimeStart);
         }
@@ -337,41 +402,34 @@ bool ProgramSender::SendRecord(int sendKind, const SendDatabase& db, const Progr
     case 0:
         if (!program)
             return false;
+        for (const QString& serial : db.Number)
+            allOk &= command(serial, StepKind::Master,
+                             commands::masterBody(serial.toLatin1(), masterField.toLatin1()), false);
         for (const QString& serial : db.Number) {
-            if (cancelled())
-                return false;
-            allOk &= p_.SendCommand(commands::masterBody(serial.toLatin1(), masterField.toLatin1()));
-        }
-        for (const QString& serial : db.Number) {
-            if (cancelled())
-                return false;
             progress(0);
-            allOk &= commands::sendClock(p_, serial.toLatin1(), now_());
-            allOk &= p_.SendCommand(brightnessBody(serial, db));
+            allOk &= clock(serial);
+            allOk &= command(serial, StepKind::Brightness, brightnessBody(serial, db), false);
             periods(serial, !duty);
             allOk &= SendSequenceItems(serial, *program);
         }
-        if (!cancelled())
+        if (!stopped())
             p_.SendRaw(QByteArrayLiteral("Startdisplay"));
         break;
     case 1:
         for (const QString& serial : db.Number)
-            if (!cancelled())
-                allOk &= commands::sendClock(p_, serial.toLatin1(), now_());
+            allOk &= clock(serial);
         break;
     case 2:
         for (const QString& serial : db.Number)
-            if (!cancelled())
-                allOk &= p_.SendCommand(brightnessBody(serial, db));
+            allOk &= command(serial, StepKind::Brightness, brightnessBody(serial, db), false);
         break;
     case 3:
         for (const QString& serial : db.Number)
-            if (!cancelled())
-                periods(serial, !duty);
+            periods(serial, !duty);
         break;
     default: return false;
     }
-    return allOk && !cancelled();
+    return allOk && !stopped();
 }
 
 }  // namespace lc::transfer

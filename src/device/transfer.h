@@ -84,9 +84,17 @@ public:
     bool SendSequencePeriod(const QString& serial, uint8_t code, const QByteArray& data);
     // The items of the program, numbered from 1 (normal) or 100 (on duty).
     bool SendSequenceItems(const QString& serial, const ProgramToSend& program);
+    // Every step of every cross, as it ended (not done: cancelled, or
+    // skipped after the transmitter was lost or an item was not taken).
+    const Outcome& outcome() const { return p_.outcome(); }
 
 private:
     bool cancelled() const { return cancel_ && cancel_->cancelled(); }
+    // The job goes no further: cancelled, or the transmitter lost.
+    bool stopped() const { return cancelled() || p_.lost(); }
+    StepResult stopResult() const;
+    void notDone(const QString& serial, StepKind kind, int item);
+    void finished(const QString& serial, StepKind kind, int item, bool ok);
     void progress(int p);
     Protocol& p_;
     const CancelToken* cancel_;

@@ -23,6 +23,9 @@ public:
     virtual bool waitForBytes(qint64 deadlineMs) = 0;
     // Drops every byte received and not read yet.
     virtual void purge() = 0;
+    // Why the transmitter is gone (unplugged, the device closed under us);
+    // empty while it is there.
+    virtual QString lostReason() const { return {}; }
 };
 
 }  // namespace lc

@@ -92,6 +92,8 @@ LoadResult load(Protocol& p, const CancelToken* cancel, const std::vector<CrossU
     const int h = (100 / n) / 2;
     for (int r = 0; r < n; ++r) {
         const CrossUpload& row = rows[size_t(r)];
+        if (row.currentLabel.isEmpty())
+            result.unread << row.serial;
         if (row.currentLabel.isEmpty() || row.newLabel.isEmpty() ||
             labelNumber(row.newLabel) < labelNumber(row.currentLabel)) {
             progress((r + 2) * h);
@@ -157,7 +159,11 @@ LoadResult load(Protocol& p, const CancelToken* cancel, const std::vector<CrossU
         progress(100);
         ++result.upgraded;
     }
-    result.ending = result.upgraded > 0 ? Ending::Complete : Ending::Latest;
+    result.ending = result.upgraded > 0          ? Ending::Complete
+                    : !result.unread.isEmpty() ? Ending::NoVersion
+                                               : Ending::Latest;
+    if (result.ending == Ending::NoVersion)
+        result.failedSerial = result.unread.first();
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <vector>
@@ -59,7 +60,8 @@ struct CrossUpload {
 // How "LOAD" ended.
 enum class Ending {
     Complete,         // at least one cross upgraded
-    Latest,           // no cross needed it
+    Latest,           // no cross needed it: every version was read
+    NoVersion,        // no cross upgraded, and the version of one could not be read
     FirmwareFailed,   // 0xE1 refused or a block refused three times
     AnimationFailed,  // an animation block refused three times
     Cancelled,        // stopped by the operator after a block
@@ -70,6 +72,8 @@ struct LoadResult {
     int upgraded = 0;
     QString failedSerial;
     QString error;  // why an animation could not be installed on the PC
+    // Crosses whose version could not be read: they are never called up to date.
+    QStringList unread;
 };
 
 // Installs an animation on the PC before its blocks go out; false, with
@@ -77,7 +81,8 @@ struct LoadResult {
 using AnimationInstaller = std::function<bool(const CrossUpload&, const AnimationUpload&, QString* error)>;
 
 // "LOAD": every row with both versions is upgraded unless the package is
-// older (equal versions are upgraded). Progress goes to the reporter as the
+// older (equal versions are upgraded); a row whose version was not read is
+// not upgraded and is named in `unread`. Progress goes to the reporter as the
 // window's progress bar values; `animationCount` is the number of animation
 // folders in the package (the progress shares). `beforeAnimation` runs for
 // each animation before its blocks go out (it installs the animation on the

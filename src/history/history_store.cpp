@@ -25,6 +25,12 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS Sn (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, SnSelect INTEGER, "
     "Master INTEGER)",
     "CREATE TABLE IF NOT EXISTS SYNtime (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Datatimes TEXT)",
+    // Beside the tables above, written after a send: how each step of each
+    // cross ended; and the firmware versions read from the crosses.
+    "CREATE TABLE IF NOT EXISTS Outcome (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, Step TEXT, "
+    "Item INTEGER, Result TEXT, Answer INTEGER, Expected INTEGER, Detail TEXT)",
+    "CREATE TABLE IF NOT EXISTS CrossVersion (No INTEGER PRIMARY KEY AUTOINCREMENT, Sn TEXT, Datatime TEXT, "
+    "Version TEXT)",
 };
 
 }  // namespace
@@ -137,6 +143,24 @@ bool HistoryStore::addProgram(qint64 id, const QString& path) {
     return exec(QStringLiteral("insert into Program (ID,Path) VALUES(?,?)"), {id, path});
 }
 
+bool HistoryStore::addOutcome(qint64 id, const std::vector<OutcomeRow>& rows) {
+    if (!begin())
+        return false;
+    for (const OutcomeRow& r : rows)
+        if (!exec(QStringLiteral("insert into Outcome (ID,Sn,Step,Item,Result,Answer,Expected,Detail) "
+                                 "VALUES(?,?,?,?,?,?,?,?)"),
+                  {id, r.Sn, r.Step, r.Item, r.Result, r.Answer, r.Expected, r.Detail})) {
+            rollback();
+            return false;
+        }
+    return commit();
+}
+
+bool HistoryStore::addVersion(const QString& serial, const QDateTime& when, const QString& version) {
+    return exec(QStringLiteral("insert into CrossVersion (Sn,Datatime,Version) VALUES(?,?,?)"),
+                {serial, when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), version});
+}
+
 namespace {
 
 // Runs "select * from T where ID = ?" and calls `row` for each row.
@@ -194,10 +218,31 @@ QString HistoryStore::synTime(qint64 id) const {
     return out;
 }
 
+std::vector<HistoryStore::OutcomeRow> HistoryStore::outcome(qint64 id) const {
+    std::vector<OutcomeRow> out;
+    selectById(connection_, "Outcome", id, [&](QSqlQuery& q) {
+        out.push_back({q.value(2).toString(), q.value(3).toString(), q.value(4).toInt(), q.value(5).toString(),
+                       q.value(6).toInt(), q.value(7).toInt(), q.value(8).toString()});
+    });
+    return out;
+}
+
+std::vector<HistoryStore::VersionRow> HistoryStore::versions() const {
+    std::vector<VersionRow> out;
+    if (!ok_)
+        return out;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    if (!q.exec(QStringLiteral("select Sn, Datatime, Version from CrossVersion order by No")))
+        return out;
+    while (q.next())
+        out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    return out;
+}
+
 bool HistoryStore::deleteAll(const QString& tempFolder) {
     bool ok = true;
     for (const char* table : {"List", "Bright", "Bright2", "NormalTimePeriod", "Sn", "SpecialTimePeriod", "SYNtime",
-                              "Program"})
+                              "Program", "Outcome"})
         ok = exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)), {}) && ok;
     QDirIterator it(tempFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext())

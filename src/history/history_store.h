@@ -8,7 +8,8 @@ namespace lc {
 
 // The history of sends: SQLite file history.db in the data home with the
 // tables List, Bright, Bright2, NormalTimePeriod, SpecialTimePeriod,
-// Program, Sn and SYNtime (columns in their fixed positions). Created when
+// Program, Sn and SYNtime (columns in their fixed positions), and beside
+// them Outcome (how each step of each cross ended) and CrossVersion. Created when
 // missing (only ever as a regular file). Every statement binds its values.
 // Record numbers are 64-bit.
 class HistoryStore {
@@ -29,6 +30,22 @@ public:
     struct BrightRow {
         int Bright = 0;      // level
         int Brightauto = 0;  // mode
+    };
+    // How one step of one cross ended (codes as the send layer writes them).
+    struct OutcomeRow {
+        QString Sn;
+        QString Step;
+        int Item = 0;
+        QString Result;
+        int Answer = -1;
+        int Expected = -1;
+        QString Detail;
+    };
+    // A firmware version read from a cross.
+    struct VersionRow {
+        QString Sn;
+        QString Datatime;
+        QString Version;
     };
 
     explicit HistoryStore(const QString& path);
@@ -54,6 +71,10 @@ public:
     bool addSn(qint64 id, const QString& serial, bool select, bool master);
     bool addSynTime(qint64 id, const QString& when);
     bool addProgram(qint64 id, const QString& path);
+    // The outcome of a send, written after it in one transaction.
+    bool addOutcome(qint64 id, const std::vector<OutcomeRow>& rows);
+    // A version read from a cross (the version query, an upgrade).
+    bool addVersion(const QString& serial, const QDateTime& when, const QString& version);
 
     std::vector<SnRow> sn(qint64 id) const;
     bool bright(qint64 id, bool onDuty, BrightRow* out) const;
@@ -62,6 +83,10 @@ public:
     QString specialTimePeriod(qint64 id) const;
     QString program(qint64 id) const;
     QString synTime(qint64 id) const;
+    // Empty when the send left no outcome (it was cut short, or is older).
+    std::vector<OutcomeRow> outcome(qint64 id) const;
+    // Every version read, oldest first.
+    std::vector<VersionRow> versions() const;
 
     // The eight deletes in their order; then every file under the temp
     // folder (recursively) is removed, the folders stay.

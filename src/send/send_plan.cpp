@@ -159,13 +159,42 @@ qint64 recordPlan(const SendPlan& plan, const DataHome& home, QString* error) {
                       error);
 }
 
-bool runPlan(const SendPlan& plan, Protocol& protocol, const CancelToken* cancel,
-             const std::function<QDateTime()>& now) {
+Outcome runPlan(const SendPlan& plan, Protocol& protocol, const CancelToken* cancel,
+                const std::function<QDateTime()>& now) {
     transfer::ProgramSender sender(protocol, cancel);
     if (now)
         sender.setNow(now);
-    return sender.SendRecord(plan.sendKind, plan.db, plan.sendKind == send_kind::Program ? &plan.program : nullptr,
-                             plan.masterField);
+    sender.SendRecord(plan.sendKind, plan.db, plan.sendKind == send_kind::Program ? &plan.program : nullptr,
+                      plan.masterField);
+    return sender.outcome();
+}
+
+bool recordOutcome(const DataHome& home, qint64 record, const Outcome& outcome, QString* error) {
+    std::vector<HistoryStore::OutcomeRow> rows;
+    for (const StepOutcome& s : outcome.steps)
+        rows.push_back({s.serial, stepCode(s.kind), s.item, resultCode(s.result), s.answer, s.expected, s.detail});
+    HistoryStore store(home.filePath(HistoryStore::kFileName));
+    if (store.addOutcome(record, rows))
+        return true;
+    if (error)
+        *error = store.error();
+    return false;
+}
+
+Outcome recordedOutcome(const HistoryStore& store, qint64 record) {
+    Outcome out;
+    for (const HistoryStore::OutcomeRow& r : store.outcome(record)) {
+        StepOutcome s;
+        s.serial = r.Sn;
+        if (!stepFromCode(r.Step, &s.kind) || !resultFromCode(r.Result, &s.result))
+            continue;  // a row this program does not know
+        s.item = r.Item;
+        s.answer = r.Answer;
+        s.expected = r.Expected;
+        s.detail = r.Detail;
+        out.steps.push_back(s);
+    }
+    return out;
 }
 
 }  // namespace lc

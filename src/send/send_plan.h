@@ -62,10 +62,16 @@ bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, 
 // Records the plan in the history, with a copy of a program, before any
 // byte goes out: the record number, or -1 with *error.
 qint64 recordPlan(const SendPlan& plan, const DataHome& home, QString* error);
-// Sends the plan over the link until done or cancelled; true when every
-// exchange was accepted. `now` gives the clock command its time.
-bool runPlan(const SendPlan& plan, Protocol& protocol, const CancelToken* cancel = nullptr,
-             const std::function<QDateTime()>& now = {});
+// Sends the plan over the link until done, cancelled or the transmitter
+// lost; how every step of every cross ended. `now` gives the clock command
+// its time.
+Outcome runPlan(const SendPlan& plan, Protocol& protocol, const CancelToken* cancel = nullptr,
+                const std::function<QDateTime()>& now = {});
+// Writes how a recorded send ended into the history, beside its record.
+bool recordOutcome(const DataHome& home, qint64 record, const Outcome& outcome, QString* error);
+// What the history keeps of a send's outcome (no steps: it was cut short,
+// or is older than outcomes).
+Outcome recordedOutcome(const HistoryStore& store, qint64 record);
 
 // The name a send is recorded under, as the window shows it in the home's
 // language: the program's name, else the caption of the menu entry or

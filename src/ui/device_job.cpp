@@ -15,7 +15,7 @@ public:
     void progress(int percent) override { emit runner_->progress(percent); }
     void failurePanel() override { emit runner_->failurePanel(); }
     void portError(const QString& reason) override { emit runner_->portError(reason); }
-    void exchange(const QString& what, bool accepted) override { emit runner_->exchange(what, accepted); }
+    void step(const StepOutcome& outcome) override { emit runner_->step(outcome); }
 
 private:
     DeviceJobRunner* runner_;
@@ -25,6 +25,7 @@ private:
 
 DeviceJobRunner::DeviceJobRunner(QObject* parent) : QObject(parent) {
     qRegisterMetaType<lc::ExchangeStatus>("lc::ExchangeStatus");
+    qRegisterMetaType<lc::StepOutcome>("lc::StepOutcome");
 }
 
 DeviceJobRunner::~DeviceJobRunner() { wait(); }

@@ -44,7 +44,8 @@ signals:
     void progress(int percent);
     void failurePanel();
     void portError(const QString& reason);
-    void exchange(const QString& what, bool accepted);
+    // A step of a cross ended, or was not done.
+    void step(const lc::StepOutcome& outcome);
     void finished();
 
 private:

@@ -67,11 +67,13 @@ TEST(Protocol, AnswerRules) {
 TEST(Protocol, EchoRule) {
     EXPECT_EQ(Protocol::expectedEcho(frames::commandBody("LD010-0006", 0xA3, QByteArray::fromHex("0202"))), 0x02);
     EXPECT_EQ(Protocol::expectedEcho(frames::commandBody("LD010-0006", 0xE0, QByteArray::fromHex("0101"))), 0xAA);
-    Rig r;
-    r.port.answer(QByteArray::fromHex("AA"));
-    EXPECT_FALSE(r.protocol.SendCommandEcho(frames::commandBody("LD010-0006", 0xA3, QByteArray::fromHex("0202"))));
-    r.port.answer(QByteArray::fromHex("02"));
-    EXPECT_TRUE(r.protocol.SendCommandEcho(frames::commandBody("LD010-0006", 0xA3, QByteArray::fromHex("0202"))));
+    for (const char* answer : {"AA", "02"}) {
+        Rig r;
+        r.port.answer(QByteArray::fromHex(answer));
+        EXPECT_EQ(r.protocol.SendCommandEcho(frames::commandBody("LD010-0006", 0xA3, QByteArray::fromHex("0202"))),
+                  QByteArray(answer) == "02")
+            << answer;
+    }
 }
 
 TEST(Protocol, PauseBeforeEachF0OnlyAfterTheEarlierBytesLeft) {

@@ -280,8 +280,9 @@ TEST(Transfer, OtherSendKinds) {
 }
 
 TEST(Transfer, ALateAnswerNeverAcknowledgesALaterRecord) {
-    // Two records with the same data sum: the cross answers the first one
-    // 250 ms after each answer window, and never answers the second.
+    // Two records with the same data sum: the cross answers every attempt
+    // at the first one 250 ms after its answer window, and never answers
+    // the second (nor its version).
     VirtualClock clock;
     test::ScriptedTransport port(clock);
     test::RecordingReporter report;
@@ -296,22 +297,26 @@ TEST(Transfer, ALateAnswerNeverAcknowledgesALaterRecord) {
     ProgramToSend p;
     p.items = {item(kind::Date), item(kind::Date)};
     EXPECT_FALSE(sender.SendSequenceItems("LD010-0006", p));
-    // Every attempt at the first record was written; the second never was.
-    QByteArray first = QByteArray("LD010-0006\x01", 11), second = QByteArray("LD010-0006\x02", 11);
-    EXPECT_EQ(port.written().count(first), 5);
-    EXPECT_EQ(port.written().count(second), 0);
+    // The first record's own late answer acknowledges it on its second
+    // attempt; the answer the cross still owes for that attempt never
+    // acknowledges the second record, which ends unanswered.
+    const QByteArray first("LD010-0006\x01", 11), second("LD010-0006\x02", 11);
+    EXPECT_EQ(port.written().count(first), 2);
+    EXPECT_EQ(port.written().count(second), 5);
+    ASSERT_EQ(sender.outcome().steps.size(), 2u);
+    EXPECT_EQ(sender.outcome().steps[0].result, StepResult::Accepted);
+    EXPECT_EQ(sender.outcome().steps[1].result, StepResult::NotAnswered);
     EXPECT_EQ(report.statuses.back(), ExchangeStatus::Refused);
-    // Each retry waited for the late answer to pass before it was written.
-    std::vector<qint64> writes;
-    for (const auto& e : port.events)
-        if (e.kind == test::ScriptedTransport::Event::Write && e.bytes.contains(first))
-            writes.push_back(e.at);
-    ASSERT_EQ(writes.size(), 5u);
-    for (size_t i = 1; i < writes.size(); ++i)
-        EXPECT_GE(writes[i] - writes[i - 1], 5000 + 500);
+    // Before the second record the cross was asked its version (a block frame).
+    const QByteArray w = port.written();
+    EXPECT_LT(w.indexOf(first), w.indexOf(QByteArray::fromHex("7E01") + "LD010-0006" + char(0xE4)));
+    EXPECT_LT(w.indexOf(QByteArray::fromHex("7E01") + "LD010-0006" + char(0xE4)), w.indexOf(second));
 }
 
-TEST(Transfer, APeriodAnsweredTooLateIsRefused) {
+TEST(Transfer, APeriodAnsweredLateIsTakenByItsOwnLaterAttempt) {
+    // The cross answers each attempt 300 ms after its window: the answer to
+    // the first attempt comes while the second waits, and is the answer to
+    // this same period command.
     VirtualClock clock;
     test::ScriptedTransport port(clock);
     Protocol protocol(port, clock);
@@ -322,6 +327,9 @@ TEST(Transfer, APeriodAnsweredTooLateIsRefused) {
             return std::nullopt;
         return std::make_pair(qint64(5300), QByteArray(1, char(frames::DataSum(data))));
     };
-    EXPECT_FALSE(sender.SendSequencePeriod("LD010-0006", 0xDB, data));
-    EXPECT_EQ(port.written().count(QByteArray("LD010-0006\xDB", 11)), 5);
+    EXPECT_TRUE(sender.SendSequencePeriod("LD010-0006", 0xDB, data));
+    EXPECT_EQ(port.written().count(QByteArray("LD010-0006\xDB", 11)), 2);
+    ASSERT_EQ(sender.outcome().steps.size(), 1u);
+    EXPECT_EQ(sender.outcome().steps[0].kind, StepKind::Hours);
+    EXPECT_TRUE(sender.outcome().steps[0].accepted());
 }

@@ -135,7 +135,8 @@ TEST(SimOnPseudoTerminal, WrongAnswersAreSaidAsSuch) {
     EXPECT_TRUE(out.contains(", expected AA)")) << out.toStdString();
     std::tie(code, out) = ctl({"version", "--to", "LD010-0006"});
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(out, "LD010-0006 version: no version\n");
+    // No version was read, and the line says so.
+    EXPECT_EQ(out, "LD010-0006 version: no version was read (the answer carried none)\n");
 }
 
 TEST(SimOnPseudoTerminal, APackageMadeFromTheCommandLineUpgradesACross) {

@@ -138,8 +138,8 @@ TEST(VirtualCross, Faults) {
     struct Case {
         const char* faults;
         int attemptsUntilAccepted;  // 0 = never within five
-    } cases[] = {{"never", 0}, {"wrong", 0}, {"late:6000", 0}, {"late:4000", 1}, {"noise", 0},
-                 {"twelve", 0}, {"attempt:3", 3}};
+    } cases[] = {{"never@code=E0", 0}, {"wrong@code=E0", 0}, {"late:6000@code=E0", 0}, {"late:4000@code=E0", 1},
+                 {"noise@code=E0", 0}, {"twelve@code=E0", 0}, {"attempt:3@code=E0", 3}};
     for (const Case& c : cases) {
         Rig r;
         ASSERT_TRUE(parseFaults(c.faults, &faults, &error));

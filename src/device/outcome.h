@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace lc {
+
+// What a device job did for one cross, step by step: the history keeps it,
+// the communication window and ledcrossctl say it.
+enum class StepKind {
+    Master,
+    Clock,
+    Brightness,
+    Hours,        // the weekly opening hours (0xDB)
+    SpecialDays,  // the on-duty periods (0xDD)
+    SwitchOff,
+    SwitchOn,
+    Item,
+    Outline,
+    TemperatureOffset,
+    HardStyle,
+    AllCrosses,
+    Version,
+    Firmware,
+    Animation,
+};
+
+enum class StepResult {
+    Accepted,
+    Refused,      // the cross answered, with another byte than expected
+    NotAnswered,
+    Cancelled,    // the operator stopped the job first
+    Skipped,      // not sent: an earlier step ended the sequence, or the transmitter was lost
+    Lost,         // the transmitter went away during this step
+};
+
+struct StepOutcome {
+    QString serial;
+    StepKind kind = StepKind::Clock;
+    int item = 0;       // the item's number (items)
+    StepResult result = StepResult::NotAnswered;
+    int answer = -1;    // refused: the byte that came
+    int expected = -1;  // refused: the byte that was expected
+    QString detail;     // lost: what the transmitter said
+
+    bool accepted() const { return result == StepResult::Accepted; }
+};
+
+// The step in a few English words ("clock", "item 3"), as ledcrossctl prints
+// it, and the codes its JSON and the history keep.
+QString stepWords(StepKind kind, int item);
+QString stepCode(StepKind kind);
+bool stepFromCode(const QString& code, StepKind* kind);
+// "accepted", "refused (answer 12, expected 34)", "not answered", …
+QString resultWords(const StepOutcome& o);
+QString resultCode(StepResult result);
+bool resultFromCode(const QString& code, StepResult* result);
+
+// A whole job's steps: accepted only when every step was.
+struct Outcome {
+    std::vector<StepOutcome> steps;
+    bool allAccepted() const;
+    // The first step of a cross that was not accepted (null when none).
+    const StepOutcome* firstFailure(const QString& serial) const;
+    // The crosses in the order they first appear.
+    QStringList crosses() const;
+};
+
+}  // namespace lc

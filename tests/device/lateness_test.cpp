@@ -1,0 +1,139 @@
+// A cross that answers late, in order: no exchange is ever called accepted
+// on an answer the cross gave to another one.
+
+#include "device/frames.h"
+#include "device/transfer.h"
+#include "sim/virtual_cross.h"
+#include "support/qt_print.h"
+#include "support/scripted_transport.h"
+
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <set>
+
+using namespace lc;
+using namespace lc::transfer;
+
+namespace {
+
+// What an exchange is, from the bytes of one write: the code after the
+// serial (the item number for an item record), -1 for other writes.
+int exchangeOf(const QByteArray& written, const QByteArray& serial) {
+    const qsizetype at = written.indexOf(frames::kBodyStart + serial);
+    return at < 0 || at + 12 >= written.size() ? -1 : uint8_t(written[at + 12]);
+}
+
+// A cross that answers what it takes in the order it took it, 300 ms apart
+// at the least. It answers one exchange `late` ms beyond each answer window
+// (or never), the others at once (its version too), and never takes the
+// exchanges in `refused`.
+struct LateCross {
+    QByteArray serial = "LD010-0006";
+    int target = -1;
+    int late = 0;  // -1: never
+    std::set<int> refused;
+    VirtualCross cross{{"LD010-0006"}};
+    qint64 lastAnswer = 0;
+    std::map<int, int> answered;  // exchange → answers the cross sent
+
+    std::optional<std::pair<qint64, QByteArray>> respond(qint64 now, const QByteArray& written) {
+        const int e = exchangeOf(written, serial);
+        const std::vector<VirtualCross::Reply> replies = cross.feed(written);
+        if (replies.empty() || refused.count(e))
+            return std::nullopt;
+        if (e == target && late < 0)
+            return std::nullopt;
+        qint64 at = now + 30;
+        if (e == target)
+            at = now + 5000 + late;
+        at = qMax(at, lastAnswer + 300);
+        lastAnswer = at;
+        ++answered[e];
+        return std::make_pair(at - now, replies.front().bytes);
+    }
+};
+
+struct Row {
+    const char* name;
+    int target;    // the late exchange
+    int follower;  // the next exchange, expecting the same byte
+};
+
+ProgramItem dateItem() {
+    ProgramItem it;
+    it.nameint = kind::Date;
+    it.inmodeint = it.outmodeint = 1;
+    return it;
+}
+
+// The exchange a step stands for, as LateCross numbers them.
+int exchangeOfStep(const StepOutcome& s) {
+    switch (s.kind) {
+    case StepKind::Clock: return 0xDA;
+    case StepKind::Brightness: return 0xDC;
+    case StepKind::Hours: return 0xDB;
+    case StepKind::SwitchOff: return 0xA5;
+    case StepKind::SwitchOn: return 0xA6;
+    case StepKind::Master: return 0xA0;
+    case StepKind::Item: return s.item;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+TEST(Lateness, NoExchangeIsAcceptedOnAnotherOnesAnswer) {
+    const Row rows[] = {
+        {"item 1 then an identical item 2", 1, 2},
+        {"switch-off then switch-on (both 2400)", 0xA5, 0xA6},
+        {"clock then brightness (both AA)", 0xDA, 0xDC},
+    };
+    int falseAccepted = 0, falseFailed = 0, cases = 0;
+    for (const Row& row : rows) {
+        for (int late : {600, 1000, 2000, 4000, 8000, -1}) {
+            for (bool followerAnswers : {false, true}) {
+                ++cases;
+                VirtualClock clock;
+                test::ScriptedTransport port(clock);
+                LateCross cross;
+                cross.target = row.target;
+                cross.late = late;
+                if (!followerAnswers)
+                    cross.refused.insert(row.follower);
+                port.responder = [&](const QByteArray& w) { return cross.respond(clock.nowMs(), w); };
+                Protocol protocol(port, clock);
+                ProgramSender sender(protocol);
+                sender.setNow([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 45)); });
+                ProgramToSend p;
+                p.items = {dateItem(), dateItem(), dateItem()};
+                SendDatabase db;
+                db.Number = {"LD010-0006"};
+                db.Brightness = QByteArray::fromHex("DC30FF27");
+                db.Timeness = QByteArray(112, '1');
+                db.TimeStop = db.TimeStart = "2400";
+                sender.SendRecord(0, db, &p, "00000-0000");
+                for (const StepOutcome& step : sender.outcome().steps) {
+                    const int e = exchangeOfStep(step);
+                    const bool said = step.accepted();
+                    const bool took = cross.answered[e] > 0;
+                    // Every exchange but the late one is answered within its window.
+                    const bool inTime = took && e != row.target;
+                    const std::string name = stepWords(step.kind, step.item).toStdString();
+                    if (said && !took) {
+                        ++falseAccepted;
+                        std::cout << "false acceptance: " << row.name << ", " << late << " ms late, " << name << '\n';
+                    }
+                    if (!said && inTime) {
+                        ++falseFailed;
+                        std::cout << "false failure: " << row.name << ", " << late << " ms late, " << name << '\n';
+                    }
+                }
+            }
+        }
+    }
+    std::cout << "lateness table: " << cases << " sends, " << falseAccepted << " false acceptances, " << falseFailed
+              << " false failures\n";
+    EXPECT_EQ(falseAccepted, 0);
+    EXPECT_EQ(falseFailed, 0);
+}
