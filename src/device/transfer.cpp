@@ -132,6 +132,12 @@ ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QStr
         out.numbersUsed = 0;
         return out;
     }
+    if (!isRenderStyle(bitmapStyleForDevice(serial))) {
+        out.skipped = QStringLiteral("item %1 (%2): crosses of style %3 show no text")
+                          .arg(index + 1).arg(item.caption, bitmapStyleForDevice(serial));
+        out.numbersUsed = 0;
+        return out;
+    }
     const QString path = itemBitmapPath(item.dirstr, serial);
     const QImage bitmap = readBmp(path);
     if (bitmap.isNull()) {
@@ -195,6 +201,12 @@ QString checkSend(int sendKind, const SendDatabase& db, const ProgramToSend* pro
                 .arg(duty ? QStringLiteral("an on-duty") : QStringLiteral("a normal"))
                 .arg(capacity)
                 .arg(program->items.size());
+        // Every item can be shown by every cross: found now, not after the
+        // clock and the schedule went out.
+        for (const QString& serial : db.Number)
+            for (int i = 0; i < int(program->items.size()); ++i)
+                if (const ItemRecords built = buildItemRecords(*program, i, serial, 1); !built.skipped.isEmpty())
+                    return QStringLiteral("%1 cannot show %2").arg(serial, built.skipped);
     }
     if (sendKind == 0 || sendKind == 3) {
         // Every field of the schedule is two digits: 56 fields of the week,

@@ -43,6 +43,18 @@ const QStringList& Messages::newMessageKeys() {
         QStringLiteral("SettingsUnusable"), QStringLiteral("UpdateFailed"), QStringLiteral("NoCross"),
         // A restore, a history record or a settings write that failed.
         QStringLiteral("RestoreFailed"), QStringLiteral("HistoryFailed"), QStringLiteral("SettingsWriteFailed"),
+        // The steps of a send and how they ended, per cross.
+        QStringLiteral("StepMaster"), QStringLiteral("StepClock"), QStringLiteral("StepBrightness"),
+        QStringLiteral("StepHours"), QStringLiteral("StepSpecialDays"), QStringLiteral("StepSwitchOff"),
+        QStringLiteral("StepSwitchOn"), QStringLiteral("StepItem"), QStringLiteral("StepOutline"),
+        QStringLiteral("StepTemperatureOffset"), QStringLiteral("StepHardStyle"), QStringLiteral("StepAllCrosses"),
+        QStringLiteral("StepVersion"), QStringLiteral("StepFirmware"), QStringLiteral("StepAnimation"),
+        QStringLiteral("StepResult"), QStringLiteral("ResultAccepted"), QStringLiteral("ResultRefused"),
+        QStringLiteral("ResultNotAnswered"), QStringLiteral("ResultCancelled"), QStringLiteral("ResultSkipped"),
+        QStringLiteral("ResultLost"), QStringLiteral("CrossWaiting"), QStringLiteral("CrossSending"),
+        QStringLiteral("CrossDone"), QStringLiteral("CrossFailed"), QStringLiteral("SendFailedFor"),
+        QStringLiteral("HISTORYOUTCOME"), QStringLiteral("OutcomeAccepted"), QStringLiteral("OutcomeUnknown"),
+        QStringLiteral("UpgradeNoVersion"),
         // The upgrade window.
         QStringLiteral("UpgradeFailed"), QStringLiteral("UpgradeAnimationFailed"), QStringLiteral("UpgradeRestart"),
         QStringLiteral("UpgradeComplete"), QStringLiteral("UpgradeLatest"), QStringLiteral("UpgradeStopped"),

@@ -34,6 +34,8 @@ inline constexpr IntKey font{kSystem, u"font", 0, 0, 1};
 inline constexpr IntKey AniTotal{kSystem, u"AniTotal", 15, 0, 44};
 inline constexpr IntKey SpeAniTotal{kSystem, u"SpeAniTotal", 2, 0, 6};
 inline constexpr TextKey Caption{kSystem, u"Caption", u"3D Ovida 5.3"};
+// The distributor's support address, in the help panels and the about box.
+inline constexpr TextKey SupportMail{kSystem, u"SupportMail", u"support@ledcross.example"};
 
 // [Language]
 inline constexpr TextKey Language{kLanguage, u"Language", u"Chinese"};

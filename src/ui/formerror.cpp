@@ -4,10 +4,14 @@
 #include "settings/settings_keys.h"
 #include "ui/device_job.h"
 #include "ui/language_panels.h"
+#include "ui/outcome_words.h"
 #include "ui/window_registry.h"
 #include "ui_formerror.h"
 
 #include <QCloseEvent>
+#include <algorithm>
+#include <QLabel>
+#include <QListWidget>
 
 namespace lc {
 
@@ -36,10 +40,44 @@ void Tformerror::showStatus(const QString& text, StatusColour colour) {
 void Tformerror::showNote(const QString& text) { showStatus(text, StatusColour::Red); }
 
 void Tformerror::showExchangeStatus(ExchangeStatus status) {
-    if (status == ExchangeStatus::Accepted)
-        showStatus(msg(u"SendingOk"), StatusColour::Green);
-    else
+    // While a job runs an accepted exchange is no success yet: the next step
+    // or cross may still fail. The end of the job says how it went.
+    if (status == ExchangeStatus::Refused)
         showStatus(msg(u"AnswerError"), StatusColour::Red);
+    else if (!running_)
+        showStatus(msg(u"SendingOk"), StatusColour::Green);
+}
+
+void Tformerror::startOperation(const QStringList& crosses) {
+    outcome_ = Outcome{};
+    running_ = true;
+    ui_->lstCrosses->clear();
+    for (const QString& serial : crosses)
+        ui_->lstCrosses->addItem(serial + QStringLiteral(" — ") + newMsgOr(u"CrossWaiting", "waiting"));
+}
+
+void Tformerror::showStep(const StepOutcome& step) {
+    outcome_.steps.push_back(step);
+    QListWidgetItem* row = nullptr;
+    for (int i = 0; i < ui_->lstCrosses->count() && !row; ++i)
+        if (ui_->lstCrosses->item(i)->text().startsWith(step.serial + u' '))
+            row = ui_->lstCrosses->item(i);
+    if (!row) {
+        row = new QListWidgetItem(ui_->lstCrosses);
+    }
+    // A cross that failed a step says so from then on; else it is under way.
+    const StepOutcome* failed = outcome_.firstFailure(step.serial);
+    row->setText(step.serial + QStringLiteral(" — ") +
+                 (failed ? crossSummary(outcome_, step.serial) : newMsgOr(u"CrossSending", "sending…")));
+    row->setForeground(failed ? kFailedColour : QColor(Qt::black));
+    ui_->lstCrosses->scrollToItem(row);
+}
+
+QStringList Tformerror::crossRows() const {
+    QStringList out;
+    for (int i = 0; i < ui_->lstCrosses->count(); ++i)
+        out << ui_->lstCrosses->item(i)->text();
+    return out;
 }
 
 QString Tformerror::statusText() const { return ui_->Label1->text(); }
@@ -52,8 +90,26 @@ void Tformerror::showFailurePanel() {
     ui_->Panel1->show();
     const QString language = home_.settings().read(keys::Language);
     const QList<QWidget*> panels{ui_->pnl1, ui_->pnl2, ui_->pnl3, ui_->pnl4};
+    // The support line ends with the distributor's address, whole.
+    const QString address = home_.settings().read(keys::SupportMail);
+    for (QLabel* line : {ui_->lblHelp1_2, ui_->lblHelp2_2, ui_->lblHelp3_2, ui_->lblHelp4_2}) {
+        line->setText(withSupportAddress(line->text(), address));
+        line->setWordWrap(true);
+        line->resize(line->width(), 44);
+        line->parentWidget()->resize(line->parentWidget()->width(), 98);
+    }
     showLanguagePanel(panels, language);
-    stackVisiblePanels(panels, 6);
+    ui_->Panel1->resize(ui_->Panel1->width(), stackVisiblePanels(panels, 6));
+    layOut();
+}
+
+void Tformerror::layOut() {
+    // The help panel, when shown, below the crosses; then OK.
+    int y = ui_->lstCrosses->geometry().bottom() + 8;
+    if (!ui_->Panel1->isHidden())
+        y = ui_->Panel1->geometry().bottom() + 8;
+    ui_->Button1->move(ui_->Button1->x(), y);
+    setFixedHeight(y + ui_->Button1->height() + 12);
 }
 
 void Tformerror::allowClose(bool allowed) {
@@ -67,16 +123,41 @@ void Tformerror::follow(DeviceJobRunner* runner) {
     connect(runner, &DeviceJobRunner::note, this, &Tformerror::showNote, Qt::UniqueConnection);
     connect(runner, &DeviceJobRunner::progress, this, &Tformerror::setProgress, Qt::UniqueConnection);
     connect(runner, &DeviceJobRunner::failurePanel, this, &Tformerror::showFailurePanel, Qt::UniqueConnection);
+    connect(runner, &DeviceJobRunner::step, this, &Tformerror::showStep, Qt::UniqueConnection);
     connect(runner, &DeviceJobRunner::finished, this, &Tformerror::operationFinished, Qt::UniqueConnection);
 }
 
 void Tformerror::showEvent(QShowEvent* event) {
     ui_->Panel1->hide();
+    layOut();
     ui_->Button1->setEnabled(closeAllowed_);
     QDialog::showEvent(event);
 }
 
 void Tformerror::operationFinished() {
+    running_ = false;
+    // Success only when every step of every cross was accepted; else which
+    // crosses failed, and where.
+    if (!outcome_.steps.empty()) {
+        QStringList failed;
+        for (int i = 0; i < ui_->lstCrosses->count(); ++i) {
+            QListWidgetItem* row = ui_->lstCrosses->item(i);
+            const QString serial = row->text().section(u' ', 0, 0);
+            const bool reached = std::any_of(outcome_.steps.begin(), outcome_.steps.end(),
+                                             [&](const StepOutcome& s) { return s.serial == serial; });
+            const bool ok = reached && !outcome_.firstFailure(serial);
+            row->setText(serial + QStringLiteral(" — ") +
+                         (reached ? crossSummary(outcome_, serial) : newMsgOr(u"ResultSkipped", "not sent")));
+            row->setForeground(ok ? kDoneColour : kFailedColour);
+            if (!ok)
+                failed << serial;
+        }
+        if (failed.isEmpty())
+            showStatus(msg(u"SendingOk"), StatusColour::Green);
+        else
+            showStatus(newMsgOr(u"SendFailedFor", "Not sent to every cross: %1").arg(failed.join(QStringLiteral(", "))),
+                       StatusColour::Red);
+    }
     allowClose(true);
     if (closeWhenDone_) {
         closeWhenDone_ = false;

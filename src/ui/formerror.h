@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/outcome.h"
 #include "device/reporter.h"
 #include "settings/data_home.h"
 
@@ -35,6 +36,13 @@ public:
     void allowClose(bool allowed = true);
     // Follows a running job: its reports, and closing allowed when it ends.
     void follow(DeviceJobRunner* runner);
+    // A new operation for these crosses (more rows come with their steps).
+    void startOperation(const QStringList& crosses);
+    // A step of a cross ended: its row says how the cross is doing.
+    void showStep(const StepOutcome& step);
+    // Each cross of the operation and what it came to, as shown.
+    QStringList crossRows() const;
+    const Outcome& outcome() const { return outcome_; }
     // A device operation ended: the window may be closed (and closes when
     // the operator asked for it while the operation ran).
     void operationFinished();
@@ -47,11 +55,15 @@ protected:
     void reject() override;
 
 private:
+    void layOut();
+
     DataHome home_;
     std::unique_ptr<Ui::Tformerror> ui_;
     bool closeAllowed_ = false;
     DeviceJobRunner* runner_ = nullptr;
     bool closeWhenDone_ = false;
+    Outcome outcome_;
+    bool running_ = false;
 };
 
 }  // namespace lc

@@ -1,6 +1,8 @@
 #include "ui/history_form.h"
 
 #include "i18n/messages.h"
+#include "send/send_plan.h"
+#include "ui/outcome_words.h"
 #include "ui/window_registry.h"
 #include "ui_history_form.h"
 
@@ -15,12 +17,13 @@ TfrmHistory::TfrmHistory(QWidget* parent, const DataHome& home)
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     QTableWidget* grid = ui_->DBGrid1;
-    grid->setColumnCount(4);
-    grid->setHorizontalHeaderLabels({QStringLiteral("Bianhao"), QStringLiteral("ID"), QString(), QString()});
+    grid->setColumnCount(5);
+    grid->setHorizontalHeaderLabels({QStringLiteral("Bianhao"), QStringLiteral("ID"), QString(), QString(), QString()});
     grid->setColumnHidden(0, true);
     grid->setColumnHidden(1, true);
-    grid->setColumnWidth(2, 280);
-    grid->setColumnWidth(3, 280);
+    grid->setColumnWidth(2, 180);
+    grid->setColumnWidth(3, 240);
+    grid->horizontalHeader()->setStretchLastSection(true);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -42,6 +45,25 @@ void TfrmHistory::reload() {
         grid->setItem(row, 1, new QTableWidgetItem(QString::number(r.ID)));
         grid->setItem(row, 2, new QTableWidgetItem(r.Datatime));
         grid->setItem(row, 3, new QTableWidgetItem(r.Name));
+        // How it ended: every cross took it, or which did not and where.
+        const Outcome outcome = recordedOutcome(store, r.Bianhao);
+        QStringList failures;
+        for (const QString& serial : outcome.crosses())
+            if (const StepOutcome* failed = outcome.firstFailure(serial))
+                failures << serial + QStringLiteral(" — ") + stepResultText(*failed);
+        auto* ended = new QTableWidgetItem;
+        if (outcome.steps.empty()) {
+            ended->setText(newMsgOr(u"OutcomeUnknown", "no outcome recorded"));
+            ended->setForeground(QColor(Qt::gray));
+        } else if (failures.isEmpty()) {
+            ended->setText(QStringLiteral("\u2714 ") + newMsgOr(u"OutcomeAccepted", "every cross took it"));
+            ended->setForeground(kDoneColour);
+        } else {
+            ended->setText(QStringLiteral("\u2718 ") + failures.join(QStringLiteral("; ")));
+            ended->setForeground(kFailedColour);
+        }
+        ended->setToolTip(ended->text());
+        grid->setItem(row, 4, ended);
     }
     if (grid->rowCount() > 0)
         grid->selectRow(0);
@@ -51,6 +73,7 @@ void TfrmHistory::showEvent(QShowEvent* event) {
     reload();
     ui_->DBGrid1->setHorizontalHeaderItem(2, new QTableWidgetItem(newMsg(u"HISTORYTIME")));
     ui_->DBGrid1->setHorizontalHeaderItem(3, new QTableWidgetItem(newMsg(u"HISTORYNAME")));
+    ui_->DBGrid1->setHorizontalHeaderItem(4, new QTableWidgetItem(newMsgOr(u"HISTORYOUTCOME", "Outcome")));
     QDialog::showEvent(event);
 }
 

@@ -6,6 +6,10 @@
 
 namespace lc {
 
+// A help or contact line whose mail link goes to `address` (the link the
+// line had, if any, replaced; else added at its end).
+QString withSupportAddress(const QString& line, const QString& address);
+
 // Windows with one prepared panel per language show the panel of the chosen
 // language (1 FRANCAIS, 2 ENGLISH, 3 NEDERLANDS, 4 ITALIANO) and hide the
 // others; for any other language the panels stay as they are.

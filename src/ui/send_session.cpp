@@ -142,20 +142,37 @@ void SendSession::start(ProgramKind kind) {
     // Recorded before any byte goes out; a failure is said and the send goes on.
     const qint64 recorded = recordPlan(plan, home_, &error);
     auto planned = std::make_shared<const SendPlan>(std::move(plan));
-    runJob(msg(u"SendingOk"), sendKind == send_kind::Brightness,
-           [planned](Protocol& p, const CancelToken& cancel) { runPlan(*planned, p, &cancel); });
-    if (recorded < 0 && chain_.communication)
-        chain_.communication->showStatus(
-            newMsgOr(u"HistoryFailed", "The send could not be recorded in the history: %1").arg(error), StatusColour::Red);
-    connect(&jobs_, &DeviceJobRunner::finished, this, [this] { sendKind_ = 0; }, Qt::SingleShotConnection);
+    auto outcome = std::make_shared<Outcome>();
+    runJob(msg(u"Sending"), sendKind == send_kind::Brightness,
+           [planned, outcome](Protocol& p, const CancelToken& cancel) { *outcome = runPlan(*planned, p, &cancel); },
+           planned->record.targets);
+    auto historyFailed = [this](const QString& why) {
+        if (chain_.communication)
+            chain_.communication->showStatus(
+                newMsgOr(u"HistoryFailed", "The send could not be recorded in the history: %1").arg(why),
+                StatusColour::Red);
+    };
+    if (recorded < 0)
+        historyFailed(error);
+    connect(
+        &jobs_, &DeviceJobRunner::finished, this,
+        [this, recorded, outcome, historyFailed] {
+            sendKind_ = 0;
+            // How it ended goes beside the record.
+            QString why;
+            if (recorded >= 0 && !recordOutcome(home_, recorded, *outcome, &why))
+                historyFailed(why);
+        },
+        Qt::SingleShotConnection);
 }
 
-bool SendSession::runJob(const QString& status, bool okEnabled, DeviceJobRunner::Job job) {
+bool SendSession::runJob(const QString& status, bool okEnabled, DeviceJobRunner::Job job, const QStringList& crosses) {
     if (jobs_.busy())
         return false;
     if (Tformerror* comm = chain_.communication) {
         comm->allowClose(false);
         comm->follow(&jobs_);
+        comm->startOperation(crosses);
         comm->showStatus(status, StatusColour::Green);
         comm->setProgress(0);
         comm->show();

@@ -80,9 +80,9 @@ public:
 
     // A send button: the crosses, the dialogs of the send kind, then the send.
     void send(ProgramKind kind);
-    // Shows the communication window and runs a device job on the port;
-    // false while another job runs.
-    bool runJob(const QString& status, bool okEnabled, DeviceJobRunner::Job job);
+    // Shows the communication window (a row for each of `crosses`) and runs
+    // a device job on the port; false while another job runs.
+    bool runJob(const QString& status, bool okEnabled, DeviceJobRunner::Job job, const QStringList& crosses = {});
 
 signals:
     // The crosses chosen changed: their family and animations apply.

@@ -2,6 +2,7 @@
 
 #include "device/commands.h"
 #include "device/device_list.h"
+#include "history/history_store.h"
 #include "i18n/messages.h"
 #include "settings/settings_keys.h"
 #include "ui/device_job.h"
@@ -114,8 +115,12 @@ void TfrmUpgrade::btn1Click() {
                 row->setText(kVersion, QString());
                 row->setText(kUpgrade, QString());
             } else if (v.version != 0) {
-                row->setText(kVersion, commands::versionLabel(v.version, row->text(kCross)));
+                const QString label = commands::versionLabel(v.version, row->text(kCross));
+                row->setText(kVersion, label);
                 versionRead_ = true;
+                // Kept, for the state of each cross.
+                HistoryStore(home_.filePath(HistoryStore::kFileName))
+                    .addVersion(row->text(kCross), QDateTime::currentDateTime(), label);
             }
         }
         enableButtons();
@@ -205,6 +210,11 @@ void TfrmUpgrade::finished(const upgrade::LoadResult& result) {
     case upgrade::Ending::Latest:
         message = newMsgOr(u"UpgradeLatest", "THE CURRENT VERSION IS THE LATEST VERSION . ");
         break;
+    case upgrade::Ending::NoVersion:
+        ui_->pb1->setValue(100);
+        message = newMsgOr(u"UpgradeNoVersion", "No version could be read from %1: nothing was upgraded.")
+                      .arg(result.unread.join(QStringLiteral(", ")));
+        break;
     case upgrade::Ending::Complete:
         ui_->pb1->setValue(100);
         // The program itself is updated only from a package's app/ folder.
@@ -213,6 +223,10 @@ void TfrmUpgrade::finished(const upgrade::LoadResult& result) {
                            : newMsgOr(u"UpgradeComplete", "THE UPGRADE IS COMPLETE!");
         break;
     }
+    // A cross whose version was not read is never said to be up to date.
+    if (result.ending != upgrade::Ending::NoVersion && !result.unread.isEmpty())
+        message += u'\n' + newMsgOr(u"UpgradeNoVersion", "No version could be read from %1: nothing was upgraded.")
+                              .arg(result.unread.join(QStringLiteral(", ")));
     ui_->lblStatus->setText(message);
     // The animations' names and the title may have changed: shown again.
     main_->refreshProductTitle();

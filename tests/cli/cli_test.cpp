@@ -243,6 +243,14 @@ TEST(Cli, SendsACrossCannotTakeAreRefusedBeforeAnyByte) {
     ASSERT_TRUE(lc::program_file::writeRecords(home.file("45.db"), many, &error)) << error.toStdString();
     many.resize(7);
     ASSERT_TRUE(lc::program_file::writeRecords(home.file("7.db"), many, &error));
+    // Items a cross cannot show: a text on an LD2 cross (no text rendering),
+    // an animation beyond the list of the chosen crosses.
+    home.write("text.json", R"({"items":[{"name":139},{"name":141,"text":"Garde"}]})");
+    home.write("far.json", R"({"items":[{"name":130}]})");
+    for (const char* name : {"text", "far"})
+        ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file(QStringLiteral("%1.json").arg(name)), "-o",
+                       home.file(QStringLiteral("%1.db").arg(name))}).code,
+                  0);
 
     const QString port = "virtual";
     const struct {
@@ -255,6 +263,9 @@ TEST(Cli, SendsACrossCannotTakeAreRefusedBeforeAnyByte) {
         {{"send", "--to", "LD010/0006", home.file("p.db")}, "is not a cross serial"},
         {{"set-time", "--to", "LD010-0006,FP010-0001"}, "different kinds"},
         {{"brightness", "--to", "../../etc/x", "low"}, "is not a cross serial"},
+        {{"send", "--to", "LD010-0006,LD210-0001", home.file("text.db")},
+         "LD210-0001 cannot show item 2 (2:Texte.1): crosses of style LD2 show no text"},
+        {{"send", "--to", "LD010-0006", home.file("far.db")}, "LD010-0006 cannot show item 1"},
     };
     for (const auto& c : cases) {
         const CtlResult r = ctl(QStringList{"--home", home.path(), "--port", port} + c.args);

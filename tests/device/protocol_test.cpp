@@ -156,6 +156,28 @@ TEST(Protocol, BlockAnswers) {
     }
 }
 
+TEST(Protocol, StrayBytesBeforeABlockAnswerDoNotLoseIt) {
+    // 1, 5 and 50 bytes of noise (no 0x7E among them) before each of two
+    // answers in a row: both are found from their flag.
+    for (int stray : {1, 5, 50}) {
+        Rig r;
+        QByteArray version(20, '\0');
+        version[0] = char(0x7E);
+        version[15] = 0x15;
+        version[16] = 0x01;
+        QByteArray block(19, '\0');
+        block[0] = char(0x7E);
+        const QByteArray noise(stray, char(0x55));
+        r.port.answer(noise + version);
+        const auto first = r.protocol.SendBlockCommand("LD010-0006", 0xE4, 5000);
+        EXPECT_TRUE(first.accepted) << stray;
+        EXPECT_EQ(first.version[0], 0x15) << stray;
+        EXPECT_EQ(first.version[1], 0x01) << stray;
+        r.port.answer(noise + block);
+        EXPECT_TRUE(r.protocol.SendBlockCommand("LD010-0006", 0xE1, 8000).accepted) << stray;
+    }
+}
+
 TEST(Protocol, RandomAndTruncatedAnswersNeverBreakTheReaders) {
     QRandomGenerator rng(7);
     for (int i = 0; i < 3000; ++i) {

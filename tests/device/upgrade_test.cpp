@@ -133,6 +133,28 @@ TEST(Upgrade, EqualVersionsAreUpgradedOlderOnesNot) {
     EXPECT_GE(r.clock.nowMs(), 5000 + 7000);
 }
 
+TEST(Upgrade, AVersionNotReadIsNeverTheLatest) {
+    // Every version read and none older: the latest. A version not read
+    // (a silent cross, noise, version 0 leaves the label empty): never.
+    const QByteArray image = firmware(2050, {0x15, 0x01, 0x01, 0x02});
+    const struct {
+        QString current;
+        Ending ending;
+        QStringList unread;
+    } cases[] = {
+        {"5.0.53 160101", Ending::Latest, {}},
+        {"", Ending::NoVersion, {"LD010-0006"}},
+    };
+    for (const auto& c : cases) {
+        Rig r({"LD010-0006"});
+        const LoadResult result = load(r.protocol, nullptr, {row("LD010-0006", image, c.current)}, 0, {});
+        EXPECT_EQ(result.ending, c.ending) << c.current.toStdString();
+        EXPECT_EQ(result.unread, c.unread);
+        EXPECT_EQ(result.upgraded, 0);
+        EXPECT_TRUE(r.cross->state("LD010-0006").firmware.isEmpty());
+    }
+}
+
 TEST(Upgrade, AnAnimationThatCannotBeInstalledIsNotSent) {
     Rig r({"LD010-0006"});
     CrossUpload only = row("LD010-0006", {});

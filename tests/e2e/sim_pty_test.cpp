@@ -177,3 +177,48 @@ TEST(SimOnPseudoTerminal, APackageMadeFromTheCommandLineUpgradesACross) {
     std::tie(code, out, err) = ctl({"package", "check", home.file("bad.cross")});
     EXPECT_EQ(code, 2);
 }
+
+TEST(SimOnPseudoTerminal, ALostTransmitterEndsTheSendWhereItStopped) {
+    TempHome home(true);
+    home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
+    home.write("in.json", R"({"items":[{"name":138},{"name":139}]})");
+    {
+        QProcess build;
+        build.start(LEDCROSS_CTL_BINARY, {"--home", home.path(), "program", "build", home.file("in.json"), "-o",
+                                          home.file("p.db")});
+        ASSERT_TRUE(build.waitForFinished(30000));
+        ASSERT_EQ(build.exitCode(), 0);
+    }
+    auto sim = std::make_unique<Sim>(QStringList{"--serial", "LD010-0006"});
+    ASSERT_FALSE(sim->path().isEmpty());
+    QProcess ctl;
+    ctl.start(LEDCROSS_CTL_BINARY,
+              {"--home", home.path(), "--port", sim->path(), "send", "--to", "LD010-0006", home.file("p.db")});
+    QByteArray out;
+    // The transmitter goes away once the clock has been set.
+    while (!out.contains("clock: accepted") && ctl.waitForReadyRead(20000))
+        out += ctl.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("LD010-0006 clock: accepted")) << out.data();
+    sim.reset();
+    ASSERT_TRUE(ctl.waitForFinished(30000));
+    out += ctl.readAllStandardOutput();
+    const QString err = QString::fromUtf8(ctl.readAllStandardError());
+    // A failure of the operation, not of the arguments; said with the step.
+    EXPECT_EQ(ctl.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("the transmitter was lost during LD010-0006 ")) << err.toStdString();
+    // The history keeps where it stopped: the steps before accepted, one
+    // lost, the rest not sent.
+    QProcess show;
+    show.start(LEDCROSS_CTL_BINARY, {"--home", home.path(), "history", "show", "1"});
+    ASSERT_TRUE(show.waitForFinished(30000));
+    const QJsonArray steps = QJsonDocument::fromJson(show.readAllStandardOutput()).object()["steps"].toArray();
+    ASSERT_GE(steps.size(), 4);
+    QStringList results;
+    for (const QJsonValue& s : steps)
+        results << s.toObject()["step"].toString() + u'=' + s.toObject()["result"].toString();
+    EXPECT_EQ(results.mid(0, 2), (QStringList{"master=accepted", "clock=accepted"})) << results.join(u' ').toStdString();
+    EXPECT_EQ(results.count(QStringLiteral("%1=lost").arg(steps[2].toObject()["step"].toString())), 1)
+        << results.join(u' ').toStdString();
+    for (int i = 3; i < results.size(); ++i)
+        EXPECT_TRUE(results[i].endsWith("=skipped")) << results.join(u' ').toStdString();
+}

@@ -118,11 +118,17 @@ TEST(PortDialog, AnUnansweredCommandShowsTheFailurePanelOfTheLanguage) {
     EXPECT_FALSE(s.main()->runDeviceCommand([](Protocol&, const CancelToken&) {}));  // one operation at a time
     s.settle();
     Tformerror* comm = s.shell.communication();
-    EXPECT_EQ(comm->statusText(), "No answer");
+    // The status says which cross did not take it, its row at which step.
+    EXPECT_TRUE(comm->statusText().contains("XX010-0001")) << comm->statusText().toStdString();
     EXPECT_FALSE(comm->statusIsGreen());
+    EXPECT_EQ(comm->crossRows(), QStringList{"XX010-0001 — failed at outline: no answer"});
     EXPECT_TRUE(comm->form()->Panel1->isVisible());
     EXPECT_TRUE(comm->form()->pnl2->isVisible());
     EXPECT_FALSE(comm->form()->pnl1->isVisible());
+    // The support line ends with the address the settings give.
+    EXPECT_TRUE(comm->form()->lblHelp2_2->text().endsWith(
+        "<a href=\"mailto:support@ledcross.example\">support@ledcross.example</a>"))
+        << comm->form()->lblHelp2_2->text().toStdString();
 }
 
 TEST(PortDialog, APortThatCannotOpenShowsThePortErrorWindow) {

@@ -18,6 +18,8 @@
 #include "ui/new_time.h"
 #include "ui/regedit_show.h"
 #include "ui/send_session.h"
+#include "ui/outcome_words.h"
+#include "send/send_plan.h"
 #include "ui/time_form.h"
 #include "ui/virtual_cross_form.h"
 #include "ui_virtual_cross_form.h"
@@ -419,3 +421,75 @@ TEST(SendChain, ARestoreThatCannotReadItsCopyKeepsTheProgram) {
     EXPECT_FALSE(f.main()->sendRunning());
     history->close();
 }
+
+class OneSilentCross : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OneSilentCross, TheCommunicationWindowSaysWhichCrossFailedAndWhere) {
+    const QString language = GetParam();
+    test::VirtualHome v({"LD010-0016", "LD010-0017", "LD010-0019"}, language);
+    test::Shell s(v.home);
+    // Short answer windows: the silent cross fails at once.
+    Timing fast;
+    fast.settleMs = 0;
+    fast.answerMs = 150;
+    fast.versionAnswerMs = 150;
+    s.main()->deviceJobs()->setTiming(fast);
+    std::vector<Fault> silent;
+    QString error;
+    ASSERT_TRUE(parseFaults("never@serial=LD010-0019", &silent, &error));
+    s.main()->setQuestionAsker([](const QString& q) { return q == msg(u"Sendhint"); });
+    s.main()->editor().kind = ProgramKind::Normal;
+    ASSERT_EQ(createPendingItem(s.main()->editor(), kind::Heure, "Heure", v.home.path(), 15), NewItemResult::Created);
+    s.main()->OKClick();
+    Autopilot pilot({
+        {"FRegeditShow",
+         [](QWidget* w) {
+             auto* sel = static_cast<TFRegeditShow*>(w);
+             for (int i = 0; i < int(sel->model().entries().size()); ++i)
+                 if (!sel->model().entries()[size_t(i)].checked)
+                     sel->toggleEntry(i);
+             sel->ok();
+         }},
+        {"frmNewBright", [](QWidget* w) { static_cast<TfrmNewBright*>(w)->confirm(); }},
+        {"timeForm", [](QWidget* w) { static_cast<TtimeForm*>(w)->Valider(); }},
+    });
+    processVirtualCross()->setFaults(silent);
+    s.main()->Button6Click();
+    for (int i = 0; i < 1000 && (s.main()->sendRunning() || QApplication::activeModalWidget()); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    s.main()->deviceJobs()->wait();
+    QApplication::processEvents();
+    processVirtualCross()->setFaults({});
+    Tformerror* comm = s.shell.communication();
+    const QStringList rows = comm->crossRows();
+    ASSERT_EQ(rows.size(), 3);
+    const QString done = newMsgOr(u"CrossDone", "done");
+    EXPECT_EQ(rows[0], "LD010-0016 — " + done);
+    EXPECT_EQ(rows[1], "LD010-0017 — " + done);
+    EXPECT_TRUE(rows[2].startsWith("LD010-0019 — ")) << rows[2].toStdString();
+    EXPECT_TRUE(rows[2].contains(stepText(StepKind::Master, 0))) << rows[2].toStdString();
+    EXPECT_FALSE(comm->statusIsGreen());
+    EXPECT_TRUE(comm->statusText().contains("LD010-0019")) << comm->statusText().toStdString();
+    EXPECT_FALSE(comm->statusText().contains("LD010-0016"));
+    EXPECT_TRUE(comm->closeAllowed());
+    test::shot(comm, language + "-communication-one-silent");
+    // The history tells the failed cross from the good ones.
+    const HistoryStore store(v.home.file("history.db"));
+    ASSERT_EQ(store.list().size(), 1u);
+    const Outcome outcome = recordedOutcome(store, store.list().front().Bianhao);
+    EXPECT_EQ(outcome.crosses(), (QStringList{"LD010-0016", "LD010-0017", "LD010-0019"}));
+    EXPECT_EQ(outcome.firstFailure("LD010-0016"), nullptr);
+    ASSERT_NE(outcome.firstFailure("LD010-0019"), nullptr);
+    EXPECT_EQ(outcome.firstFailure("LD010-0019")->result, StepResult::NotAnswered);
+    auto* history = s.shell.historyWindow();
+    history->show();
+    const QTableWidgetItem* ended = history->form()->DBGrid1->item(0, 4);
+    ASSERT_NE(ended, nullptr);
+    EXPECT_TRUE(ended->text().contains("LD010-0019")) << ended->text().toStdString();
+    EXPECT_EQ(ended->foreground().color(), kFailedColour);
+    test::shot(history, language + "-history-outcome");
+    history->close();
+    comm->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, OneSilentCross, ::testing::Values("FRANCAIS", "ENGLISH"));
