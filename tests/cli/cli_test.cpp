@@ -73,11 +73,38 @@ TEST(Cli, AFailedSendIsStillInTheHistory) {
     EXPECT_TRUE(QFile::exists(home.file("virtual-cross/state.json")));
     const CtlResult bright = ctl({"--home", home.path(), "--port", "virtual", "brightness", "--to", "LD010-0099", "strong"});
     EXPECT_EQ(bright.code, 1);
+    // Each step in words, each failure on stderr too.
+    EXPECT_EQ(bright.out, "LD010-0099 brightness: not answered\n");
+    EXPECT_TRUE(bright.err.contains("ledcrossctl: LD010-0099 brightness: not answered")) << bright.err.data();
     const QJsonArray rows = QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].toObject()["ID"].toInt(), 1);  // the failed brightness send, newest first
     EXPECT_EQ(rows[0].toObject()["Sn"].toArray()[0].toString(), "LD010-0099");
     EXPECT_EQ(rows[1].toObject()["ID"].toInt(), 4);
+    // The history tells the failed send from the good one.
+    EXPECT_EQ(rows[0].toObject()["outcome"].toObject()["result"].toString(), "failed");
+    EXPECT_EQ(rows[0].toObject()["outcome"].toObject()["crosses"].toArray()[0].toObject()["step"].toString(),
+              "brightness");
+    EXPECT_EQ(rows[1].toObject()["outcome"].toObject()["result"].toString(), "accepted");
+    // The same send for scripts: the steps with their codes.
+    const CtlResult json =
+        ctl({"--home", home.path(), "--port", "virtual", "set-time", "--to", "LD010-0006", "--json"});
+    EXPECT_EQ(json.code, 0);
+    const QJsonObject doc = QJsonDocument::fromJson(json.out).object();
+    EXPECT_TRUE(doc["ok"].toBool());
+    ASSERT_EQ(doc["steps"].toArray().size(), 1);
+    EXPECT_EQ(doc["steps"].toArray()[0].toObject()["step"].toString(), "clock");
+    EXPECT_EQ(doc["steps"].toArray()[0].toObject()["result"].toString(), "accepted");
+    // Per cross of the list: its last send and how it went there, its last clock.
+    ASSERT_EQ(ctl({"--home", home.path(), "devices", "add", "LD010-0099"}).code, 0);
+    const QJsonArray status = QJsonDocument::fromJson(ctl({"--home", home.path(), "devices", "status"}).out).array();
+    ASSERT_EQ(status.size(), 2);
+    EXPECT_EQ(status[0].toObject()["serial"].toString(), "LD010-0006");
+    EXPECT_EQ(status[0].toObject()["lastSend"].toObject()["result"].toString(), "accepted");
+    EXPECT_EQ(status[0].toObject()["lastClockSet"].toObject()["record"].toInteger(),
+              status[0].toObject()["lastSend"].toObject()["record"].toInteger());
+    EXPECT_EQ(status[1].toObject()["lastSend"].toObject()["result"].toString(), "failed");
+    EXPECT_FALSE(status[1].toObject().contains("lastClockSet"));
     EXPECT_EQ(ctl({"--home", home.path(), "send", "--to", "LD0", home.file("p.db")}).code, 2);
 }
 

@@ -172,6 +172,16 @@ TEST(SimOnPseudoTerminal, APackageMadeFromTheCommandLineUpgradesACross) {
     EXPECT_EQ(state["animations"].toArray()[0].toObject()["number"].toInt(), 7);
     std::tie(code, out, err) = ctl({"version", "--to", "LD010-0006"});
     EXPECT_EQ(out, "LD010-0006 version 5.0.53 160101: accepted\n");
+    // The version read is kept for the state of the cross.
+    std::tie(code, out, err) = ctl({"devices", "status"});
+    const QJsonArray status = QJsonDocument::fromJson(out.toUtf8()).array();
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status[0].toObject()["version"].toObject()["version"].toString(), "5.0.53 160101");
+    // A cross whose version cannot be read is never called up to date.
+    std::tie(code, out, err) = ctl({"upgrade", "--to", "LD010-0099", home.file("p.cross")});
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(out.contains("no version was read from LD010-0099")) << out.toStdString();
+    EXPECT_FALSE(out.contains("LATEST")) << out.toStdString();
     // A hostile package is refused before anything.
     home.write("bad.cross", "PK\x03\x04 not really");
     std::tie(code, out, err) = ctl({"package", "check", home.file("bad.cross")});
