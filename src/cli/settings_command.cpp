@@ -13,7 +13,8 @@ int settingsCommand(const QStringList& args, const Context& ctx) {
     if (args.size() == 4 && args[0] == QLatin1String("set")) {
         IniFile ini(home.settingsPath());
         if (!ini.writeString(args[1], args[2], args[3])) {
-            err() << "ledcrossctl: cannot write " << home.settingsPath() << '\n';
+            err() << "ledcrossctl: cannot write " << (ini.writeError().isEmpty() ? home.settingsPath() : ini.writeError())
+                  << '\n';
             return kFailed;
         }
         return kOk;

@@ -52,8 +52,13 @@ int checkPackage(const QStringList& args) {
     for (const QString& style : RenderStyles()) {
         QJsonObject s;
         if (const QString image = c.firmwareFor(style); !image.isEmpty()) {
+            // What it checks must be read, or the check says nothing.
             QFile file(image);
-            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            if (!file.open(QIODevice::ReadOnly))
+                return usageError(QStringLiteral("cannot read %1: %2").arg(image, file.errorString()));
+            const QByteArray bytes = file.readAll();
+            if (bytes.isEmpty())
+                return usageError(QStringLiteral("%1: an empty firmware image").arg(QDir(folder).relativeFilePath(image)));
             s["firmware"] = QDir(folder).relativeFilePath(image);
             s["bytes"] = int(bytes.size());
             s["version"] = commands::versionLabel(upgrade::imageVersion(bytes), style);

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <map>
 #include <memory>
 #include <set>
@@ -58,7 +60,23 @@ QString badName(const QString& raw) {
     return {};
 }
 
-bool removeTree(const QString& path) { return QDir(path).removeRecursively(); }
+// CRC-32 as ZIP keeps it (reflected, polynomial 0xEDB88320).
+quint32 crc32Of(const QByteArray& data) {
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (char b : data)
+        c = table[(c ^ uint8_t(b)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
 
 }  // namespace
 
@@ -94,8 +112,10 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         QString name;
         bool directory;
         qint64 size;
+        std::optional<quint32> crc;
     };
     std::vector<Entry> entries;
+    std::set<QString> folded;  // names as a file system that ignores case sees them
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
@@ -130,7 +150,14 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         total += size;
         if (total > limits.maxTotalBytes)
             return fail(QStringLiteral("it would unpack to more than %1 MiB").arg(limits.maxTotalBytes / (1024 * 1024)));
-        entries.push_back({zip_uint64_t(i), entryName, directory, size});
+        // Two names equal but for case are one file on Windows: the later
+        // would silently replace the earlier.
+        if (!folded.insert(entryName.toCaseFolded().chopped(directory ? 1 : 0)).second)
+            return refuse(QStringLiteral("another entry has the same name but for case"));
+        if (!directory && size == 0 && entryName.endsWith(QLatin1String(".txtbin"), Qt::CaseInsensitive))
+            return refuse(QStringLiteral("an empty animation file"));
+        entries.push_back({zip_uint64_t(i), entryName, directory, size,
+                           (st.valid & ZIP_STAT_CRC) ? std::optional<quint32>(st.crc) : std::nullopt});
     }
 
     // Unpacked beside the package folder, renamed into place when complete.
@@ -174,10 +201,19 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
             if (written > e.size)
                 return abandon(QStringLiteral("entry \"%1\": more data than it declares").arg(e.name));
             if (out.write(buffer, got) != got)
-                return abandon(QStringLiteral("entry \"%1\": cannot be written").arg(e.name));
+                return abandon(QStringLiteral("entry \"%1\": cannot be written (%2)").arg(e.name, out.errorString()));
         }
         if (written != e.size)
             return abandon(QStringLiteral("entry \"%1\": less data than it declares").arg(e.name));
+        // What reached the disk, not what was handed over: a full disk
+        // shows at the flush, and the file read back must be the entry.
+        if (!out.flush() || out.error() != QFileDevice::NoError || !syncToDisk(out.handle()))
+            return abandon(QStringLiteral("entry \"%1\": cannot be written (%2)").arg(e.name, out.errorString()));
+        out.close();
+        QFile back(target);
+        const QByteArray stored = back.open(QIODevice::ReadOnly) ? back.read(e.size + 1) : QByteArray();
+        if (stored.size() != e.size || (e.crc && crc32Of(stored) != *e.crc))
+            return abandon(QStringLiteral("entry \"%1\": what was written is not what the package holds").arg(e.name));
     }
 
     const QString final = root + u'/' + name;

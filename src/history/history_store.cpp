@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -44,6 +45,9 @@ HistoryStore::HistoryStore(const QString& path)
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db.setDatabaseName(path);
+    // Another program writing the history (the window and ledcrossctl share
+    // it) is waited for, for a bounded time.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open()) {
         error_ = db.lastError().text();
         return;
@@ -244,6 +248,9 @@ bool HistoryStore::deleteAll(const QString& tempFolder) {
     for (const char* table : {"List", "Bright", "Bright2", "NormalTimePeriod", "Sn", "SpecialTimePeriod", "SYNtime",
                               "Program", "Outcome"})
         ok = exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)), {}) && ok;
+    // The files under the folder itself: a link in its place is not followed.
+    if (QFileInfo(tempFolder).isSymLink())
+        return ok;
     QDirIterator it(tempFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext())
         QFile::remove(it.next());

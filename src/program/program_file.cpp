@@ -477,10 +477,11 @@ bool read(const QString& path, const QString& homeRoot, Content* content, QStrin
 
 bool writeFiles(const Content& content, QString* error) {
     for (const auto& [path, bytes] : content.files) {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+        QString why;
+        // Working bitmaps: replaced whole, not waited for on the disk.
+        if (!writeFileReplacing(path, bytes, &why, Durability::Flushed)) {
             if (error)
-                *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+                *error = QStringLiteral("cannot write %1").arg(why);
             return false;
         }
     }

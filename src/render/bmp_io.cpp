@@ -1,5 +1,7 @@
 #include "render/bmp_io.h"
 
+#include "settings/file_writes.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -94,11 +96,11 @@ QByteArray encodeBmp4(const QImage& source) {
 }
 
 bool writeBmp4(const QString& path, const QImage& image, QString* error) {
-    QFile f(path);
-    const QByteArray bytes = encodeBmp4(image);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+    // Replaced whole or not at all; a working bitmap need not wait for the disk.
+    QString why;
+    if (!writeFileReplacing(path, encodeBmp4(image), &why, Durability::Flushed)) {
         if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+            *error = QStringLiteral("cannot write %1").arg(why);
         return false;
     }
     return true;

@@ -1,7 +1,12 @@
 #include "render/gif_writer.h"
 
+#include "settings/file_writes.h"
+
 #include <QFile>
+#include <QFileInfo>
+#include <QUuid>
 #include <fcntl.h>
+#include <filesystem>
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <sys/stat.h>
@@ -75,19 +80,31 @@ GifWriter::GifWriter() = default;
 
 GifWriter::~GifWriter() {
     if (file_ && file_->gif) {
+        // Never finished: what was written goes.
         int code = 0;
         EGifCloseFile(file_->gif, &code);
+        QFile::remove(temp_);
     }
 }
 
 bool GifWriter::open(const QString& path, int width, int height, QString* error) {
     int code = 0;
+    QString why;
+    const QString target = writeTarget(path, &why);
+    if (target.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(why);
+        return false;
+    }
+    path_ = target;
+    temp_ = QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName() +
+            QStringLiteral(".%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
     // Created with the usual permissions (giflib's own open makes it private).
 #ifdef Q_OS_WIN
-    const int fd = _wopen(reinterpret_cast<const wchar_t*>(path.utf16()), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
+    const int fd = _wopen(reinterpret_cast<const wchar_t*>(temp_.utf16()), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
                           _S_IREAD | _S_IWRITE);
 #else
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(QFile::encodeName(temp_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 #endif
     GifFileType* gif = fd >= 0 ? EGifOpenFileHandle(fd, &code) : nullptr;
     if (fd >= 0 && !gif) {
@@ -100,6 +117,7 @@ bool GifWriter::open(const QString& path, int width, int height, QString* error)
     if (!gif) {
         if (error)
             *error = QStringLiteral("cannot write %1: %2").arg(path, fd < 0 ? qt_error_string(errno) : gifError(code));
+        QFile::remove(temp_);
         return false;
     }
     file_ = std::make_unique<File>();
@@ -176,10 +194,28 @@ bool GifWriter::close(QString* error) {
     if (!file_ || !file_->gif)
         return true;
     int code = 0;
-    const bool ok = EGifCloseFile(file_->gif, &code) == GIF_OK;
+    bool ok = EGifCloseFile(file_->gif, &code) == GIF_OK;
     file_->gif = nullptr;
     if (!ok && error)
-        *error = QStringLiteral("cannot finish the GIF file: %1").arg(gifError(code));
+        *error = QStringLiteral("cannot finish the GIF file %1: %2").arg(path_, gifError(code));
+    if (ok) {
+        // On the disk before it takes the place of the target.
+        QFile written(temp_);
+        ok = written.open(QIODevice::ReadOnly) && syncToDisk(written.handle());
+        written.close();
+        std::error_code ec;
+        if (ok)
+            std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp_).toStdString()),
+                                    std::filesystem::path(QFile::encodeName(path_).toStdString()), ec);
+        if (!ok || ec) {
+            ok = false;
+            if (error)
+                *error = QStringLiteral("cannot write %1: %2")
+                             .arg(path_, ec ? QString::fromStdString(ec.message()) : written.errorString());
+        }
+    }
+    if (!ok)
+        QFile::remove(temp_);
     return ok;
 }
 

@@ -17,6 +17,9 @@ public:
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
 
+    // The GIF is written to a temporary file beside `path`; close() puts it
+    // in place only when every byte was written, so a full disk or a stop
+    // half-way never leaves a part of a GIF (nor replaces an older one).
     bool open(const QString& path, int width, int height, QString* error);
     // Frames of another size are scaled to the screen size.
     bool addFrame(const QImage& frame, int delayMs, QString* error);
@@ -26,6 +29,7 @@ public:
 private:
     struct File;
     std::unique_ptr<File> file_;
+    QString path_, temp_;
     int width_ = 0, height_ = 0;
     int frames_ = 0;
     int carryMs_ = 0;

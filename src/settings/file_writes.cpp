@@ -4,6 +4,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace lc {
 
 QString writeTarget(const QString& path, QString* error) {
@@ -30,7 +35,7 @@ QString writeTarget(const QString& path, QString* error) {
 
 bool isRegularOrMissing(const QString& path, QString* error) { return !writeTarget(path, error).isEmpty(); }
 
-bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* error) {
+bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* error, Durability durability) {
     const QString target = writeTarget(path, error);
     if (target.isEmpty())
         return false;
@@ -54,9 +59,23 @@ bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* e
         }
         before = old.readAll();
     }
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Every step is checked: the bytes handed over, the flush that writes
+    // them (a full disk shows here, not in write()), the sync to the disk,
+    // then the rename. Anything failing leaves the old file as it was.
+    bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+              file.error() == QFileDevice::NoError &&
+              (durability == Durability::Flushed || syncToDisk(file.handle()));
+    if (!ok) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        file.cancelWriting();
+        file.commit();  // drops the temporary file
+    } else if (!file.commit()) {
+        ok = false;
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    }
+    if (!ok) {
         if (inPlace) {
             QFile back(target);
             if (back.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -64,7 +83,39 @@ bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* e
         }
         return false;
     }
+    if (durability == Durability::Synced)
+        syncFolder(QFileInfo(target).absolutePath());
     return true;
+}
+
+bool removeTree(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isDir())
+        return !info.exists() && !info.isSymLink() ? true : QFile::remove(path);
+    // Inside the folder, links are removed as links (QDir does not follow them).
+    return QDir(path).removeRecursively();
+}
+
+bool syncToDisk(int handle) {
+#ifdef Q_OS_UNIX
+    return handle < 0 || ::fsync(handle) == 0;
+#else
+    (void)handle;
+    return true;
+#endif
+}
+
+void syncFolder(const QString& folder) {
+#ifdef Q_OS_UNIX
+    // So that a rename survives a power cut.
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    (void)folder;
+#endif
 }
 
 }  // namespace lc

@@ -21,7 +21,22 @@ QString writeTarget(const QString& path, QString* error);
 bool isRegularOrMissing(const QString& path, QString* error);
 
 // Writes `bytes` as the new content of `path` through a temporary file in
-// the target's folder.
-bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* error);
+// the target's folder: written, flushed and synced to the disk, each step
+// checked, then renamed over the target. On any failure the old file stays
+// byte for byte and *error says why.
+// Durability::Flushed skips the sync, for working files the program makes
+// again (text bitmaps).
+enum class Durability { Synced, Flushed };
+bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* error,
+                        Durability durability = Durability::Synced);
+
+// Removes a folder and what it holds. A link is removed itself, never
+// followed: neither `path` nor anything inside it leads the removal out.
+bool removeTree(const QString& path);
+
+// Pushes a written file (by its handle) to the disk; false when that fails.
+bool syncToDisk(int handle);
+// Pushes a folder's entries (a rename into it) to the disk.
+void syncFolder(const QString& folder);
 
 }  // namespace lc

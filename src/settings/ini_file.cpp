@@ -2,6 +2,8 @@
 
 #include "settings/file_writes.h"
 
+#include <QLockFile>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -325,38 +327,47 @@ bool IniFile::writeString(QStringView section, QStringView key, const QString& v
     // Line breaks would split the entry into garbage lines.
     QString clean = value;
     clean.replace(u'\r', u' ').replace(u'\n', u' ');
+    const QString before = readString(section, key, QString());
+    const bool existed = hasKey(section, key);
+    if (existed && before == clean)
+        return updateDepth_ > 0 ? true : (dirty_ ? save() : true);
+    apply(section, key, clean);
+    pending_.push_back({{section.toString(), key.toString()}, clean});
+    dirty_ = true;
+    return updateDepth_ > 0 ? true : save();
+}
+
+void IniFile::apply(QStringView section, QStringView key, const QString& clean) {
     int h = findSection(section);
     if (h < 0) {
         if (!lines_.empty() && !lines_.back().text.trimmed().isEmpty())
             insertLine(lines_.size(), QString());
         insertLine(lines_.size(), u'[' + section.toString() + u']');
         insertLine(lines_.size(), key.toString() + u'=' + clean);
-    } else {
-        const int line = findKey(h, key);
-        if (line >= 0) {
-            QStringView k, v;
-            splitKeyLine(lines_[line].text, &k, &v);
-            const QString text = k.toString() + u'=' + clean;
-            if (text == lines_[line].text)
-                return updateDepth_ > 0 ? true : (dirty_ ? save() : true);
-            Line& l = lines_[line];
-            l.text = text;
-            if (!l.changed) {
-                // The line keeps its own line break.
-                const qsizetype body = l.raw.size() - (l.raw.endsWith("\r\n") ? 2 : (l.raw.endsWith('\n') || l.raw.endsWith('\r')) ? 1 : 0);
-                l.raw = l.raw.mid(body);
-                l.changed = true;
-            }
-        } else {
-            // Append after the last non-blank line of the section.
-            int at = sectionEnd(h);
-            while (at > h + 1 && lines_[at - 1].text.trimmed().isEmpty())
-                --at;
-            insertLine(size_t(at), key.toString() + u'=' + clean);
-        }
+        return;
     }
-    dirty_ = true;
-    return updateDepth_ > 0 ? true : save();
+    const int line = findKey(h, key);
+    if (line >= 0) {
+        QStringView k, v;
+        splitKeyLine(lines_[line].text, &k, &v);
+        const QString text = k.toString() + u'=' + clean;
+        if (text == lines_[line].text)
+            return;
+        Line& l = lines_[line];
+        l.text = text;
+        if (!l.changed) {
+            // The line keeps its own line break.
+            const qsizetype body = l.raw.size() - (l.raw.endsWith("\r\n") ? 2 : (l.raw.endsWith('\n') || l.raw.endsWith('\r')) ? 1 : 0);
+            l.raw = l.raw.mid(body);
+            l.changed = true;
+        }
+        return;
+    }
+    // Append after the last non-blank line of the section.
+    int at = sectionEnd(h);
+    while (at > h + 1 && lines_[at - 1].text.trimmed().isEmpty())
+        --at;
+    insertLine(size_t(at), key.toString() + u'=' + clean);
 }
 
 bool IniFile::writeInteger(QStringView section, QStringView key, int value) {
@@ -379,14 +390,36 @@ bool IniFile::endUpdate() {
 }
 
 bool IniFile::save() {
-    if (!problem_.isEmpty())
+    writeError_.clear();
+    if (!problem_.isEmpty()) {
+        writeError_ = problem_;
         return false;
+    }
     QFileInfo info(path_);
     // A read-only file stays untouched, as with the profile functions.
-    if (info.exists() && !info.isWritable())
+    if (info.exists() && !info.isWritable()) {
+        writeError_ = QStringLiteral("%1: read-only").arg(path_);
         return false;
-    if (!QDir().mkpath(info.absolutePath()))
+    }
+    if (!QDir().mkpath(info.absolutePath())) {
+        writeError_ = QStringLiteral("%1: the folder cannot be made").arg(path_);
         return false;
+    }
+    // One writer at a time; the writes go onto the file as it is now.
+    QLockFile lock(path_ + QStringLiteral(".lock"));
+    // A folder where no file can be made (a portable install) takes no
+    // lock: its file is written in place.
+    if (!lock.tryLock(kLockWaitMs) && lock.error() != QLockFile::PermissionError) {
+        writeError_ = QStringLiteral("%1: another program has been writing it for %2 s (lock %3.lock)")
+                          .arg(path_)
+                          .arg(kLockWaitMs / 1000)
+                          .arg(path_);
+        return false;
+    }
+    if (!reload(&writeError_))
+        return false;
+    for (const auto& [where, value] : pending_)
+        apply(where.first, where.second, value);
     QByteArray bytes;
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& l = lines_[i];
@@ -400,10 +433,23 @@ bool IniFile::save() {
         bytes += l.text.toUtf8();
         bytes += l.raw.isEmpty() ? newline_.toUtf8() : l.raw;
     }
-    if (!writeFileReplacing(path_, bytes, nullptr))
+    if (!writeFileReplacing(path_, bytes, &writeError_))
         return false;
+    pending_.clear();
     dirty_ = false;
     loaded_ = true;
+    return true;
+}
+
+bool IniFile::reload(QString* error) {
+    IniFile now(path_);
+    if (!now.problem_.isEmpty()) {
+        *error = QStringLiteral("%1: %2").arg(path_, now.problem_);
+        return false;
+    }
+    lines_ = std::move(now.lines_);
+    newline_ = now.newline_;
+    bom_ = now.bom_;
     return true;
 }
 

@@ -10,6 +10,11 @@ namespace lc {
 // functions: section and key names are case-insensitive, the first matching
 // section and key win, a missing file or key yields the caller's default.
 //
+// Two programs (the window and ledcrossctl) may write one file at once: a
+// save holds the file's lock file (<file>.lock, waited on for a bounded
+// time), reads the file again and makes this object's writes on what it
+// holds now, so no program loses another's keys.
+//
 // The file is read once when the object is made (nothing is cached beyond the
 // object's life: make one per group of reads) and every write goes to disk at
 // once. Lines are decoded one by one: UTF-8 where a line is valid UTF-8,
@@ -24,6 +29,8 @@ public:
     // Files larger than this are treated as unreadable: readers get their
     // defaults and writes are refused so the file is not clobbered.
     static constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
+    // How long a write waits for another program's write of the same file.
+    static constexpr int kLockWaitMs = 10000;
 
     explicit IniFile(QString path);
     // A document from bytes, with no file behind it (writes fail).
@@ -35,6 +42,8 @@ public:
     // Why an existing file cannot be used as a settings file; empty when it
     // can (or when it does not exist yet).
     const QString& problem() const { return problem_; }
+    // Why the last write did not reach the file (empty after a good one).
+    const QString& writeError() const { return writeError_; }
 
     QString readString(QStringView section, QStringView key, const QString& def) const;
     int readInteger(QStringView section, QStringView key, int def) const;
@@ -77,13 +86,20 @@ private:
     int sectionEnd(int headerLine) const;                // first line after the section
     int findKey(int headerLine, QStringView key) const;  // line index of the key, or -1
     bool save();
+    // The document's lines from the file as it is now.
+    bool reload(QString* error);
+    // A write to the document's lines, without saving.
+    void apply(QStringView section, QStringView key, const QString& value);
 
     QString path_;
+    // The writes since the last save, replayed on the file as it is then.
+    std::vector<std::pair<std::pair<QString, QString>, QString>> pending_;
     std::vector<Line> lines_;
     QString newline_;
     bool loaded_ = false;
     bool bom_ = false;  // the file starts with a UTF-8 byte-order mark
     QString problem_;
+    QString writeError_;
     int updateDepth_ = 0;
     bool dirty_ = false;
     bool refused_ = false;  // a write of the current group was refused

@@ -534,3 +534,28 @@ TEST(Cli, ProgramBuildStoresTextItemsAsTheEditorDoes) {
     EXPECT_EQ(items[2].toObject()["outmode"].toInt(), 1);
     EXPECT_NE(items[0].toObject()["dirtext"].toString(), items[2].toObject()["dirtext"].toString());
 }
+
+TEST(Cli, TwoProgramsWritingTheSettingsAtOnceKeepEveryKey) {
+    TempHome home(true);
+    // Two writers, 40 keys each, at the same time.
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (const char* who : {"a", "b"}) {
+        auto p = std::make_unique<QProcess>();
+        p->start("/bin/sh", {"-c", QStringLiteral("for i in $(seq 1 40); do \"%1\" --home \"%2\" settings set race %3$i $i "
+                                                  "|| echo failed $i; done")
+                                       .arg(LEDCROSS_CTL_BINARY, home.path(), QLatin1String(who))});
+        writers.push_back(std::move(p));
+    }
+    for (auto& p : writers) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_TRUE(p->readAllStandardOutput().isEmpty());
+    }
+    const lc::IniFile ini(home.file("davavazo.ini"));
+    int kept = 0;
+    for (const char* who : {"a", "b"})
+        for (int i = 1; i <= 40; ++i)
+            kept += ini.readInteger(u"race", QStringLiteral("%1%2").arg(QLatin1String(who)).arg(i), 0) == i;
+    EXPECT_EQ(kept, 80);
+    // The lock files go with their writers.
+    EXPECT_FALSE(QFile::exists(home.file("davavazo.ini.lock")));
+}

@@ -37,6 +37,8 @@ TEST(UpgradePackage, HostileArchivesAreRefusedAndWriteNothing) {
         {"a device name (nul.txt)", {{"AnimData/nul.txt", "evil"}}},
         {"a symbolic link", {{"AnimData/7/LD0/link", "->/etc/passwd"}}},
         {"a decompression bomb", {{"bin/LD0.bin", QByteArray(60 * 1024 * 1024, '\0')}}},
+        {"the same name but for case", {{"bin/LD0.bin", "a"}, {"BIN/ld0.BIN", "b"}}},
+        {"an empty animation file", {{"AnimData/7/LD0/7.txtbin", ""}}},
     };
     std::vector<std::pair<QByteArray, QByteArray>> many;
     for (int i = 0; i < 10001; ++i)
@@ -71,6 +73,20 @@ TEST(UpgradePackage, ADamagedEntryIsRefusedAndTheOldFolderStays) {
     EXPECT_EQ(home.read("UpGrade/p/bin/LD0.bin"), "first");
     EXPECT_EQ(QDir(home.file("UpGrade")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{"p"});
+}
+
+TEST(UpgradePackage, ALinkInThePlaceOfThePackageFolderIsNotFollowed) {
+    TempHome home, outside;
+    outside.write("precious.txt", "keep me");
+    QDir().mkpath(home.file("UpGrade"));
+    ASSERT_TRUE(QFile::link(outside.path(), home.file("UpGrade/p")));
+    writeZip(home.file("p.cross"), {{"bin/LD0.bin", "firmware"}});
+    QString folder, error;
+    ASSERT_TRUE(unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error)) << error.toStdString();
+    // The link went, not what it led to.
+    EXPECT_EQ(outside.read("precious.txt"), "keep me");
+    EXPECT_FALSE(QFileInfo(home.file("UpGrade/p")).isSymLink());
+    EXPECT_EQ(home.read("UpGrade/p/bin/LD0.bin"), "firmware");
 }
 
 TEST(UpgradePackage, AnimationsAreFoundByNumberAndStyle) {

@@ -140,9 +140,13 @@ TEST(IniFile, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
     }
     QString error;
     const bool written = lc::writeFileReplacing(home.file("portable/davavazo.ini"), "[system]\ncommport=3\n", &error);
+    // A settings write there too: no lock file can be made, none is needed.
+    IniFile ini(home.file("portable/davavazo.ini"));
+    const bool set = ini.writeInteger(u"system", u"commport", 4);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_TRUE(written) << error.toStdString();
-    EXPECT_EQ(home.read("portable/davavazo.ini"), "[system]\ncommport=3\n");
+    EXPECT_TRUE(set) << ini.writeError().toStdString();
+    EXPECT_EQ(home.read("portable/davavazo.ini"), "[system]\ncommport=4\n");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"davavazo.ini"});
 }
 
