@@ -23,6 +23,12 @@ foreach(size 48 128 256)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ledcross.png)
 endforeach()
 
+# The marker that tells the programs a package manager owns their files:
+# ledcross-updater never replaces them (the package manager updates them).
+set(PACKAGE_MARKER ${CMAKE_BINARY_DIR}/package-managed)
+file(WRITE ${PACKAGE_MARKER} "The ledcross programs in ../../bin are installed and updated by the system's package manager.\n")
+install(FILES ${PACKAGE_MARKER} DESTINATION lib/ledcross)
+
 # The manual page, compressed as Debian wants it.
 set(MAN_PAGE ${CMAKE_BINARY_DIR}/ledcrossctl.1.gz)
 add_custom_command(OUTPUT ${MAN_PAGE}

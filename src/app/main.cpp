@@ -2,12 +2,14 @@
 
 #include "app/single_instance.h"
 #include "settings/data_home.h"
+#include "settings/file_writes.h"
 #include "settings/settings_keys.h"
 #include "ui/app_shell.h"
 #include "ui/main_window.h"
 #include "ui/splash_window.h"
 #include "render/font_substitutes.h"
 #include "ui/upgrade_form.h"
+#include "updater/app_update.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,6 +102,18 @@ int main(int argc, char** argv) {
     const lc::DataHome home = lc::DataHome::forProcess(args, &error);
     if (!error.isEmpty())
         QTextStream(stderr) << "ledcross: " << error << '\n';
+
+    // An update of the program that was stopped midway is finished or
+    // rolled back before anything runs; a rollback is said like a failed one.
+    if (first) {
+        QString why;
+        const lc::Recovery recovery = lc::recoverUpdate(QApplication::applicationDirPath(), &why);
+        if (recovery == lc::Recovery::RolledBack)
+            why = QStringLiteral("the update of the program was stopped before it ended; the program was put back "
+                                 "as it was");
+        if (recovery == lc::Recovery::RolledBack || recovery == lc::Recovery::Failed)
+            lc::writeFileReplacing(home.updateFailurePath(), why.toUtf8(), nullptr);
+    }
 
     lc::AppShell shell(home);
     shell.createFirstWindows();

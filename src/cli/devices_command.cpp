@@ -34,7 +34,10 @@ int deviceStatus(const DeviceList& list, const DataHome& home) {
     const HistoryStore store(home.filePath(HistoryStore::kFileName));
     if (!store.ok())
         return usageError(store.error());
-    const std::vector<HistoryStore::Row> rows = store.list();  // newest first
+    const std::optional<std::vector<HistoryStore::Row>> listed = store.list();  // newest first
+    if (!listed)
+        return usageError(store.error());
+    const std::vector<HistoryStore::Row>& rows = *listed;
     const std::vector<HistoryStore::VersionRow> versions = store.versions();
     QStringList serials = list.serials();
     serials.sort();

@@ -72,8 +72,11 @@ int runSend(const Context& ctx, const SendRequest& request, bool json) {
         err() << "ledcrossctl: the send could not be recorded in the history: " << error << '\n';
     const Outcome outcome = runPlan(plan, session.protocol());
     session.reporter().endProgress();
-    if (record >= 0 && !recordOutcome(ctx.home, record, outcome, &error))
+    bool kept = record >= 0;
+    if (record >= 0 && !recordOutcome(ctx.home, record, outcome, &error)) {
         err() << "ledcrossctl: the outcome could not be recorded in the history: " << error << '\n';
+        kept = false;
+    }
     if (json) {
         QJsonObject doc{{"ok", outcome.allAccepted() && !session.protocol().lost()}, {"steps", outcomeJson(outcome)}};
         if (record >= 0)
@@ -82,7 +85,9 @@ int runSend(const Context& ctx, const SendRequest& request, bool json) {
             doc["lost"] = session.protocol().lostReason();
         out() << QJsonDocument(doc).toJson(QJsonDocument::Indented);
     }
-    return session.conclude(outcome.allAccepted());
+    // A send the history does not hold as it went is no full success.
+    const int rc = session.conclude(outcome.allAccepted());
+    return rc == kOk && !kept ? kFailed : rc;
 }
 
 QStringList serialTexts(const QList<QByteArray>& serials) {
@@ -223,11 +228,14 @@ int historyCommand(const QStringList& args, const Context& ctx) {
     const HistoryStore store(ctx.home.filePath(HistoryStore::kFileName));
     if (!store.ok())
         return usageError(store.error());
+    const std::optional<std::vector<HistoryStore::Row>> rows = store.list();
+    if (!rows)
+        return usageError(store.error());
     if (args == QStringList{QStringLiteral("list")}) {
-        QJsonArray rows;
-        for (const HistoryStore::Row& r : store.list())
-            rows.append(rowJson(store, r));
-        out() << QJsonDocument(rows).toJson(QJsonDocument::Indented);
+        QJsonArray list;
+        for (const HistoryStore::Row& r : *rows)
+            list.append(rowJson(store, r));
+        out() << QJsonDocument(list).toJson(QJsonDocument::Indented);
         return kOk;
     }
     const Options o = parseOptions(args.mid(1), {"--to"}, {"--sync", "--json"});
@@ -235,9 +243,8 @@ int historyCommand(const QStringList& args, const Context& ctx) {
     const qint64 id = o.positional.value(0).toLongLong(&numeric);
     if (!o.error.isEmpty() || o.positional.size() != 1 || !numeric)
         return usageError(o.error.isEmpty() ? usage : o.error);
-    const std::vector<HistoryStore::Row> rows = store.list();
-    const auto row = std::find_if(rows.begin(), rows.end(), [id](const HistoryStore::Row& r) { return r.Bianhao == id; });
-    if (row == rows.end())
+    const auto row = std::find_if(rows->begin(), rows->end(), [id](const HistoryStore::Row& r) { return r.Bianhao == id; });
+    if (row == rows->end())
         return usageError(QStringLiteral("the history holds no send %1").arg(id));
     const RestorePlan plan = planRestore(store, *row);
     if (args[0] == QLatin1String("show")) {

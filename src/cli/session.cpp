@@ -106,8 +106,8 @@ Session::Session(const Context& ctx) : home_(ctx.home) {
 }
 
 Session::~Session() {
-    if (virtual_)
-        dumpVirtualCross(*processVirtualCross(), dumpFolder_);
+    if (virtual_ && !dumpVirtualCross(*processVirtualCross(), dumpFolder_))
+        err() << "ledcrossctl: what the virtual cross received could not be written in " << dumpFolder_ << '\n';
 }
 
 int Session::finish(const QByteArray& serial, const QString& what, bool accepted) {

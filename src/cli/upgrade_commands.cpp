@@ -8,6 +8,7 @@
 #include "device/upgrade_package.h"
 #include "render/cross_style.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -24,12 +25,19 @@ namespace lc::cli {
 
 namespace {
 
-QString endMessage(const upgrade::LoadResult& result, bool updatesProgram) {
+QString endMessage(const upgrade::LoadResult& result, upgrade::ProgramUpdate program) {
     switch (result.ending) {
     case upgrade::Ending::Complete:
-        return updatesProgram ? QStringLiteral("the crosses are upgraded; the package also updates the program itself "
-                                           "(the desktop program does it when it upgrades)")
-                          : QStringLiteral("THE UPGRADE IS COMPLETE!");
+        switch (program) {
+        case upgrade::ProgramUpdate::Updater:
+            return QStringLiteral("the crosses are upgraded; the package also updates the program itself "
+                                  "(the desktop program does it when it upgrades)");
+        case upgrade::ProgramUpdate::SystemPackageManager:
+            return QStringLiteral("THE UPGRADE IS COMPLETE!\nThe program itself is updated through the system's "
+                                  "package manager; the firmware and animations of this package were loaded.");
+        case upgrade::ProgramUpdate::None: break;
+        }
+        return QStringLiteral("THE UPGRADE IS COMPLETE!");
     case upgrade::Ending::Latest: return QStringLiteral("THE CURRENT VERSION IS THE LATEST VERSION . ");
     case upgrade::Ending::FirmwareFailed: return QStringLiteral("UPGRADE FAILED. PLEASE TRY AGAIN!");
     case upgrade::Ending::AnimationFailed: return QStringLiteral("UPGRADE ANIMATION FAILED. PLEASE TRY AGAIN!");
@@ -145,7 +153,7 @@ int makePackage(const QStringList& args) {
         zip_open(QFile::encodeName(output).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zipError));
     if (!zip)
         return usageError(QStringLiteral("cannot write %1").arg(output));
-    auto addBytes = [&](const QString& name, const QByteArray& bytes) {
+    auto addBytes = [&](const QString& name, const QByteArray& bytes, bool executable = false) {
         // The source takes a copy the archive frees itself.
         void* copy = malloc(size_t(qMax<qsizetype>(1, bytes.size())));
         if (!copy)
@@ -156,15 +164,20 @@ int makePackage(const QStringList& args) {
             free(copy);
             return false;
         }
-        if (zip_file_add(zip.get(), name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t index =
+            zip_file_add(zip.get(), name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
             zip_source_free(src);  // frees the copy too
             return false;
         }
-        return true;
+        // The file's mode, as a Unix zip tool records it: a program stays
+        // executable once unpacked.
+        const zip_uint32_t mode = 0100000u | (executable ? 0755u : 0644u);
+        return zip_file_set_external_attributes(zip.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, mode << 16) == 0;
     };
     for (const auto& [name, file] : entries) {
         QFile f(file);
-        if (!f.open(QIODevice::ReadOnly) || !addBytes(name, f.readAll()))
+        if (!f.open(QIODevice::ReadOnly) || !addBytes(name, f.readAll(), QFileInfo(file).isExecutable()))
             return usageError(QStringLiteral("cannot add %1").arg(file));
     }
     if (willUpdate && !addBytes(QStringLiteral("Change.ini"), "[System]\nWillUpdate=1\n"))
@@ -220,7 +233,7 @@ int upgradeCommand(const QStringList& args, const Context& ctx) {
     session.reporter().endProgress();
     if (!session.reporter().portProblem.isEmpty())
         return usageError(session.reporter().portProblem);
-    out() << endMessage(result, package.willUpdate && package.hasApp) << '\n';
+    out() << endMessage(result, upgrade::programUpdateFor(package, QCoreApplication::applicationDirPath())) << '\n';
     if (!result.error.isEmpty())
         err() << "ledcrossctl: " << result.error << '\n';
     // A cross whose version was not read is never called up to date.

@@ -72,12 +72,16 @@ bool DeviceList::add(const QString& serial, const QString& settingsPath, QString
     IniFile ini(fileFor(folder_, serial));
     if (!ini.writeBool(u"system", u"using", false)) {
         if (error)
-            *error = QStringLiteral("cannot write %1").arg(fileFor(folder_, serial));
+            *error = QStringLiteral("cannot write %1").arg(ini.writeError());
         return false;
     }
     if (serial.startsWith(QLatin1String("FP"))) {
         IniFile settings(settingsPath);
-        settings.writeInteger(u"system", u"style", 1);
+        if (!settings.writeInteger(u"system", u"style", 1)) {
+            if (error)
+                *error = QStringLiteral("cannot write %1").arg(settings.writeError());
+            return false;
+        }
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "device/upgrade_package.h"
 
+#include "updater/app_update.h"
+
 #include "device/commands.h"
 #include "i18n/languages.h"
 #include "settings/file_writes.h"
@@ -113,6 +115,7 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         bool directory;
         qint64 size;
         std::optional<quint32> crc;
+        bool executable;
     };
     std::vector<Entry> entries;
     std::set<QString> folded;  // names as a file system that ignores case sees them
@@ -130,8 +133,10 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
             return refuse(why);
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
+        bool executable = false;
         if (zip_file_get_external_attributes(zip.get(), zip_uint64_t(i), 0, &system, &attributes) == 0 &&
             system == ZIP_OPSYS_UNIX) {
+            executable = (attributes >> 16) & 0111u;
             const unsigned type = (attributes >> 16) & 0170000u;
             if (type == 0120000u)
                 return refuse(QStringLiteral("a symbolic link"));
@@ -157,7 +162,7 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         if (!directory && size == 0 && entryName.endsWith(QLatin1String(".txtbin"), Qt::CaseInsensitive))
             return refuse(QStringLiteral("an empty animation file"));
         entries.push_back({zip_uint64_t(i), entryName, directory, size,
-                           (st.valid & ZIP_STAT_CRC) ? std::optional<quint32>(st.crc) : std::nullopt});
+                           (st.valid & ZIP_STAT_CRC) ? std::optional<quint32>(st.crc) : std::nullopt, executable});
     }
 
     // Unpacked beside the package folder, renamed into place when complete.
@@ -214,6 +219,12 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         const QByteArray stored = back.open(QIODevice::ReadOnly) ? back.read(e.size + 1) : QByteArray();
         if (stored.size() != e.size || (e.crc && crc32Of(stored) != *e.crc))
             return abandon(QStringLiteral("entry \"%1\": what was written is not what the package holds").arg(e.name));
+        // The archive's executable bits, and only those: never set-user or
+        // set-group, whatever the entry says.
+        if (e.executable &&
+            !QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeUser |
+                                               QFileDevice::ExeGroup | QFileDevice::ExeOther))
+            return abandon(QStringLiteral("entry \"%1\": cannot be made executable").arg(e.name));
     }
 
     const QString final = root + u'/' + name;
@@ -228,6 +239,12 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
     if (folder)
         *folder = final;
     return true;
+}
+
+ProgramUpdate programUpdateFor(const PackageContents& package, const QString& programFolder) {
+    if (!package.willUpdate || !package.hasApp)
+        return ProgramUpdate::None;
+    return installedByPackageManager(programFolder) ? ProgramUpdate::SystemPackageManager : ProgramUpdate::Updater;
 }
 
 QString PackageContents::firmwareFor(QStringView style) const {
@@ -367,7 +384,7 @@ bool installAnimation(const QString& homeRoot, const AnimationUpload& a, const Q
             if (!source.open(QIODevice::ReadOnly))
                 continue;
             const QString target = QDir(to).filePath(n + QLatin1String(extension));
-            if (!writeFileReplacing(target, source.readAll(), nullptr))
+            if (!QDir().mkpath(to) || !writeFileReplacing(target, source.readAll(), nullptr))
                 ok = fail(target);
         }
     return ok;

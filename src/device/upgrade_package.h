@@ -66,6 +66,13 @@ struct PackageContents {
 };
 PackageContents readPackage(const QString& folder);
 
+// Who installs a package's program files (its app/ folder, when the package
+// asks for it) over the program in `programFolder`: ledcross-updater once
+// the program has ended, or nobody when a system package manager installed
+// the program (it updates it itself); firmware and animations load anyway.
+enum class ProgramUpdate { None, Updater, SystemPackageManager };
+ProgramUpdate programUpdateFor(const PackageContents& package, const QString& programFolder);
+
 // The settings and names of an animation (its Config.ini).
 struct AnimationConfig {
     int staticFrame = 3;

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 #include <QVariant>
 
@@ -59,6 +60,12 @@ HistoryStore::HistoryStore(const QString& path)
             return;
         }
     }
+    // A damaged file is said at once, not read as an empty or short history.
+    if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next() || q.value(0).toString() != QLatin1String("ok")) {
+        const QString why = q.lastError().isValid() ? q.lastError().text() : q.value(0).toString();
+        error_ = QStringLiteral("history %1 is damaged: %2").arg(path, why);
+        return;
+    }
     ok_ = true;
 }
 
@@ -84,15 +91,23 @@ bool HistoryStore::exec(const QString& statement, const QVariantList& values) {
     return true;
 }
 
-std::vector<HistoryStore::Row> HistoryStore::list() const {
-    std::vector<Row> out;
+std::optional<std::vector<HistoryStore::Row>> HistoryStore::list() const {
     if (!ok_)
-        return out;
+        return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
-    if (!q.exec(QStringLiteral("select * from List order by Bianhao desc")))
-        return out;
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select * from List order by Bianhao desc")) || q.record().count() < 4) {
+        error_ = QStringLiteral("the history cannot be read: %1").arg(q.lastError().text());
+        return std::nullopt;
+    }
+    std::vector<Row> out;
     while (q.next())
         out.push_back({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
+    // A page that cannot be read ends the walk early: an error, not a short list.
+    if (q.lastError().isValid()) {
+        error_ = QStringLiteral("the history cannot be read: %1").arg(q.lastError().text());
+        return std::nullopt;
+    }
     return out;
 }
 
@@ -108,7 +123,15 @@ qint64 HistoryStore::newRecord(int kind, const QString& name, const QDateTime& w
     return q.value(0).toLongLong();
 }
 
-bool HistoryStore::begin() { return ok_ && QSqlDatabase::database(connection_, false).transaction(); }
+bool HistoryStore::begin() {
+    if (!ok_)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (db.transaction())
+        return true;
+    error_ = db.lastError().text();
+    return false;
+}
 
 bool HistoryStore::commit() {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
@@ -244,10 +267,17 @@ std::vector<HistoryStore::VersionRow> HistoryStore::versions() const {
 }
 
 bool HistoryStore::deleteAll(const QString& tempFolder) {
-    bool ok = true;
+    // All the records go, or none: the copies they name are removed only then.
+    bool ok = begin();
     for (const char* table : {"List", "Bright", "Bright2", "NormalTimePeriod", "Sn", "SpecialTimePeriod", "SYNtime",
                               "Program", "Outcome"})
-        ok = exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)), {}) && ok;
+        ok = ok && exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)), {});
+    if (!ok || !commit()) {
+        const QString why = error_;
+        rollback();
+        error_ = why;
+        return false;
+    }
     // The files under the folder itself: a link in its place is not followed.
     if (QFileInfo(tempFolder).isSymLink())
         return ok;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace lc {
@@ -56,8 +57,9 @@ public:
     bool ok() const { return ok_; }
     const QString& error() const { return error_; }
 
-    // "select * from List order by Bianhao desc".
-    std::vector<Row> list() const;
+    // "select * from List order by Bianhao desc"; nothing when the table
+    // cannot be read (error() then says why).
+    std::optional<std::vector<Row>> list() const;
     // A new record; apostrophes are removed from the name. Returns the new
     // Bianhao, or -1 (error() says why).
     qint64 newRecord(int kind, const QString& name, const QDateTime& when);
@@ -96,7 +98,7 @@ private:
     bool exec(const QString& statement, const QVariantList& values);
     QString connection_;
     bool ok_ = false;
-    QString error_;
+    mutable QString error_;
 };
 
 }  // namespace lc

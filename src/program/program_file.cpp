@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -17,6 +18,7 @@
 #include <QtEndian>
 
 #include <filesystem>
+#include <sqlite3.h>
 
 namespace lc {
 
@@ -81,6 +83,58 @@ QByteArray loadPicture(const QString& path) {
         return placeholderBitmap();
     const QByteArray b = f.read(kMaxPictureBytes + 1);
     return looksLikeBmp(b) ? b : placeholderBitmap();
+}
+
+// Bounds the work and the memory of every statement on a connection: a file
+// made to keep the engine busy or to build huge values stops with an error.
+class WorkBound {
+public:
+    explicit WorkBound(const QSqlDatabase& db) {
+        const QVariant handle = db.driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            db_ = *static_cast<sqlite3* const*>(handle.constData());
+        if (!db_)
+            return;
+        sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, int(kMaxPictureBytes * 2));
+        sqlite3_progress_handler(db_, kStepsPerCall, &WorkBound::tick, this);
+    }
+    ~WorkBound() {
+        if (db_)
+            sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    }
+    WorkBound(const WorkBound&) = delete;
+    WorkBound& operator=(const WorkBound&) = delete;
+
+private:
+    // About 50 million engine steps: a full program reads in well under a
+    // hundredth of that.
+    static constexpr int kStepsPerCall = 1000;
+    static constexpr int kMaxCalls = 50000;
+    static int tick(void* self) { return ++static_cast<WorkBound*>(self)->calls_ > kMaxCalls ? 1 : 0; }
+    sqlite3* db_ = nullptr;
+    int calls_ = 0;
+};
+
+// Why the file's schema is not a program's, or empty: `items` must be a
+// plain table, and nothing in the file may run code on a read (views,
+// triggers, virtual tables).
+QString programSchemaProblem(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT type, name, upper(ltrim(sql)) FROM sqlite_master")))
+        return QStringLiteral("it is not a program file (%1)").arg(q.lastError().text());
+    bool table = false;
+    while (q.next()) {
+        const QString type = q.value(0).toString();
+        const QString name = q.value(1).toString();
+        if (type == QLatin1String("view") || type == QLatin1String("trigger"))
+            return QStringLiteral("it holds a %1 (%2); a program file holds only its table").arg(type, name);
+        if (type == QLatin1String("table") && q.value(2).toString().startsWith(QLatin1String("CREATE VIRTUAL")))
+            return QStringLiteral("it holds a virtual table (%1); a program file holds only its table").arg(name);
+        table = table || (type == QLatin1String("table") && name.compare(QLatin1String("items"), Qt::CaseInsensitive) == 0);
+    }
+    if (q.lastError().isValid())
+        return QStringLiteral("it is not a program file (%1)").arg(q.lastError().text());
+    return table ? QString() : QStringLiteral("it is not a program file (it has no table items)");
 }
 
 QString stemOf(const QString& basePath) { return basePath.left(qMax<qsizetype>(0, basePath.size() - 4)); }
@@ -243,7 +297,9 @@ bool writeRecords(const QString& path, const std::vector<Record>& records, QStri
             if (ok)
                 ok = db.commit();
             if (!ok && why.isEmpty())
-                why = db.lastError().text();
+                why = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
+            if (!ok && why.trimmed().isEmpty())
+                why = QStringLiteral("the file cannot be written");
         }
     }
     if (ok) {
@@ -253,6 +309,8 @@ bool writeRecords(const QString& path, const std::vector<Record>& records, QStri
         ok = !ec;
         if (!ok)
             why = QString::fromStdString(ec.message());
+        else
+            syncFolder(target.absolutePath());
     }
     if (!ok) {
         QFile::remove(temp);
@@ -299,12 +357,21 @@ bool readRecords(const QString& path, std::vector<Record>* records, QString* err
     Connection c(copy, false);
     if (!c.ok())
         return fail(c.error());
+    // The file is data, never code: nothing it holds may run on a read.
+    const WorkBound bound(c.db());
+    if (const QString why = programSchemaProblem(c.db()); !why.isEmpty())
+        return fail(why);
     QSqlQuery info(c.db());
-    if (!info.exec(QStringLiteral("PRAGMA table_info(items)")))
+    if (!info.exec(QStringLiteral("PRAGMA table_xinfo(items)")))
         return fail(QStringLiteral("it is not a program file"));
     QStringList names;
-    while (info.next() && names.size() <= columnNames().size())
+    bool computed = false;
+    while (info.next() && names.size() <= columnNames().size()) {
         names << info.value(1).toString();
+        computed = computed || info.value(6).toInt() != 0;  // hidden or generated columns
+    }
+    if (computed)
+        return fail(QStringLiteral("its table has computed columns"));
     if (names != columnNames())
         return fail(QStringLiteral("its table does not have the program columns"));
 

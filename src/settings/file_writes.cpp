@@ -39,9 +39,10 @@ bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* e
     const QString target = writeTarget(path, error);
     if (target.isEmpty())
         return false;
-    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+    // Folders are the callers' to make: a missing one is an error here.
+    if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
         if (error)
-            *error = QStringLiteral("%1: the folder cannot be made").arg(path);
+            *error = QStringLiteral("%1: no folder %2").arg(path, QFileInfo(target).absolutePath());
         return false;
     }
     QSaveFile file(target);

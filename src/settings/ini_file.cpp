@@ -410,10 +410,13 @@ bool IniFile::save() {
     // A folder where no file can be made (a portable install) takes no
     // lock: its file is written in place.
     if (!lock.tryLock(kLockWaitMs) && lock.error() != QLockFile::PermissionError) {
-        writeError_ = QStringLiteral("%1: another program has been writing it for %2 s (lock %3.lock)")
-                          .arg(path_)
-                          .arg(kLockWaitMs / 1000)
-                          .arg(path_);
+        writeError_ = lock.error() == QLockFile::LockFailedError
+                          ? QStringLiteral("%1: another program has been writing it for %2 s (lock %3.lock)")
+                                .arg(path_)
+                                .arg(kLockWaitMs / 1000)
+                                .arg(path_)
+                          // No room for the lock file: none for the file either.
+                          : QStringLiteral("%1: the lock file %1.lock cannot be made (is the disk full?)").arg(path_);
         return false;
     }
     if (!reload(&writeError_))

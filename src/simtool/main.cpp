@@ -47,7 +47,10 @@ int usage(int code) {
     return code;
 }
 
-void dump(const lc::VirtualCross& cross, const QString& dir, qint64 wireMs) { lc::dumpVirtualCross(cross, dir, wireMs); }
+void dump(const lc::VirtualCross& cross, const QString& dir, qint64 wireMs) {
+    if (!lc::dumpVirtualCross(cross, dir, wireMs))
+        QTextStream(stderr) << "ledcross-sim: the state could not be written in " << dir << Qt::endl;
+}
 
 #ifdef Q_OS_UNIX
 void makeRaw(int fd, int baud) {

@@ -38,7 +38,14 @@ void TfrmHistory::reload() {
     QTableWidget* grid = ui_->DBGrid1;
     grid->setRowCount(0);
     const HistoryStore store(home_.filePath(HistoryStore::kFileName));
-    for (const HistoryStore::Row& r : store.list()) {
+    const std::optional<std::vector<HistoryStore::Row>> rows = store.list();
+    if (!rows) {
+        if (inform_)
+            inform_(newMsgOr(u"HistoryUnreadable", "The history cannot be read; nothing in it was changed: %1")
+                        .arg(store.error()));
+        return;
+    }
+    for (const HistoryStore::Row& r : *rows) {
         const int row = grid->rowCount();
         grid->insertRow(row);
         grid->setItem(row, 0, new QTableWidgetItem(QString::number(r.Bianhao)));
@@ -90,8 +97,10 @@ void TfrmHistory::restoreSelected() {
 
 void TfrmHistory::deleteAll() {
     HistoryStore store(home_.filePath(HistoryStore::kFileName));
-    store.deleteAll(home_.filePath(u"temp"));
-    ui_->DBGrid1->setRowCount(0);
+    if (!store.deleteAll(home_.filePath(u"temp")) && inform_)
+        inform_(newMsgOr(u"HistoryUnreadable", "The history cannot be read; nothing in it was changed: %1")
+                    .arg(store.error()));
+    reload();
 }
 
 }  // namespace lc

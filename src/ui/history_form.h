@@ -25,6 +25,8 @@ public:
     Ui::TfrmHistory* form() const { return ui_.get(); }
     // What restores a record and starts its send (the main window's).
     void setRestorer(std::function<bool(const HistoryStore::Row&)> restore) { restore_ = std::move(restore); }
+    // What tells the operator that the history cannot be read.
+    void setInformer(std::function<void(const QString&)> inform) { inform_ = std::move(inform); }
     void reload();
     // Restores the selected record and starts its send; the window stays
     // open when the record cannot be restored.
@@ -38,6 +40,7 @@ private:
     DataHome home_;
     std::unique_ptr<Ui::TfrmHistory> ui_;
     std::function<bool(const HistoryStore::Row&)> restore_;
+    std::function<void(const QString&)> inform_;
 };
 
 }  // namespace lc

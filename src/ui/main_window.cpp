@@ -129,6 +129,7 @@ void Ttpform::setWindows(const ShellWindows& windows) {
     windows_ = windows;
     session_->setChain({windows.selection, windows.brightness, windows.hours, windows.days, windows.communication});
     windows_.history->setRestorer([this](const HistoryStore::Row& row) { return restoreFromHistory(row); });
+    windows_.history->setInformer([this](const QString& text) { inform_(text); });
 }
 
 QString Ttpform::productTitle() const { return ui_->lbl4->text(); }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -217,10 +218,21 @@ void TfrmUpgrade::finished(const upgrade::LoadResult& result) {
         break;
     case upgrade::Ending::Complete:
         ui_->pb1->setValue(100);
-        // The program itself is updated only from a package's app/ folder.
-        restart_ = package_.willUpdate && package_.hasApp;
-        message = restart_ ? newMsgOr(u"UpgradeRestart", "TO TURN OFF THE SOFTWARE IN ORDER TO CONTINUE THE UPGRADE.")
-                           : newMsgOr(u"UpgradeComplete", "THE UPGRADE IS COMPLETE!");
+        // The program itself is updated only from a package's app/ folder,
+        // and never over what a system package manager installed.
+        switch (upgrade::programUpdateFor(package_, QCoreApplication::applicationDirPath())) {
+        case upgrade::ProgramUpdate::Updater:
+            restart_ = true;
+            message = newMsgOr(u"UpgradeRestart", "TO TURN OFF THE SOFTWARE IN ORDER TO CONTINUE THE UPGRADE.");
+            break;
+        case upgrade::ProgramUpdate::SystemPackageManager:
+            message = newMsgOr(u"UpgradeComplete", "THE UPGRADE IS COMPLETE!") + u'\n' +
+                      newMsgOr(u"UpgradeSystemPackage", "The program itself is updated through the system's package "
+                                                        "manager; the firmware and animations of this package were "
+                                                        "loaded.");
+            break;
+        case upgrade::ProgramUpdate::None: message = newMsgOr(u"UpgradeComplete", "THE UPGRADE IS COMPLETE!"); break;
+        }
         break;
     }
     // A cross whose version was not read is never said to be up to date.

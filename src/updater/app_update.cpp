@@ -1,83 +1,324 @@
 #include "updater/app_update.h"
 
+#include "settings/file_writes.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
 #include <QUuid>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace lc {
 
-bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, QStringList* done, QString* error) {
-    const QDir from(packageAppFolder);
-    const QDir to(programFolder);
-    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(8);
-    struct Step {
-        QString target;  // the program file
-        QString fresh;   // the new content beside it
-        QString kept;    // the old file moved aside (empty when there was none)
-        bool placed = false;
-    };
+namespace {
+
+// The test build can stop the updater dead at a named step, as a kill would.
+void stopPoint(const QString& step) {
+#ifdef LEDCROSS_FAULT_POINTS
+    static const QByteArray wanted = qgetenv("LEDCROSS_UPDATE_STOP_AT");
+    if (!wanted.isEmpty() && step.toUtf8() == wanted)
+        std::_Exit(86);
+#else
+    Q_UNUSED(step);
+#endif
+}
+
+struct Step {
+    QString target;  // the program file
+    QString fresh;   // the new content beside it
+    QString kept;    // the old file's backup name
+    bool hadOld = false;
+    bool executable = false;
+};
+
+struct Journal {
+    QString phase;  // "stage", "swap" or "done"
     std::vector<Step> steps;
-    auto undo = [&](const QString& why) {
-        // Back to the old files, whatever was already placed.
-        for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
-            if (it->placed)
-                QFile::remove(it->target);
-            if (!it->kept.isEmpty() && QFileInfo::exists(it->kept))
-                QFile::rename(it->kept, it->target);
-            QFile::remove(it->fresh);
+    QStringList madeFolders;  // deepest last
+};
+
+QString journalPath(const QString& programFolder) {
+    return QDir(programFolder).filePath(QString::fromLatin1(kUpdateJournal));
+}
+
+bool writeJournal(const QString& programFolder, const Journal& j, QString* error) {
+    QJsonArray steps;
+    for (const Step& s : j.steps)
+        steps.append(QJsonObject{{"target", s.target},
+                                 {"fresh", s.fresh},
+                                 {"kept", s.kept},
+                                 {"hadOld", s.hadOld},
+                                 {"executable", s.executable}});
+    const QJsonObject doc{{"phase", j.phase}, {"steps", steps}, {"madeFolders", QJsonArray::fromStringList(j.madeFolders)}};
+    return writeFileReplacing(journalPath(programFolder), QJsonDocument(doc).toJson(), error);
+}
+
+bool readJournal(const QString& programFolder, Journal* j) {
+    QFile f(journalPath(programFolder));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonObject doc = QJsonDocument::fromJson(f.read(16 * 1024 * 1024)).object();
+    j->phase = doc.value("phase").toString();
+    const QString root = QDir(programFolder).absolutePath() + u'/';
+    // Only names inside the program folder are ever acted on.
+    auto inside = [&](const QString& p) { return p.isEmpty() || QDir::cleanPath(p).startsWith(root); };
+    for (const QJsonValue v : doc.value("steps").toArray()) {
+        const QJsonObject o = v.toObject();
+        Step s{o.value("target").toString(), o.value("fresh").toString(), o.value("kept").toString(),
+               o.value("hadOld").toBool(), o.value("executable").toBool()};
+        if (s.target.isEmpty() || s.fresh.isEmpty() || !inside(s.target) || !inside(s.fresh) || !inside(s.kept))
+            return false;
+        j->steps.push_back(s);
+    }
+    for (const QJsonValue v : doc.value("madeFolders").toArray())
+        if (inside(v.toString()))
+            j->madeFolders << v.toString();
+    return !j->phase.isEmpty();
+}
+
+bool exists(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+
+bool replaceAtomically(const QString& fresh, const QString& target) {
+    // rename(2) replaces the target in one step; QFile::rename would not.
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(fresh).toStdString(), QFile::encodeName(target).toStdString(), ec);
+    return !ec;
+}
+
+// Puts every old file back and removes what the update made; each action
+// is one that can be repeated, so a stop in the middle is finished by the
+// next run.
+bool rollBack(const QString& programFolder, const Journal& j, QString* error) {
+    bool ok = true;
+    for (auto it = j.steps.rbegin(); it != j.steps.rend(); ++it) {
+        const Step& s = *it;
+        if (s.hadOld) {
+            // The backup is the old file: renamed over whatever stands there.
+            if (exists(s.kept) && !QFile::exists(s.fresh))
+                ok = replaceAtomically(s.kept, s.target) && ok;
+            if (exists(s.kept) && QFile::exists(s.fresh))
+                QFile::remove(s.kept);  // the target was never replaced: the backup is a second link
+        } else if (!QFile::exists(s.fresh) && exists(s.target) && j.phase != QLatin1String("stage")) {
+            QFile::remove(s.target);  // a file the update added
         }
+        QFile::remove(s.fresh);
+    }
+    for (auto it = j.madeFolders.crbegin(); it != j.madeFolders.crend(); ++it)
+        QDir().rmdir(*it);
+    syncFolder(programFolder);
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("the old program files could not all be put back");
+        return false;
+    }
+    return QFile::remove(journalPath(programFolder)) || !exists(journalPath(programFolder));
+}
+
+// Every new file is in place: the backups and the journal go.
+bool finish(const QString& programFolder, const Journal& j) {
+    for (const Step& s : j.steps) {
+        if (!s.kept.isEmpty())
+            QFile::remove(s.kept);
+        QFile::remove(s.fresh);
+    }
+    syncFolder(programFolder);
+    return QFile::remove(journalPath(programFolder)) || !exists(journalPath(programFolder));
+}
+
+bool keepBackup(const QString& target, const QString& kept) {
+    // A second name for the old file: the target itself is never missing.
+    std::error_code ec;
+    std::filesystem::create_hard_link(QFile::encodeName(target).toStdString(), QFile::encodeName(kept).toStdString(), ec);
+    return !ec || QFile::copy(target, kept);
+}
+
+bool copyFlushed(const QString& source, const QString& to, QFileDevice::Permissions permissions) {
+    QFile in(source);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 got = in.read(buffer, sizeof buffer);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        if (out.write(buffer, got) != got)
+            return false;
+    }
+    if (!out.flush() || out.error() != QFileDevice::NoError || !syncToDisk(out.handle()))
+        return false;
+    out.close();
+    return out.setPermissions(permissions);
+}
+
+Recovery recoverLocked(const QString& folder, QString* error);
+QString lockPath(const QString& folder);
+
+constexpr QFileDevice::Permissions kExecutable =
+    QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+
+}  // namespace
+
+bool installedByPackageManager(const QString& programFolder) {
+    return QFileInfo::exists(QDir(programFolder).filePath(QString::fromLatin1(kPackageManagerMarker)));
+}
+
+bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, QStringList* done, QString* error) {
+    auto fail = [&](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
+    const QDir from(QFileInfo(packageAppFolder).absoluteFilePath());
+    const QDir to(QFileInfo(programFolder).absoluteFilePath());
     if (!from.exists())
-        return undo(QStringLiteral("%1 does not exist").arg(packageAppFolder));
+        return fail(QStringLiteral("%1 does not exist").arg(packageAppFolder));
+    if (installedByPackageManager(to.path()))
+        return fail(QStringLiteral("the program in %1 was installed by the system's package manager, which updates it")
+                        .arg(to.path()));
+    QLockFile lock(lockPath(to.path()));
+    if (!lock.tryLock(10000))
+        return fail(QStringLiteral("another update of %1 is running").arg(to.path()));
+    // An earlier update stopped midway is settled first.
+    if (QString why; recoverLocked(to.path(), &why) == Recovery::Failed)
+        return fail(why);
 
-    // 1. Every new file beside its target.
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(8);
+    Journal j;
+    j.phase = QStringLiteral("stage");
     QDirIterator it(from.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();
         if (it.fileInfo().isSymLink())
             continue;
-        const QString relative = from.relativeFilePath(source);
         Step s;
-        s.target = to.filePath(relative);
+        s.target = QDir::cleanPath(to.filePath(from.relativeFilePath(source)));
         s.fresh = s.target + QStringLiteral(".new-") + tag;
-        if (!QDir().mkpath(QFileInfo(s.target).absolutePath()) || !QFile::copy(source, s.fresh)) {
-            steps.push_back(s);
-            return undo(QStringLiteral("%1 cannot be written").arg(s.fresh));
-        }
-        QFile::setPermissions(s.fresh, QFile::permissions(source) | QFileDevice::WriteOwner);
-        steps.push_back(s);
-    }
-    // 2. The old files aside, the new ones in place (in name order).
-    std::sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.target < b.target; });
-    for (Step& s : steps) {
+        s.kept = s.target + QStringLiteral(".old-") + tag;
+        s.hadOld = exists(s.target);
+        // Executable where the package says so, and where the file it
+        // replaces was: a program that ran before runs after.
+        s.executable = (it.fileInfo().permissions() & QFileDevice::ExeOwner) ||
+                       (s.hadOld && QFileInfo(s.target).isExecutable());
         if (QFileInfo(s.target).isDir())  // only files are replaced
-            return undo(QStringLiteral("%1 cannot be replaced: it is a folder").arg(s.target));
-        if (QFileInfo::exists(s.target) || QFileInfo(s.target).isSymLink()) {
-            s.kept = s.target + QStringLiteral(".old-") + tag;
-            if (!QFile::rename(s.target, s.kept)) {
-                s.kept.clear();
-                return undo(QStringLiteral("%1 cannot be replaced").arg(s.target));
-            }
-        }
-        if (!QFile::rename(s.fresh, s.target))
-            return undo(QStringLiteral("%1 cannot be replaced").arg(s.target));
-        s.placed = true;
+            return fail(QStringLiteral("%1 cannot be replaced: it is a folder").arg(s.target));
+        // The folders this update makes, outermost first.
+        QStringList missing;
+        for (QString d = QFileInfo(s.target).absolutePath(); d.startsWith(to.path() + u'/') && !QFileInfo(d).isDir();
+             d = QFileInfo(d).absolutePath())
+            missing.prepend(d);
+        for (const QString& d : missing)
+            if (!j.madeFolders.contains(d))
+                j.madeFolders << d;
+        j.steps.push_back(s);
     }
-    // 3. All new: the old files go.
-    for (const Step& s : steps) {
-        if (!s.kept.isEmpty())
-            QFile::remove(s.kept);
-        if (done)
+    std::sort(j.steps.begin(), j.steps.end(), [](const Step& a, const Step& b) { return a.target < b.target; });
+
+    // 1. The journal, before anything in the program folder changes.
+    QString why;
+    if (!writeJournal(to.path(), j, &why))
+        return fail(QStringLiteral("the update journal cannot be written: %1").arg(why));
+    stopPoint(QStringLiteral("journal"));
+    auto abandon = [&](const QString& reason) {
+        rollBack(to.path(), j, nullptr);
+        return fail(reason);
+    };
+
+    // 2. Every new file beside its target, on the disk.
+    for (const QString& d : j.madeFolders)
+        if (!QDir().mkdir(d) && !QFileInfo(d).isDir())
+            return abandon(QStringLiteral("the folder %1 cannot be made").arg(d));
+    int n = 0;
+    for (const Step& s : j.steps) {
+        const QString source = from.filePath(to.relativeFilePath(s.target));
+        // Read and write for the owner; execute where the package says so;
+        // never set-user or set-group.
+        QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                               QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        if (s.executable)
+            permissions |= kExecutable;
+        if (!copyFlushed(source, s.fresh, permissions))
+            return abandon(QStringLiteral("%1 cannot be written").arg(s.fresh));
+        stopPoint(QStringLiteral("staged-%1").arg(++n));
+    }
+    syncFolder(to.path());
+
+    // 3. The swap: one atomic rename per file, the old one kept first.
+    j.phase = QStringLiteral("swap");
+    if (!writeJournal(to.path(), j, &why))
+        return abandon(QStringLiteral("the update journal cannot be written: %1").arg(why));
+    stopPoint(QStringLiteral("swap"));
+    n = 0;
+    for (const Step& s : j.steps) {
+        ++n;
+        if (s.hadOld && !keepBackup(s.target, s.kept))
+            return abandon(QStringLiteral("%1 cannot be kept aside").arg(s.target));
+        stopPoint(QStringLiteral("kept-%1").arg(n));
+        if (!replaceAtomically(s.fresh, s.target))
+            return abandon(QStringLiteral("%1 cannot be replaced").arg(s.target));
+        stopPoint(QStringLiteral("placed-%1").arg(n));
+    }
+    syncFolder(to.path());
+
+    // 4. A program that cannot start is no update.
+    for (const Step& s : j.steps)
+        if (s.executable && !QFileInfo(s.target).isExecutable())
+            return abandon(QStringLiteral("%1 is not executable after the update").arg(s.target));
+    j.phase = QStringLiteral("done");
+    if (!writeJournal(to.path(), j, &why))
+        return abandon(QStringLiteral("the update journal cannot be written: %1").arg(why));
+    stopPoint(QStringLiteral("done"));
+    finish(to.path(), j);
+    if (done)
+        for (const Step& s : j.steps)
             *done << s.target;
-    }
     return true;
+}
+
+namespace {
+
+Recovery recoverLocked(const QString& folder, QString* error) {
+    if (!exists(journalPath(folder)))
+        return Recovery::Nothing;
+    Journal j;
+    if (!readJournal(folder, &j)) {
+        // A journal is replaced whole, so one that cannot be read was never
+        // acted on by a swap; but what it names is unknown: say so.
+        if (error)
+            *error = QStringLiteral("the update journal %1 cannot be read").arg(journalPath(folder));
+        return Recovery::Failed;
+    }
+    if (j.phase == QLatin1String("done"))
+        return finish(folder, j) ? Recovery::Finished : Recovery::Failed;
+    return rollBack(folder, j, error) ? Recovery::RolledBack : Recovery::Failed;
+}
+
+// Held while an update runs: a start meanwhile leaves its journal alone. A
+// lock whose process died is taken over.
+QString lockPath(const QString& folder) { return QDir(folder).filePath(QStringLiteral(".ledcross-update.lock")); }
+
+}  // namespace
+
+Recovery recoverUpdate(const QString& programFolder, QString* error) {
+    const QString folder = QFileInfo(programFolder).absoluteFilePath();
+    // A lock left by a stopped updater is taken over (and removed) too.
+    if (!exists(journalPath(folder)) && !exists(lockPath(folder)))
+        return Recovery::Nothing;
+    QLockFile lock(lockPath(folder));
+    if (!lock.tryLock(0))
+        return Recovery::Busy;
+    return recoverLocked(folder, error);
 }
 
 }  // namespace lc

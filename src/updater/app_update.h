@@ -6,12 +6,40 @@
 namespace lc {
 
 // Replaces the program's files with those of an upgrade package's app/
-// folder: every new file is first written beside its target under a
-// temporary name; only when all are written are the old files moved aside
-// and the new ones renamed into place; if any step fails, every old file
-// is put back and the temporary files are removed. Names come from the
-// package folder (checked when it was unpacked); only regular files are
-// copied, links are skipped. `done` lists the files replaced.
+// folder, so that a stop at any moment (a crash, a kill, a power cut) leaves
+// the old program or the new one, complete, once recoverUpdate() has run:
+//
+//  1. a journal in the program folder lists what replaces what, and the
+//     folders the update makes;
+//  2. every new file is written beside its target under a temporary name,
+//     flushed to the disk, with the package's executable bits;
+//  3. the journal says "swap"; each old file is kept under a backup name (a
+//     second link to it: the target is never missing) and the new one is
+//     renamed over the target, one atomic rename per file;
+//  4. the program's executables are checked; the journal says "done"; the
+//     backups, then the journal, are removed.
+//
+// Any failure puts every old file back and removes what the update made.
+// Names come from the package folder (checked when it was unpacked); only
+// regular files are copied, links are skipped. `done` lists the files
+// replaced.
 bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, QStringList* done, QString* error);
+
+// What a start finds and does when an update was stopped midway.
+// Busy: an update is running now (it holds the lock).
+enum class Recovery { Nothing, RolledBack, Finished, Failed, Busy };
+// Finishes an update whose journal says "done", rolls back any other, then
+// removes its leftovers and the folders it made. Safe to run again after a
+// stop during the recovery itself.
+Recovery recoverUpdate(const QString& programFolder, QString* error = nullptr);
+
+// The journal's name in the program folder.
+inline constexpr const char* kUpdateJournal = ".ledcross-update.journal";
+
+// True when a system package manager installed the program (its package
+// installs this marker): such files are never replaced by the updater.
+bool installedByPackageManager(const QString& programFolder);
+// Where the marker is, relative to the program folder.
+inline constexpr const char* kPackageManagerMarker = "../lib/ledcross/package-managed";
 
 }  // namespace lc

@@ -2,16 +2,21 @@
 // ledcross has exited, then starts ledcross again.
 //
 //   ledcross-updater --wait PID --package DIR --program DIR [--report FILE] [--restart EXE [ARGS...]]
+//   ledcross-updater --recover --program DIR
 //
+// An update stopped midway (a crash, a kill) is finished or rolled back by
+// the next start of the updater or of ledcross; --recover does only that.
 // When the program cannot be updated, why is written to the --report file
 // (the restarted ledcross shows it), and the exit code is 1.
 
+#include "settings/file_writes.h"
 #include "updater/app_update.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTextStream>
 #include <QThread>
@@ -48,9 +53,8 @@ void reportFailure(QTextStream& err, const QString& report, const QString& why) 
     err << "ledcross-updater: " << why << '\n';
     if (report.isEmpty())
         return;
-    QFile f(report);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(why.toUtf8());
+    if (QString unwritten; !lc::writeFileReplacing(report, why.toUtf8(), &unwritten))
+        err << "ledcross-updater: the report cannot be written: " << unwritten << '\n';
 }
 
 }  // namespace
@@ -64,6 +68,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     qint64 pid = 0;
+    bool recoverOnly = false;
     QString package, program, restart, report;
     QStringList restartArgs;
     for (int i = 0; i < args.size(); ++i) {
@@ -75,6 +80,8 @@ int main(int argc, char** argv) {
             package = args[++i];
         else if (a == QLatin1String("--program") && hasValue)
             program = args[++i];
+        else if (a == QLatin1String("--recover"))
+            recoverOnly = true;
         else if (a == QLatin1String("--report") && hasValue)
             report = args[++i];
         else if (a == QLatin1String("--restart") && hasValue) {
@@ -82,13 +89,31 @@ int main(int argc, char** argv) {
             restartArgs = args.mid(i + 1);
             break;
         } else {
-            err << "usage: ledcross-updater --wait PID --package DIR --program DIR [--report FILE] [--restart EXE [ARGS...]]\n";
+            err << "usage: ledcross-updater --wait PID --package DIR --program DIR [--report FILE] [--restart EXE [ARGS...]]\n"
+                   "       ledcross-updater --recover --program DIR\n";
             return 2;
         }
     }
-    if (package.isEmpty() || program.isEmpty()) {
+    if (program.isEmpty() || (package.isEmpty() && !recoverOnly)) {
         err << "ledcross-updater: --package and --program are needed\n";
         return 2;
+    }
+    // Relative paths are taken from where the updater was started, before
+    // anything else can change what they name.
+    program = QFileInfo(program).absoluteFilePath();
+    if (!package.isEmpty())
+        package = QFileInfo(package).absoluteFilePath();
+    if (!report.isEmpty())
+        report = QFileInfo(report).absoluteFilePath();
+    if (recoverOnly) {
+        QString why;
+        switch (lc::recoverUpdate(program, &why)) {
+        case lc::Recovery::Nothing: err << "ledcross-updater: no update to recover\n"; return 0;
+        case lc::Recovery::Finished: err << "ledcross-updater: the stopped update was finished\n"; return 0;
+        case lc::Recovery::RolledBack: err << "ledcross-updater: the stopped update was rolled back\n"; return 0;
+        case lc::Recovery::Busy: err << "ledcross-updater: an update is running\n"; return 1;
+        case lc::Recovery::Failed: err << "ledcross-updater: " << why << '\n'; return 1;
+        }
     }
     // A report says this run's outcome only.
     if (!report.isEmpty())
@@ -104,15 +129,16 @@ int main(int argc, char** argv) {
     }
     int rc = 0;
     const QString appFolder = QDir(package).filePath(QStringLiteral("app"));
-    if (QDir(appFolder).exists()) {
-        QStringList done;
-        QString error;
-        if (lc::applyUpdate(appFolder, program, &done, &error)) {
-            err << "ledcross-updater: " << done.size() << " files updated\n";
-        } else {
-            reportFailure(err, report, error + QStringLiteral("; the program was left as it was"));
-            rc = 1;
-        }
+    QStringList done;
+    QString error;
+    if (!QFileInfo(appFolder).isDir()) {
+        reportFailure(err, report, QStringLiteral("%1 holds no program files; the program was left as it was").arg(package));
+        rc = 1;
+    } else if (lc::applyUpdate(appFolder, program, &done, &error)) {
+        err << "ledcross-updater: " << done.size() << " files updated\n";
+    } else {
+        reportFailure(err, report, error + QStringLiteral("; the program was left as it was"));
+        rc = 1;
     }
     if (!restart.isEmpty())
         QProcess::startDetached(restart, restartArgs);

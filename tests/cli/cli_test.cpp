@@ -1,5 +1,6 @@
 // The command-line contract scripts rely on: exit codes, outputs, files.
 
+#include "cli/ctl_runner.h"
 #include "program/program_file.h"
 #include "render/bmp_io.h"
 #include "settings/ini_file.h"
@@ -12,26 +13,15 @@
 #include <QFile>
 #include <QImageReader>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <algorithm>
 #include <gtest/gtest.h>
 
 using lc::test::TempHome;
 
-namespace {
-
-struct CtlResult {
-    int code = -1;
-    QByteArray out, err;
-};
-
-CtlResult ctl(const QStringList& args) {
-    QProcess p;
-    p.start(LEDCROSS_CTL_BINARY, args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
-
-}  // namespace
+using lc::test::ctl;
+using lc::test::CtlResult;
 
 TEST(Cli, RenderWritesABitmapOrFailsWithCode2) {
     TempHome home;
@@ -558,4 +548,31 @@ TEST(Cli, TwoProgramsWritingTheSettingsAtOnceKeepEveryKey) {
     EXPECT_EQ(kept, 80);
     // The lock files go with their writers.
     EXPECT_FALSE(QFile::exists(home.file("davavazo.ini.lock")));
+}
+
+TEST(Cli, ADamagedHistoryIsSaidWithCode2) {
+    TempHome home(true);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damaged");
+        db.setDatabaseName(home.file("history.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE List (Bianhao INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Datatime TEXT, "
+                           "Name TEXT)"));
+        ASSERT_TRUE(q.exec("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 400) "
+                           "INSERT INTO List (ID, Datatime, Name) SELECT 4, '2026-12-13 10:00:00', "
+                           "printf('Program %0100d', x) FROM c"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("damaged");
+    // The first page of the table overwritten: the schema still reads.
+    QByteArray damaged = home.read("history.db");
+    damaged.replace(4096 + 8, 392, QByteArray(392, char(0xFF)));
+    home.write("history.db", damaged);
+    for (const QStringList& command : {QStringList{"history", "list"}, QStringList{"history", "show", "1"},
+                                       QStringList{"devices", "status"}}) {
+        const CtlResult r = ctl(QStringList{"--home", home.path()} + command);
+        EXPECT_EQ(r.code, 2) << command.join(' ').toStdString() << ": " << r.out.data();
+        EXPECT_TRUE(r.err.contains("history")) << r.err.data();
+    }
 }

@@ -41,7 +41,7 @@ TEST(History, AProgramSendToThreeCrossesAddsOneRecordWithItsDetails) {
     QString error;
     const qint64 b = recordSend(store, programSend({"LD010-0006", "LD010-0007", "LD010-0008"}), home.path(), writeCopy, &error);
     ASSERT_GT(b, 0) << error.toStdString();
-    const auto rows = store.list();
+    const auto rows = store.list().value();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].ID, 4);
     EXPECT_EQ(rows[0].Datatime, "2013-01-08 16:17:42");
@@ -83,7 +83,7 @@ TEST(History, KindsAndRestorePlans) {
                        recordSend(store, bright, home.path(), writeCopy, &error),
                        recordSend(store, hours, home.path(), writeCopy, &error),
                        recordSend(store, duty, home.path(), writeCopy, &error)};
-    const auto rows = store.list();  // newest first
+    const auto rows = store.list().value();  // newest first
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].Bianhao, ids[3]);
     EXPECT_EQ(rows[0].ID, 5);
@@ -104,7 +104,7 @@ TEST(History, KindsAndRestorePlans) {
     // A kind-3 record (special periods only) restores its snapshot.
     const int k3 = store.newRecord(3, "special", QDateTime::currentDateTime());
     store.addSpecialTimePeriod(k3, "05-05-2027");
-    EXPECT_EQ(planRestore(store, store.list().front()).special, "05-05-2027");
+    EXPECT_EQ(planRestore(store, store.list().value().front()).special, "05-05-2027");
 }
 
 TEST(History, RestoringABrightnessRewritesTheSettingsImage) {
@@ -126,7 +126,7 @@ TEST(History, DeleteAllEmptiesTempButKeepsFoldersAndTheCounter) {
     const int first = recordSend(store, programSend({"LD010-0006"}), home.path(), writeCopy, &error);
     home.write("temp/sub/old.db", "x");
     ASSERT_TRUE(store.deleteAll(home.file("temp")));
-    EXPECT_TRUE(store.list().empty());
+    EXPECT_TRUE(store.list().value().empty());
     EXPECT_TRUE(store.sn(first).empty());
     EXPECT_TRUE(QDir(home.file("temp/sub")).exists());
     EXPECT_TRUE(QDir(home.file("temp")).entryList(QDir::Files).isEmpty());
@@ -143,7 +143,7 @@ TEST(History, ApostrophesNeverBreakAStatement) {
     s.name = "Programme d'été";
     const qint64 b = recordSend(store, s, home.path() + "/l'officine", writeCopy, &error);
     ASSERT_GT(b, 0) << error.toStdString();
-    EXPECT_EQ(store.list().front().Name, QString::fromUtf8("Programme dété"));
+    EXPECT_EQ(store.list().value().front().Name, QString::fromUtf8("Programme dété"));
     EXPECT_EQ(store.sn(b).front().Sn, "LD'10-0006");
     EXPECT_TRUE(store.program(b).contains("l'officine"));
 }
@@ -169,7 +169,7 @@ TEST(History, ACopyThatCannotBeWrittenLeavesNoRecord) {
     QString error;
     EXPECT_EQ(recordSend(store, programSend({"LD010-0006"}), home.path(), writeCopy, &error), -1);
     EXPECT_TRUE(error.contains("not a folder")) << error.toStdString();
-    EXPECT_TRUE(store.list().empty());
+    EXPECT_TRUE(store.list().value().empty());
     // A copy the saver refuses: the same.
     QFile::remove(home.file("temp"));
     auto refuse = [](const QString&, QString* why) {
@@ -178,11 +178,11 @@ TEST(History, ACopyThatCannotBeWrittenLeavesNoRecord) {
     };
     EXPECT_EQ(recordSend(store, programSend({"LD010-0006"}), home.path(), refuse, &error), -1);
     EXPECT_TRUE(error.contains("bad caption"));
-    EXPECT_TRUE(store.list().empty());
+    EXPECT_TRUE(store.list().value().empty());
     EXPECT_TRUE(store.sn(1).empty());
     // And a good one is kept, numbered on.
     EXPECT_GT(recordSend(store, programSend({"LD010-0006"}), home.path(), writeCopy, &error), 0);
-    EXPECT_EQ(store.list().size(), 1u);
+    EXPECT_EQ(store.list().value().size(), 1u);
 }
 
 TEST(History, NumbersBeyondThirtyTwoBitsReadBack) {
@@ -206,7 +206,7 @@ TEST(History, NumbersBeyondThirtyTwoBitsReadBack) {
     QString error;
     const qint64 b = recordSend(store, programSend({"LD010-0007"}), home.path(), writeCopy, &error);
     EXPECT_EQ(b, qint64(2147483648));
-    const auto rows = store.list();
+    const auto rows = store.list().value();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].Bianhao, qint64(2147483648));
     EXPECT_EQ(store.sn(b).front().Sn, "LD010-0007");
@@ -222,4 +222,42 @@ TEST(History, OnlyARegularFileIsTheHistory) {
     EXPECT_FALSE(store.ok());
     EXPECT_TRUE(store.error().contains("not a regular file")) << store.error().toStdString();
     EXPECT_TRUE(lc::test::isPipe(home.file("pipe")));
+}
+
+// A damaged history is an error, never read as an empty or shorter one.
+TEST(History, ADamagedFileIsAnErrorNotAnEmptyHistory) {
+    TempHome home;
+    {
+        HistoryStore store(home.file("history.db"));
+        QString error;
+        for (int i = 0; i < 60; ++i)
+            ASSERT_GT(recordSend(store, programSend({"LD010-0006", "LD010-0007"}), home.path(), writeCopy, &error), 0);
+    }
+    const QByteArray good = home.read("history.db");
+    ASSERT_GT(good.size(), 4 * 4096);
+    QByteArray pageDamaged = good;
+    for (int i = 4096 + 8; i < 4096 + 400; ++i)
+        pageDamaged[i] = char(0xFF);
+    QByteArray headerDamaged = good;
+    headerDamaged.replace(16, 2, QByteArray("\x00\x03", 2));  // a page size of 3 bytes
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"not a database", QByteArray(8192, 'x')},
+        {"cut short", good.left(good.size() / 2)},
+        {"a page overwritten", pageDamaged},
+        {"a bad header", headerDamaged},
+    };
+    for (const auto& c : cases) {
+        home.write("history.db", c.bytes);
+        HistoryStore store(home.file("history.db"));
+        const bool listed = store.ok() && store.list().has_value();
+        EXPECT_FALSE(listed) << c.name;
+        EXPECT_FALSE(store.error().isEmpty()) << c.name;
+    }
+    home.write("history.db", good);
+    HistoryStore store(home.file("history.db"));
+    ASSERT_TRUE(store.ok()) << store.error().toStdString();
+    EXPECT_EQ(store.list().value().size(), 60u);
 }

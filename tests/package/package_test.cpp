@@ -75,4 +75,13 @@ TEST(DebianPackage, InstallsIntoAScratchRootAndSeedsAFreshHome) {
     for (const char* icon : {"48x48/apps/ledcross.png", "256x256/apps/ledcross.png", "scalable/apps/ledcross.svg"})
         EXPECT_TRUE(QFile::exists(scratch.file("root/usr/share/icons/hicolor/") + icon)) << icon;
     EXPECT_TRUE(QFile::exists(scratch.file("root/usr/share/man/man1/ledcrossctl.1.gz")));
+
+    // The package manager owns the installed programs: the updater leaves them.
+    scratch.write("update/app/ledcross", "a program from an upgrade package");
+    const QByteArray installed = scratch.read("root/usr/bin/ledcross");
+    const Outcome update = run(bin + "ledcross-updater", {"--wait", "0", "--package", scratch.file("update"), "--program",
+                                                         scratch.file("root/usr/bin"), "--report", scratch.file("why.txt")});
+    EXPECT_EQ(update.code, 1) << update.err.toStdString();
+    EXPECT_TRUE(scratch.read("why.txt").contains("package manager")) << scratch.read("why.txt").toStdString();
+    EXPECT_EQ(scratch.read("root/usr/bin/ledcross"), installed);
 }

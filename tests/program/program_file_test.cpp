@@ -306,6 +306,43 @@ TEST(ProgramFile, HostileFilesFailCleanlyAndLeaveTheCurrentProgram) {
     }
 }
 
+// A program file is data: a view, a trigger, a virtual table or a computed
+// column in it (code that would run on every read) is refused by name.
+TEST(ProgramFile, FilesThatWouldRunCodeOnAReadAreRefused) {
+    TempHome home;
+    const QString good = insertRow("'0'", "'Texte.0_0.bmp'");
+    QStringList virtualColumns;
+    for (const QString& c : program_file::columnNames())
+        virtualColumns << '"' + c + '"';
+    QString generated = createTable();
+    generated.replace("\"Picture9\"", "\"Picture9\" GENERATED ALWAYS AS (zeroblob(100))");
+    const struct {
+        const char* name;
+        QStringList statements;
+        const char* said;
+    } cases[] = {
+        {"view", {createTable(), good, "ALTER TABLE items RENAME TO data", "CREATE VIEW items AS SELECT * FROM data"},
+         "view"},
+        {"trigger", {createTable(), good, "CREATE TRIGGER t AFTER DELETE ON items BEGIN SELECT 1; END"}, "trigger"},
+        {"virtual", {"CREATE VIRTUAL TABLE items USING fts4(" + virtualColumns.join(',') + ")"}, "virtual table"},
+        {"generated", {generated}, "computed columns"},
+    };
+    for (const auto& c : cases) {
+        const QString path = home.file(QString::fromLatin1(c.name) + ".db");
+        writeRawDatabase(path, c.statements);
+        std::vector<program_file::Record> records;
+        QString error;
+        EXPECT_FALSE(program_file::readRecords(path, &records, &error)) << c.name;
+        EXPECT_TRUE(error.contains(QLatin1String(c.said))) << c.name << ": " << error.toStdString();
+    }
+    // The same table without them reads.
+    writeRawDatabase(home.file("plain.db"), {createTable(), good});
+    std::vector<program_file::Record> records;
+    QString error;
+    EXPECT_TRUE(program_file::readRecords(home.file("plain.db"), &records, &error)) << error.toStdString();
+    EXPECT_EQ(records.size(), 1u);
+}
+
 TEST(ProgramFile, HostileContentStaysInsideTheHomeAndBounded) {
     TempHome home;
     TempHome outside;

@@ -159,7 +159,7 @@ QByteArray sendFromTheCommandLine(const TempHome& home, const Case& c, int* code
 // hashes and its paths relative to the home.
 QStringList kept(const TempHome& home) {
     const HistoryStore store(home.file("history.db"));
-    const std::vector<HistoryStore::Row> rows = store.list();
+    const std::vector<HistoryStore::Row> rows = store.list().value();
     if (rows.size() != 1)
         return {QStringLiteral("%1 records").arg(rows.size())};
     const RestorePlan r = planRestore(store, rows.front());

@@ -164,7 +164,7 @@ TEST(Restore, PutsTheRecordedSettingsAndProgramBack) {
         const HistoryStore store(home.file("history.db"));
         Restore r;
         QString error;
-        ASSERT_TRUE(readRestore(store, store.list().front(), home.home(), &r, &error)) << error.toStdString();
+        ASSERT_TRUE(readRestore(store, store.list().value().front(), home.home(), &r, &error)) << error.toStdString();
         ASSERT_TRUE(applyRestore(r, home.home(), &editor, &error)) << error.toStdString();
         const IniFile ini(home.file("davavazo.ini"));
         EXPECT_EQ(ini.readInteger(u"bright", duty ? u"Sbrightauto" : u"brightauto", 0), 2) << duty;
@@ -217,7 +217,7 @@ TEST(Restore, ARecordThatCannotBeRestoredChangesNothing) {
         const HistoryStore store(home.file("history.db"));
         Restore r;
         QString error;
-        EXPECT_FALSE(readRestore(store, store.list().front(), home.home(), &r, &error)) << c.name;
+        EXPECT_FALSE(readRestore(store, store.list().value().front(), home.home(), &r, &error)) << c.name;
         EXPECT_TRUE(error.contains(c.says)) << c.name << ": " << error.toStdString();
         EXPECT_EQ(home.read("davavazo.ini"), settings) << c.name;
         EXPECT_EQ(editor.normal.count, 1) << c.name;
@@ -232,7 +232,7 @@ TEST(Restore, AFailedSettingsWriteLeavesTheProgramBeingEdited) {
     const HistoryStore store(home.file("history.db"));
     Restore r;
     QString error;
-    ASSERT_TRUE(readRestore(store, store.list().front(), home.home(), &r, &error));
+    ASSERT_TRUE(readRestore(store, store.list().value().front(), home.home(), &r, &error));
     // The settings file cannot be written: a folder stands in its place.
     QFile::remove(home.file("davavazo.ini"));
     QDir().mkpath(home.file("davavazo.ini"));

@@ -151,10 +151,10 @@ TEST(SendChain, ProgramFromAFileGoesToTheChosenCrosses) {
     }
     // Recorded in the history with its program copy.
     const HistoryStore store(f.home.file("history.db"));
-    ASSERT_EQ(store.list().size(), 1u);
-    EXPECT_EQ(store.list().front().ID, 4);
-    EXPECT_EQ(store.sn(store.list().front().Bianhao).size(), 2u);
-    EXPECT_TRUE(QFile::exists(f.home.file(QStringLiteral("temp/%1.db").arg(store.list().front().Bianhao))));
+    ASSERT_EQ(store.list().value().size(), 1u);
+    EXPECT_EQ(store.list().value().front().ID, 4);
+    EXPECT_EQ(store.sn(store.list().value().front().Bianhao).size(), 2u);
+    EXPECT_TRUE(QFile::exists(f.home.file(QStringLiteral("temp/%1.db").arg(store.list().value().front().Bianhao))));
 }
 
 TEST(SendChain, NoToTheSendQuestionSendsNothing) {
@@ -167,7 +167,7 @@ TEST(SendChain, NoToTheSendQuestionSendsNothing) {
     EXPECT_EQ(f.questions.size(), 2);
     EXPECT_EQ(processVirtualCross()->startDisplayCount(), before);
     EXPECT_EQ(f.session().sendKind(), 0);
-    EXPECT_FALSE(QFile::exists(f.home.file("history.db")) && HistoryStore(f.home.file("history.db")).list().size() > 0);
+    EXPECT_FALSE(QFile::exists(f.home.file("history.db")) && HistoryStore(f.home.file("history.db")).list().value().size() > 0);
 }
 
 TEST(SendChain, ClosingTheBrightnessDialogCancelsTheSend) {
@@ -304,7 +304,7 @@ TEST(SendChain, ClosingTheWindowStopsASendToSilentCrosses) {
     EXPECT_LT(processVirtualCross()->bytesReceived() - sentBeforeClose, 120);
     EXPECT_EQ(processVirtualCross()->startDisplayCount(), shows);
     // The history keeps the send it recorded.
-    EXPECT_EQ(HistoryStore(f.home.file("history.db")).list().size(), 1u);
+    EXPECT_EQ(HistoryStore(f.home.file("history.db")).list().value().size(), 1u);
     std::cout << "window closed during a send in " << ms << " ms\n";
 }
 
@@ -400,8 +400,8 @@ TEST(SendChain, ARestoreThatCannotReadItsCopyKeepsTheProgram) {
     f.main()->Button6Click();
     f.finish();
     const HistoryStore store(f.home.file("history.db"));
-    ASSERT_EQ(store.list().size(), 1u);
-    ASSERT_TRUE(QFile::remove(f.home.file(QStringLiteral("temp/%1.db").arg(store.list().front().Bianhao))));
+    ASSERT_EQ(store.list().value().size(), 1u);
+    ASSERT_TRUE(QFile::remove(f.home.file(QStringLiteral("temp/%1.db").arg(store.list().value().front().Bianhao))));
     // Another program is being edited when the restore fails.
     f.main()->DelFive(true);
     f.main()->editor().kind = ProgramKind::Normal;
@@ -416,7 +416,7 @@ TEST(SendChain, ARestoreThatCannotReadItsCopyKeepsTheProgram) {
     EXPECT_EQ(f.main()->editor().normal.items[0].nameint, kind::Heure);
     EXPECT_EQ(f.main()->form()->listview2->count(), 1);
     ASSERT_EQ(f.messages.size(), 1);
-    EXPECT_TRUE(f.messages[0].contains(QStringLiteral("%1.db").arg(store.list().front().Bianhao))) << f.messages[0].toStdString();
+    EXPECT_TRUE(f.messages[0].contains(QStringLiteral("%1.db").arg(store.list().value().front().Bianhao))) << f.messages[0].toStdString();
     // Nothing was sent for it.
     EXPECT_FALSE(f.main()->sendRunning());
     history->close();
@@ -475,8 +475,8 @@ TEST_P(OneSilentCross, TheCommunicationWindowSaysWhichCrossFailedAndWhere) {
     test::shot(comm, language + "-communication-one-silent");
     // The history tells the failed cross from the good ones.
     const HistoryStore store(v.home.file("history.db"));
-    ASSERT_EQ(store.list().size(), 1u);
-    const Outcome outcome = recordedOutcome(store, store.list().front().Bianhao);
+    ASSERT_EQ(store.list().value().size(), 1u);
+    const Outcome outcome = recordedOutcome(store, store.list().value().front().Bianhao);
     EXPECT_EQ(outcome.crosses(), (QStringList{"LD010-0016", "LD010-0017", "LD010-0019"}));
     EXPECT_EQ(outcome.firstFailure("LD010-0016"), nullptr);
     ASSERT_NE(outcome.firstFailure("LD010-0019"), nullptr);

@@ -63,7 +63,7 @@ struct Chain {
         editor.kind = ProgramKind::Normal;
     }
     int records() const {
-        return QFile::exists(home.file("history.db")) ? int(HistoryStore(home.file("history.db")).list().size()) : 0;
+        return QFile::exists(home.file("history.db")) ? int(HistoryStore(home.file("history.db")).list().value().size()) : 0;
     }
     void finish() {
         for (int i = 0; i < 500 && (jobs.busy() || QApplication::activeModalWidget()); ++i)

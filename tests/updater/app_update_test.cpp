@@ -2,11 +2,57 @@
 #include "updater/app_update.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <map>
 #include <gtest/gtest.h>
 
 using lc::test::TempHome;
+
+namespace {
+
+// Every file under a folder (hidden ones too), by relative name, with its
+// content; folders without files are listed with an empty name's content.
+std::map<QString, QByteArray> treeOf(const QString& folder) {
+    std::map<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            tree[name + '/'] = {};
+            continue;
+        }
+        QFile f(path);
+        tree[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    }
+    return tree;
+}
+
+void makeExecutable(const QString& path) {
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+}
+
+struct UpdaterRun {
+    int code = -1;
+    QString err;
+};
+
+UpdaterRun updater(const QStringList& args, const QString& stopAt = {}, const QString& folder = {}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!stopAt.isEmpty())
+        env.insert("LEDCROSS_UPDATE_STOP_AT", stopAt);
+    p.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
+    p.start(LEDCROSS_UPDATER_BINARY, args);
+    p.waitForFinished(30000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+}
+
+}  // namespace
 
 TEST(Updater, ReplacesTheProgramFilesAllOrNothing) {
     TempHome t;
@@ -52,10 +98,11 @@ TEST(Updater, AFailedUpdateIsReportedForTheNextStart) {
     t.write("program/zz-data/inside", "a folder, not a file");
     t.write("package/app/ledcross", "new program");
     t.write("package/app/zz-data", "new data");
-    // No process to wait for; the report where ledcross looks for it.
-    const QStringList args{"--wait", "0", "--package", t.file("package"), "--program", t.file("program"),
-                           "--report", t.file("update-failed.txt")};
+    // No process to wait for; the report where ledcross looks for it. The
+    // paths are relative to where the updater starts.
+    const QStringList args{"--wait", "0", "--package", "package", "--program", "program", "--report", "update-failed.txt"};
     QProcess updater;
+    updater.setWorkingDirectory(t.path());
     updater.start(LEDCROSS_UPDATER_BINARY, args);
     ASSERT_TRUE(updater.waitForFinished(30000));
     EXPECT_EQ(updater.exitCode(), 1);
@@ -68,4 +115,92 @@ TEST(Updater, AFailedUpdateIsReportedForTheNextStart) {
     EXPECT_EQ(updater.exitCode(), 0) << updater.readAllStandardError().toStdString();
     EXPECT_EQ(t.read("program/ledcross"), "new program");
     EXPECT_FALSE(QFile::exists(t.file("update-failed.txt")));
+}
+
+TEST(Updater, ProgramsStayExecutableAndAnUpdateThatWouldBreakThemIsUndone) {
+    TempHome t;
+    t.write("program/ledcross", "old program");
+    makeExecutable(t.file("program/ledcross"));
+    t.write("program/notes.txt", "old notes");
+    // A package program marked executable; one replacing an executable
+    // without the mark (an older package) keeps the bit all the same.
+    t.write("package/app/ledcross", "new program");
+    t.write("package/app/ledcross-sim", "new sim");
+    makeExecutable(t.file("package/app/ledcross-sim"));
+    t.write("package/app/notes.txt", "new notes");
+    QString error;
+    ASSERT_TRUE(lc::applyUpdate(t.file("package/app"), t.file("program"), nullptr, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(t.file("program/ledcross")).isExecutable());
+    EXPECT_TRUE(QFileInfo(t.file("program/ledcross-sim")).isExecutable());
+    EXPECT_FALSE(QFileInfo(t.file("program/notes.txt")).isExecutable());
+    EXPECT_FALSE(QFile::permissions(t.file("program/ledcross")) & QFileDevice::WriteOther);
+}
+
+TEST(Updater, AProgramThePackageManagerInstalledIsNeverReplaced) {
+    TempHome t;
+    t.write("usr/bin/ledcross", "installed program");
+    t.write("usr/lib/ledcross/package-managed", "");
+    t.write("package/app/ledcross", "new program");
+    QString error;
+    EXPECT_FALSE(lc::applyUpdate(t.file("package/app"), t.file("usr/bin"), nullptr, &error));
+    EXPECT_TRUE(error.contains("package manager")) << error.toStdString();
+    EXPECT_EQ(t.read("usr/bin/ledcross"), "installed program");
+    EXPECT_EQ(treeOf(t.file("usr/bin")).size(), 1u);
+}
+
+// The updater stopped dead at each step (as a kill would), then started
+// again: the program is the old one or the new one, whole, and nothing the
+// update made is left behind.
+TEST(Updater, AStopAtAnyStepLeavesTheOldOrTheNewProgramAfterTheNextStart) {
+    TempHome t;
+    t.write("old/ledcross", "old program");
+    t.write("old/ledcrossctl", "old ctl");
+    t.write("old/share/data.txt", "old data");
+    t.write("package/app/ledcross", "new program");
+    t.write("package/app/ledcrossctl", "new ctl");
+    t.write("package/app/share/data.txt", "new data");
+    t.write("package/app/plugins/extra/added.so", "added");
+    makeExecutable(t.file("old/ledcross"));
+    makeExecutable(t.file("package/app/ledcross"));
+    const std::map<QString, QByteArray> oldTree = treeOf(t.file("old"));
+    // Four files in name order: ledcross, ledcrossctl, plugins/extra/added.so, share/data.txt.
+    QStringList steps{"journal"};
+    for (const char* kind : {"staged-", "kept-", "placed-"})
+        for (int n = 1; n <= 4; ++n) {
+            if (QString(kind) == "kept-" && n == 1)
+                steps << "swap";
+            steps << kind + QString::number(n);
+        }
+    steps << "done";
+    std::map<QString, QByteArray> newTree;
+    for (const QString& step : steps + QStringList{""}) {
+        SCOPED_TRACE(step.toStdString());
+        QDir(t.file("program")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(t.file("program/share")));
+        for (const auto& [name, bytes] : oldTree)
+            if (!name.endsWith('/'))
+                t.write("program/" + name, bytes);
+        makeExecutable(t.file("program/ledcross"));
+        const QStringList args{"--wait", "0", "--package", t.file("package"), "--program", t.file("program")};
+        const UpdaterRun stopped = updater(args, step);
+        EXPECT_EQ(stopped.code, step.isEmpty() ? 0 : 86) << stopped.err.toStdString();
+        const UpdaterRun next = updater({"--recover", "--program", t.file("program")});
+        EXPECT_EQ(next.code, 0) << next.err.toStdString();
+        const std::map<QString, QByteArray> after = treeOf(t.file("program"));
+        const bool updated = step == "done" || step.isEmpty();
+        if (step.isEmpty())
+            newTree = after;
+        if (!updated) {
+            EXPECT_EQ(after, oldTree);
+            EXPECT_TRUE(next.err.contains("rolled back") || step == "journal") << next.err.toStdString();
+        } else {
+            EXPECT_EQ(after.at("ledcross"), "new program");
+            EXPECT_EQ(after.at("plugins/extra/added.so"), "added");
+            EXPECT_EQ(after.size(), oldTree.size() + 3);  // plugins/, plugins/extra/, added.so
+        }
+        EXPECT_TRUE(QFileInfo(t.file("program/ledcross")).isExecutable());
+        // Once settled, a further start has nothing to do.
+        EXPECT_TRUE(updater({"--recover", "--program", t.file("program")}).err.contains("no update"));
+    }
+    EXPECT_EQ(newTree.at("share/data.txt"), "new data");
 }
