@@ -171,7 +171,7 @@ constexpr QFileDevice::Permissions kExecutable =
 }  // namespace
 
 bool installedByPackageManager(const QString& programFolder) {
-    return QFileInfo::exists(QDir(programFolder).filePath(QString::fromLatin1(kPackageManagerMarker)));
+    return QFileInfo::exists(QDir::cleanPath(QDir(programFolder).filePath(QString::fromLatin1(kPackageManagerMarker))));
 }
 
 bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, QStringList* done, QString* error) {

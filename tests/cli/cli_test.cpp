@@ -1,6 +1,7 @@
 // The command-line contract scripts rely on: exit codes, outputs, files.
 
 #include "cli/ctl_runner.h"
+#include "device/upgrade_package.h"
 #include "program/program_file.h"
 #include "render/bmp_io.h"
 #include "settings/ini_file.h"
@@ -16,6 +17,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <algorithm>
+#include <map>
+#include <sys/stat.h>
+#include <zip.h>
 #include <gtest/gtest.h>
 
 using lc::test::TempHome;
@@ -575,4 +579,64 @@ TEST(Cli, ADamagedHistoryIsSaidWithCode2) {
         EXPECT_EQ(r.code, 2) << command.join(' ').toStdString() << ": " << r.out.data();
         EXPECT_TRUE(r.err.contains("history")) << r.err.data();
     }
+}
+
+// A program file made executable stays so from the folder given to package
+// make to the unpacked package the updater installs from; no entry ever
+// unpacks set-user or set-group.
+TEST(Cli, PackagesKeepTheExecutableBitAndNothingElse) {
+    TempHome home;
+    home.write("app/ledcross", "a program");
+    home.write("app/share/notes.txt", "notes");
+    QFile::setPermissions(home.file("app/ledcross"), QFile::permissions(home.file("app/ledcross")) |
+                                                         QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    const CtlResult made = ctl({"package", "make", "-o", home.file("p.cross"), "--app", home.file("app"), "--will-update"});
+    ASSERT_EQ(made.code, 0) << made.err.data();
+    // What the archive records, as any zip tool reads it.
+    std::map<QString, zip_uint32_t> modes;
+    {
+        int e = 0;
+        zip_t* z = zip_open(QFile::encodeName(home.file("p.cross")).constData(), ZIP_RDONLY, &e);
+        ASSERT_NE(z, nullptr);
+        for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+            zip_uint8_t system = 0;
+            zip_uint32_t attributes = 0;
+            zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &system, &attributes);
+            EXPECT_EQ(system, ZIP_OPSYS_UNIX);
+            modes[QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0))] = attributes >> 16;
+        }
+        zip_discard(z);
+    }
+    EXPECT_EQ(modes["app/ledcross"], 0100755u);
+    EXPECT_EQ(modes["app/share/notes.txt"], 0100644u);
+
+    // An entry that asks for set-user and set-group beside them.
+    {
+        int e = 0;
+        zip_t* z = zip_open(QFile::encodeName(home.file("p.cross")).constData(), 0, &e);
+        ASSERT_NE(z, nullptr);
+        zip_source_t* src = zip_source_buffer(z, "suid", 4, 0);
+        const zip_int64_t i = zip_file_add(z, "app/setuid-tool", src, 0);
+        ASSERT_GE(i, 0);
+        zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, 0106755u << 16);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    QString folder, error;
+    ASSERT_TRUE(lc::upgrade::unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error))
+        << error.toStdString();
+    auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode) & 07777u : 0u;
+    };
+    EXPECT_TRUE(mode(folder + "/app/ledcross") & 0100u);
+    EXPECT_FALSE(mode(folder + "/app/share/notes.txt") & 0111u);
+    EXPECT_TRUE(mode(folder + "/app/setuid-tool") & 0100u);
+    EXPECT_EQ(mode(folder + "/app/setuid-tool") & 06000u, 0u);
+    // Then the package's program files go to the updater, unless a package
+    // manager installed the program.
+    const lc::upgrade::PackageContents contents = lc::upgrade::readPackage(folder);
+    EXPECT_EQ(lc::upgrade::programUpdateFor(contents, home.file("bin")), lc::upgrade::ProgramUpdate::Updater);
+    home.write("lib/ledcross/package-managed", "");
+    EXPECT_EQ(lc::upgrade::programUpdateFor(contents, home.file("bin")),
+              lc::upgrade::ProgramUpdate::SystemPackageManager);
 }

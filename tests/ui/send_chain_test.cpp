@@ -30,6 +30,8 @@
 #include "program/item_editor.h"
 
 #include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTest>
 #include <QTableWidget>
@@ -419,6 +421,37 @@ TEST(SendChain, ARestoreThatCannotReadItsCopyKeepsTheProgram) {
     EXPECT_TRUE(f.messages[0].contains(QStringLiteral("%1.db").arg(store.list().value().front().Bianhao))) << f.messages[0].toStdString();
     // Nothing was sent for it.
     EXPECT_FALSE(f.main()->sendRunning());
+    history->close();
+}
+
+TEST(SendChain, ADamagedHistoryIsSaidWhenItsWindowOpensAndLeftAsItIs) {
+    Fixture f;
+    {
+        // A history of 400 sends.
+        const HistoryStore made(f.home.file("history.db"));
+        ASSERT_TRUE(made.ok());
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "filler");
+        db.setDatabaseName(f.home.file("history.db"));
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 400) "
+                                       "INSERT INTO List (ID, Datatime, Name) SELECT 4, '2026-12-13 10:00:00', "
+                                       "printf('Program %0100d', x) FROM c"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("filler");
+    // The first page of the list overwritten: the file still opens.
+    QByteArray damaged = f.home.read("history.db");
+    ASSERT_GT(damaged.size(), 3 * 4096);
+    damaged.replace(4096 + 8, 392, QByteArray(392, char(0xFF)));
+    f.home.write("history.db", damaged);
+    auto* history = f.shell->historyWindow();
+    history->show();
+    f.finish();
+    ASSERT_EQ(f.messages.size(), 1);
+    const QString said = newMsgOr(u"HistoryUnreadable", "The history cannot be read; nothing in it was changed: %1");
+    EXPECT_TRUE(f.messages[0].startsWith(said.left(said.indexOf(u'%')))) << f.messages[0].toStdString();
+    EXPECT_EQ(history->form()->DBGrid1->rowCount(), 0);
+    EXPECT_EQ(f.home.read("history.db"), damaged);
     history->close();
 }
 
