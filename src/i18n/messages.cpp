@@ -43,7 +43,7 @@ const QStringList& Messages::newMessageKeys() {
         QStringLiteral("SettingsUnusable"), QStringLiteral("UpdateFailed"), QStringLiteral("NoCross"),
         // A restore, a history record or a settings write that failed.
         QStringLiteral("RestoreFailed"), QStringLiteral("HistoryFailed"), QStringLiteral("SettingsWriteFailed"),
-        QStringLiteral("HistoryUnreadable"), QStringLiteral("UpgradeSystemPackage"),
+        QStringLiteral("HistoryUnreadable"), QStringLiteral("UpgradeSystemPackage"), QStringLiteral("ProgramSaved"),
         // The steps of a send and how they ended, per cross.
         QStringLiteral("StepMaster"), QStringLiteral("StepClock"), QStringLiteral("StepBrightness"),
         QStringLiteral("StepHours"), QStringLiteral("StepSpecialDays"), QStringLiteral("StepSwitchOff"),

@@ -13,7 +13,7 @@ Tcorvath::Tcorvath(const DataHome& home, QWidget* parent)
     // language-file texts, so it is not in the translated windows' list.
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     connect(ui_->Button1, &QPushButton::clicked, this, &QDialog::close);
-    ui_->lblVersion->setText(QStringLiteral("ledcross 5.0.13"));
+    ui_->lblVersion->setText(QStringLiteral("ledcross " LEDCROSS_VERSION));  // the one version the build sets
     QPalette pal = ui_->pnl5->palette();
     pal.setColor(QPalette::Window, Qt::white);
     ui_->pnl5->setPalette(pal);

@@ -1,5 +1,8 @@
 #include "ui/app_shell.h"
 
+#include <QApplication>
+#include <QIcon>
+
 #include "device/commands.h"
 #include "ui/about_form.h"
 #include "ui/animation_flash.h"
@@ -27,7 +30,13 @@
 
 namespace lc {
 
-AppShell::AppShell(const DataHome& home) : home_(home) {}
+AppShell::AppShell(const DataHome& home) : home_(home) {
+    // Every window and dialog carries the program's icon.
+    QIcon icon;
+    for (const char* size : {"48", "128", "256"})
+        icon.addFile(QStringLiteral(":/icons/ledcross-%1.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(icon);
+}
 
 AppShell::~AppShell() {
     delete main_;  // owns its dialogs

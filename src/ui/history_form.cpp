@@ -7,6 +7,7 @@
 #include "ui_history_form.h"
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableWidgetItem>
 
 namespace lc {
@@ -28,6 +29,10 @@ TfrmHistory::TfrmHistory(QWidget* parent, const DataHome& home)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
+    for (QPushButton* destructive : {ui_->btnRestore, ui_->btnDelete}) {
+        destructive->setAutoDefault(false);
+        destructive->setDefault(false);
+    }
     connect(ui_->btnRestore, &QPushButton::clicked, this, &TfrmHistory::restoreSelected);
     connect(ui_->btnDelete, &QPushButton::clicked, this, &TfrmHistory::deleteAll);
 }
@@ -78,6 +83,9 @@ void TfrmHistory::reload() {
 
 void TfrmHistory::showEvent(QShowEvent* event) {
     reload();
+    // The list has the focus, never "restore and send" or "delete all":
+    // Enter on opening starts nothing.
+    ui_->DBGrid1->setFocus();
     ui_->DBGrid1->setHorizontalHeaderItem(2, new QTableWidgetItem(newMsg(u"HISTORYTIME")));
     ui_->DBGrid1->setHorizontalHeaderItem(3, new QTableWidgetItem(newMsg(u"HISTORYNAME")));
     ui_->DBGrid1->setHorizontalHeaderItem(4, new QTableWidgetItem(newMsgOr(u"HISTORYOUTCOME", "Outcome")));

@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QKeySequence>
 #include <QFileDialog>
 #include <QImage>
 #include <QMessageBox>
@@ -156,6 +157,11 @@ void Ttpform::buildMenus() {
     ui_->Style1->menuAction()->setVisible(false);
     ui_->Help1->menuAction()->setVisible(false);
 
+    // The desktop's usual keys.
+    ui_->N9->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    ui_->menu_FAQ->setShortcut(QKeySequence(Qt::Key_F1));
+    ui_->Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    ui_->Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(ui_->N9, &QAction::triggered, this, &QWidget::close);
     connect(ui_->menu_FAQ, &QAction::triggered, this, [this] { openFaq(); });
     connect(ui_->btn14, &QPushButton::clicked, this, [this] { openFaq(); });

@@ -230,7 +230,8 @@ private:
     // Saves the program of `kind` to a file the operator chooses in the
     // family's program folder. The schedule is taken as the hours window
     // holds it; `rebuildSchedule` first reloads that window from the settings.
-    bool saveThroughDialog(ProgramKind kind, bool rebuildSchedule = true);
+    // `saved`, when given, receives the file written.
+    bool saveThroughDialog(ProgramKind kind, bool rebuildSchedule = true, QString* saved = nullptr);
     bool openThroughDialog(ProgramKind kind, const QString& startFolder, OpenOperation operation);
     QString scheduleSnapshot(ProgramKind kind, bool rebuild);
     void ChgBtnColr(int tab);

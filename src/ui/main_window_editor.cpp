@@ -290,7 +290,7 @@ QString Ttpform::scheduleSnapshot(ProgramKind kind, bool rebuild) {
     return windows_.hours->schedule().snapshot();
 }
 
-bool Ttpform::saveThroughDialog(ProgramKind kind, bool rebuildSchedule) {
+bool Ttpform::saveThroughDialog(ProgramKind kind, bool rebuildSchedule, QString* saved) {
     const QString startFolder = save1StartFolder(home_.root(), kind, editor_.crossFamily);
     QDir().mkpath(startFolder);
     const QString chosen = chooseSaveFile_(startFolder);
@@ -303,6 +303,8 @@ bool Ttpform::saveThroughDialog(ProgramKind kind, bool rebuildSchedule) {
         inform_(error);
         return false;
     }
+    if (saved)
+        *saved = file;
     return true;
 }
 
@@ -395,7 +397,9 @@ void Ttpform::Save1Click() {
     const ProgramKind kind = currentList();
     if (editor_.kind == ProgramKind::None || editor_.table(kind).count == 0)
         return;
-    saveThroughDialog(kind);
+    QString saved;
+    if (saveThroughDialog(kind, true, &saved))
+        inform_(newMsgOr(u"ProgramSaved", "The program was saved in %1").arg(QDir::toNativeSeparators(saved)));
 }
 
 void Ttpform::Open1Click() {

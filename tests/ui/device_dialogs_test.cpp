@@ -23,7 +23,13 @@ using lc::test::TempHome;
 
 namespace {
 
-struct Shell : test::Shell {
+// The texts of an earlier test's language are gone before the windows are
+// made: these homes hold partial language files.
+struct FreshMessages {
+    FreshMessages() { Messages::instance().clear(); }
+};
+
+struct Shell : FreshMessages, test::Shell {
     explicit Shell(const TempHome& home) : test::Shell(home, false) {}
     // Lets the job finish and its queued reports arrive.
     void settle() {

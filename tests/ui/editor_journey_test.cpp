@@ -169,6 +169,9 @@ TEST_P(EditorJourney, ComposeSaveOpenAndSendToTheVirtualCrosses) {
     QTest::mouseClick(ui->btn15, Qt::LeftButton);
     ASSERT_TRUE(QFile::exists(file + ".db"));
     EXPECT_FALSE(QFile::exists(file));
+    // Saying where, in the chosen language.
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.takeFirst(), newMsg(u"ProgramSaved").arg(QDir::toNativeSeparators(file + ".db")));
     std::vector<program_file::Record> records;
     QString error;
     ASSERT_TRUE(program_file::readRecords(file + ".db", &records, &error)) << error.toStdString();

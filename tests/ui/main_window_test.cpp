@@ -1,3 +1,4 @@
+#include "history/history_store.h"
 #include "i18n/messages.h"
 #include "settings/ini_file.h"
 #include "support/temp_home.h"
@@ -7,6 +8,8 @@
 #include "ui/main_window.h"
 #include "ui/skin_form.h"
 #include "ui/bright_forms.h"
+#include "ui/history_form.h"
+#include "ui_history_form.h"
 #include "ui/window_registry.h"
 #include "ui_language_form.h"
 #include "ui_tpform.h"
@@ -17,6 +20,7 @@
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 #include <QWindow>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -290,4 +294,35 @@ TEST(MainWindow, FollowsTheDesktopsConventions) {
     s.main()->applyLanguageEverywhere("ENGLISH");
     QMessageBox english(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
     EXPECT_TRUE(english.button(QMessageBox::Yes)->text().contains("Yes"));
+}
+
+// The keys of any desktop program: Ctrl+Q quits, Enter in the history
+// starts nothing, and every window carries the program's icon and version.
+TEST(MainWindow, DesktopKeysAndNothingDestructiveOnEnter) {
+    TempHome home(true);
+    {
+        HistoryStore store(home.file("history.db"));
+        ASSERT_GT(store.newRecord(4, "Normal program", QDateTime::currentDateTime()), 0);
+    }
+    Shell s(home);
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_FALSE(s.main()->windowIcon().isNull());
+
+    TfrmHistory* history = s.shell.historyWindow();
+    int restores = 0;
+    history->setRestorer([&](const HistoryStore::Row&) { return ++restores > 0; });
+    history->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(history));
+    ASSERT_EQ(history->form()->DBGrid1->rowCount(), 1);
+    history->form()->DBGrid1->selectRow(0);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : history, Qt::Key_Return);
+    EXPECT_EQ(restores, 0);
+    EXPECT_TRUE(history->isVisible());
+    QTest::keyClick(history, Qt::Key_Escape);
+    EXPECT_FALSE(history->isVisible());
+
+    s.main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.main()));
+    QTest::keyClick(s.main(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(s.main()->isVisible());
 }
