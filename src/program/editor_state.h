@@ -23,6 +23,15 @@ struct EditorState {
     // entry more than the visible list).
     bool pending = false;
 
+    // Each program as it was last saved or opened: what quitting would lose
+    // is the difference.
+    ProgramTable savedNormal;
+    ProgramTable savedOnDuty;
+    void markSaved(ProgramKind k) { (k == ProgramKind::OnDuty ? savedOnDuty : savedNormal) = table(k); }
+    bool modified(ProgramKind k) const {
+        return !table(k).sameItems(k == ProgramKind::OnDuty ? savedOnDuty : savedNormal);
+    }
+
     ProgramTable& table(ProgramKind k) { return k == ProgramKind::OnDuty ? onDuty : normal; }
     const ProgramTable& table(ProgramKind k) const { return k == ProgramKind::OnDuty ? onDuty : normal; }
     // The next bitmap number for a new text item.

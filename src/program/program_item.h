@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -64,6 +65,7 @@ struct ProgramItem {
 
     bool inverse() const { return (fontbold & 0x10) != 0; }
     bool crossOption() const { return (showlab & 0x0F) == 1; }
+    bool operator==(const ProgramItem&) const = default;
 };
 
 // The 45 slots of a program; items occupy slots 0..count-1 in play order.
@@ -71,6 +73,12 @@ struct ProgramTable {
     static constexpr int kSlots = 45;
     std::array<ProgramItem, kSlots> items{};
     int count = 0;
+
+    // The same program: the same items in the same order (what lies in the
+    // slots after the last item does not count).
+    bool sameItems(const ProgramTable& other) const {
+        return count == other.count && std::equal(items.begin(), items.begin() + count, other.items.begin());
+    }
 };
 
 // Capacity of each program: 44 normal items, 6 on-duty items.

@@ -101,6 +101,13 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
         return box.exec() == QMessageBox::Yes;
     };
     inform_ = [this](const QString& text) { QMessageBox::information(this, msg(u"SystemMSG"), text); };
+    askSaveOnQuit_ = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Question, msg(u"SystemMSG"), text,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        return QMessageBox::StandardButton(box.exec());
+    };
     chooseSaveFile_ = [this](const QString& folder) {
         return QFileDialog::getSaveFileName(this, QString(), folder, QStringLiteral("*.db"));
     };
@@ -578,6 +585,19 @@ int Ttpform::deleteBitmaps() {
 }
 
 void Ttpform::closeEvent(QCloseEvent* event) {
+    // Work not saved is never lost without a word: save, drop, or stay.
+    for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
+        if (!editor_.modified(kind) || editor_.table(kind).count == 0)
+            continue;
+        const QMessageBox::StandardButton choice = askSaveOnQuit_(
+            newMsgOr(u"AskSaveOnQuit", "“%1” has changed since it was last saved. Save it before quitting?")
+                .arg(kind == ProgramKind::OnDuty ? newMsgOr(u"ProgramCName", "On-duty program")
+                                                 : newMsgOr(u"ProgramName", "Normal program")));
+        if (choice == QMessageBox::Cancel || (choice == QMessageBox::Yes && !saveThroughDialog(kind))) {
+            event->ignore();
+            return;
+        }
+    }
     // A running device job stops at once: its waits are interrupted, what
     // the history recorded stays, the port is closed.
     jobs_->abort();

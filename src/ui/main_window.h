@@ -16,6 +16,7 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -103,6 +104,10 @@ public:
     void cxButton5Click();
     // Questions, messages and the file dialogs (tests answer them).
     void setQuestionAsker(std::function<bool(const QString&)> ask) { ask_ = std::move(ask); }
+    // Asks, on quitting, whether to save a modified program: Yes, No or Cancel.
+    void setSaveOnQuitAsker(std::function<QMessageBox::StandardButton(const QString&)> ask) {
+        askSaveOnQuit_ = std::move(ask);
+    }
     void setInformer(std::function<void(const QString&)> inform) { inform_ = std::move(inform); }
     void setSaveFileChooser(std::function<QString(const QString&)> choose) { chooseSaveFile_ = std::move(choose); }
     void setOpenFileChooser(std::function<QString(const QString&)> choose) { chooseOpenFile_ = std::move(choose); }
@@ -271,6 +276,7 @@ private:
     AnimationCatalogue catalogue_;
     std::function<bool(const QString&)> ask_;
     std::function<void(const QString&)> inform_;
+    std::function<QMessageBox::StandardButton(const QString&)> askSaveOnQuit_;
     std::function<QString(const QString&)> chooseSaveFile_;
     std::function<QString(const QString&)> chooseOpenFile_;
     // Panes as setEnableof left them: the normal (0) and on-duty (1) lists.

@@ -305,6 +305,7 @@ bool Ttpform::saveThroughDialog(ProgramKind kind, bool rebuildSchedule, QString*
     }
     if (saved)
         *saved = file;
+    editor_.markSaved(kind);
     return true;
 }
 
@@ -378,6 +379,7 @@ bool Ttpform::openThroughDialog(ProgramKind kind, const QString& startFolder, Op
         return false;
     }
     programOpened(kind);
+    editor_.markSaved(kind);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "history/history_store.h"
 #include "i18n/messages.h"
+#include "program/item_editor.h"
 #include "settings/ini_file.h"
 #include "support/temp_home.h"
 #include "shell_fixture.h"
@@ -325,4 +326,58 @@ TEST(MainWindow, DesktopKeysAndNothingDestructiveOnEnter) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(s.main()));
     QTest::keyClick(s.main(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(s.main()->isVisible());
+}
+
+// Quitting with a program changed since it was saved asks first: Cancel
+// keeps everything, No quits, Yes saves then quits (and stays when the save
+// is abandoned); an unchanged program asks nothing.
+TEST(MainWindow, QuittingWithUnsavedWorkAsksFirst) {
+    const struct {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        bool chooseFile;  // the save dialog gives a file, or is cancelled
+        bool quits;
+    } cases[] = {
+        {"cancel", QMessageBox::Cancel, true, false},
+        {"no", QMessageBox::No, true, true},
+        {"yes", QMessageBox::Yes, true, true},
+        {"yes, save abandoned", QMessageBox::Yes, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home(true);
+        Shell s(home);
+        Ttpform* main = s.main();
+        QStringList asked;
+        main->setSaveOnQuitAsker([&](const QString& q) {
+            asked << q;
+            return c.answer;
+        });
+        main->setInformer([](const QString&) {});
+        QString keptFile;
+        main->setSaveFileChooser([&](const QString& folder) {
+            keptFile = folder + "/kept.db";
+            return c.chooseFile ? folder + "/kept" : QString();
+        });
+        main->editor().kind = ProgramKind::Normal;
+        ASSERT_EQ(createPendingItem(main->editor(), kind::Heure, "Heure", home.path(), 15), NewItemResult::Created);
+        main->OKClick();
+        ASSERT_EQ(main->editor().normal.count, 1);
+
+        main->close();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains(newMsg(u"ProgramName"))) << asked[0].toStdString();
+        EXPECT_EQ(!main->isVisible(), c.quits);
+        EXPECT_EQ(main->editor().normal.count, 1);  // nothing dropped while asking
+        const bool saved = c.answer == QMessageBox::Yes && c.chooseFile;
+        EXPECT_EQ(!keptFile.isEmpty() && QFile::exists(keptFile), saved);
+        if (saved) {
+            // Saved: quitting again asks nothing.
+            main->show();
+            asked.clear();
+            main->close();
+            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_FALSE(main->isVisible());
+        }
+    }
 }

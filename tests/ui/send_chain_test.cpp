@@ -99,6 +99,8 @@ struct Fixture {
             return q == "Send?" ? answerSend : q == "Save?" ? answerSave : false;
         });
         main()->setInformer([this](const QString& m) { messages << m; });
+        // Closing drops the program being edited without asking.
+        main()->setSaveOnQuitAsker([](const QString&) { return QMessageBox::No; });
         EXPECT_TRUE(openProgram(openNewDataPath(home.file("Data1/HD"), "p.db"), OpenOperation::OpenNewDATA,
                                 ProgramKind::Normal, main()->editor(), home.path(), Settings(home.file("davavazo.ini")),
                                 main(), &error));

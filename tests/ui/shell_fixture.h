@@ -25,6 +25,9 @@ struct Shell {
             Messages::instance().clear();
         shell.createFirstWindows();
         shell.createRemainingWindows();
+        // Closing drops the program being edited without asking (a test of
+        // the question sets its own answer).
+        main()->setSaveOnQuitAsker([](const QString&) { return QMessageBox::No; });
         if (showMain)
             main()->show();
     }
