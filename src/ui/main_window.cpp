@@ -566,7 +566,13 @@ bool Ttpform::openFaq() {
     const QString doc = languages::faqDocument(language);
     if (doc.isEmpty())
         return false;
-    return openDocument_(home_.filePath(doc));
+    if (openDocument_(home_.filePath(doc)))
+        return true;
+    // No viewer for the document, or no document: said, not only logged.
+    inform_(newMsgOr(u"FaqUnavailable", "The FAQ %1 could not be opened: no program to show PDF documents was found, "
+                                        "or the file is missing.")
+                .arg(QDir::toNativeSeparators(home_.filePath(doc))));
+    return false;
 }
 
 bool Ttpform::dumpTemplate() {

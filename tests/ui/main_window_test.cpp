@@ -156,6 +156,14 @@ TEST(MainWindow, FaqOpensTheDocumentOfTheLanguageOnly) {
             EXPECT_EQ(opened, QStringList(2, home.file(c.document))) << c.language;
         else
             EXPECT_TRUE(opened.isEmpty()) << c.language;
+        // No viewer: the operator is told, with the document's place.
+        QStringList told;
+        s.main()->setInformer([&](const QString& m) { told << m; });
+        s.main()->setDocumentOpener([](const QString&) { return false; });
+        s.ui()->btn14->click();
+        EXPECT_EQ(told.size(), *c.document ? 1 : 0) << c.language;
+        if (*c.document && !told.isEmpty())
+            EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(home.file(c.document)))) << told[0].toStdString();
     }
 }
 
