@@ -282,6 +282,35 @@ TEST(SendChain, ARestoredProgramIsWhatTheListsShow) {
     EXPECT_EQ(processVirtualCross()->state("LD010-0016").items.size(), 2u);
 }
 
+// Escape in any dialog of a send restored from the history: the chain
+// stops, no byte goes out, nothing more is recorded.
+TEST(SendChain, EscapeInAnyDialogOfARestoredSendSendsNothing) {
+    for (const char* escapedIn : {"FRegeditShow", "frmNewBright", "timeForm"}) {
+        SCOPED_TRACE(escapedIn);
+        Fixture f;
+        {
+            Autopilot pilot(confirmEverything());
+            f.main()->Button6Click();
+            f.finish();
+        }
+        ASSERT_EQ(HistoryStore(f.home.file("history.db")).list().value().size(), 1u);
+        std::map<QString, std::function<void(QWidget*)>> steps = confirmEverything();
+        steps[escapedIn] = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); };
+        Autopilot pilot(steps);
+        processVirtualCross()->recordWire(true);
+        auto* history = f.shell->historyWindow();
+        history->show();
+        history->restoreSelected();
+        f.finish();
+        const QByteArray wire = processVirtualCross()->recordedWire();
+        processVirtualCross()->recordWire(false);
+        EXPECT_TRUE(pilot.seen.contains(escapedIn)) << pilot.seen.join(',').toStdString();
+        EXPECT_TRUE(wire.isEmpty()) << wire.size() << " bytes went out";
+        EXPECT_EQ(HistoryStore(f.home.file("history.db")).list().value().size(), 1u);
+        EXPECT_FALSE(f.main()->sendRunning());
+    }
+}
+
 TEST(SendChain, ClosingTheWindowStopsASendToSilentCrosses) {
     Fixture f;
     std::vector<Fault> silent;
