@@ -1,5 +1,8 @@
 #include "settings/data_home.h"
 
+#include "settings/ini_file.h"
+#include "settings/settings_keys.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -128,6 +131,21 @@ bool DataHome::seedIfLacking(const QString& home, const QString& seedDir, QStrin
     return copyMissing(seedDir, home, error);
 }
 
+QString DataHome::pickLanguageFor(const QString& home, const QLocale& locale) {
+    QString name;
+    switch (locale.language()) {
+    case QLocale::French: name = QStringLiteral("FRANCAIS"); break;
+    case QLocale::English: name = QStringLiteral("ENGLISH"); break;
+    case QLocale::Dutch: name = QStringLiteral("NEDERLANDS"); break;
+    case QLocale::Italian: name = QStringLiteral("ITALIANO"); break;
+    default: return {};
+    }
+    if (!QFileInfo::exists(QDir(home).filePath(QStringLiteral("language/%1.ini").arg(name))))
+        return {};
+    IniFile settings(QDir(home).filePath(Settings::kFileName.toString()));
+    return settings.writeString(keys::Language.section, keys::Language.key, name) ? name : QString();
+}
+
 DataHome DataHome::forProcess(const QStringList& args, QString* error) {
     const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -136,8 +154,11 @@ DataHome DataHome::forProcess(const QStringList& args, QString* error) {
     Source source;
     const QString root = choose(homeOption(args), qEnvironmentVariable(kEnvironmentVariable), exeDir,
                                 perUser, &source);
-    if (source != Source::Portable)
-        seedIfLacking(root, seedDirectory(exeDir), error);
+    if (source != Source::Portable) {
+        const bool fresh = !QFileInfo::exists(QDir(root).filePath(Settings::kFileName.toString()));
+        if (seedIfLacking(root, seedDirectory(exeDir), error) && fresh)
+            pickLanguageFor(root, QLocale::system());
+    }
     return DataHome(root);
 }
 

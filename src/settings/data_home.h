@@ -2,6 +2,7 @@
 
 #include "settings/settings.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,11 @@ public:
     // lacks its settings file davavazo.ini; existing files are never
     // overwritten.
     static bool seedIfLacking(const QString& home, const QString& seedDir, QString* error = nullptr);
+    // A freshly seeded home speaks the user's language when a language file
+    // of it is there (fr FRANCAIS, en ENGLISH, nl NEDERLANDS, it ITALIANO);
+    // otherwise it keeps the shipped default. Returns the language set, or
+    // an empty string when it kept the default.
+    static QString pickLanguageFor(const QString& home, const QLocale& locale);
     // Copies every missing file of a folder tree (used by seedIfLacking).
     static bool copyMissing(const QString& from, const QString& to, QString* error = nullptr);
 

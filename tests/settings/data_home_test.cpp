@@ -1,4 +1,5 @@
 #include "settings/data_home.h"
+#include "settings/ini_file.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -61,4 +62,29 @@ TEST(DataHome, PathsResolveInsideTheHome) {
     EXPECT_EQ(home.filePath(u"video\\CROSS\\CROSS.SWF"), "/data/home/video/CROSS/CROSS.SWF");
     EXPECT_EQ(home.filePath(u"\\history.mdb"), "/data/home/history.mdb");
     EXPECT_EQ(home.settingsPath(), "/data/home/davavazo.ini");
+}
+
+// A fresh home speaks the user's language when it ships a file for it.
+TEST(DataHome, AFreshHomePicksTheLanguageOfTheUsersLocale) {
+    const struct {
+        const char* locale;
+        const char* language;  // empty: the shipped default stays
+    } cases[] = {
+        {"fr_BE", "FRANCAIS"}, {"en_GB", "ENGLISH"}, {"nl_NL", "NEDERLANDS"}, {"it_IT", "ITALIANO"},
+        {"de_DE", ""},         {"C", ""},
+    };
+    for (const auto& c : cases) {
+        TempHome home;
+        home.write("davavazo.ini", "[Language]\nLanguage=FRANCAIS\n");
+        for (const char* l : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"})
+            home.write(QString("language/%1.ini").arg(l), "[Translations]\n");
+        EXPECT_EQ(DataHome::pickLanguageFor(home.path(), QLocale(c.locale)), QString(c.language)) << c.locale;
+        EXPECT_EQ(lc::IniFile(home.file("davavazo.ini")).readString(u"Language", u"Language", ""),
+                  *c.language ? QString(c.language) : QString("FRANCAIS"))
+            << c.locale;
+    }
+    // A language without its file keeps the default.
+    TempHome home;
+    home.write("davavazo.ini", "[Language]\nLanguage=FRANCAIS\n");
+    EXPECT_EQ(DataHome::pickLanguageFor(home.path(), QLocale("it_IT")), QString());
 }
