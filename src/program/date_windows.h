@@ -8,8 +8,8 @@
 
 namespace lc {
 
-// Optional date and time windows in which items are shown, one per slot and
-// shared by both programs (slot i of either program uses entry i).
+// Optional date and time windows in which the items of one program are
+// shown: slot i of the program uses entry i.
 struct TheDateAndTime {
     static constexpr int kEntries = 45;
     static constexpr int kBytes = 14;

@@ -5,12 +5,13 @@
 
 namespace lc {
 
-// What the main window holds of the programs: both programs, the shared
-// date windows, and the editor's current choices.
+// What the main window holds of the programs: both programs, each with its
+// own date windows, and the editor's current choices.
 struct EditorState {
     ProgramTable normal;
     ProgramTable onDuty;
-    TheDateAndTime windows;
+    TheDateAndTime normalWindows;
+    TheDateAndTime onDutyWindows;
     ProgramKind kind = ProgramKind::None;
     int currentItem = 0;
     int crossFamily = -1;
@@ -34,6 +35,10 @@ struct EditorState {
 
     ProgramTable& table(ProgramKind k) { return k == ProgramKind::OnDuty ? onDuty : normal; }
     const ProgramTable& table(ProgramKind k) const { return k == ProgramKind::OnDuty ? onDuty : normal; }
+    TheDateAndTime& windows(ProgramKind k) { return k == ProgramKind::OnDuty ? onDutyWindows : normalWindows; }
+    const TheDateAndTime& windows(ProgramKind k) const {
+        return k == ProgramKind::OnDuty ? onDutyWindows : normalWindows;
+    }
     // The next bitmap number for a new text item.
     int nextBitmapNumber() { return ++bitmapCounter; }
 };

@@ -131,7 +131,7 @@ NewItemResult createPendingItem(EditorState& state, int code, const QString& nam
         item.dirstr = textBitmapPath(bitmapFolder, label, state.nextBitmapNumber());
     t.items[size_t(n)] = std::move(item);
     // A new item has no date window, whatever the slot held before.
-    state.windows.clear(n);
+    state.windows(state.kind).clear(n);
     state.pending = true;
     state.currentItem = n;
     return NewItemResult::Created;

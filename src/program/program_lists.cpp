@@ -52,14 +52,9 @@ int moveProgramItem(ProgramTable& table, TheDateAndTime& windows, int k, int ste
     return j;
 }
 
-void clearProgram(EditorState& state, ProgramKind kind, WindowsCleared cleared) {
-    const int last =
-        cleared == WindowsCleared::ByDeleteAll && kind == ProgramKind::OnDuty ? 6 : TheDateAndTime::kEntries - 1;
+void clearProgram(EditorState& state, ProgramKind kind) {
     state.table(kind) = ProgramTable{};
-    state.windows.clearRange(0, last);
-    ProgramTable& other = state.table(kind == ProgramKind::OnDuty ? ProgramKind::Normal : ProgramKind::OnDuty);
-    for (int i = 0; i < other.count && i <= last; ++i)
-        captionFromWindow(other, state.windows, i);
+    state.windows(kind).clearRange(0, TheDateAndTime::kEntries - 1);
 }
 
 bool setItemIncluded(ProgramTable& table, ProgramKind kind, int i, bool on) {

@@ -22,15 +22,9 @@ void deleteProgramItem(ProgramTable& table, TheDateAndTime* windows, int i);
 // Returns the moved item's new index, or -1 when it cannot move.
 int moveProgramItem(ProgramTable& table, TheDateAndTime& windows, int k, int step);
 
-// How far emptying a program clears the shared date windows.
-enum class WindowsCleared {
-    All,           // all 45 entries (a program emptied before another is begun or opened)
-    ByDeleteAll,   // what "delete all" clears: all 45 for the normal program, 0 to 6 for the on-duty one
-};
-// Empties the program of `kind` in `state` and clears date-window entries as
-// `cleared` says. The windows are shared by both programs: items of the other
-// program in cleared entries lose their date prefix too.
-void clearProgram(EditorState& state, ProgramKind kind, WindowsCleared cleared);
+// Empties the program of `kind` in `state` with all its date windows; the
+// other program and its windows stay as they are.
+void clearProgram(EditorState& state, ProgramKind kind);
 
 // The check box of item i: whether it is played. On-duty items are always
 // played. Returns the state the item keeps.

@@ -26,9 +26,13 @@ QString openHistoryPath(const QString& homeRoot, const QString& path) {
 
 void installProgram(const program_file::Content& content, ProgramKind kind, EditorState& state) {
     state.table(kind) = content.table;
+    // The file's entries replace the program's windows; slots it does not
+    // fill keep no window.
+    TheDateAndTime& windows = state.windows(kind);
+    windows = TheDateAndTime{};
     for (int s = 0; s < content.entries; ++s)
-        state.windows.copyFrom(content.windows, s);
-    state.windows.Ctimeflag = content.Ctimeflag;
+        windows.copyFrom(content.windows, s);
+    windows.Ctimeflag = content.Ctimeflag;
     state.isyesorno = content.isyesorno;
     if (content.hasTextItems)
         state.bitmapCounter = content.bitmapCounter;
@@ -67,12 +71,12 @@ bool saveProgram(const QString& path, ProgramKind kind, EditorState& state, cons
     program_file::SaveContext ctx;
     ctx.kind = kind;
     ctx.TimeSect = timeSect;
-    ctx.Ctimeflag = state.windows.Ctimeflag;
+    ctx.Ctimeflag = state.windows(kind).Ctimeflag;
     ctx.isyesorno = state.isyesorno;
     ctx.currentFamily = state.crossFamily;
     ctx.bitmapCounter = state.bitmapCounter;
     ctx.settings = &settings;
-    return program_file::save(path, state.table(kind), state.windows, ctx, error);
+    return program_file::save(path, state.table(kind), state.windows(kind), ctx, error);
 }
 
 QString save1StartFolder(const QString& homeRoot, ProgramKind kind, int family) {

@@ -53,9 +53,9 @@ ProgramToSend programToSend(const EditorState& state, ProgramKind kind, const Se
     const ProgramTable& table = state.table(kind);
     for (int i = 0; i < table.count; ++i) {
         out.items.push_back(table.items[size_t(i)]);
-        out.windows.push_back(state.windows.Tanswer[size_t(i)].toLatin1());
+        out.windows.push_back(state.windows(kind).Tanswer[size_t(i)].toLatin1());
     }
-    out.Ctimeflag = state.windows.Ctimeflag;
+    out.Ctimeflag = state.windows(kind).Ctimeflag;
     AnimationCatalogue catalogue;
     catalogue.build(ini, selection.currentFamily, selection.fpFlag);
     out.catalogue = catalogue.numbers();

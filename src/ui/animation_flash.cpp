@@ -182,7 +182,7 @@ void TfrmAnimationFlash::ok() {
     EditorState& editor = main_->editor();
     ProgramTable& table = editor.table(list_);
     discardPending(editor);
-    choice_.apply(table, &editor.windows, list_, editor.crossFamily);
+    choice_.apply(table, &editor.windows(list_), list_, editor.crossFamily);
     editor.kind = list_;
     accept();
     main_->setEnableof(list_ == ProgramKind::Normal);

@@ -227,7 +227,8 @@ void Ttpform::createSequence() {
         QFontDatabase::addApplicationFont(fontFile);
     if (font == 0 || !ini.hasKey(keys::font.section, keys::font.key))
         home_.settings().write(keys::font, 1);
-    editor_.windows.Ctimeflag = 1;
+    editor_.normalWindows.Ctimeflag = 1;
+    editor_.onDutyWindows.Ctimeflag = 1;
 }
 
 void Ttpform::refreshPreview() { ui_->Image11->setPixmap(QPixmap::fromImage(preview_.image())); }
@@ -308,7 +309,8 @@ void Ttpform::installQtTranslations(const QString& language) {
 }
 
 void Ttpform::FormShow() {
-    editor_.windows.rebuildAll();
+    editor_.normalWindows.rebuildAll();
+    editor_.onDutyWindows.rebuildAll();
     // Lists: one report column, text of the two-line edits centred.
     ui_->edt5->setAlignment(Qt::AlignCenter);
     ui_->edt6->setAlignment(Qt::AlignCenter);

@@ -270,7 +270,7 @@ bool Ttpform::emptyProgram(ProgramKind kind, bool forced) {
     }
     if (editor_.kind == kind)
         discardPending(editor_);
-    clearProgram(editor_, kind, WindowsCleared::All);
+    clearProgram(editor_, kind);
     if (editor_.kind == kind)
         editor_.currentItem = 0;
     refreshLists();
@@ -572,7 +572,7 @@ void Ttpform::deleteSelected(ProgramKind list) {
     if (editor_.kind == list)
         discardPending(editor_);
     editor_.kind = list;
-    deleteProgramItem(t, &editor_.windows, row);
+    deleteProgramItem(t, &editor_.windows(list), row);
     editor_.currentItem = row < t.count ? row : row - 1;
     refreshLists();
     showEditor();
@@ -584,7 +584,7 @@ void Ttpform::moveSelected(ProgramKind list, int step) {
     const int row = visibleList(list)->currentRow();
     if (editor_.kind == list)
         discardPending(editor_);
-    const int moved = moveProgramItem(t, editor_.windows, row, step);
+    const int moved = moveProgramItem(t, editor_.windows(list), row, step);
     if (moved < 0)
         return;
     editor_.kind = list;
@@ -600,7 +600,7 @@ void Ttpform::deleteAllItems(ProgramKind list) {
     if (editor_.kind == list)
         discardPending(editor_);
     editor_.kind = list;
-    clearProgram(editor_, list, WindowsCleared::ByDeleteAll);
+    clearProgram(editor_, list);
     editor_.currentItem = 0;
     refreshLists();
     kindButton(mbAnimination);
@@ -621,7 +621,7 @@ void Ttpform::setListEntryChecked(ProgramKind list, int i, bool on) {
 }
 
 void Ttpform::copyDateWindowTo(int from, int to) {
-    if (!copyDateWindow(editor_.normal, editor_.windows, from, to))
+    if (!copyDateWindow(editor_.normal, editor_.normalWindows, from, to))
         return;
     selectListItem(ProgramKind::Normal, to);
 }
@@ -631,17 +631,18 @@ void Ttpform::editDateWindow(ProgramKind list) {
     ProgramTable& t = editor_.table(list);
     if (row < 0 || row >= t.count)
         return;
+    TheDateAndTime& windows = editor_.windows(list);
     TFDTsel* dialog = windows_.dateWindow;
-    dialog->prepare(t.items[size_t(row)].caption, windowStart(editor_.windows, row), windowEnd(editor_.windows, row));
+    dialog->prepare(t.items[size_t(row)].caption, windowStart(windows, row), windowEnd(windows, row));
     dialog->exec();
     switch (dialog->outcome()) {
     case TFDTsel::Outcome::Set: {
         QString error;
-        if (!setItemDateWindow(t, editor_.windows, row, dialog->start(), dialog->end(), &error))
+        if (!setItemDateWindow(t, windows, row, dialog->start(), dialog->end(), &error))
             inform_(error);
         break;
     }
-    case TFDTsel::Outcome::Cleared: clearItemDateWindow(t, editor_.windows, row); break;
+    case TFDTsel::Outcome::Cleared: clearItemDateWindow(t, windows, row); break;
     case TFDTsel::Outcome::Cancelled: return;
     }
     refreshLists();

@@ -229,7 +229,7 @@ TEST(ProgramFile, AFailedSaveLeavesTheOldFileWhole) {
     const QByteArray before = f.home.read("keep.db");
     // A record the table refuses (a NULL in a required field) fails the save half-way.
     program_file::SaveContext ctx;
-    std::vector<program_file::Record> records = program_file::recordsFor(f.state.normal, f.state.windows, ctx);
+    std::vector<program_file::Record> records = program_file::recordsFor(f.state.normal, f.state.normalWindows, ctx);
     records[1].caption = QString();
     EXPECT_FALSE(program_file::writeRecords(f.home.file("keep.db"), records, &error));
     EXPECT_TRUE(error.contains("keep.db"));

@@ -151,34 +151,27 @@ TEST(ProgramLists, MovesExchangeLabelsAndSlotsButKeepThePositions) {
     }
 }
 
-TEST(ProgramLists, EmptyingAProgramClearsItsDateWindows) {
-    struct Case {
-        ProgramKind kind;
-        WindowsCleared cleared;
-        bool entry20Kept;
-    };
-    for (const Case c : {Case{ProgramKind::Normal, WindowsCleared::ByDeleteAll, false},
-                         Case{ProgramKind::OnDuty, WindowsCleared::ByDeleteAll, true},  // entries 0 to 6 only
-                         Case{ProgramKind::OnDuty, WindowsCleared::All, false}}) {
+TEST(ProgramLists, EmptyingAProgramClearsItsOwnDateWindowsOnly) {
+    for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
+        const ProgramKind otherKind = kind == ProgramKind::Normal ? ProgramKind::OnDuty : ProgramKind::Normal;
         EditorState s;
-        s.table(c.kind) = textProgram(5);
-        // The other program: 21 items, those in windowed entries with their date prefix.
-        ProgramTable& other = s.table(c.kind == ProgramKind::Normal ? ProgramKind::OnDuty : ProgramKind::Normal);
-        other = textProgram(21);
+        // Both programs have windows in entries 0, 6 and 20.
+        for (const ProgramKind k : {kind, otherKind}) {
+            s.table(k) = textProgram(21);
+            for (int i : {0, 6, 20}) {
+                QString error;
+                ASSERT_TRUE(setItemDateWindow(s.table(k), s.windows(k), i, QDateTime(QDate(2024, 3, 5), QTime(8, 30)),
+                                              QDateTime(QDate(2024, 4, 12), QTime(19, 5)), &error));
+            }
+        }
+        clearProgram(s, kind);
+        EXPECT_EQ(s.table(kind).count, 0);
+        EXPECT_EQ(s.table(otherKind).count, 21);
         for (int i : {0, 6, 20}) {
-            QString error;
-            ASSERT_TRUE(setItemDateWindow(other, s.windows, i, QDateTime(QDate(2024, 3, 5), QTime(8, 30)),
-                                          QDateTime(QDate(2024, 4, 12), QTime(19, 5)), &error));
+            EXPECT_EQ(s.windows(kind).flag[size_t(i)], 0) << i;
+            EXPECT_EQ(s.windows(otherKind).flag[size_t(i)], 1) << i;
+            EXPECT_TRUE(s.table(otherKind).items[size_t(i)].caption.startsWith("5/3 To 12/4  ")) << i;
         }
-        clearProgram(s, c.kind, c.cleared);
-        EXPECT_EQ(s.table(c.kind).count, 0);
-        EXPECT_EQ(other.count, 21);
-        for (int i : {0, 6}) {
-            EXPECT_EQ(s.windows.flag[size_t(i)], 0);
-            EXPECT_FALSE(other.items[size_t(i)].caption.contains(" To ")) << other.items[size_t(i)].caption.toStdString();
-        }
-        EXPECT_EQ(s.windows.flag[20], c.entry20Kept ? 1 : 0);
-        EXPECT_EQ(other.items[20].caption.startsWith("5/3 To 12/4  "), c.entry20Kept);
     }
 }
 

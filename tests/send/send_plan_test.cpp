@@ -150,6 +150,48 @@ TEST(SendPlan, AnOnDutyCopyIsKeptForTheFamilyOfItsCrosses) {
         EXPECT_EQ(r.GB_HDID, 2);
 }
 
+TEST(SendPlan, EachProgramGoesOutWithItsOwnDateWindowsAndARestoreKeepsTheOther) {
+    TempHome home;
+    writeFutureSpecialDays(home);
+    // The normal program has a window on item 1 only, the on-duty one on item 2 only.
+    EditorState state = program(ProgramKind::Normal, {kind::Date, kind::Heure});
+    state.onDuty = program(ProgramKind::OnDuty, {kind::Date, kind::Heure}).onDuty;
+    state.normalWindows.setWindow(0, QDate(2024, 3, 5), QDate(2024, 4, 12), QTime(8, 30), QTime(19, 5));
+    state.onDutyWindows.setWindow(1, QDate(2025, 6, 1), QDate(2025, 6, 2), QTime(9, 0), QTime(10, 0));
+    const QByteArray normalWindow = state.normalWindows.Tanswer[0].toLatin1();
+    const QByteArray dutyWindow = state.onDutyWindows.Tanswer[1].toLatin1();
+    ASSERT_NE(normalWindow, dutyWindow);
+    struct Case {
+        ProgramKind kind;
+        std::array<bool, 2> windowed;
+        QByteArray window;
+    };
+    for (const Case& c : {Case{ProgramKind::Normal, {true, false}, normalWindow},
+                          Case{ProgramKind::OnDuty, {false, true}, dutyWindow}}) {
+        SendPlan plan;
+        QString error;
+        ASSERT_TRUE(makePlan(programRequest(&state, c.kind, {"LD010-0006"}), home.home(), &plan, &error))
+            << error.toStdString();
+        ASSERT_EQ(plan.program.windows.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(plan.program.windows[i].at(0), c.windowed[i] ? 1 : 0) << i;
+            if (c.windowed[i]) {
+                EXPECT_EQ(plan.program.windows[i], c.window);
+            }
+        }
+    }
+    // Restoring a normal send (no windows) replaces the normal windows only.
+    recordProgramSend(home, ProgramKind::Normal);
+    const HistoryStore store(home.file("history.db"));
+    Restore r;
+    QString error;
+    ASSERT_TRUE(readRestore(store, store.list().value().front(), home.home(), &r, &error)) << error.toStdString();
+    ASSERT_TRUE(applyRestore(r, home.home(), &state, &error)) << error.toStdString();
+    EXPECT_EQ(state.normalWindows.flag[0], 0);
+    EXPECT_EQ(state.onDutyWindows.flag[1], 1);
+    EXPECT_EQ(state.onDutyWindows.Tanswer[1].toLatin1(), dutyWindow);
+}
+
 TEST(Restore, PutsTheRecordedSettingsAndProgramBack) {
     // The normal program's brightness keys, and the on-duty program's.
     for (ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {

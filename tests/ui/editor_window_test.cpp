@@ -150,13 +150,21 @@ TEST(EditorWindow, DateWindowsFromTheMenuAndCtrlClick) {
     QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier);  // "Date window…"
     ASSERT_EQ(pilot.seen, QStringList{"FDTsel"});
     EXPECT_EQ(list->item(0)->text(), "5/3 To 12/4  1:Texte.0");
-    EXPECT_EQ(e.main()->editor().windows.flag[0], 1);
+    EXPECT_EQ(e.main()->editor().normalWindows.flag[0], 1);
     // Ctrl held on item 1, then a click on item 3 copies the window.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       list->visualItemRect(list->item(2)).center());
     EXPECT_EQ(list->item(2)->text(), "5/3 To 12/4  3:" + e.main()->kindName(kind::Date));
-    EXPECT_EQ(e.main()->editor().windows.Tanswer[2], e.main()->editor().windows.Tanswer[0]);
+    EXPECT_EQ(e.main()->editor().normalWindows.Tanswer[2], e.main()->editor().normalWindows.Tanswer[0]);
     EXPECT_EQ(list->item(1)->text(), "2:" + e.main()->kindName(kind::Heure));
+    // Starting the on-duty program leaves the normal program's windows alone,
+    // and its new items have none.
+    QTest::mouseClick(ui->btn12, Qt::LeftButton);
+    e.add(ui->btn2);
+    EXPECT_EQ(list->item(0)->text(), "5/3 To 12/4  1:Texte.0");
+    EXPECT_EQ(e.main()->editor().normalWindows.flag[0], 1);
+    EXPECT_EQ(e.main()->editor().onDutyWindows.flag[0], 0);
+    EXPECT_EQ(ui->ListView3->item(0)->text(), "1:" + e.main()->kindName(kind::Heure));
 }
 
 TEST(EditorWindow, AFullProgramSaysSo) {
