@@ -111,6 +111,10 @@ void Ttpform::toggleProgramPreview(ProgramKind list) {
         showEditing(true);
         button->setText(msg(u"StartPreview").isEmpty() ? button->text() : msg(u"StartPreview"));
         updatePanes();
+        // The play moved the highlight along: it goes back to the item the
+        // editor holds, so that the list and the editor name the same item.
+        if (editor_.kind == list)
+            selectInLists(list, editor_.currentItem);
         restartPreview();
         return;
     }

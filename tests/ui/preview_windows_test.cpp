@@ -117,4 +117,17 @@ TEST(MainWindowPreview, ListClicksShowTheItemAndTheProgramPreviewMovesOn) {
     // The editor shows again the item it was editing.
     EXPECT_EQ(list->currentRow(), 1);
     EXPECT_EQ(s.main()->previewPlayer().current(), 1);
+    // Stopped while another item plays: the list and the editor name one item,
+    // and the list's buttons act on it.
+    s.ui()->button16->click();
+    s.main()->previewPlayer().showItem(2);  // what the play's timer does
+    EXPECT_EQ(list->currentRow(), 2);
+    s.ui()->button16->click();
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(s.ui()->ListView1->currentRow(), 1);
+    EXPECT_EQ(s.main()->editor().currentItem, 1);
+    QTest::mouseClick(s.ui()->Button3, Qt::LeftButton);  // delete
+    ASSERT_EQ(t.count, 2);
+    EXPECT_EQ(t.items[0].nameint, kind::Heure);
+    EXPECT_EQ(t.items[1].nameint, kind::Heure);
 }
