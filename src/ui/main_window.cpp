@@ -101,7 +101,7 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
         return box.exec() == QMessageBox::Yes;
     };
     inform_ = [this](const QString& text) { QMessageBox::information(this, msg(u"SystemMSG"), text); };
-    askSaveOnQuit_ = [this](const QString& text) {
+    askSave_ = [this](const QString& text) {
         QMessageBox box(QMessageBox::Question, msg(u"SystemMSG"), text,
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
         box.setDefaultButton(QMessageBox::Yes);
@@ -534,10 +534,17 @@ bool Ttpform::restoreFromHistory(const HistoryStore::Row& row) {
     const HistoryStore store(home_.filePath(HistoryStore::kFileName));
     Restore restore;
     QString error;
-    if (!readRestore(store, row, home_, &restore, &error) || !applyRestore(restore, home_, &editor_, &error)) {
+    const auto failed = [&] {
         inform_(newMsgOr(u"RestoreFailed", "This send could not be restored: %1").arg(error));
         return false;
-    }
+    };
+    if (!readRestore(store, row, home_, &restore, &error))
+        return failed();
+    // The program it replaces may be kept first; cancelled, nothing changes.
+    if (restore.program && !askSaveBeforeReplacing(restore.programKind()))
+        return false;
+    if (!applyRestore(restore, home_, &editor_, &error))
+        return failed();
     session_->setRestore(true, restore.serials);
     if (restore.weekly)
         windows_.hours->setSchedule(*restore.weekly);
@@ -595,13 +602,11 @@ int Ttpform::deleteBitmaps() {
 void Ttpform::closeEvent(QCloseEvent* event) {
     // Work not saved is never lost without a word: save, drop, or stay.
     for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
-        if (!editor_.modified(kind) || editor_.table(kind).count == 0)
-            continue;
-        const QMessageBox::StandardButton choice = askSaveOnQuit_(
+        const QString question =
             newMsgOr(u"AskSaveOnQuit", "“%1” has changed since it was last saved. Save it before quitting?")
                 .arg(kind == ProgramKind::OnDuty ? newMsgOr(u"ProgramCName", "On-duty program")
-                                                 : newMsgOr(u"ProgramName", "Normal program")));
-        if (choice == QMessageBox::Cancel || (choice == QMessageBox::Yes && !saveThroughDialog(kind))) {
+                                                 : newMsgOr(u"ProgramName", "Normal program"));
+        if (!offerToSave(kind, question)) {
             event->ignore();
             return;
         }

@@ -104,9 +104,10 @@ public:
     void cxButton5Click();
     // Questions, messages and the file dialogs (tests answer them).
     void setQuestionAsker(std::function<bool(const QString&)> ask) { ask_ = std::move(ask); }
-    // Asks, on quitting, whether to save a modified program: Yes, No or Cancel.
-    void setSaveOnQuitAsker(std::function<QMessageBox::StandardButton(const QString&)> ask) {
-        askSaveOnQuit_ = std::move(ask);
+    // Asks whether to save a program before it is dropped or replaced
+    // (quitting, start, open, restore): Yes, No or Cancel.
+    void setSaveAsker(std::function<QMessageBox::StandardButton(const QString&)> ask) {
+        askSave_ = std::move(ask);
     }
     void setInformer(std::function<void(const QString&)> inform) { inform_ = std::move(inform); }
     void setSaveFileChooser(std::function<QString(const QString&)> choose) { chooseSaveFile_ = std::move(choose); }
@@ -230,6 +231,11 @@ private:
     QListWidget* dataList(ProgramKind list) const;
     void connectEditor();
     void startProgram(ProgramKind kind);
+    // Offers to save the program of `kind` before it is dropped or replaced,
+    // when it changed since it was last saved or opened. False when the
+    // operator cancels, or chose to save and the save did not happen: the
+    // caller then changes nothing.
+    bool offerToSave(ProgramKind kind, const QString& question);
     bool askSaveBeforeReplacing(ProgramKind kind);
     bool emptyProgram(ProgramKind kind, bool forced);
     // Saves the program of `kind` to a file the operator chooses in the
@@ -276,7 +282,7 @@ private:
     AnimationCatalogue catalogue_;
     std::function<bool(const QString&)> ask_;
     std::function<void(const QString&)> inform_;
-    std::function<QMessageBox::StandardButton(const QString&)> askSaveOnQuit_;
+    std::function<QMessageBox::StandardButton(const QString&)> askSave_;
     std::function<QString(const QString&)> chooseSaveFile_;
     std::function<QString(const QString&)> chooseOpenFile_;
     // Panes as setEnableof left them: the normal (0) and on-duty (1) lists.

@@ -309,22 +309,30 @@ bool Ttpform::saveThroughDialog(ProgramKind kind, bool rebuildSchedule, QString*
     return true;
 }
 
-bool Ttpform::askSaveBeforeReplacing(ProgramKind kind) {
-    if (editor_.table(kind).count == 0 || !ask_(newMsg(u"AskSavetext")))
-        return false;
-    return saveThroughDialog(kind);
+bool Ttpform::offerToSave(ProgramKind kind, const QString& question) {
+    if (editor_.table(kind).count == 0 || !editor_.modified(kind))
+        return true;  // nothing would be lost
+    switch (askSave_(question)) {
+    case QMessageBox::Yes: return saveThroughDialog(kind);
+    case QMessageBox::No: return true;
+    default: return false;
+    }
 }
+
+bool Ttpform::askSaveBeforeReplacing(ProgramKind kind) { return offerToSave(kind, newMsg(u"AskSavetext")); }
 
 void Ttpform::startProgram(ProgramKind kind) {
     if (previewPlayer().autoplay())
         return;
     if (!selectAtStartOfWork())
         return;
+    // Cancelled: the programs and the editor stay as they were.
+    if (!askSaveBeforeReplacing(kind))
+        return;
     discardPending(editor_);
     editor_.kind = kind;
     setEnableALL(false);
     const ProgramTable& table = editor_.table(kind);
-    askSaveBeforeReplacing(kind);
     // A program made for another cross family is emptied without asking.
     const bool otherFamily = table.items[0].GBHDarray != editor_.crossFamily;
     if (kind == ProgramKind::Normal)
@@ -349,12 +357,13 @@ void Ttpform::btn13Click() {
         return;
     if (!selectAtStartOfWork())
         return;
+    // Nothing is lost: the program in the list may be kept first (or the
+    // guide left), and it is replaced only when the chosen file was read.
+    if (!askSaveBeforeReplacing(kind))
+        return;
     discardPending(editor_);
     editor_.kind = kind;
     setEnableof(kind == ProgramKind::Normal);
-    // Nothing is lost: the program in the list may be kept first, and it
-    // is replaced only when the chosen file was read.
-    askSaveBeforeReplacing(kind);
     kindButtonsEnabled_ = true;
     ui_->lbl4->setEnabled(true);
     openThroughDialog(kind, home_.filePath(programFolder(kind, editor_.crossFamily)), OpenOperation::OpenNewDATA);
@@ -408,7 +417,8 @@ void Ttpform::Open1Click() {
     if (editor_.kind == ProgramKind::None)
         return;
     const ProgramKind kind = currentList();
-    askSaveBeforeReplacing(kind);
+    if (!askSaveBeforeReplacing(kind))
+        return;
     openThroughDialog(kind, open1StartFolder(home_.root(), kind), OpenOperation::Open1);
 }
 

@@ -5,6 +5,7 @@
 #include "support/temp_home.h"
 #include "shell_fixture.h"
 #include "ui/app_shell.h"
+#include "ui/ask_open.h"
 #include "ui/language_form.h"
 #include "ui/main_window.h"
 #include "ui/skin_form.h"
@@ -357,7 +358,7 @@ TEST(MainWindow, QuittingWithUnsavedWorkAsksFirst) {
         Shell s(home);
         Ttpform* main = s.main();
         QStringList asked;
-        main->setSaveOnQuitAsker([&](const QString& q) {
+        main->setSaveAsker([&](const QString& q) {
             asked << q;
             return c.answer;
         });
@@ -386,6 +387,83 @@ TEST(MainWindow, QuittingWithUnsavedWorkAsksFirst) {
             main->close();
             EXPECT_TRUE(asked.isEmpty());
             EXPECT_FALSE(main->isVisible());
+        }
+    }
+}
+
+// Starting over, opening a file and the guide replace the program in the
+// lists: a changed program is offered for saving first. Cancel (or a save
+// abandoned in the file dialog) leaves everything as it was; No goes on.
+TEST(MainWindow, ReplacingUnsavedWorkAsksFirst) {
+    enum class Action { Start, Open, Guide };
+    const struct {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        bool chooseFile;
+        bool goesOn;
+    } answers[] = {
+        {"cancel", QMessageBox::Cancel, true, false},
+        {"no", QMessageBox::No, true, true},
+        {"yes", QMessageBox::Yes, true, true},
+        {"yes, save abandoned", QMessageBox::Yes, false, false},
+    };
+    for (const Action action : {Action::Start, Action::Open, Action::Guide}) {
+        for (const auto& c : answers) {
+            SCOPED_TRACE(testing::Message() << int(action) << ' ' << c.name);
+            test::VirtualHome home({"LD010-0006"});
+            Shell s(home.home);
+            Ttpform* main = s.main();
+            QStringList asked, questions;
+            main->setSaveAsker([&](const QString& q) {
+                asked << q;
+                return c.answer;
+            });
+            main->setQuestionAsker([&](const QString& q) {
+                questions << q;
+                return true;
+            });
+            main->setInformer([](const QString&) {});
+            QString savedTo;
+            main->setSaveFileChooser([&](const QString& folder) {
+                savedTo = folder + "/kept.db";
+                return c.chooseFile ? savedTo : QString();
+            });
+            int openDialogs = 0;
+            main->setOpenFileChooser([&](const QString&) {
+                ++openDialogs;
+                return QString();
+            });
+            QTest::mouseClick(s.ui()->btn11, Qt::LeftButton);
+            ASSERT_EQ(createPendingItem(main->editor(), kind::Heure, "Heure", home.home.path(), 15),
+                      NewItemResult::Created);
+            main->OKClick();
+            ASSERT_EQ(main->editor().normal.count, 1);
+            questions.clear();
+
+            test::Autopilot pilot({{"frmAskOpen", [](QWidget* w) {
+                                        static_cast<TfrmAskOpen*>(w)->answer(ProgramKind::Normal);
+                                    }}});
+            switch (action) {
+            case Action::Start: QTest::mouseClick(s.ui()->btn11, Qt::LeftButton); break;
+            case Action::Open: main->Open1Click(); break;
+            case Action::Guide: main->btn13Click(); break;
+            }
+            ASSERT_EQ(asked, QStringList{newMsg(u"AskSavetext")});
+            EXPECT_EQ(QFile::exists(savedTo), c.answer == QMessageBox::Yes && c.chooseFile);
+            if (action == Action::Start) {
+                // Going on asks whether to empty the list (yes here).
+                EXPECT_EQ(questions.contains(msg(u"DeleteALL")), c.goesOn);
+                EXPECT_EQ(main->editor().normal.count, c.goesOn ? 0 : 1);
+            } else {
+                EXPECT_EQ(openDialogs, c.goesOn ? 1 : 0);
+                EXPECT_EQ(main->editor().normal.count, 1);
+            }
+            // Saved, or unchanged since: replacing asks nothing more.
+            if (c.answer == QMessageBox::Yes && c.chooseFile && action != Action::Start) {
+                asked.clear();
+                main->Open1Click();
+                EXPECT_TRUE(asked.isEmpty());
+            }
         }
     }
 }

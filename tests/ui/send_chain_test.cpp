@@ -100,7 +100,7 @@ struct Fixture {
         });
         main()->setInformer([this](const QString& m) { messages << m; });
         // Closing drops the program being edited without asking.
-        main()->setSaveOnQuitAsker([](const QString&) { return QMessageBox::No; });
+        main()->setSaveAsker([](const QString&) { return QMessageBox::No; });
         EXPECT_TRUE(openProgram(openNewDataPath(home.file("Data1/HD"), "p.db"), OpenOperation::OpenNewDATA,
                                 ProgramKind::Normal, main()->editor(), home.path(), Settings(home.file("davavazo.ini")),
                                 main(), &error));
@@ -273,6 +273,21 @@ TEST(SendChain, ARestoredProgramIsWhatTheListsShow) {
     ASSERT_EQ(f.main()->form()->listview2->count(), 1);
     auto* history = f.shell->historyWindow();
     history->show();
+    // The changed program is offered for saving first: Cancel restores nothing.
+    QStringList asked;
+    f.main()->setSaveAsker([&](const QString& q) {
+        asked << q;
+        return QMessageBox::Cancel;
+    });
+    const int shows = processVirtualCross()->startDisplayCount();
+    history->restoreSelected();
+    EXPECT_EQ(asked, QStringList{msg(u"AskSavetext")});
+    EXPECT_EQ(f.main()->form()->listview2->count(), 1);
+    EXPECT_TRUE(history->isVisible());
+    EXPECT_FALSE(f.session().restoreFlag());
+    EXPECT_FALSE(f.main()->sendRunning());
+    EXPECT_EQ(processVirtualCross()->startDisplayCount(), shows);
+    f.main()->setSaveAsker([](const QString&) { return QMessageBox::No; });
     history->restoreSelected();
     f.finish();
     QListWidget* list = f.main()->form()->listview2;

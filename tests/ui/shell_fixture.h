@@ -27,7 +27,7 @@ struct Shell {
         shell.createRemainingWindows();
         // Closing drops the program being edited without asking (a test of
         // the question sets its own answer).
-        main()->setSaveOnQuitAsker([](const QString&) { return QMessageBox::No; });
+        main()->setSaveAsker([](const QString&) { return QMessageBox::No; });
         if (showMain)
             main()->show();
     }
