@@ -44,7 +44,8 @@ const QStringList& Messages::newMessageKeys() {
         // A restore, a history record or a settings write that failed.
         QStringLiteral("RestoreFailed"), QStringLiteral("HistoryFailed"), QStringLiteral("SettingsWriteFailed"),
         QStringLiteral("HistoryUnreadable"), QStringLiteral("UpgradeSystemPackage"), QStringLiteral("ProgramSaved"),
-        QStringLiteral("AskSaveOnQuit"), QStringLiteral("FaqUnavailable"),
+        QStringLiteral("AskSaveOnQuit"), QStringLiteral("FaqUnavailable"), QStringLiteral("AskKeptWork"),
+        QStringLiteral("KeepWorkFailed"),
         // The steps of a send and how they ended, per cross.
         QStringLiteral("StepMaster"), QStringLiteral("StepClock"), QStringLiteral("StepBrightness"),
         QStringLiteral("StepHours"), QStringLiteral("StepSpecialDays"), QStringLiteral("StepSwitchOff"),

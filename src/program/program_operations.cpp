@@ -4,6 +4,8 @@
 #include "settings/settings_keys.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace lc {
 
@@ -77,6 +79,44 @@ bool saveProgram(const QString& path, ProgramKind kind, EditorState& state, cons
     ctx.bitmapCounter = state.bitmapCounter;
     ctx.settings = &settings;
     return program_file::save(path, state.table(kind), state.windows(kind), ctx, error);
+}
+
+QString keptWorkPath(const QString& homeRoot, ProgramKind kind) {
+    return QDir(homeRoot).filePath(kind == ProgramKind::OnDuty ? QStringLiteral("recovery/onduty.db")
+                                                               : QStringLiteral("recovery/normal.db"));
+}
+
+bool keepWork(const QString& homeRoot, ProgramKind kind, EditorState& state, const QString& timeSect,
+              const Settings& settings, QString* error) {
+    const QString path = keptWorkPath(homeRoot, kind);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        if (error)
+            *error = QStringLiteral("the folder %1 could not be made").arg(QFileInfo(path).absolutePath());
+        return false;
+    }
+    return saveProgram(path, kind, state, timeSect, settings, error);
+}
+
+bool dropKeptWork(const QString& homeRoot, ProgramKind kind) {
+    QFile file(keptWorkPath(homeRoot, kind));
+    return !file.exists() || file.remove();
+}
+
+QList<ProgramKind> keptWork(const QString& homeRoot) {
+    QList<ProgramKind> kinds;
+    for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty})
+        if (QFileInfo(keptWorkPath(homeRoot, kind)).isFile())
+            kinds << kind;
+    return kinds;
+}
+
+bool takeBackWork(const QString& homeRoot, ProgramKind kind, EditorState& state, QString* error) {
+    program_file::Content content;
+    if (!program_file::read(keptWorkPath(homeRoot, kind), homeRoot, &content, error) ||
+        !program_file::writeFiles(content, error))
+        return false;
+    installProgram(content, kind, state);
+    return true;
 }
 
 QString save1StartFolder(const QString& homeRoot, ProgramKind kind, int family) {

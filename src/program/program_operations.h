@@ -43,6 +43,20 @@ void installProgram(const program_file::Content& content, ProgramKind kind, Edit
 // dialogs, the save question of a send, the history's copy).
 bool saveProgram(const QString& path, ProgramKind kind, EditorState& state, const QString& timeSect,
                  const Settings& settings, QString* error);
+// The programs being edited are kept in the data home as they change, so
+// that a crash or a kill loses nothing: one file per program, in the program
+// file format, removed once the operator has saved or dropped the work.
+QString keptWorkPath(const QString& homeRoot, ProgramKind kind);
+bool keepWork(const QString& homeRoot, ProgramKind kind, EditorState& state, const QString& timeSect,
+              const Settings& settings, QString* error);
+// Removes the kept copy of `kind`; true when none is left.
+bool dropKeptWork(const QString& homeRoot, ProgramKind kind);
+// The kinds with a kept copy left by a run that did not end normally.
+QList<ProgramKind> keptWork(const QString& homeRoot);
+// Brings the kept copy back as the program of `kind`, with its bitmaps;
+// the settings are not touched. On failure nothing changes.
+bool takeBackWork(const QString& homeRoot, ProgramKind kind, EditorState& state, QString* error);
+
 // Where the Save1 and Open1 dialogs start: Save1 in the program folder of
 // the kind and family (where "Guide" looks), Open1 in Data1 or Data2.
 QString save1StartFolder(const QString& homeRoot, ProgramKind kind, int family);

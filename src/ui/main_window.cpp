@@ -72,6 +72,8 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
     tmrtimeDraw = makeTimer("tmrtimeDraw", 1000);
     Anim_tmr = makeTimer("Anim_tmr", 1000);
     flashplay = makeTimer("flashplay", 1000);
+    keepTimer_ = makeTimer("keepTimer", 2000);
+    connect(keepTimer_, &QTimer::timeout, this, &Ttpform::keepWorkNow);
 
     setupPreview();
     jobs_ = new DeviceJobRunner(this);
@@ -384,11 +386,63 @@ void Ttpform::FormShow() {
         });
     }
 
+    // Work kept by a run that did not end normally is offered back first.
+    if (!keptWork(home_.root()).isEmpty())
+        QTimer::singleShot(0, this, [this] { offerKeptWork(); });
+    else
+        keepTimer_->start();
+
     // The simulated cross starts cleared, arms drawn for the cross option.
     preview_.inverse = false;
     preview_.crossOption = false;
     preview_.ClearPreview();
     refreshPreview();
+}
+
+void Ttpform::offerKeptWork() {
+    const QList<ProgramKind> kinds = keptWork(home_.root());
+    if (!kinds.isEmpty() && ask_(newMsgOr(u"AskKeptWork", "Changes that were not saved were kept when the program "
+                                                          "last ended unexpectedly. Bring them back?"))) {
+        for (const ProgramKind kind : kinds) {
+            QString error;
+            if (!takeBackWork(home_.root(), kind, editor_, &error)) {
+                inform_(newMsg(u"OpenFailed") + u'\n' + error);
+                continue;
+            }
+            kept_[kind == ProgramKind::OnDuty ? 1 : 0] = editor_.table(kind);
+            programOpened(kind);
+        }
+    } else {
+        for (const ProgramKind kind : kinds)
+            dropKeptWork(home_.root(), kind);
+    }
+    keepTimer_->start();
+}
+
+void Ttpform::keepWorkNow() {
+    for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
+        ProgramTable& kept = kept_[kind == ProgramKind::OnDuty ? 1 : 0];
+        if (!editor_.modified(kind) || editor_.table(kind).count == 0) {
+            // Saved, opened unchanged or emptied: nothing to bring back.
+            dropKeptWork(home_.root(), kind);
+            kept = ProgramTable{};
+            continue;
+        }
+        if (editor_.table(kind).sameItems(kept))
+            continue;
+        QString error;
+        if (!keepWork(home_.root(), kind, editor_, scheduleSnapshot(kind, false), home_.settings(), &error)) {
+            if (!keepFailed_) {
+                keepFailed_ = true;
+                inform_(newMsgOr(u"KeepWorkFailed", "Changes cannot be kept in case the program stops unexpectedly: "
+                                                    "%1. Save your work.")
+                            .arg(error));
+            }
+            continue;
+        }
+        keepFailed_ = false;
+        kept = editor_.table(kind);
+    }
 }
 
 void Ttpform::applyYesNoWords(const QString& language) {
@@ -615,8 +669,11 @@ void Ttpform::closeEvent(QCloseEvent* event) {
     // the history recorded stays, the port is closed.
     jobs_->abort();
     jobs_->wait();
-    for (QTimer* t : {tmrShowText, tmrtimeDraw, Anim_tmr, flashplay})
+    for (QTimer* t : {tmrShowText, tmrtimeDraw, Anim_tmr, flashplay, keepTimer_})
         t->stop();
+    // Saved or dropped on purpose: the kept copies go.
+    for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty})
+        dropKeptWork(home_.root(), kind);
     deleteBitmaps();
     preview_.running = false;
     event->accept();

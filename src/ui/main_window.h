@@ -77,6 +77,11 @@ public:
     bool runDeviceCommand(std::function<void(Protocol&, const CancelToken&)> job);
     class DeviceJobRunner* deviceJobs() const { return jobs_; }
 
+    // Keeps the changed programs in the data home (the window does it every
+    // two seconds); a kept copy is offered back at the next start when the
+    // program did not end normally.
+    void keepWorkNow();
+
     // Puts a history record back (through the core's restore) and starts
     // its send as if the operator had chosen it; false, said, when it
     // cannot be restored (nothing has changed then).
@@ -259,6 +264,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void createSequence();
     void FormShow();
+    void offerKeptWork();
     void buildMenus();
     void buildFlags();
     void readEffectNames();
@@ -301,6 +307,11 @@ private:
     int aniTotal_ = 15;
     int speAniTotal_ = 2;
     bool shown_ = false;
+    QTimer* keepTimer_ = nullptr;
+    // What was last kept of each program (normal, on duty), and whether
+    // keeping failed (said once until it works again).
+    ProgramTable kept_[2];
+    bool keepFailed_ = false;
     QString settingsProblem_;  // why davavazo.ini cannot be used, if it cannot
     ::QTranslator* qtTranslator_ = nullptr;
 };

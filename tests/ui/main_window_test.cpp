@@ -1,6 +1,7 @@
 #include "history/history_store.h"
 #include "i18n/messages.h"
 #include "program/item_editor.h"
+#include "program/program_operations.h"
 #include "settings/ini_file.h"
 #include "support/temp_home.h"
 #include "shell_fixture.h"
@@ -465,5 +466,53 @@ TEST(MainWindow, ReplacingUnsavedWorkAsksFirst) {
                 EXPECT_TRUE(asked.isEmpty());
             }
         }
+    }
+}
+
+// A changed program is kept in the data home as it changes; a run killed
+// before saving offers it back at the next start (Yes brings it back, No
+// drops it), and a normal quit leaves nothing to offer.
+TEST(MainWindow, WorkKeptThroughAKillIsOfferedBack) {
+    for (const bool bringBack : {true, false}) {
+        SCOPED_TRACE(bringBack);
+        TempHome home(true);
+        const QString kept = keptWorkPath(home.path(), ProgramKind::OnDuty);
+        {
+            auto killed = std::make_unique<Shell>(home);
+            Ttpform* main = killed->main();
+            main->editor().kind = ProgramKind::OnDuty;
+            for (int i = 0; i < 2; ++i) {
+                ASSERT_EQ(createPendingItem(main->editor(), kind::Heure, "Heure", home.path(), 15),
+                          NewItemResult::Created);
+                main->OKClick();
+            }
+            main->keepWorkNow();
+            ASSERT_TRUE(QFile::exists(kept));
+            EXPECT_FALSE(QFile::exists(keptWorkPath(home.path(), ProgramKind::Normal)));
+            // The process dies here: no close, no question.
+        }
+        Shell next(home, false);
+        Ttpform* main = next.main();
+        QStringList asked;
+        main->setQuestionAsker([&](const QString& q) {
+            asked << q;
+            return bringBack;
+        });
+        main->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 2000));
+        EXPECT_EQ(asked, QStringList{newMsg(u"AskKeptWork")});
+        EXPECT_EQ(main->editor().onDuty.count, bringBack ? 2 : 0);
+        EXPECT_EQ(next.ui()->ListView3->count(), bringBack ? 2 : 0);
+        EXPECT_EQ(QFile::exists(kept), bringBack);
+        // Brought back, it is still unsaved work: quitting asks, and once
+        // answered the copy goes.
+        QStringList quitAsked;
+        main->setSaveAsker([&](const QString& q) {
+            quitAsked << q;
+            return QMessageBox::No;
+        });
+        main->close();
+        EXPECT_EQ(quitAsked.size(), bringBack ? 1 : 0);
+        EXPECT_FALSE(QFile::exists(kept));
     }
 }
