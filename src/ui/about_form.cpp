@@ -1,6 +1,7 @@
 #include "ui/about_form.h"
 
 #include "settings/settings_keys.h"
+#include "ui/dialog_keys.h"
 #include "ui/language_panels.h"
 #include "ui_about_form.h"
 
@@ -9,6 +10,7 @@ namespace lc {
 Tcorvath::Tcorvath(const DataHome& home, QWidget* parent)
     : QDialog(parent), home_(home), ui_(std::make_unique<Ui::Tcorvath>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, ui_->Button1);
     // The about box carries one prepared panel per language instead of
     // language-file texts, so it is not in the translated windows' list.
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

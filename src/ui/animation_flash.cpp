@@ -1,5 +1,6 @@
 #include "ui/animation_flash.h"
 
+#include "ui/dialog_keys.h"
 #include "ui/main_window.h"
 #include "ui/preview_host.h"
 #include "ui/window_registry.h"
@@ -23,6 +24,7 @@ const QColor kGrey(128, 128, 128);
 TfrmAnimationFlash::TfrmAnimationFlash(Ttpform* main)
     : QDialog(main), main_(main), ui_(std::make_unique<Ui::TfrmAnimationFlash>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, ui_->btnOk);
     WindowRegistry::add(this);
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     ui_->shckwvflsh1->setBaseFolder(main_->home().root());

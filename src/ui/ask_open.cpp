@@ -1,5 +1,6 @@
 #include "ui/ask_open.h"
 
+#include "ui/dialog_keys.h"
 #include "ui/window_registry.h"
 #include "ui_ask_open.h"
 
@@ -7,6 +8,7 @@ namespace lc {
 
 TfrmAskOpen::TfrmAskOpen(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TfrmAskOpen>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, nullptr);
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     connect(ui_->Button1, &QPushButton::clicked, this, [this] { answer(ProgramKind::Normal); });

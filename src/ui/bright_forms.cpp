@@ -2,6 +2,7 @@
 
 #include "i18n/messages.h"
 #include "settings/ini_file.h"
+#include "ui/dialog_keys.h"
 #include "ui/send_session.h"
 #include "ui/window_registry.h"
 #include "ui_bright_form.h"
@@ -16,6 +17,7 @@ namespace lc {
 Tbrightform::Tbrightform(QWidget* parent, SendSession& session, const DataHome& home)
     : QDialog(parent), session_(session), home_(home), ui_(std::make_unique<Ui::Tbrightform>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     connect(ui_->RadioButton1, &QRadioButton::clicked, this, [this] {
@@ -109,6 +111,7 @@ QIcon brightnessIcon(int k, bool lit) {
 TfrmNewBright::TfrmNewBright(QWidget* parent, SendSession& session, Tbrightform* panel, const DataHome& home)
     : QDialog(parent), session_(session), panel_(panel), home_(home), ui_(std::make_unique<Ui::TfrmNewBright>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     QPushButton* buttons[4] = {ui_->btn7, ui_->btn8, ui_->btn9, ui_->btn10};

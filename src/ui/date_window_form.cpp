@@ -1,6 +1,7 @@
 #include "ui/date_window_form.h"
 
 #include "program/program_lists.h"
+#include "ui/dialog_keys.h"
 #include "ui/window_registry.h"
 #include "ui_date_window_form.h"
 
@@ -8,6 +9,7 @@ namespace lc {
 
 TFDTsel::TFDTsel(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TFDTsel>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // A window's dates are stored as two-digit years.

@@ -2,6 +2,7 @@
 
 #include "device/device_list.h"
 #include "settings/settings_keys.h"
+#include "ui/dialog_keys.h"
 #include "ui/main_window.h"
 #include "ui/window_registry.h"
 #include "ui_add_cross.h"
@@ -14,6 +15,7 @@ namespace lc {
 Tfrmdel::Tfrmdel(Ttpform* main, const DataHome& home)
     : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::Tfrmdel>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, nullptr);
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     connect(ui_->Button1, &QPushButton::clicked, this, &Tfrmdel::deleteSelected);
@@ -64,6 +66,7 @@ bool Tfrmdel::eventFilter(QObject* watched, QEvent* event) {
 TfrmAddCross::TfrmAddCross(Ttpform* main, const DataHome& home)
     : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::TfrmAddCross>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     connect(ui_->Button1, &QPushButton::clicked, this, [this] {

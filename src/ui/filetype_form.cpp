@@ -1,6 +1,7 @@
 #include "ui/filetype_form.h"
 
 #include "program/item_editor.h"
+#include "ui/dialog_keys.h"
 #include "ui/main_window.h"
 #include "ui/window_registry.h"
 #include "ui_filetype_form.h"
@@ -20,6 +21,7 @@ constexpr int kTwoLinesEntry = 1;
 TfiletypeForm::TfiletypeForm(Ttpform* main)
     : QDialog(main), main_(main), ui_(std::make_unique<Ui::TfiletypeForm>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     connect(ui_->ComboBox1, &QComboBox::currentIndexChanged, this, &TfiletypeForm::chooseKind);

@@ -3,6 +3,7 @@
 #include "i18n/messages.h"
 #include "settings/settings_keys.h"
 #include "ui/device_job.h"
+#include "ui/dialog_keys.h"
 #include "ui/language_panels.h"
 #include "ui/outcome_words.h"
 #include "ui/window_registry.h"
@@ -18,6 +19,7 @@ namespace lc {
 Tformerror::Tformerror(const DataHome& home, QWidget* parent)
     : QDialog(parent), home_(home), ui_(std::make_unique<Ui::Tformerror>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -2,6 +2,7 @@
 
 #include "i18n/messages.h"
 #include "send/send_plan.h"
+#include "ui/dialog_keys.h"
 #include "ui/outcome_words.h"
 #include "ui/window_registry.h"
 #include "ui_history_form.h"
@@ -15,6 +16,7 @@ namespace lc {
 TfrmHistory::TfrmHistory(QWidget* parent, const DataHome& home)
     : QDialog(parent), home_(home), ui_(std::make_unique<Ui::TfrmHistory>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, nullptr);
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     QTableWidget* grid = ui_->DBGrid1;
@@ -29,10 +31,6 @@ TfrmHistory::TfrmHistory(QWidget* parent, const DataHome& home)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
-    for (QPushButton* destructive : {ui_->btnRestore, ui_->btnDelete}) {
-        destructive->setAutoDefault(false);
-        destructive->setDefault(false);
-    }
     connect(ui_->btnRestore, &QPushButton::clicked, this, &TfrmHistory::restoreSelected);
     connect(ui_->btnDelete, &QPushButton::clicked, this, &TfrmHistory::deleteAll);
 }

@@ -2,6 +2,7 @@
 
 #include "i18n/languages.h"
 #include "settings/settings_keys.h"
+#include "ui/dialog_keys.h"
 #include "ui/main_window.h"
 #include "ui/window_registry.h"
 #include "ui_language_form.h"
@@ -14,6 +15,7 @@ namespace lc {
 TlanguageForm::TlanguageForm(Ttpform* mainWindow)
     : QDialog(mainWindow), main_(mainWindow), ui_(std::make_unique<Ui::TlanguageForm>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ui_->languagecombobox->installEventFilter(this);
@@ -43,10 +45,18 @@ void TlanguageForm::fillLanguages() {
 
 bool TlanguageForm::eventFilter(QObject* watched, QEvent* event) {
     // Typed keys are discarded: the language is chosen from the list only.
+    // Enter confirms and Escape leaves, as in any dialog.
     if (watched == ui_->languagecombobox && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Tab && key != Qt::Key_Backtab)
-            return true;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape: break;
+        default: return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -157,6 +157,8 @@ void Ttpform::connectEditor() {
     }
     connect(ui_->edt5, &QLineEdit::returnPressed, ui_->edt6, qOverload<>(&QWidget::setFocus));
     ui_->Memo2->installEventFilter(this);
+    // Tab moves on to the next control; a cross shows no tab characters.
+    ui_->Memo2->setTabChangesFocus(true);
 
     // The two program lists and their buttons.
     for (ProgramKind list : {ProgramKind::Normal, ProgramKind::OnDuty}) {

@@ -2,6 +2,7 @@
 
 #include "settings/ini_file.h"
 #include "settings/settings_keys.h"
+#include "ui/dialog_keys.h"
 #include "ui/window_registry.h"
 #include "ui_name_form.h"
 
@@ -13,6 +14,7 @@ namespace lc {
 TnameForm::TnameForm(QWidget* parent, const DataHome& home)
     : QDialog(parent), home_(home), ui_(std::make_unique<Ui::TnameForm>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     connect(ui_->Button1, &QPushButton::clicked, this, &TnameForm::ok);

@@ -1,6 +1,7 @@
 #include "ui/new_time.h"
 
 #include "settings/ini_file.h"
+#include "ui/dialog_keys.h"
 #include "ui/send_session.h"
 #include "ui/widgets/value_picker.h"
 #include "ui/window_registry.h"
@@ -16,6 +17,7 @@ namespace lc {
 TnewTime::TnewTime(QWidget* parent, SendSession& session, const DataHome& home)
     : ScheduleDialog(parent, session, home), ui_(std::make_unique<Ui::TnewTime>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
     for (int j = 1; j <= 12; ++j) {
         timeField(j)->installEventFilter(this);

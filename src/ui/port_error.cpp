@@ -1,6 +1,7 @@
 #include "ui/port_error.h"
 
 #include "settings/settings_keys.h"
+#include "ui/dialog_keys.h"
 #include "ui/language_panels.h"
 #include "ui/window_registry.h"
 #include "ui_port_error.h"
@@ -10,6 +11,7 @@ namespace lc {
 TfrmPortErr::TfrmPortErr(const DataHome& home, QWidget* parent)
     : QDialog(parent), home_(home), ui_(std::make_unique<Ui::TfrmPortErr>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, nullptr);
     WindowRegistry::add(this);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

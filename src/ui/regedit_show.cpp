@@ -1,6 +1,7 @@
 #include "ui/regedit_show.h"
 
 #include "device/device_list.h"
+#include "ui/dialog_keys.h"
 #include "ui/send_session.h"
 #include "ui/window_registry.h"
 #include "ui_regedit_show.h"
@@ -11,6 +12,7 @@ namespace lc {
 TFRegeditShow::TFRegeditShow(QWidget* parent, SendSession& session, const DataHome& home)
     : QDialog(parent), session_(session), home_(home), ui_(std::make_unique<Ui::TFRegeditShow>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     connect(ui_->CheckListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {

@@ -4,6 +4,7 @@
 #include "device/device_list.h"
 #include "device/ports.h"
 #include "settings/settings_keys.h"
+#include "ui/dialog_keys.h"
 #include "ui/main_window.h"
 #include "ui/window_registry.h"
 #include "ui_setform.h"
@@ -15,6 +16,7 @@ namespace lc {
 Tsetform::Tsetform(Ttpform* main, const DataHome& home)
     : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::Tsetform>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     connect(ui_->Button1, &QPushButton::clicked, this, &Tsetform::ok);

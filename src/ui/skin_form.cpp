@@ -1,5 +1,6 @@
 #include "ui/skin_form.h"
 
+#include "ui/dialog_keys.h"
 #include "ui/window_registry.h"
 #include "ui_skin_form.h"
 
@@ -7,6 +8,7 @@ namespace lc {
 
 TsknForm::TsknForm(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TsknForm>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     connect(ui_->Button1, &QPushButton::clicked, this, &QDialog::close);

@@ -2,6 +2,7 @@
 
 #include "i18n/messages.h"
 #include "settings/ini_file.h"
+#include "ui/dialog_keys.h"
 #include "ui/send_session.h"
 #include "ui/widgets/value_picker.h"
 #include "ui/window_registry.h"
@@ -17,6 +18,7 @@ namespace lc {
 TtimeForm::TtimeForm(QWidget* parent, SendSession& session, const DataHome& home)
     : ScheduleDialog(parent, session, home), ui_(std::make_unique<Ui::TtimeForm>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
     for (int n = 1; n <= 60; ++n) {
         QLineEdit* f = timeField(n);
@@ -137,22 +139,44 @@ bool TtimeForm::eventFilter(QObject* watched, QEvent* event) {
     if (number < 1 || number > 60)
         return QDialog::eventFilter(watched, event);
     auto* field = static_cast<QLineEdit*>(watched);
+    const QStringList values = number % 2 == 1 ? hourValues(false) : minuteValues(false);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && field->isEnabled()) {
             field->setFocus();
-            const bool hour = number % 2 == 1;
-            openValuePicker(field, hour ? hourValues(false) : minuteValues(false),
-                            [this, number](const QString& v) { pickValue(number, v.toInt()); });
+            openValuePicker(field, values, [this, number](const QString& v) { pickValue(number, v.toInt()); });
             return true;
         }
         break;
     case QEvent::KeyPress: {
-        // Typed characters are discarded; Tab still moves between fields.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+        // Values are chosen, not typed: Up and Down step through the list,
+        // Space, F4 or Alt+Down open it. Tab, Enter and Escape work as in
+        // any dialog; other keys are discarded.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape: return false;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (key->modifiers() & Qt::AltModifier)
+                break;
+            pickValue(number, steppedValue(values, field->text(), key->key() == Qt::Key_Up ? 1 : -1).toInt());
+            return true;
+        default: break;
+        }
+        if (key->key() == Qt::Key_Space || key->key() == Qt::Key_F4 ||
+            (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)))
+            openValuePicker(field, values, [this, number](const QString& v) { pickValue(number, v.toInt()); });
+        return true;
     }
     case QEvent::KeyRelease:
+        // A typed character (discarded) moves on once the field is full;
+        // moving or stepping keys do not.
+        if (static_cast<QKeyEvent*>(event)->text().trimmed().isEmpty())
+            return false;
         if (number <= WeeklySchedule::kFields && field->text().size() == 2) {
             // On to the next field of the day, then the day's non-stop box.
             const int day = ((number - 1) % 28) / 4 + 1;

@@ -6,6 +6,7 @@
 #include "i18n/messages.h"
 #include "settings/settings_keys.h"
 #include "ui/device_job.h"
+#include "ui/dialog_keys.h"
 #include "ui/main_window.h"
 #include "ui/window_registry.h"
 #include "ui_upgrade_form.h"
@@ -30,6 +31,7 @@ enum Column { kCross = 0, kVersion = 1, kUpgrade = 2 };
 TfrmUpgrade::TfrmUpgrade(Ttpform* main, const DataHome& home)
     : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::TfrmUpgrade>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, nullptr);
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ui_->lv1->setColumnWidth(kCross, 170);

@@ -5,6 +5,7 @@
 #include "sim/link_factory.h"
 #include "ui/bright_forms.h"
 #include "ui/device_job.h"
+#include "ui/dialog_keys.h"
 #include "ui/main_window.h"
 #include "ui/preview_host.h"
 #include "ui/time_form.h"
@@ -43,6 +44,7 @@ qint64 monotonicMs() {
 TfrmVirtualCross::TfrmVirtualCross(Ttpform* main, const DataHome& home)
     : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::TfrmVirtualCross>()) {
     ui_->setupUi(this);
+    setDialogKeys(this, nullptr);
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     tabs_ = new QTabBar(ui_->pnlTabs);

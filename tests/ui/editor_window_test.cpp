@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStandardItemModel>
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -123,6 +124,17 @@ TEST(EditorWindow, ATextIsCutToWhatItsFieldHolds) {
     e.ui()->Memo2->setPlainText(QString(300, u'i'));
     EXPECT_EQ(editedItem(e.main()->editor())->datastring.size(), kMaxTextLength);
     EXPECT_EQ(e.ui()->Memo2->toPlainText().size(), kMaxTextLength);
+}
+
+TEST(EditorWindow, TabLeavesTheTextBox) {
+    Editor e;
+    QTest::mouseClick(e.ui()->btn11, Qt::LeftButton);
+    QApplication::setActiveWindow(e.main());
+    e.ui()->Memo2->setFocus();
+    QTest::keyClicks(e.ui()->Memo2, "Ab");
+    QTest::keyClick(e.ui()->Memo2, Qt::Key_Tab);
+    EXPECT_EQ(e.ui()->Memo2->toPlainText(), "Ab");
+    EXPECT_FALSE(e.ui()->Memo2->hasFocus());
 }
 
 TEST(EditorWindow, DateWindowsFromTheMenuAndCtrlClick) {

@@ -8,7 +8,9 @@
 #include "ui/main_window.h"
 #include "ui/new_time.h"
 #include "ui/send_session.h"
+#include "ui/language_form.h"
 #include "ui/time_form.h"
+#include "ui/window_registry.h"
 #include "ui_bright_form.h"
 #include "ui_new_bright.h"
 #include "ui_new_time.h"
@@ -16,6 +18,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
@@ -235,4 +239,82 @@ TEST(QuickBrightness, HighlightsTheStoredChoiceStoresOnOkAndCancelsOnClose) {
         EXPECT_EQ(IniFile(home.file("davavazo.ini")).readInteger(u"bright", u"bright", 0), 3);
     }
     s.main()->deviceJobs()->wait();
+}
+
+// The opening hours by keyboard alone: Tab moves on (also into a full
+// field), Up and Down step a value, Space opens the list at the value,
+// Enter stores, Escape leaves without storing.
+TEST(TimeForm, IsSetAndLeftByKeyboardAlone) {
+    TempHome home;
+    home.write("davavazo.ini", "[time]\nstarth1.1=09\nstartm1.1=30\n");
+    Shell s(home);
+    TtimeForm* form = s.shell.timeForm();
+    for (const bool enter : {true, false}) {
+        SCOPED_TRACE(enter);
+        form->show();
+        QApplication::setActiveWindow(form);
+        QLineEdit* hour = form->timeField(1);
+        QLineEdit* minute = form->timeField(2);
+        hour->setFocus();
+        QTest::keyClick(hour, Qt::Key_Up);
+        EXPECT_EQ(hour->text(), enter ? "10" : "11");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), minute);
+        QTest::keyRelease(minute, Qt::Key_Tab);  // the Tab's release lands in the full field
+        EXPECT_EQ(QApplication::focusWidget(), minute);
+        QTest::keyClick(minute, Qt::Key_Down);
+        const QString minutes = enter ? "25" : "20";
+        EXPECT_EQ(minute->text(), minutes);
+        QTest::keyClick(minute, Qt::Key_Space);
+        auto* list = minute->findChild<QMenu*>("valuePicker");
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(list->activeAction(), nullptr);
+        EXPECT_EQ(list->activeAction()->text(), minutes);
+        list->close();
+        delete list;
+        QTest::keyClick(minute, enter ? Qt::Key_Return : Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+        const IniFile ini(home.file("davavazo.ini"));
+        // The second pass left with Escape: its 11:20 is not stored.
+        EXPECT_EQ(ini.readString(u"time", u"starth1.1", {}), "10");
+        EXPECT_EQ(ini.readString(u"time", u"startm1.1", {}), "25");
+    }
+}
+
+// Enter confirms the brightness dialog and the language chooser, wherever
+// the focus is; no dialog lets a focused button other than its OK take Enter.
+TEST(DialogKeys, EnterConfirmsAndOnlyOkTakesIt) {
+    TempHome home(true);
+    test::Shell s(home);
+    TfrmNewBright* quick = s.shell.newBright();
+    quick->show();
+    QApplication::setActiveWindow(quick);
+    quick->choose(2);
+    quick->form()->btn7->setFocus();
+    QTest::keyClick(quick->form()->btn7, Qt::Key_Return);
+    EXPECT_FALSE(quick->isVisible());
+    EXPECT_EQ(IniFile(home.file("davavazo.ini")).readInteger(u"bright", u"bright", 0), 2);
+
+    TlanguageForm* chooser = s.shell.languageForm();
+    chooser->show();
+    QApplication::setActiveWindow(chooser);
+    QComboBox* languages = chooser->findChild<QComboBox*>("languagecombobox");
+    ASSERT_NE(languages, nullptr);
+    languages->setFocus();
+    languages->setCurrentIndex(languages->findText("ENGLISH"));
+    QTest::keyClick(languages, Qt::Key_Return);
+    EXPECT_FALSE(chooser->isVisible());
+    EXPECT_EQ(IniFile(home.file("davavazo.ini")).readString(u"Language", u"Language", {}), "ENGLISH");
+
+    for (QWidget* w : WindowRegistry::windows()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (!dialog)
+            continue;
+        int defaults = 0;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+            EXPECT_FALSE(b->autoDefault()) << dialog->objectName().toStdString() << ' ' << b->objectName().toStdString();
+            defaults += b->isDefault() ? 1 : 0;
+        }
+        EXPECT_LE(defaults, 1) << dialog->objectName().toStdString();
+    }
 }

@@ -6,12 +6,31 @@ QMenu* openValuePicker(QLineEdit* field, const QStringList& values, std::functio
     auto* menu = new QMenu(field);
     menu->setObjectName(QStringLiteral("valuePicker"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* current = nullptr;
     for (const QString& v : values) {
         QAction* a = menu->addAction(v);
         QObject::connect(a, &QAction::triggered, field, [chosen, v] { chosen(v); });
+        if (!field->text().isEmpty() && v.toInt() == field->text().toInt())
+            current = a;
     }
-    menu->popup(field->mapToGlobal(QPoint(field->width(), 0)));
+    menu->popup(field->mapToGlobal(QPoint(field->width(), 0)), current);
+    if (current)
+        menu->setActiveAction(current);
     return menu;
+}
+
+QString steppedValue(const QStringList& values, const QString& current, int step) {
+    if (values.isEmpty())
+        return {};
+    bool number = false;
+    const int now = current.toInt(&number);
+    int at = -1;
+    for (int i = 0; number && i < values.size(); ++i)
+        if (values[i].toInt() <= now)
+            at = i;  // the entry at or just below the value
+    if (at < 0)
+        return values.front();
+    return values[qBound(0, at + step, int(values.size()) - 1)];
 }
 
 QStringList hourValues(bool twoDigits) {
