@@ -1,5 +1,7 @@
 #include "ui/translator.h"
 
+#include "ui/mnemonics.h"
+
 #include "i18n/messages.h"
 #include "settings/ini_file.h"
 #include "ui/widgets/lc_panel.h"
@@ -204,6 +206,7 @@ void Translator::apply(const IniFile& language, QWidget* window, const QString& 
             setListText(o, read(captionKey, listText(o)));
         }
     }
+    assignMnemonics(window);
     Messages::instance().load(language);
 }
 
@@ -219,24 +222,24 @@ bool Translator::dumpTemplate(const QList<QWidget*>& windows, IniFile& out) {
             if (auto* label = qobject_cast<QLabel*>(o))
                 out.writeString(kSection, base + QStringLiteral(".Caption"), label->text());
             if (auto* r = qobject_cast<QRadioButton*>(o))
-                out.writeString(kSection, base + QStringLiteral(".caption"), r->text());
+                out.writeString(kSection, base + QStringLiteral(".caption"), withoutMnemonic(r->text()));
             else if (QString text; captionOf(o, &text))
-                out.writeString(kSection, base + QStringLiteral(".Caption"), text);
+                out.writeString(kSection, base + QStringLiteral(".Caption"), withoutMnemonic(text));
             if (auto* b = qobject_cast<QAbstractButton*>(o);
                 b && !qobject_cast<QCheckBox*>(o) && !qobject_cast<QRadioButton*>(o) && !isToolBarButton(o)) {
-                out.writeString(kSection, base + QStringLiteral(".Caption"), b->text());
+                out.writeString(kSection, base + QStringLiteral(".Caption"), withoutMnemonic(b->text()));
                 out.writeString(kSection, base + QStringLiteral(".Hint"), b->toolTip());
             }
             if (auto* menu = qobject_cast<QMenu*>(o))
-                out.writeString(kSection, base + QStringLiteral(".Caption"), menu->title());
+                out.writeString(kSection, base + QStringLiteral(".Caption"), withoutMnemonic(menu->title()));
             if (auto* action = qobject_cast<QAction*>(o))
-                out.writeString(kSection, base + QStringLiteral(".Caption"), action->text());
+                out.writeString(kSection, base + QStringLiteral(".Caption"), withoutMnemonic(action->text()));
             if (isToolBarButton(o))
                 out.writeString(kSection, base + QStringLiteral(".hint"), static_cast<QToolButton*>(o)->toolTip());
             if (isListLike(o)) {
                 const QStringList items = entries(o);
                 for (int i = 0; i < items.size(); ++i)
-                    out.writeString(kSection, base + QStringLiteral("Items.%1").arg(i), items[i]);
+                    out.writeString(kSection, base + QStringLiteral("Items.%1").arg(i), withoutMnemonic(items[i]));
                 out.writeString(kSection, base + QStringLiteral(".Caption"), listText(o));
             }
         }

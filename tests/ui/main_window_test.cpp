@@ -9,6 +9,7 @@
 #include "ui/ask_open.h"
 #include "ui/language_form.h"
 #include "ui/main_window.h"
+#include "ui/mnemonics.h"
 #include "ui/skin_form.h"
 #include "ui/bright_forms.h"
 #include "ui/history_form.h"
@@ -118,8 +119,17 @@ TEST(MainWindow, LanguageAtStartTranslatesAndSplitsYesNo) {
                "sknForm.Caption=\" - Apparence\"\n"
                "[Message]\nYES_NO=OUI NON\nStartPreview=Aperçu\n");
     Shell s(home);
-    EXPECT_EQ(s.ui()->btn11->text(), "NOUVEAU");
+    EXPECT_EQ(withoutMnemonic(s.ui()->btn11->text()), "NOUVEAU");
     EXPECT_EQ(s.ui()->OK->toolTip(), "Valider");
+    // Every menu of the bar and every entry of a menu has its Alt+letter.
+    for (QAction* top : s.ui()->MainMenu1->actions()) {
+        if (!top->menu() || !top->isVisible())
+            continue;
+        EXPECT_TRUE(top->menu()->title().contains(u'&')) << top->menu()->title().toStdString();
+        for (QAction* entry : top->menu()->actions())
+            if (!entry->isSeparator())
+                EXPECT_TRUE(entry->text().contains(u'&')) << entry->text().toStdString();
+    }
     EXPECT_EQ(s.ui()->rg1->items(), (QStringList{"OUI", "NON"}));
     EXPECT_EQ(s.ui()->rg2->items(), (QStringList{"OUI", "NON"}));
     EXPECT_EQ(s.ui()->cxrdgrp1->items(), (QStringList{"OUI", "NON"}));
@@ -207,7 +217,7 @@ TEST(MainWindow, LanguageChooserListsFilesAndAppliesTheChoice) {
     EXPECT_EQ(box->currentText(), "FRANCAIS");
     EXPECT_TRUE(chooser->form()->Button1->isEnabled());
     chooser->choose();
-    EXPECT_EQ(s.ui()->btn11->text(), "NOUVEAU");
+    EXPECT_EQ(withoutMnemonic(s.ui()->btn11->text()), "NOUVEAU");
     EXPECT_EQ(s.ui()->cxrdgrp1->items(), (QStringList{"OUI", "NON"}));
     EXPECT_EQ(s.ui()->OK->font().pointSize(), 8);
     EXPECT_EQ(IniFile(home.file("davavazo.ini")).readString(u"Language", u"Language", {}), "FRANCAIS");

@@ -2,6 +2,7 @@
 #include "settings/ini_file.h"
 #include "shell_fixture.h"
 #include "support/temp_home.h"
+#include "ui/mnemonics.h"
 #include "ui/translator.h"
 #include "ui/widgets/lc_panel.h"
 #include "ui/widgets/radio_group.h"
@@ -95,10 +96,12 @@ TEST(Translator, AppliesEveryKindOfKeyAndKeepsTextsWithoutKeys) {
     EXPECT_EQ(t.window.windowTitle(), "LEDCROSS - Essai");
     EXPECT_EQ(t.label->text(), "Etiquette");
     EXPECT_EQ(t.label->palette().color(QPalette::WindowText), QColor(Qt::black));
-    EXPECT_EQ(t.button->text(), "Aller");
+    // Buttons and check boxes get an Alt+letter.
+    EXPECT_EQ(t.button->text(), "&Aller");
     EXPECT_EQ(t.button->toolTip(), "Astuce");
     EXPECT_EQ(t.panel->caption(), "Panneau");
-    EXPECT_EQ(t.check->text(), "check");
+    EXPECT_EQ(withoutMnemonic(t.check->text()), "check");
+    EXPECT_TRUE(t.check->text().contains(u'&'));
     EXPECT_EQ(t.radio->text(), "Radio");
     EXPECT_EQ(t.group->items(), (QStringList{"a", "B"}));
     EXPECT_EQ(t.group->title(), "Groupe");
@@ -182,4 +185,34 @@ TEST(Translations, TheTemplateHoldsTheEditorsDialogs) {
                             "nameForm.Caption", "frmAskOpen.Button1.Caption", "frmAskOpen.Button2.Caption",
                             "FDTsel.Button2.Caption", "tpform.DateWindow1.Caption"})
         EXPECT_TRUE(dump.hasKey(u"Translations", QString::fromLatin1(key))) << key;
+}
+
+TEST(Mnemonics, EachTextOfAGroupGetsItsOwnLetterWordInitialsFirst) {
+    const struct {
+        QStringList texts;
+        QStringList marked;
+    } cases[] = {
+        {{"Open", "Save", "Exit"}, {"&Open", "&Save", "&Exit"}},
+        // A taken initial: the next word's initial, then any free letter.
+        {{"Set time", "Save", "Send"}, {"&Set time", "S&ave", "S&end"}},
+        {{"Port Com", "Print", "Cut"}, {"&Port Com", "P&rint", "&Cut"}},
+        // A mark already there is kept and its letter is taken.
+        {{"Sa&ve", "Valider"}, {"Sa&ve", "V&alider"}},
+        // Nothing to mark: signs only, or every letter taken.
+        {{"+", "...", "ab", "ba", "a"}, {"+", "...", "&ab", "&ba", "a"}},
+        {{"Q && A", "Aperçu"}, {"Q && A", "&Aperçu"}},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        QList<QPushButton*> buttons;
+        for (const QString& text : c.texts)
+            buttons << new QPushButton(text, &window);
+        assignMnemonics(&window);
+        QStringList got;
+        for (QPushButton* b : buttons)
+            got << b->text();
+        EXPECT_EQ(got, c.marked) << c.texts.join('|').toStdString();
+        for (int i = 0; i < got.size(); ++i)
+            EXPECT_EQ(withoutMnemonic(got[i]), withoutMnemonic(c.texts[i]));
+    }
 }
