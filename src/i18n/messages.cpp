@@ -45,7 +45,7 @@ const QStringList& Messages::newMessageKeys() {
         QStringLiteral("RestoreFailed"), QStringLiteral("HistoryFailed"), QStringLiteral("SettingsWriteFailed"),
         QStringLiteral("HistoryUnreadable"), QStringLiteral("UpgradeSystemPackage"), QStringLiteral("ProgramSaved"),
         QStringLiteral("AskSaveOnQuit"), QStringLiteral("FaqUnavailable"), QStringLiteral("AskKeptWork"),
-        QStringLiteral("KeepWorkFailed"),
+        QStringLiteral("KeepWorkFailed"), QStringLiteral("BadSerial"), QStringLiteral("CrossNotAdded"),
         // The steps of a send and how they ended, per cross.
         QStringLiteral("StepMaster"), QStringLiteral("StepClock"), QStringLiteral("StepBrightness"),
         QStringLiteral("StepHours"), QStringLiteral("StepSpecialDays"), QStringLiteral("StepSwitchOff"),

@@ -1,6 +1,7 @@
 #include "ui/device_windows.h"
 
 #include "device/device_list.h"
+#include "i18n/messages.h"
 #include "settings/settings_keys.h"
 #include "ui/dialog_keys.h"
 #include "ui/main_window.h"
@@ -80,8 +81,14 @@ TfrmAddCross::~TfrmAddCross() = default;
 bool TfrmAddCross::add() {
     const QString serial = ui_->edtSerial->text().trimmed().toUpper();
     QString error;
-    if (!DeviceList(home_.root()).add(serial, home_.settingsPath(), &error)) {
-        ui_->lblError->setText(error);
+    const bool wellFormed = DeviceList::checkSerial(serial, nullptr);
+    if (!wellFormed || !DeviceList(home_.root()).add(serial, home_.settingsPath(), &error)) {
+        // Said in the operator's language; the file's own words follow a failed write.
+        ui_->lblError->setText(
+            wellFormed ? newMsgOr(u"CrossNotAdded", "The cross could not be added: %1").arg(error)
+                       : newMsgOr(u"BadSerial", "“%1” is not a cross serial number: three letters or digits, two "
+                                                "digits, a hyphen and four digits, e.g. LD010-0006.")
+                             .arg(serial));
         QPalette pal = ui_->lblError->palette();
         pal.setColor(QPalette::WindowText, Qt::red);
         ui_->lblError->setPalette(pal);

@@ -1,9 +1,11 @@
 #include "ui/language_form.h"
 
 #include "i18n/languages.h"
+#include "i18n/messages.h"
 #include "settings/settings_keys.h"
 #include "ui/dialog_keys.h"
 #include "ui/main_window.h"
+#include "ui/send_session.h"
 #include "ui/window_registry.h"
 #include "ui_language_form.h"
 
@@ -65,8 +67,14 @@ void TlanguageForm::choose() {
     const QString language = ui_->languagecombobox->currentText();
     if (language.isEmpty())
         return;
+    // Stored first: the animation names and the previews read the language
+    // from the settings.
+    if (!main_->home().settings().write(keys::Language, language)) {
+        main_->sendSession().inform(
+            newMsgOr(u"SettingsWriteFailed", "The settings could not be saved in %1.").arg(main_->home().settingsPath()));
+        return;
+    }
     main_->applyLanguageEverywhere(language);
-    main_->home().settings().write(keys::Language, language);
     close();
 }
 

@@ -301,6 +301,11 @@ void Ttpform::installQtTranslations(const QString& language) {
     }
     if (code.isEmpty())
         return;
+    // Dates, month and day names (the calendars) in the language too.
+    const QLocale locale(code);
+    QLocale::setDefault(locale);
+    for (QWidget* w : WindowRegistry::windows())
+        w->setLocale(locale);
     auto* translator = new QTranslator(this);
     if (translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(translator);

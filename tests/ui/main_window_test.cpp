@@ -6,6 +6,8 @@
 #include "support/temp_home.h"
 #include "shell_fixture.h"
 #include "ui/app_shell.h"
+#include "ui/date_window_form.h"
+#include "ui/device_windows.h"
 #include "ui/ask_open.h"
 #include "ui/language_form.h"
 #include "ui/main_window.h"
@@ -20,6 +22,11 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QLabel>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QMessageBox>
@@ -524,5 +531,56 @@ TEST(MainWindow, WorkKeptThroughAKillIsOfferedBack) {
         main->close();
         EXPECT_EQ(quitAsked.size(), bringBack ? 1 : 0);
         EXPECT_FALSE(QFile::exists(kept));
+    }
+}
+
+// A language chosen in the window reaches everything at once: the animation
+// names, the calendars' month and day names, and the add-cross message.
+TEST(MainWindow, AChosenLanguageReachesNamesCalendarsAndMessages) {
+    TempHome home(true);
+    home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
+    Shell s(home);
+    const struct {
+        const char* language;
+        QLocale::Language locale;
+    } cases[] = {{"ENGLISH", QLocale::English},
+                 {"NEDERLANDS", QLocale::Dutch},
+                 {"ITALIANO", QLocale::Italian},
+                 {"FRANCAIS", QLocale::French}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        TlanguageForm* chooser = s.shell.languageForm();
+        chooser->show();
+        QComboBox* box = chooser->form()->languagecombobox;
+        box->setCurrentIndex(box->findText(c.language));
+        chooser->form()->Button1->click();
+        ASSERT_FALSE(chooser->isVisible());
+
+        const IniFile file(home.file(QStringLiteral("language/%1.ini").arg(c.language)));
+        const AnimationCatalogue& catalogue = s.main()->catalogue();
+        ASSERT_GT(catalogue.size(), 0);
+        const int k = QString(c.language) == "FRANCAIS" ? 0 : catalogue.numbers()[0] - 1;
+        const QString expected = file.readString(u"Translations", QStringLiteral("filetypeForm.ComboBox2Items.%1").arg(k), {});
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(catalogue.names().value(0), expected);
+
+        for (QDateTimeEdit* edit : s.shell.dateWindowDialog()->findChildren<QDateTimeEdit*>())
+            EXPECT_EQ(edit->locale().language(), c.locale) << edit->objectName().toStdString();
+
+        TfrmAddCross* add = s.shell.addCrossDialog();
+        add->show();
+        QLineEdit* serial = add->findChild<QLineEdit*>("edtSerial");
+        QLabel* error = add->findChild<QLabel*>("lblError");
+        QPushButton* ok = add->findChild<QPushButton*>("Button1");
+        serial->setText("ld01-6");
+        ok->click();
+        const QString said = file.readString(u"NewMessage", u"BadSerial", {});
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_EQ(error->text(), said.arg("LD01-6"));
+        test::shot(add, QStringLiteral("add-cross-%1").arg(c.language));
+        // The message stays above the button.
+        EXPECT_LE(error->geometry().bottom(), ok->geometry().top());
+        EXPECT_LE(error->sizeHint().height(), error->height() + 2) << error->sizeHint().height();
+        add->hide();
     }
 }
