@@ -46,6 +46,7 @@ const QStringList& Messages::newMessageKeys() {
         QStringLiteral("HistoryUnreadable"), QStringLiteral("UpgradeSystemPackage"), QStringLiteral("ProgramSaved"),
         QStringLiteral("AskSaveOnQuit"), QStringLiteral("FaqUnavailable"), QStringLiteral("AskKeptWork"),
         QStringLiteral("KeepWorkFailed"), QStringLiteral("BadSerial"), QStringLiteral("CrossNotAdded"),
+        QStringLiteral("AnimationsLeftOut"),
         // The steps of a send and how they ended, per cross.
         QStringLiteral("StepMaster"), QStringLiteral("StepClock"), QStringLiteral("StepBrightness"),
         QStringLiteral("StepHours"), QStringLiteral("StepSpecialDays"), QStringLiteral("StepSwitchOff"),

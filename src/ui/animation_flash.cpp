@@ -1,5 +1,6 @@
 #include "ui/animation_flash.h"
 
+#include "i18n/messages.h"
 #include "ui/dialog_keys.h"
 #include "ui/main_window.h"
 #include "ui/preview_host.h"
@@ -184,9 +185,19 @@ void TfrmAnimationFlash::ok() {
     EditorState& editor = main_->editor();
     ProgramTable& table = editor.table(list_);
     discardPending(editor);
-    choice_.apply(table, &editor.windows(list_), list_, editor.crossFamily);
+    const int appended = choice_.apply(table, &editor.windows(list_), list_, editor.crossFamily);
+    // Checked entries past the free slots are said, not silently dropped.
+    QStringList leftOut;
+    for (int p = 1, taken = 0; p <= choice_.size(); ++p)
+        if (choice_.isChecked(p) && ++taken > appended)
+            leftOut << ui_->lv1->item(p - 1)->text();
     editor.kind = list_;
     accept();
+    if (!leftOut.isEmpty())
+        showMessage_(newMsgOr(u"AnimationsLeftOut", "The program is full: %1 of the chosen animations could not be "
+                                                    "added: %2.")
+                         .arg(leftOut.size())
+                         .arg(leftOut.join(QStringLiteral(", "))));
     main_->setEnableof(list_ == ProgramKind::Normal);
     if (table.count > 0)
         main_->selectListItem(list_, table.count - 1);

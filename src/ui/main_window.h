@@ -126,6 +126,9 @@ public:
     // A kind button (btn1..btn6); run by the program, the animation button
     // shows the animation list and takes its first entry.
     void kindButton(TLedProgram tab);
+    // Shows the animation list after the guide or "delete all" without
+    // adding an animation nobody chose.
+    void showAnimationTab();
     // An animation chosen in the editor's animation list (position from 1).
     void chooseAnimation(int position);
     // "OK": the pending item joins its program.

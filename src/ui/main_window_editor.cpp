@@ -369,7 +369,7 @@ void Ttpform::btn13Click() {
     kindButtonsEnabled_ = true;
     ui_->lbl4->setEnabled(true);
     openThroughDialog(kind, home_.filePath(programFolder(kind, editor_.crossFamily)), OpenOperation::OpenNewDATA);
-    kindButton(mbAnimination);
+    showAnimationTab();
 }
 
 bool Ttpform::openThroughDialog(ProgramKind kind, const QString& startFolder, OpenOperation operation) {
@@ -470,6 +470,17 @@ void Ttpform::showRefusal(NewItemResult result) {
         inform_(newMsg(u"ProgramFull").arg(programCapacity(currentList())));
     else if (result == NewItemResult::AnimationLimit)
         inform_(ui_->lbl9->text());
+}
+
+void Ttpform::showAnimationTab() {
+    // The animations are offered; nothing is added until one is chosen.
+    if (editor_.kind == ProgramKind::None || previewPlayer().autoplay())
+        return;
+    ChgBtnColr(mbAnimination);
+    fillAnimationList();
+    discardPending(editor_);
+    refreshLists();
+    showEditor();
 }
 
 void Ttpform::kindButton(TLedProgram tab) {
@@ -615,7 +626,7 @@ void Ttpform::deleteAllItems(ProgramKind list) {
     clearProgram(editor_, list);
     editor_.currentItem = 0;
     refreshLists();
-    kindButton(mbAnimination);
+    showAnimationTab();
 }
 
 void Ttpform::setListEntryChecked(ProgramKind list, int i, bool on) {

@@ -303,3 +303,20 @@ TEST(EditorWindow, WithoutACrossTheTitlePageSaysWhatToDo) {
     QTest::mouseClick(s.ui()->btn11, Qt::LeftButton);
     EXPECT_TRUE(s.ui()->btn5->isEnabled());
 }
+
+// "Delete all" empties the list and shows the animations, but adds none.
+TEST(EditorWindow, DeleteAllLeavesNoItemNobodyChose) {
+    Editor e;
+    Ui::Ttpform* ui = e.ui();
+    QTest::mouseClick(ui->btn11, Qt::LeftButton);
+    e.add(ui->btn2);
+    e.add(ui->btn3);
+    ASSERT_EQ(ui->listview2->count(), 2);
+    e.s.main()->setQuestionAsker([](const QString& q) { return q == msg(u"DeleteALL"); });
+    QTest::mouseClick(ui->BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(e.main()->editor().normal.count, 0);
+    EXPECT_FALSE(e.main()->editor().pending);
+    EXPECT_EQ(ui->ListView1->count(), 0);
+    EXPECT_FALSE(ui->OK->isEnabled());
+    EXPECT_GT(ui->lst1->count(), 0);  // the animations are offered
+}

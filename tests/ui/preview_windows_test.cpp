@@ -71,10 +71,15 @@ TEST(AnimationChooser, OpensFromTheKindButtonKeepsItsLimitAndFillsTheFreeSlots) 
     QTest::mouseClick(s.ui()->btn1, Qt::LeftButton);
     EXPECT_TRUE(opened);
     EXPECT_EQ(clicked.count(), 0);  // the press never reached the button
-    ASSERT_EQ(messages.size(), 1);
+    ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], s.ui()->lbl9->text());
+    // 40 other items leave room for four animations: the eleven others are said.
+    const QStringList names = s.main()->catalogue().names();
+    EXPECT_EQ(messages[1], newMsgOr(u"AnimationsLeftOut", "The program is full: %1 of the chosen animations could "
+                                                          "not be added: %2.")
+                               .arg(11)
+                               .arg(names.mid(4, 11).join(", ")));
 
-    // 40 other items leave room for four animations.
     const ProgramTable& t = s.main()->editor().table(ProgramKind::Normal);
     EXPECT_EQ(t.count, 44);
     EXPECT_EQ(t.items[40].nameint, 1);
