@@ -95,6 +95,9 @@ Session::Session(const Context& ctx) : home_(ctx.home) {
     if (choice.isVirtual) {
         virtual_ = true;
         dumpFolder_ = ctx.home.filePath(u"virtual-cross");
+        // The crosses hold what earlier runs sent them.
+        if (QString error; !loadVirtualCross(*processVirtualCross(), dumpFolder_, &error))
+            err() << "ledcrossctl: the virtual crosses start empty: " << error << '\n';
         // The virtual cross plays the crosses of the device list.
         QList<QByteArray> serials;
         for (const QString& s : DeviceList(ctx.home.root()).serials())

@@ -68,7 +68,8 @@ const QStringList& Messages::newMessageKeys() {
         QStringLiteral("VirtualPlay"), QStringLiteral("VirtualStop"), QStringLiteral("VirtualNothing"),
         QStringLiteral("VirtualSwitchOff"), QStringLiteral("VirtualNoSwitchOff"), QStringLiteral("VirtualText"),
         QStringLiteral("VirtualDate"), QStringLiteral("VirtualTime"), QStringLiteral("VirtualTemperature"),
-        QStringLiteral("VirtualAnimation"), QStringLiteral("VirtualNotPlayed"), QStringLiteral("VirtualOnDuty"),
+        QStringLiteral("VirtualAnimation"), QStringLiteral("VirtualBrightnessBoth"),
+        QStringLiteral("VirtualNotPlayed"), QStringLiteral("VirtualOnDuty"),
     };
     return keys;
 }

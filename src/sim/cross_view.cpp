@@ -70,13 +70,24 @@ QDateTime decodeClock(const QByteArray& c) {
     return date.isValid() && time.isValid() && year >= 0 ? QDateTime(date, time) : QDateTime();
 }
 
+QDateTime clockAt(const CrossView& view, const QDateTime& now) {
+    if (!view.clock.isValid())
+        return {};
+    if (!view.clockSetAt.isValid() || now < view.clockSetAt)
+        return view.clock;
+    return view.clock.addMSecs(view.clockSetAt.msecsTo(now));
+}
+
 CrossView viewOfCross(const VirtualCross& cross, const QByteArray& serial) {
     const CrossState s = cross.state(serial);
     CrossView v;
     v.serial = QString::fromLatin1(serial);
     v.clock = decodeClock(s.clock);
-    if (s.brightness.size() >= 2 && s.brightness[1] >= '0' && s.brightness[1] <= '3')
-        v.brightness = s.brightness[1] - '0';
+    if (s.clockSetAtMs > 0)
+        v.clockSetAt = QDateTime::fromMSecsSinceEpoch(s.clockSetAtMs);
+    auto level = [](const QByteArray& b) { return b.size() >= 2 && b[1] >= '0' && b[1] <= '3' ? b[1] - '0' : -1; };
+    v.brightnessNormal = level(s.brightnessNormal);
+    v.brightnessOnDuty = level(s.brightnessOnDuty);
     // The week: per day two periods of HHMM HHMM.
     if (s.weeklyHours.size() == 112) {
         v.hasWeek = true;
@@ -100,7 +111,8 @@ CrossView viewOfCross(const VirtualCross& cross, const QByteArray& serial) {
                                  hhmm(e, 8));
             };
             const QDateTime from = at(2 * row), to = at(2 * row + 1);
-            if (from.isValid() && to.isValid())
+            // An unused row ends where it starts.
+            if (from.isValid() && to.isValid() && to > from)
                 v.special.push_back({from, to});
         }
     const std::map<QString, QImage> pictures = cross.pictures();

@@ -32,7 +32,10 @@ struct CrossView {
 
     QString serial;
     QDateTime clock;                      // invalid until set
-    int brightness = -1;                  // 0 automatic, 1 low, 2 normal, 3 strong; -1 not received
+    QDateTime clockSetAt;                 // when it was set: the clock runs on from there
+    // 0 automatic, 1 low, 2 normal, 3 strong; -1 not received.
+    int brightnessNormal = -1;
+    int brightnessOnDuty = -1;
     bool hasWeek = false;
     std::array<std::vector<Period>, 7> week;  // Monday first
     std::optional<std::pair<QTime, QTime>> switchOff;  // off at, back on at
@@ -47,5 +50,7 @@ struct CrossView {
 CrossView viewOfCross(const VirtualCross& cross, const QByteArray& serial);
 // The clock a cross was set to, from its 13 clock bytes; invalid when malformed.
 QDateTime decodeClock(const QByteArray& clock);
+// What the cross's clock reads at `now`: it runs on from the time it was set to.
+QDateTime clockAt(const CrossView& view, const QDateTime& now);
 
 }  // namespace lc

@@ -6,7 +6,10 @@
 #include "sim/wire_check.h"
 
 #include <QBuffer>
+#include <QDataStream>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
@@ -265,6 +268,7 @@ bool VirtualCross::parseCommandBody(std::vector<Reply>& out) {
         break;
     case frames::Clock:
         c.clock = params;
+        c.clockSetAtMs = QDateTime::currentMSecsSinceEpoch();
         reply(kAck);
         break;
     case WeeklyHours:
@@ -279,6 +283,7 @@ bool VirtualCross::parseCommandBody(std::vector<Reply>& out) {
     case BrightnessNormal:
     case BrightnessOnDuty:
         c.brightness = QByteArray(1, char(code)) + params.left(1);
+        (code == BrightnessNormal ? c.brightnessNormal : c.brightnessOnDuty) = c.brightness;
         reply(kAck);
         break;
     case Outline:
@@ -586,7 +591,11 @@ QJsonObject VirtualCross::toJson() const {
         QJsonObject o;
         o["serial"] = QString::fromLatin1(serial);
         o["clock"] = hex(c.clock);
+        if (c.clockSetAtMs > 0)
+            o["clockSetAt"] = QDateTime::fromMSecsSinceEpoch(c.clockSetAtMs, Qt::UTC).toString(Qt::ISODateWithMs);
         o["brightness"] = hex(c.brightness);
+        o["brightnessNormal"] = hex(c.brightnessNormal);
+        o["brightnessOnDuty"] = hex(c.brightnessOnDuty);
         o["weeklyHours"] = QString::fromLatin1(c.weeklyHours);
         o["specialDays"] = QString::fromLatin1(c.specialDays);
         o["switchOff"] = QString::fromLatin1(c.switchOff);
@@ -630,6 +639,132 @@ QJsonObject VirtualCross::toJson() const {
                        {"checksumErrors", checksumErrors_}};
 }
 
+namespace {
+
+constexpr quint32 kCrossesMagic = 0x4C435653;  // "LCVS"
+constexpr quint32 kCrossesFormat = 1;
+// A sane bound on every count read back.
+constexpr quint32 kMaxCount = 100000;
+
+QDataStream& operator<<(QDataStream& s, const ReceivedRecord& r) {
+    return s << qint32(r.number) << r.tanswer << qint32(r.ctimeflag) << qint32(r.timeFlag) << qint32(r.inEffect)
+             << qint32(r.outEffect) << qint32(r.speed) << qint32(r.stoptime) << qint32(r.showlab) << qint32(r.kind)
+             << qint32(r.header) << r.data;
+}
+
+QDataStream& operator>>(QDataStream& s, ReceivedRecord& r) {
+    qint32 v[10];
+    s >> v[0] >> r.tanswer >> v[1] >> v[2] >> v[3] >> v[4] >> v[5] >> v[6] >> v[7] >> v[8] >> v[9] >> r.data;
+    r.number = v[0];
+    r.ctimeflag = v[1];
+    r.timeFlag = v[2];
+    r.inEffect = v[3];
+    r.outEffect = v[4];
+    r.speed = v[5];
+    r.stoptime = v[6];
+    r.showlab = v[7];
+    r.kind = v[8];
+    r.header = v[9];
+    return s;
+}
+
+}  // namespace
+
+QByteArray VirtualCross::saveCrosses() const {
+    QMutexLocker lock(&mutex_);
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_4);
+    s << kCrossesMagic << kCrossesFormat << quint32(crosses_.size());
+    for (const auto& [serial, c] : crosses_) {
+        s << serial << c.clock << c.clockSetAtMs << c.brightness << c.brightnessNormal << c.brightnessOnDuty
+          << c.weeklyHours << c.specialDays << c.switchOff << c.switchOn << c.master << qint32(c.outline)
+          << qint32(c.temperatureOffset) << c.temperatureOffsetSet << qint32(c.hardStyle)
+          << qint32(c.allCrossesCommands) << quint32(c.items.size());
+        for (const auto& [number, records] : c.items) {
+            s << qint32(number) << quint32(records.size());
+            for (const ReceivedRecord& r : records)
+                s << r;
+        }
+        s << c.firmware << c.firmwareComplete << quint32(c.animations.size());
+        for (const auto& [number, bytes] : c.animations)
+            s << qint32(number) << bytes;
+        for (const uint8_t b : c.version)
+            s << quint8(b);
+    }
+    return out;
+}
+
+bool VirtualCross::restoreCrosses(const QByteArray& bytes) {
+    QDataStream s(bytes);
+    s.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0, format = 0, count = 0;
+    s >> magic >> format >> count;
+    if (magic != kCrossesMagic || format != kCrossesFormat || count > kMaxCount)
+        return false;
+    std::map<QByteArray, CrossState> crosses;
+    for (quint32 i = 0; i < count && s.status() == QDataStream::Ok; ++i) {
+        CrossState c;
+        qint32 outline = 0, offset = 0, hardStyle = 0, all = 0;
+        quint32 items = 0;
+        s >> c.serial >> c.clock >> c.clockSetAtMs >> c.brightness >> c.brightnessNormal >> c.brightnessOnDuty >>
+            c.weeklyHours >> c.specialDays >> c.switchOff >> c.switchOn >> c.master >> outline >> offset >>
+            c.temperatureOffsetSet >> hardStyle >> all >> items;
+        c.outline = outline;
+        c.temperatureOffset = offset;
+        c.hardStyle = hardStyle;
+        c.allCrossesCommands = all;
+        if (items > kMaxCount)
+            return false;
+        for (quint32 k = 0; k < items && s.status() == QDataStream::Ok; ++k) {
+            qint32 number = 0;
+            quint32 records = 0;
+            s >> number >> records;
+            if (records > kMaxCount)
+                return false;
+            std::vector<ReceivedRecord>& list = c.items[number];
+            for (quint32 r = 0; r < records && s.status() == QDataStream::Ok; ++r)
+                s >> list.emplace_back();
+        }
+        quint32 animations = 0;
+        s >> c.firmware >> c.firmwareComplete >> animations;
+        if (animations > kMaxCount)
+            return false;
+        for (quint32 k = 0; k < animations && s.status() == QDataStream::Ok; ++k) {
+            qint32 number = 0;
+            s >> number >> c.animations[number];
+        }
+        for (uint8_t& b : c.version) {
+            quint8 v = 0;
+            s >> v;
+            b = v;
+        }
+        crosses[c.serial] = std::move(c);
+    }
+    if (s.status() != QDataStream::Ok || !s.atEnd())
+        return false;
+    QMutexLocker lock(&mutex_);
+    crosses_ = std::move(crosses);
+    return true;
+}
+
+bool loadVirtualCross(VirtualCross& cross, const QString& folder, QString* error) {
+    QFile file(QDir(folder).filePath(QStringLiteral("crosses.dat")));
+    if (!file.exists())
+        return true;
+    if (file.size() > kMaxStoredFile * 8 || !file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be read").arg(file.fileName());
+        return false;
+    }
+    if (!cross.restoreCrosses(file.readAll())) {
+        if (error)
+            *error = QStringLiteral("%1 does not hold what virtual crosses received").arg(file.fileName());
+        return false;
+    }
+    return true;
+}
+
 bool dumpVirtualCross(const VirtualCross& cross, const QString& folder, qint64 wireTimeMs) {
     if (!QDir().mkpath(folder))
         return false;
@@ -639,7 +774,8 @@ bool dumpVirtualCross(const VirtualCross& cross, const QString& folder, qint64 w
     // Other processes read these files while the cross keeps receiving:
     // each one is replaced whole, never seen half written.
     bool ok = writeFileReplacing(QDir(folder).filePath(QStringLiteral("state.json")), QJsonDocument(state).toJson(),
-                                 nullptr);
+                                 nullptr) &&
+              writeFileReplacing(QDir(folder).filePath(QStringLiteral("crosses.dat")), cross.saveCrosses(), nullptr);
     for (const auto& [name, image] : cross.pictures()) {
         QByteArray png;
         QBuffer buffer(&png);

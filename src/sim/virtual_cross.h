@@ -12,8 +12,14 @@
 namespace lc {
 
 class VirtualCross;
-// Writes state.json and each received picture as PNG into a folder.
+// Writes state.json, each received picture as PNG and everything the crosses
+// hold (crosses.dat, read back by loadVirtualCross) into a folder.
 bool dumpVirtualCross(const VirtualCross& cross, const QString& folder, qint64 wireTimeMs = -1);
+// What the crosses held when the folder was last written, as a cross keeps
+// its program, clock and settings between two runs. True when there was
+// nothing to read; false, with *error, when the file cannot be used (the
+// crosses then stay as they are).
+bool loadVirtualCross(VirtualCross& cross, const QString& folder, QString* error = nullptr);
 
 // A misbehaviour the virtual cross can be told to show.
 struct Fault {
@@ -54,7 +60,10 @@ struct ReceivedRecord {
 struct CrossState {
     QByteArray serial;
     QByteArray clock;  // the 13 clock bytes
-    QByteArray brightness;
+    qint64 clockSetAtMs = 0;  // when it was set (ms since the epoch): the clock runs on from there
+    QByteArray brightness;        // the last brightness command: code and level
+    QByteArray brightnessNormal;  // the normal program's and the on-duty program's
+    QByteArray brightnessOnDuty;
     QByteArray weeklyHours;
     QByteArray specialDays;
     QByteArray switchOff;
@@ -106,6 +115,10 @@ public:
     std::map<QString, QImage> pictures() const;
     // Changes since the last call (for dumping only when something changed).
     bool takeChanged();
+    // Everything the crosses hold, and back (false, nothing changed, when
+    // the bytes are not such a record).
+    QByteArray saveCrosses() const;
+    bool restoreCrosses(const QByteArray& bytes);
 
     // Decodes the packed frames of an item into an image (lit = green).
     static QImage decodePicture(const std::vector<ReceivedRecord>& records, int frameBytes, int rows);

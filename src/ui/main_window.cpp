@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QTextStream>
 #include <QTranslator>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -77,6 +78,17 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
 
     setupPreview();
     jobs_ = new DeviceJobRunner(this);
+    // The virtual crosses keep what they received between two runs, as
+    // crosses do; it is written after every operation that reached them
+    // (a send, a version check, an upgrade), for the operator to look at.
+    const QString virtualFolder = home_.filePath(u"virtual-cross");
+    if (QString error; !loadVirtualCross(*processVirtualCross(), virtualFolder, &error))
+        QTextStream(stderr) << "ledcross: the virtual crosses start empty: " << error << '\n';
+    connect(jobs_, &DeviceJobRunner::finished, this, [virtualFolder] {
+        if (processVirtualCross()->takeChanged() && !dumpVirtualCross(*processVirtualCross(), virtualFolder))
+            QTextStream(stderr) << "ledcross: what the virtual crosses received could not be written in "
+                                << virtualFolder << '\n';
+    });
     connect(jobs_, &DeviceJobRunner::portError, this, [this](const QString& reason) {
         // The operation that wanted the port goes no further.
         if (windows_.communication) {

@@ -3,7 +3,7 @@
 #include "device/device_list.h"
 #include "i18n/messages.h"
 #include "send/send_plan.h"
-#include "sim/link_factory.h"
+
 #include "ui/bright_forms.h"
 #include "ui/formerror.h"
 #include "ui/new_time.h"
@@ -180,11 +180,6 @@ bool SendSession::runJob(const QString& status, bool okEnabled, DeviceJobRunner:
         comm->form()->Button1->setEnabled(okEnabled);
     }
     const ports::Choice choice = choosePort_ ? choosePort_() : ports::fromSettings(home_.settings(), true, {});
-    if (choice.isVirtual)
-        // What the in-process virtual cross received, for the operator to look at.
-        connect(&jobs_, &DeviceJobRunner::finished, this,
-                [this] { dumpVirtualCross(*processVirtualCross(), home_.filePath(u"virtual-cross")); },
-                Qt::SingleShotConnection);
     return jobs_.start(choice, std::move(job));
 }
 

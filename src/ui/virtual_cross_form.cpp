@@ -13,7 +13,6 @@
 #include "ui_virtual_cross_form.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
 #include <QTabBar>
@@ -30,13 +29,6 @@ QString captionOf(const QWidget* window, const char* control, const char* design
         if (auto* label = window->findChild<QLabel*>(QLatin1String(control)))
             return label->text();
     return QString::fromUtf8(designed);
-}
-
-qint64 monotonicMs() {
-    static QElapsedTimer t;
-    if (!t.isValid())
-        t.start();
-    return t.elapsed();
 }
 
 }  // namespace
@@ -108,13 +100,17 @@ void TfrmVirtualCross::showCross(int index) {
         return;
     }
     view_ = viewOfCross(*processVirtualCross(), tabs_->tabText(index).toLatin1());
-    clockShownAt_ = monotonicMs();
     const QString nothing = newMsgOr(u"VirtualNothing", "nothing received");
     tickClock();
+    // Each program has its brightness.
     static const char* const words[][2] = {{"lbl7", "AUTO"}, {"lbl8", "LOW"}, {"lbl9", "NORMAL"}, {"lbl10", "STRONG"}};
-    ui_->lblBright->setText(view_.brightness < 0 ? nothing
-                                                 : captionOf(main_->windows().brightness, words[view_.brightness][0],
-                                                             words[view_.brightness][1]));
+    auto brightness = [&](int level) {
+        return level < 0 ? nothing : captionOf(main_->windows().brightness, words[level][0], words[level][1]);
+    };
+    ui_->lblBright->setText(view_.brightnessOnDuty < 0
+                                ? brightness(view_.brightnessNormal)
+                                : newMsgOr(u"VirtualBrightnessBoth", "%1, on duty %2")
+                                      .arg(brightness(view_.brightnessNormal), brightness(view_.brightnessOnDuty)));
     ui_->lblFirmware->setText(view_.firmware.isEmpty() ? nothing : view_.firmware);
     QStringList days;
     for (int d = 1; d <= 7; ++d)
@@ -149,7 +145,7 @@ void TfrmVirtualCross::showCross(int index) {
             else if (what == QLatin1String("temperature"))
                 what = newMsgOr(u"VirtualTemperature", "temperature");
             else
-                what = newMsgOr(u"VirtualAnimation", "animation %1").arg(what.section(u' ', 1));
+                what = animationName(what.section(u' ', 1).toInt());
             ui_->lstProgram->addItem(QStringLiteral("%1: %2%3").arg(i.number).arg(what,
                                      i.played ? QString() : QStringLiteral(" (") + newMsgOr(u"VirtualNotPlayed", "not played") + u')'));
         }
@@ -188,8 +184,17 @@ void TfrmVirtualCross::tickClock() {
         return;
     }
     // The cross's clock runs on from the time it was set to.
-    const QDateTime now = view_.clock.addMSecs(monotonicMs() - clockShownAt_);
-    ui_->lblClock->setText(QLocale().toString(now, QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    ui_->lblClock->setText(
+        QLocale().toString(clockAt(view_, QDateTime::currentDateTime()), QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+}
+
+QString TfrmVirtualCross::animationName(int number) const {
+    // By the catalogue's name in the operator's language, its number after.
+    const AnimationCatalogue& catalogue = main_->catalogue();
+    for (int i = 0; i < catalogue.size() && i < catalogue.names().size(); ++i)
+        if (catalogue.numbers()[size_t(i)] == number)
+            return QStringLiteral("%1 (%2)").arg(catalogue.names()[i]).arg(number);
+    return newMsgOr(u"VirtualAnimation", "animation %1").arg(number);
 }
 
 bool TfrmVirtualCross::playing() const { return host_->player().autoplay(); }

@@ -49,6 +49,7 @@ private:
     void showCross(int index);
     void tickClock();
     void paintCross();
+    QString animationName(int number) const;
 
     Ttpform* main_;
     DataHome home_;
@@ -57,7 +58,6 @@ private:
     QTimer* clockTimer_ = nullptr;
     CrossView view_;
     int playedFirstRow_ = 0;  // the program list's row of the first played item
-    qint64 clockShownAt_ = 0;
     CrossPreview cross_;
     QtPreviewHost* host_ = nullptr;
 };

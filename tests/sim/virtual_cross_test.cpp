@@ -1,6 +1,7 @@
 #include "device/commands.h"
 #include "device/frames.h"
 #include "device/protocol.h"
+#include "sim/cross_view.h"
 #include "sim/virtual_cross.h"
 #include "sim/virtual_transport.h"
 #include "sim/wire_check.h"
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -203,4 +205,64 @@ TEST(VirtualCross, AFrameWhoseCrcDoesNotMatchIsCountedAndNotAnswered) {
         EXPECT_EQ(replies.empty(), !right) << right;
     }
     EXPECT_EQ(r.cross->checksumErrors(), 1);
+}
+
+// A virtual cross keeps what it holds between two runs, as a cross does: the
+// record read back gives the same crosses, and each program its brightness.
+TEST(VirtualCross, KeepsWhatItHoldsAcrossARestart) {
+    Rig r;
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 45));
+    ASSERT_TRUE(commands::sendClock(r.protocol, "LD010-0006", when));
+    ASSERT_TRUE(r.protocol.SendCommand(frames::commandBody("LD010-0006", frames::BrightnessNormal, QByteArray::fromHex("33FF27"))));
+    ASSERT_TRUE(r.protocol.SendCommand(frames::commandBody("LD010-0006", frames::BrightnessOnDuty, "0")));
+    // One on-duty period; the two unused rows end where they start.
+    const QByteArray special = "209912240800209912262000" + QByteArray("200001010000").repeated(4);
+    ASSERT_TRUE(r.protocol.openPort());
+    r.protocol.writePaced(frames::kOpener);
+    r.protocol.writePaced(frames::commandBody("LD010-0006", frames::SpecialDays, frames::dataParameters(special)) +
+                          frames::kEnd);
+    EXPECT_EQ(r.protocol.waitAnswer(frames::DataSum(special)), Protocol::Answer::Match);
+    r.protocol.writePaced(itemRecord("LD010-0006", 1, 0xF2, 0, "\x01"));
+    EXPECT_EQ(r.protocol.waitAnswer(frames::DataSum("\x01")), Protocol::Answer::Match);
+    r.protocol.writePaced(frames::kEnd);
+    r.protocol.closePort();
+    const CrossState before = r.cross->state("LD010-0006");
+    ASSERT_EQ(before.specialDays, special);
+    ASSERT_EQ(before.items.size(), 1u);
+
+    const QByteArray saved = r.cross->saveCrosses();
+    VirtualCross next({"LD010-0006"});
+    ASSERT_TRUE(next.restoreCrosses(saved));
+    const CrossState after = next.state("LD010-0006");
+    EXPECT_EQ(after.clock, before.clock);
+    EXPECT_EQ(after.clockSetAtMs, before.clockSetAtMs);
+    EXPECT_EQ(after.brightnessNormal, QByteArray::fromHex("DC33"));
+    EXPECT_EQ(after.brightnessOnDuty, QByteArray::fromHex("DE30"));
+    EXPECT_EQ(after.specialDays, special);
+    ASSERT_EQ(after.items.size(), 1u);
+    EXPECT_EQ(after.items.at(1).front().kind, 0xF2);
+    EXPECT_EQ(after.version, before.version);
+
+    const CrossView view = viewOfCross(next, "LD010-0006");
+    EXPECT_EQ(view.brightnessNormal, 3);
+    EXPECT_EQ(view.brightnessOnDuty, 0);
+    ASSERT_EQ(view.special.size(), 1u);
+    EXPECT_EQ(view.special[0].from, QDateTime(QDate(2099, 12, 24), QTime(8, 0)));
+    // The clock runs on from when it was set, whenever it is read.
+    EXPECT_EQ(clockAt(view, view.clockSetAt.addSecs(90)), when.addSecs(90));
+
+    // A record cut short, or not such a record, changes nothing.
+    for (const QByteArray& bad : {saved.left(saved.size() - 3), QByteArray("not a record"), saved + "x"}) {
+        EXPECT_FALSE(next.restoreCrosses(bad));
+        EXPECT_EQ(next.state("LD010-0006").specialDays, special);
+    }
+    // Through the folder the programs write.
+    QTemporaryDir folder;
+    ASSERT_TRUE(dumpVirtualCross(*r.cross, folder.path()));
+    VirtualCross loaded({"LD010-0006"});
+    QString error;
+    ASSERT_TRUE(loadVirtualCross(loaded, folder.path(), &error)) << error;
+    EXPECT_EQ(loaded.state("LD010-0006").brightnessOnDuty, QByteArray::fromHex("DE30"));
+    QTemporaryDir empty;
+    EXPECT_TRUE(loadVirtualCross(loaded, empty.path(), &error));  // nothing to read
 }

@@ -375,14 +375,20 @@ TEST(SendChain, TheVirtualCrossWindowShowsWhatTheCrossesHold) {
     EXPECT_EQ(window->tabs()->tabText(0), "LD010-0016");
     const CrossView& v = window->shown();
     EXPECT_TRUE(v.clock.isValid());
-    EXPECT_GE(v.brightness, 0);
+    EXPECT_GE(v.brightnessNormal, 0);
     EXPECT_TRUE(v.hasWeek);
     ASSERT_EQ(v.normal.size(), 2u);
     EXPECT_EQ(v.normal[0].what, "date");
     EXPECT_EQ(v.normal[1].what, "animation 2");
     EXPECT_EQ(window->form()->lstProgram->count(), 2);
     EXPECT_EQ(window->form()->lblHoursT->text(), "Heures d'ouverture");
-    EXPECT_EQ(window->form()->lstProgram->item(1)->text(), "2: animation 2");
+    // The animation by its name in the operator's language, its number after.
+    const AnimationCatalogue& catalogue = f.main()->catalogue();
+    const auto at = std::find(catalogue.numbers().begin(), catalogue.numbers().end(), 2);
+    ASSERT_NE(at, catalogue.numbers().end());
+    const QString name = catalogue.names().value(int(at - catalogue.numbers().begin()));
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(window->form()->lstProgram->item(1)->text(), QStringLiteral("2: %1 (2)").arg(name));
     window->togglePlay();
     EXPECT_TRUE(window->playing());
     // The received date shows on the simulated cross.
@@ -401,7 +407,7 @@ TEST(SendChain, TheVirtualCrossWindowShowsWhatTheCrossesHold) {
     f.shell->newBright()->choose(3);
     f.shell->newBright()->confirm();
     f.finish();
-    EXPECT_EQ(window->shown().brightness, 3);
+    EXPECT_EQ(window->shown().brightnessNormal, 3);
     window->close();
 }
 

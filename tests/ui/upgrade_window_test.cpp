@@ -85,5 +85,13 @@ TEST_P(UpgradeWindow, VersionsPackageAndLoad) {
         EXPECT_EQ(c.version, (std::array<uint8_t, 4>{0x16, 0x01, 0x01, 0x05})) << serial;
     }
     EXPECT_EQ(processVirtualCross()->state("LD010-0006").animations.at(7).size(), 2000);
+    // What the crosses now hold is written for the operator and for the next run.
+    QApplication::processEvents();
+    QFile state(demo.home.file("virtual-cross/state.json"));
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(state.readAll().contains("\"version\": \"16010105\""));
+    VirtualCross nextRun({"LD010-0006"});
+    ASSERT_TRUE(loadVirtualCross(nextRun, demo.home.file("virtual-cross")));
+    EXPECT_EQ(nextRun.state("LD010-0006").version, (std::array<uint8_t, 4>{0x16, 0x01, 0x01, 0x05}));
     up->close();
 }
