@@ -109,11 +109,13 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
         editor_.isyesorno = s.syncAnswer;
         GetAnimationList(s.currentFamily, s.fpFlag);
     });
-    ask_ = [this](const QString& text) {
+    auto question = [this](const QString& text, QMessageBox::StandardButton byDefault) {
         QMessageBox box(QMessageBox::Question, msg(u"SystemMSG"), text, QMessageBox::Yes | QMessageBox::No, this);
-        box.setDefaultButton(QMessageBox::No);
+        box.setDefaultButton(byDefault);
         return box.exec() == QMessageBox::Yes;
     };
+    ask_ = [question](const QString& text) { return question(text, QMessageBox::No); };
+    askKeep_ = [question](const QString& text) { return question(text, QMessageBox::Yes); };
     inform_ = [this](const QString& text) { QMessageBox::information(this, msg(u"SystemMSG"), text); };
     askSave_ = [this](const QString& text) {
         QMessageBox box(QMessageBox::Question, msg(u"SystemMSG"), text,
@@ -418,7 +420,7 @@ void Ttpform::FormShow() {
 
 void Ttpform::offerKeptWork() {
     const QList<ProgramKind> kinds = keptWork(home_.root());
-    if (!kinds.isEmpty() && ask_(newMsgOr(u"AskKeptWork", "Changes that were not saved were kept when the program "
+    if (!kinds.isEmpty() && askKeep_(newMsgOr(u"AskKeptWork", "Changes that were not saved were kept when the program "
                                                           "last ended unexpectedly. Bring them back?"))) {
         for (const ProgramKind kind : kinds) {
             QString error;

@@ -109,6 +109,8 @@ public:
     void cxButton5Click();
     // Questions, messages and the file dialogs (tests answer them).
     void setQuestionAsker(std::function<bool(const QString&)> ask) { ask_ = std::move(ask); }
+    // A question whose safe answer is Yes (bringing kept work back): Enter answers Yes.
+    void setKeepAsker(std::function<bool(const QString&)> ask) { askKeep_ = std::move(ask); }
     // Asks whether to save a program before it is dropped or replaced
     // (quitting, start, open, restore): Yes, No or Cancel.
     void setSaveAsker(std::function<QMessageBox::StandardButton(const QString&)> ask) {
@@ -290,6 +292,7 @@ private:
     bool manualMode_ = false;
     AnimationCatalogue catalogue_;
     std::function<bool(const QString&)> ask_;
+    std::function<bool(const QString&)> askKeep_;
     std::function<void(const QString&)> inform_;
     std::function<QMessageBox::StandardButton(const QString&)> askSave_;
     std::function<QString(const QString&)> chooseSaveFile_;

@@ -511,7 +511,7 @@ TEST(MainWindow, WorkKeptThroughAKillIsOfferedBack) {
         Shell next(home, false);
         Ttpform* main = next.main();
         QStringList asked;
-        main->setQuestionAsker([&](const QString& q) {
+        main->setKeepAsker([&](const QString& q) {
             asked << q;
             return bringBack;
         });
