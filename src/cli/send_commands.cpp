@@ -210,12 +210,14 @@ QJsonObject outcomeSummary(const Outcome& outcome) {
     return QJsonObject{{"result", outcome.allAccepted() ? "accepted" : "failed"}, {"crosses", crosses}};
 }
 
-QJsonObject rowJson(const HistoryStore& store, const HistoryStore::Row& r) {
-    QJsonArray sn;
-    for (const auto& s : store.sn(r.Bianhao))
-        sn.append(s.Sn);
-    return QJsonObject{{"Bianhao", r.Bianhao}, {"ID", r.ID},       {"Datatime", r.Datatime},
-                       {"Name", r.Name},       {"Sn", sn}, {"outcome", outcomeSummary(recordedOutcome(store, r.Bianhao))}};
+QJsonObject rowJson(const HistoryEntry& e) {
+    const HistoryStore::Row& r = e.row;
+    return QJsonObject{{"Bianhao", r.Bianhao},
+                       {"ID", r.ID},
+                       {"Datatime", r.Datatime},
+                       {"Name", r.Name},
+                       {"Sn", QJsonArray::fromStringList(e.crosses)},
+                       {"outcome", outcomeSummary(e.outcome)}};
 }
 
 }  // namespace
@@ -228,16 +230,29 @@ int historyCommand(const QStringList& args, const Context& ctx) {
     const HistoryStore store(ctx.home.filePath(HistoryStore::kFileName));
     if (!store.ok())
         return usageError(store.error());
+    if (args == QStringList{QStringLiteral("list")}) {
+        // Written record by record as one indented array: a long history is
+        // never held whole. A read that fails half-way leaves the array open
+        // (no valid JSON) and says why.
+        out() << "[";
+        bool first = true;
+        const bool read = forEachHistoryEntry(store, [&](const HistoryEntry& e) {
+            QByteArray one = QJsonDocument(rowJson(e)).toJson(QJsonDocument::Indented);
+            one.chop(1);
+            one.replace("\n", "\n    ");
+            out() << (first ? "\n    " : ",\n    ") << one;
+            first = false;
+        });
+        if (!read) {
+            out().flush();
+            return usageError(store.error());
+        }
+        out() << "\n]\n";
+        return kOk;
+    }
     const std::optional<std::vector<HistoryStore::Row>> rows = store.list();
     if (!rows)
         return usageError(store.error());
-    if (args == QStringList{QStringLiteral("list")}) {
-        QJsonArray list;
-        for (const HistoryStore::Row& r : *rows)
-            list.append(rowJson(store, r));
-        out() << QJsonDocument(list).toJson(QJsonDocument::Indented);
-        return kOk;
-    }
     const Options o = parseOptions(args.mid(1), {"--to"}, {"--sync", "--json"});
     bool numeric = false;
     const qint64 id = o.positional.value(0).toLongLong(&numeric);
@@ -248,7 +263,11 @@ int historyCommand(const QStringList& args, const Context& ctx) {
         return usageError(QStringLiteral("the history holds no send %1").arg(id));
     const RestorePlan plan = planRestore(store, *row);
     if (args[0] == QLatin1String("show")) {
-        QJsonObject doc = rowJson(store, *row);
+        const Outcome outcome = recordedOutcome(store, row->Bianhao);
+        QStringList serials;
+        for (const auto& s : plan.sn)
+            serials << s.Sn;
+        QJsonObject doc = rowJson(HistoryEntry{*row, serials, outcome});
         QJsonArray sn;
         for (const auto& s : plan.sn)
             sn.append(QJsonObject{{"serial", s.Sn}, {"chosen", s.SnSelect}, {"synchronised", s.Master}});
@@ -263,7 +282,7 @@ int historyCommand(const QStringList& args, const Context& ctx) {
             doc["program"] = plan.programPath;
         if (!plan.synTime.isEmpty())
             doc["sent"] = plan.synTime;
-        doc["steps"] = outcomeJson(recordedOutcome(store, row->Bianhao));
+        doc["steps"] = outcomeJson(outcome);
         out() << QJsonDocument(doc).toJson(QJsonDocument::Indented);
         return kOk;
     }

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <QVariant>
+#include <algorithm>
 
 namespace lc {
 
@@ -33,6 +34,63 @@ const char* const kSchema[] = {
     "Item INTEGER, Result TEXT, Answer INTEGER, Expected INTEGER, Detail TEXT)",
     "CREATE TABLE IF NOT EXISTS CrossVersion (No INTEGER PRIMARY KEY AUTOINCREMENT, Sn TEXT, Datatime TEXT, "
     "Version TEXT)",
+};
+
+// A record's rows are found by its number, not by reading every table whole.
+// Only speed depends on them: a history that cannot take them (a read-only
+// file) is read without.
+const char* const kIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS BrightByID ON Bright (ID)",
+    "CREATE INDEX IF NOT EXISTS Bright2ByID ON Bright2 (ID)",
+    "CREATE INDEX IF NOT EXISTS NormalTimePeriodByID ON NormalTimePeriod (ID)",
+    "CREATE INDEX IF NOT EXISTS SpecialTimePeriodByID ON SpecialTimePeriod (ID)",
+    "CREATE INDEX IF NOT EXISTS ProgramByID ON Program (ID)",
+    "CREATE INDEX IF NOT EXISTS SnByID ON Sn (ID)",
+    "CREATE INDEX IF NOT EXISTS SYNtimeByID ON SYNtime (ID)",
+    "CREATE INDEX IF NOT EXISTS OutcomeByID ON Outcome (ID)",
+};
+
+HistoryStore::SnRow snRowOf(const QSqlQuery& q) {
+    return {q.value(2).toString(), q.value(3).toInt() != 0, q.value(4).toInt() != 0};
+}
+
+HistoryStore::OutcomeRow outcomeRowOf(const QSqlQuery& q) {
+    return {q.value(2).toString(), q.value(3).toString(), q.value(4).toInt(), q.value(5).toString(),
+            q.value(6).toInt(),    q.value(7).toInt(),    q.value(8).toString()};
+}
+
+// The rows of one table, newest record first, taken record by record.
+template <typename Row>
+class RowsById {
+public:
+    RowsById(const QString& connection, const char* table, Row (*rowOf)(const QSqlQuery&))
+        : q_(QSqlDatabase::database(connection, false)), rowOf_(rowOf) {
+        q_.setForwardOnly(true);
+        ok_ = q_.exec(QStringLiteral("select * from %1 order by ID desc, rowid desc").arg(QLatin1String(table)));
+        more_ = ok_ && q_.next();
+    }
+    bool ok() const { return ok_ && !q_.lastError().isValid(); }
+    QString error() const { return q_.lastError().text(); }
+    // The rows of record `id` in the order written (records are asked for
+    // newest first; rows of records that are not listed are passed over).
+    const std::vector<Row>& take(qint64 id) {
+        rows_.clear();
+        while (more_ && q_.value(1).toLongLong() > id)
+            more_ = q_.next();
+        while (more_ && q_.value(1).toLongLong() == id) {
+            rows_.push_back(rowOf_(q_));
+            more_ = q_.next();
+        }
+        std::reverse(rows_.begin(), rows_.end());
+        return rows_;
+    }
+
+private:
+    QSqlQuery q_;
+    Row (*rowOf_)(const QSqlQuery&);
+    std::vector<Row> rows_;
+    bool ok_ = false;
+    bool more_ = false;
 };
 
 }  // namespace
@@ -60,6 +118,8 @@ HistoryStore::HistoryStore(const QString& path)
             return;
         }
     }
+    for (const char* statement : kIndexes)
+        q.exec(QString::fromLatin1(statement));
     // A damaged file is said at once, not read as an empty or short history.
     if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next() || q.value(0).toString() != QLatin1String("ok")) {
         const QString why = q.lastError().isValid() ? q.lastError().text() : q.value(0).toString();
@@ -206,9 +266,7 @@ void selectById(const QString& connection, const char* table, qint64 id, F row) 
 
 std::vector<HistoryStore::SnRow> HistoryStore::sn(qint64 id) const {
     std::vector<SnRow> out;
-    selectById(connection_, "Sn", id, [&](QSqlQuery& q) {
-        out.push_back({q.value(2).toString(), q.value(3).toInt() != 0, q.value(4).toInt() != 0});
-    });
+    selectById(connection_, "Sn", id, [&](QSqlQuery& q) { out.push_back(snRowOf(q)); });
     return out;
 }
 
@@ -247,11 +305,38 @@ QString HistoryStore::synTime(qint64 id) const {
 
 std::vector<HistoryStore::OutcomeRow> HistoryStore::outcome(qint64 id) const {
     std::vector<OutcomeRow> out;
-    selectById(connection_, "Outcome", id, [&](QSqlQuery& q) {
-        out.push_back({q.value(2).toString(), q.value(3).toString(), q.value(4).toInt(), q.value(5).toString(),
-                       q.value(6).toInt(), q.value(7).toInt(), q.value(8).toString()});
-    });
+    selectById(connection_, "Outcome", id, [&](QSqlQuery& q) { out.push_back(outcomeRowOf(q)); });
     return out;
+}
+
+bool HistoryStore::walk(const Visit& visit) const {
+    if (!ok_)
+        return false;
+    QSqlQuery list(QSqlDatabase::database(connection_, false));
+    list.setForwardOnly(true);
+    RowsById<SnRow> sn(connection_, "Sn", snRowOf);
+    RowsById<OutcomeRow> outcome(connection_, "Outcome", outcomeRowOf);
+    if (!list.exec(QStringLiteral("select * from List order by Bianhao desc")) || list.record().count() < 4 ||
+        !sn.ok() || !outcome.ok()) {
+        error_ = QStringLiteral("the history cannot be read: %1")
+                     .arg(list.lastError().isValid() ? list.lastError().text()
+                                                     : (!sn.ok() ? sn.error() : outcome.error()));
+        return false;
+    }
+    while (list.next()) {
+        const Row r{list.value(0).toLongLong(), list.value(1).toInt(), list.value(2).toString(),
+                    list.value(3).toString()};
+        const std::vector<SnRow>& crosses = sn.take(r.Bianhao);
+        visit(r, crosses, outcome.take(r.Bianhao));
+    }
+    // A page that cannot be read ends the walk early: an error, not a short list.
+    if (list.lastError().isValid() || !sn.ok() || !outcome.ok()) {
+        error_ = QStringLiteral("the history cannot be read: %1")
+                     .arg(list.lastError().isValid() ? list.lastError().text()
+                                                     : (!sn.ok() ? sn.error() : outcome.error()));
+        return false;
+    }
+    return true;
 }
 
 std::vector<HistoryStore::VersionRow> HistoryStore::versions() const {

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -87,6 +88,12 @@ public:
     QString synTime(qint64 id) const;
     // Empty when the send left no outcome (it was cut short, or is older).
     std::vector<OutcomeRow> outcome(qint64 id) const;
+    // Every record, newest first, with its crosses and outcome rows (in the
+    // order written): one pass over three ordered reads, whatever the size
+    // of the history. False when it cannot be read (error() says why; the
+    // records visited before stay visited).
+    using Visit = std::function<void(const Row&, const std::vector<SnRow>&, const std::vector<OutcomeRow>&)>;
+    bool walk(const Visit& visit) const;
     // Every version read, oldest first.
     std::vector<VersionRow> versions() const;
 

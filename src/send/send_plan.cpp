@@ -181,9 +181,29 @@ bool recordOutcome(const DataHome& home, qint64 record, const Outcome& outcome, 
     return false;
 }
 
-Outcome recordedOutcome(const HistoryStore& store, qint64 record) {
+std::optional<std::vector<HistoryEntry>> historyEntries(const HistoryStore& store) {
+    std::vector<HistoryEntry> out;
+    if (!forEachHistoryEntry(store, [&](const HistoryEntry& e) { out.push_back(e); }))
+        return std::nullopt;
+    return out;
+}
+
+bool forEachHistoryEntry(const HistoryStore& store, const std::function<void(const HistoryEntry&)>& visit) {
+    // Three ordered reads for the whole history, not two queries per record.
+    return store.walk([&](const HistoryStore::Row& r, const std::vector<HistoryStore::SnRow>& crosses,
+                          const std::vector<HistoryStore::OutcomeRow>& outcome) {
+        HistoryEntry e{r, {}, outcomeOf(outcome)};
+        for (const HistoryStore::SnRow& s : crosses)
+            e.crosses << s.Sn;
+        visit(e);
+    });
+}
+
+Outcome recordedOutcome(const HistoryStore& store, qint64 record) { return outcomeOf(store.outcome(record)); }
+
+Outcome outcomeOf(const std::vector<HistoryStore::OutcomeRow>& rows) {
     Outcome out;
-    for (const HistoryStore::OutcomeRow& r : store.outcome(record)) {
+    for (const HistoryStore::OutcomeRow& r : rows) {
         StepOutcome s;
         s.serial = r.Sn;
         if (!stepFromCode(r.Step, &s.kind) || !resultFromCode(r.Result, &s.result))

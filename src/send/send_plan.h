@@ -72,6 +72,20 @@ bool recordOutcome(const DataHome& home, qint64 record, const Outcome& outcome, 
 // What the history keeps of a send's outcome (no steps: it was cut short,
 // or is older than outcomes).
 Outcome recordedOutcome(const HistoryStore& store, qint64 record);
+// The outcome the rows of one record describe (rows this program does not know are skipped).
+Outcome outcomeOf(const std::vector<HistoryStore::OutcomeRow>& rows);
+
+// A record of the history as `history list` and the history window show it.
+struct HistoryEntry {
+    HistoryStore::Row row;
+    QStringList crosses;
+    Outcome outcome;
+};
+// Every record, newest first; nothing when the history cannot be read.
+std::optional<std::vector<HistoryEntry>> historyEntries(const HistoryStore& store);
+// The same, one record at a time (nothing held); false when the history
+// cannot be read, also after some records were visited.
+bool forEachHistoryEntry(const HistoryStore& store, const std::function<void(const HistoryEntry&)>& visit);
 
 // The name a send is recorded under, as the window shows it in the home's
 // language: the program's name, else the caption of the menu entry or

@@ -41,22 +41,22 @@ void TfrmHistory::reload() {
     QTableWidget* grid = ui_->DBGrid1;
     grid->setRowCount(0);
     const HistoryStore store(home_.filePath(HistoryStore::kFileName));
-    const std::optional<std::vector<HistoryStore::Row>> rows = store.list();
-    if (!rows) {
+    const std::optional<std::vector<HistoryEntry>> entries = historyEntries(store);
+    if (!entries) {
         if (inform_)
             inform_(newMsgOr(u"HistoryUnreadable", "The history cannot be read; nothing in it was changed: %1")
                         .arg(store.error()));
         return;
     }
-    for (const HistoryStore::Row& r : *rows) {
-        const int row = grid->rowCount();
-        grid->insertRow(row);
+    grid->setRowCount(int(entries->size()));
+    for (int row = 0; row < int(entries->size()); ++row) {
+        const HistoryStore::Row& r = (*entries)[size_t(row)].row;
         grid->setItem(row, 0, new QTableWidgetItem(QString::number(r.Bianhao)));
         grid->setItem(row, 1, new QTableWidgetItem(QString::number(r.ID)));
         grid->setItem(row, 2, new QTableWidgetItem(r.Datatime));
         grid->setItem(row, 3, new QTableWidgetItem(r.Name));
         // How it ended: every cross took it, or which did not and where.
-        const Outcome outcome = recordedOutcome(store, r.Bianhao);
+        const Outcome& outcome = (*entries)[size_t(row)].outcome;
         QStringList failures;
         for (const QString& serial : outcome.crosses())
             if (const StepOutcome* failed = outcome.firstFailure(serial))

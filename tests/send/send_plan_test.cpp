@@ -284,3 +284,43 @@ TEST(Restore, AFailedSettingsWriteLeavesTheProgramBeingEdited) {
     EXPECT_EQ(editor.normal.count, 1);
     EXPECT_EQ(editor.normal.items[0].nameint, kind::Temperature);
 }
+
+// The whole history read at once gives each record what reading it alone
+// gives: its crosses and its steps in the order written, nothing of another.
+TEST(HistoryEntries, AgreeWithReadingEachRecordAlone) {
+    TempHome home;
+    {
+        HistoryStore store(home.file("history.db"));
+        const QDateTime when(QDate(2026, 3, 1), QTime(9, 0));
+        for (int i = 0; i < 5; ++i) {
+            const qint64 id = store.newRecord(i % 3, QStringLiteral("send %1").arg(i), when.addSecs(i));
+            for (int c = 0; c < i % 3; ++c)
+                ASSERT_TRUE(store.addSn(id, QStringLiteral("LD010-000%1").arg(c + 6), true, c == 0));
+            std::vector<HistoryStore::OutcomeRow> steps;
+            for (int s = 0; s < i; ++s)
+                steps.push_back({"LD010-0006", s % 2 ? "clock" : "brightness", 0, s == 3 ? "refused" : "accepted", 6, 6, {}});
+            if (!steps.empty())
+                ASSERT_TRUE(store.addOutcome(id, steps));
+        }
+    }
+    const HistoryStore store(home.file("history.db"));
+    const auto entries = historyEntries(store);
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 5u);
+    EXPECT_EQ(entries->front().row.Name, "send 4");  // newest first
+    for (const HistoryEntry& e : *entries) {
+        SCOPED_TRACE(e.row.Bianhao);
+        QStringList crosses;
+        for (const auto& s : store.sn(e.row.Bianhao))
+            crosses << s.Sn;
+        EXPECT_EQ(e.crosses, crosses);
+        const Outcome alone = recordedOutcome(store, e.row.Bianhao);
+        ASSERT_EQ(e.outcome.steps.size(), alone.steps.size());
+        for (size_t s = 0; s < alone.steps.size(); ++s) {
+            EXPECT_EQ(e.outcome.steps[s].kind, alone.steps[s].kind);
+            EXPECT_EQ(e.outcome.steps[s].result, alone.steps[s].result);
+        }
+    }
+    EXPECT_EQ((*entries)[0].outcome.steps.size(), 4u);
+    EXPECT_EQ((*entries)[0].outcome.steps[3].result, StepResult::Refused);
+}

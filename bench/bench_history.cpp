@@ -1,0 +1,57 @@
+// Listing the history of sends as `ledcrossctl history list` and the history
+// window do: every record with its crosses and how each send ended. A
+// pharmacy sending a few times a day for years reaches tens of thousands.
+
+#include "history/history_store.h"
+#include "send/send_plan.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A history of `records` program sends to two crosses, each with the steps
+// a send records.
+void fill(const QString& path, int records) {
+    lc::HistoryStore store(path);
+    store.begin();
+    const QDateTime when(QDate(2026, 1, 1), QTime(9, 0));
+    for (int i = 0; i < records; ++i) {
+        const qint64 id = store.newRecord(4, QStringLiteral("program %1").arg(i), when.addSecs(i * 600));
+        std::vector<lc::HistoryStore::OutcomeRow> steps;
+        for (const char* serial : {"LD010-0006", "LD010-0007"}) {
+            store.addSn(id, QString::fromLatin1(serial), true, false);
+            for (const char* step : {"clock", "brightness", "hours"})
+                steps.push_back({QString::fromLatin1(serial), QString::fromLatin1(step), 0, "accepted", 6, 6, {}});
+        }
+        store.addOutcome(id, steps);
+    }
+    store.commit();
+}
+
+void BM_HistoryListWithOutcomes(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("history.db");
+    fill(path, int(state.range(0)));
+    for (auto _ : state) {
+        const lc::HistoryStore store(path);
+        const auto entries = lc::historyEntries(store);
+        benchmark::DoNotOptimize(entries);
+        if (!entries || int(entries->size()) != state.range(0))
+            state.SkipWithError("the history was not listed whole");
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_HistoryListWithOutcomes)->Arg(1000)->Arg(8000)->Arg(64000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
