@@ -73,7 +73,10 @@ void printHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    lc::ensureRuntimeDirectory();
+    if (QString error; !lc::ensureRuntimeDirectory(&error)) {
+        QTextStream(stderr) << "ledcross: " << error << '\n';
+        return 2;
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ledcross"));
     QApplication::setApplicationName(QStringLiteral("ledcross"));

@@ -90,7 +90,10 @@ int main(int argc, char** argv) {
     // Rendering needs fonts, not a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    lc::ensureRuntimeDirectory();
+    if (QString error; !lc::ensureRuntimeDirectory(&error)) {
+        QTextStream(stderr) << "ledcrossctl: " << error << '\n';
+        return 2;
+    }
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("ledcross"));

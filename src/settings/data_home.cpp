@@ -11,6 +11,9 @@
 #include <QStandardPaths>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -162,15 +165,45 @@ DataHome DataHome::forProcess(const QStringList& args, QString* error) {
     return DataHome(root);
 }
 
-void ensureRuntimeDirectory() {
+bool privateRuntimeFolder(const QString& dir, QString* error) {
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(dir);
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("the runtime folder %1 %2; remove it or set XDG_RUNTIME_DIR").arg(dir, why);
+        return false;
+    };
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return fail(QStringLiteral("cannot be made (%1)").arg(QString::fromLocal8Bit(strerror(errno))));
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return fail(QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(strerror(errno))));
+    if (!S_ISDIR(st.st_mode))
+        return fail(QStringLiteral("is not a folder"));
+    if (st.st_uid != ::getuid())
+        return fail(QStringLiteral("belongs to another user (uid %1)").arg(st.st_uid));
+    if ((st.st_mode & 0077) != 0)
+        return fail(QStringLiteral("may be entered by other users (mode %1)").arg(st.st_mode & 0777, 4, 8, QLatin1Char('0')));
+    return true;
+#else
+    Q_UNUSED(dir);
+    Q_UNUSED(error);
+    return true;
+#endif
+}
+
+bool ensureRuntimeDirectory(QString* error) {
 #ifdef Q_OS_UNIX
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        return;
+        return true;
     const QString dir = QDir::tempPath() + QStringLiteral("/ledcross-runtime-") + QString::number(getuid());
-    QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
+    if (!privateRuntimeFolder(dir, error))
+        return false;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
+#else
+    Q_UNUSED(error);
 #endif
+    return true;
 }
 
 }  // namespace lc

@@ -65,8 +65,13 @@ private:
 };
 
 // Gives the process a private runtime folder when the session has none
-// (headless runs), so Qt does not warn about it. Call before the Qt
-// application object is made.
-void ensureRuntimeDirectory();
+// (headless runs): <temp>/ledcross-runtime-<uid>, made with mode 0700. Call
+// before the Qt application object is made. False, with *error, when that
+// folder exists but is not this user's own private folder (another owner,
+// a looser mode, a link): another local user could have made it first.
+bool ensureRuntimeDirectory(QString* error);
+// The check itself: `dir` is made (0700) when missing, then must be a real
+// folder of this user that nobody else may enter.
+bool privateRuntimeFolder(const QString& dir, QString* error);
 
 }  // namespace lc

@@ -4,9 +4,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using lc::DataHome;
+using lc::privateRuntimeFolder;
 using lc::test::TempHome;
 
 TEST(DataHome, OptionThenEnvironmentThenPortableThenPerUser) {
@@ -88,3 +96,47 @@ TEST(DataHome, AFreshHomePicksTheLanguageOfTheUsersLocale) {
     home.write("davavazo.ini", "[Language]\nLanguage=FRANCAIS\n");
     EXPECT_EQ(DataHome::pickLanguageFor(home.path(), QLocale("it_IT")), QString());
 }
+
+#ifdef Q_OS_UNIX
+// The runtime folder made when the session has none: only ever this user's
+// own folder that nobody else may enter; anything else is refused by name.
+TEST(DataHome, TheRuntimeFolderIsPrivateOrRefused) {
+    QTemporaryDir tmp;
+    const QString other = tmp.filePath("mine");
+    ASSERT_TRUE(QDir().mkpath(other));
+    ::chmod(QFile::encodeName(other).constData(), 0700);
+    const struct {
+        const char* name;
+        std::function<void(const QByteArray&)> prepare;
+        bool accepted;
+        const char* said;
+    } cases[] = {
+        {"missing: made 0700", [](const QByteArray&) {}, true, ""},
+        {"own, 0700", [](const QByteArray& p) { ::mkdir(p.constData(), 0700); }, true, ""},
+        {"own, 0755", [](const QByteArray& p) { ::mkdir(p.constData(), 0700); ::chmod(p.constData(), 0755); }, false,
+         "mode 0755"},
+        {"a file", [](const QByteArray& p) { QFile f(QFile::decodeName(p)); f.open(QIODevice::WriteOnly); }, false,
+         "not a folder"},
+        {"a link to a private folder", [&](const QByteArray& p) { ::symlink(QFile::encodeName(other).constData(), p.constData()); },
+         false, "not a folder"},
+        {"another owner", [](const QByteArray& p) { ::mkdir(p.constData(), 0700); (void)::chown(p.constData(), 54321, 54321); },
+         false, "another user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QString(c.name) == "another owner" && ::getuid() != 0)
+            continue;  // only root can give a folder away
+        const QString dir = tmp.filePath(QStringLiteral("runtime-%1").arg(&c - cases));
+        c.prepare(QFile::encodeName(dir));
+        QString error;
+        EXPECT_EQ(privateRuntimeFolder(dir, &error), c.accepted) << error.toStdString();
+        if (c.accepted) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(dir).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0700u);
+        } else {
+            EXPECT_TRUE(error.contains(dir) && error.contains(c.said)) << error.toStdString();
+        }
+    }
+}
+#endif
