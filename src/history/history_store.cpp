@@ -316,13 +316,15 @@ bool HistoryStore::walk(const Visit& visit) const {
     list.setForwardOnly(true);
     RowsById<SnRow> sn(connection_, "Sn", snRowOf);
     RowsById<OutcomeRow> outcome(connection_, "Outcome", outcomeRowOf);
-    if (!list.exec(QStringLiteral("select * from List order by Bianhao desc")) || list.record().count() < 4 ||
-        !sn.ok() || !outcome.ok()) {
+    auto failed = [&] {
         error_ = QStringLiteral("the history cannot be read: %1")
                      .arg(list.lastError().isValid() ? list.lastError().text()
                                                      : (!sn.ok() ? sn.error() : outcome.error()));
         return false;
-    }
+    };
+    if (!list.exec(QStringLiteral("select * from List order by Bianhao desc")) || list.record().count() < 4 ||
+        !sn.ok() || !outcome.ok())
+        return failed();
     while (list.next()) {
         const Row r{list.value(0).toLongLong(), list.value(1).toInt(), list.value(2).toString(),
                     list.value(3).toString()};
@@ -330,12 +332,8 @@ bool HistoryStore::walk(const Visit& visit) const {
         visit(r, crosses, outcome.take(r.Bianhao));
     }
     // A page that cannot be read ends the walk early: an error, not a short list.
-    if (list.lastError().isValid() || !sn.ok() || !outcome.ok()) {
-        error_ = QStringLiteral("the history cannot be read: %1")
-                     .arg(list.lastError().isValid() ? list.lastError().text()
-                                                     : (!sn.ok() ? sn.error() : outcome.error()));
-        return false;
-    }
+    if (list.lastError().isValid() || !sn.ok() || !outcome.ok())
+        return failed();
     return true;
 }
 
