@@ -163,12 +163,17 @@ int main(int argc, char** argv) {
     // the program files once this process has ended, then starts it again.
     if (const lc::TfrmUpgrade* upgrade = shell.upgradeWindow(); upgrade && upgrade->UpGradeRestar()) {
         const QString updater = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("ledcross-updater"));
-        const QStringList updaterArgs = QStringList{QStringLiteral("--wait"), QString::number(QApplication::applicationPid()),
-                                                    QStringLiteral("--package"), upgrade->Param(),
-                                                    QStringLiteral("--program"), QApplication::applicationDirPath(),
-                                                    QStringLiteral("--report"), home.updateFailurePath(),
-                                                    QStringLiteral("--restart"), QApplication::applicationFilePath()} +
-                                        QApplication::arguments().mid(1);
+        QStringList updaterArgs{QStringLiteral("--wait"), QString::number(QApplication::applicationPid()),
+                                QStringLiteral("--package"), upgrade->Param(),
+                                QStringLiteral("--program"), QApplication::applicationDirPath(),
+                                QStringLiteral("--report"), home.updateFailurePath()};
+        // The updater checks the signature again, against the same keys.
+        for (const QString& keys : home.trustedKeyFolders())
+            updaterArgs << QStringLiteral("--keys") << keys;
+        if (upgrade->AllowUnsigned())
+            updaterArgs << QStringLiteral("--allow-unsigned");
+        updaterArgs << QStringLiteral("--restart") << QApplication::applicationFilePath();
+        updaterArgs += QApplication::arguments().mid(1);
         QProcess::startDetached(updater, updaterArgs);
     }
     return rc;

@@ -38,11 +38,16 @@ const Entry kCommands[] = {
      "brightness --to SERIALS [--on-duty] auto|low|normal|strong   set and send the brightness"},
     {"hours", hoursCommand, "hours --to SERIALS               send the weekly opening hours of the settings"},
     {"upgrade", upgradeCommand,
-     "upgrade --to SERIAL[,SERIAL…] PACKAGE.cross   load a package's firmware and animations into crosses\n"
-     "         (progress on stderr; exit 0 done, 1 a cross failed, 2 a bad package)"},
+     "upgrade --to SERIAL[,SERIAL…] [--allow-unsigned] PACKAGE.cross   load a package's firmware and animations\n"
+     "         into crosses (progress on stderr; exit 0 done, 1 a cross failed, 2 a bad or refused package).\n"
+     "         A package with program files (app/) must be signed by a trusted key (keys/ of the installation\n"
+     "         or of the home); --allow-unsigned accepts one that is unsigned or signed by an unknown key"},
     {"package", packageCommand,
-     "package check PACKAGE.cross       what a package would install, per cross style (JSON)\n"
-     "  package make -o OUT.cross [--firmware STYLE=FILE.bin]... [--animation N=DIR]... [--app DIR] [--will-update]"},
+     "package check PACKAGE.cross       what a package would install, per cross style, and who signed it (JSON)\n"
+     "  package make -o OUT.cross [--firmware STYLE=FILE.bin]... [--animation N=DIR]... [--app DIR] [--will-update]\n"
+     "               [--sign NAME.secret]\n"
+     "  package keygen -o NAME           a signing key pair: NAME.secret (mode 0600) and NAME.pub (copy it into a\n"
+     "                                   keys/ folder to trust it)"},
     {"history", historyCommand,
      "history list | history show ID   the history of sends as JSON (newest first), or one send in full\n"
      "  history resend ID [--to SERIAL[,SERIAL…]] [--sync]   put a recorded send's settings and program back\n"

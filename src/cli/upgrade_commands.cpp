@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <zip.h>
 
 namespace lc::cli {
@@ -48,13 +49,28 @@ QString endMessage(const upgrade::LoadResult& result, upgrade::ProgramUpdate pro
     return {};
 }
 
-int checkPackage(const QStringList& args) {
+upgrade::UnpackOptions unpackOptions(const Context& ctx, bool allowUnsignedProgram) {
+    upgrade::UnpackOptions options;
+    options.trusted = signing::KeyRing(ctx.home.trustedKeyFolders());
+    options.allowUnsignedProgram = allowUnsignedProgram;
+    for (const QString& problem : options.trusted.problems())
+        err() << "ledcrossctl: note: " << problem << " (not a key; ignored)\n";
+    return options;
+}
+
+int checkPackage(const QStringList& args, const Context& ctx) {
     if (args.size() != 1)
         return usageError(QStringLiteral("usage: package check PACKAGE.cross"));
     const QTemporaryDir scratch;
     QString folder, error;
-    if (!upgrade::unpackPackage(args[0], scratch.path(), &folder, &error))
+    // What it would take to install it is said, not refused.
+    upgrade::PackageOrigin origin;
+    if (!upgrade::unpackPackage(args[0], scratch.path(), &folder, &error, unpackOptions(ctx, true), &origin))
         return usageError(error);
+    const QString refusal = signing::refusal(origin.verdict, origin.programFiles, false);
+    err() << QFileInfo(args[0]).fileName() << ": " << origin.verdict.words() << '\n';
+    if (!refusal.isEmpty())
+        err() << QFileInfo(args[0]).fileName() << ": refused by upgrade unless --allow-unsigned: " << refusal << '\n';
     const upgrade::PackageContents c = upgrade::readPackage(folder);
     QJsonObject styles;
     for (const QString& style : RenderStyles()) {
@@ -85,7 +101,15 @@ int checkPackage(const QStringList& args) {
         while (it.hasNext())
             app.append(QDir(folder).relativeFilePath(it.next()));
     }
+    QJsonObject signature{{"words", origin.verdict.words()},
+                          {"state", origin.verdict.origin == signing::Origin::Trusted      ? "trusted"
+                                    : origin.verdict.origin == signing::Origin::UnknownKey ? "unknown key"
+                                                                                            : "unsigned"}};
+    if (!origin.verdict.keyId.isEmpty())
+        signature["keyId"] = origin.verdict.keyId;
+    signature["programFilesAccepted"] = refusal.isEmpty();
     const QJsonObject doc{{"package", QFileInfo(args[0]).completeBaseName()},
+                          {"signature", signature},
                           {"styles", styles},
                           {"willUpdate", c.willUpdate},
                           {"app", app},
@@ -99,7 +123,7 @@ struct ZipDiscard {
 };
 
 int makePackage(const QStringList& args) {
-    QString output;
+    QString output, secretKeyPath;
     std::vector<std::pair<QString, QString>> entries;  // name in the package, file on disk
     QStringList folders;
     bool willUpdate = false;
@@ -141,13 +165,23 @@ int makePackage(const QStringList& args) {
             ++i;
         } else if (a == QLatin1String("--will-update")) {
             willUpdate = true;
+        } else if (a == QLatin1String("--sign") && !value.isEmpty()) {
+            secretKeyPath = value;
+            ++i;
         } else {
             return usageError(QStringLiteral("usage: package make -o OUT.cross [--firmware STYLE=FILE.bin]... "
-                                             "[--animation N=DIR]... [--app DIR] [--will-update]"));
+                                             "[--animation N=DIR]... [--app DIR] [--will-update] [--sign NAME.secret]"));
         }
     }
     if (output.isEmpty())
         return usageError(QStringLiteral("package make needs -o OUT.cross"));
+    std::optional<signing::SecretKey> key;
+    if (!secretKeyPath.isEmpty()) {
+        QString why;
+        key = signing::readSecretKey(secretKeyPath, &why);
+        if (!key)
+            return usageError(why);
+    }
     int zipError = 0;
     std::unique_ptr<zip_t, ZipDiscard> zip(
         zip_open(QFile::encodeName(output).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zipError));
@@ -175,38 +209,73 @@ int makePackage(const QStringList& args) {
         const zip_uint32_t mode = 0100000u | (executable ? 0755u : 0644u);
         return zip_file_set_external_attributes(zip.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, mode << 16) == 0;
     };
+    // The signature lists every other entry as it went into the archive.
+    signing::Manifest manifest;
+    auto add = [&](const QString& name, const QByteArray& bytes, bool executable) {
+        manifest.add(name, bytes.size(), signing::contentHash(bytes));
+        return addBytes(name, bytes, executable);
+    };
     for (const auto& [name, file] : entries) {
         QFile f(file);
-        if (!f.open(QIODevice::ReadOnly) || !addBytes(name, f.readAll(), QFileInfo(file).isExecutable()))
+        if (!f.open(QIODevice::ReadOnly))
+            return usageError(QStringLiteral("cannot read %1: %2").arg(file, f.errorString()));
+        if (!add(name, f.readAll(), QFileInfo(file).isExecutable()))
             return usageError(QStringLiteral("cannot add %1").arg(file));
     }
-    if (willUpdate && !addBytes(QStringLiteral("Change.ini"), "[System]\nWillUpdate=1\n"))
+    if (willUpdate && !add(QStringLiteral("Change.ini"), "[System]\nWillUpdate=1\n", false))
         return usageError(QStringLiteral("cannot add Change.ini"));
+    if (key && !addBytes(QString::fromLatin1(signing::kSignatureEntry), signing::signatureEntry(manifest, *key)))
+        return usageError(QStringLiteral("cannot add the signature"));
     if (zip_close(zip.get()) != 0)
         return usageError(QStringLiteral("cannot write %1: %2").arg(output, QString::fromUtf8(zip_strerror(zip.get()))));
     zip.release();  // closed
+    if (key)
+        err() << output << ": signed by " << key->id << '\n';
+    return kOk;
+}
+
+int keygen(const QStringList& args) {
+    if (args.size() != 2 || args[0] != QLatin1String("-o") || args[1].isEmpty())
+        return usageError(QStringLiteral("usage: package keygen -o NAME"));
+    signing::PublicKey made;
+    QString why;
+    if (!signing::generateKeyPair(args[1], &made, &why))
+        return usageError(why);
+    out() << "key " << made.id << ": " << args[1] << ".secret (secret: keep it private), " << args[1]
+          << ".pub (public: copy it into a keys/ folder to trust it)\n";
     return kOk;
 }
 
 }  // namespace
 
-int packageCommand(const QStringList& args, const Context&) {
+int packageCommand(const QStringList& args, const Context& ctx) {
     if (!args.isEmpty() && args[0] == QLatin1String("check"))
-        return checkPackage(args.mid(1));
+        return checkPackage(args.mid(1), ctx);
     if (!args.isEmpty() && args[0] == QLatin1String("make"))
         return makePackage(args.mid(1));
-    return usageError(QStringLiteral("usage: package check PACKAGE.cross | package make -o OUT.cross ..."));
+    if (!args.isEmpty() && args[0] == QLatin1String("keygen"))
+        return keygen(args.mid(1));
+    return usageError(
+        QStringLiteral("usage: package check PACKAGE.cross | package make -o OUT.cross ... | package keygen -o NAME"));
 }
 
 int upgradeCommand(const QStringList& args, const Context& ctx) {
-    const Targets t = parseTargets(args);
+    QStringList rest = args;
+    const bool allowUnsigned = rest.removeAll(QStringLiteral("--allow-unsigned")) > 0;
+    const Targets t = parseTargets(rest);
     if (!t.error.isEmpty() || t.rest.size() != 1)
-        return usageError(t.error.isEmpty() ? QStringLiteral("usage: upgrade --to SERIAL[,SERIAL...] PACKAGE.cross") : t.error);
+        return usageError(t.error.isEmpty()
+                              ? QStringLiteral("usage: upgrade --to SERIAL[,SERIAL...] [--allow-unsigned] PACKAGE.cross")
+                              : t.error);
     const QList<QByteArray>& serials = t.serials;
 
     QString folder, error;
-    if (!upgrade::unpackPackage(t.rest[0], ctx.home.filePath(u"UpGrade"), &folder, &error))
-        return usageError(error);
+    upgrade::PackageOrigin origin;
+    if (!upgrade::unpackPackage(t.rest[0], ctx.home.filePath(u"UpGrade"), &folder, &error,
+                                unpackOptions(ctx, allowUnsigned), &origin))
+        return usageError(origin.needsConsent() ? error + QStringLiteral(" (--allow-unsigned accepts it knowingly)")
+                                                : error);
+    err() << "note: " << QFileInfo(t.rest[0]).fileName() << ": " << origin.verdict.words() << '\n';
     const upgrade::PackageContents package = upgrade::readPackage(folder);
     for (const QString& skipped : package.skipped)
         err() << "note: " << skipped << '\n';

@@ -57,8 +57,10 @@ QString badName(const QString& raw) {
         if (device.match(part).hasMatch())
             return QStringLiteral("a device name (%1)").arg(part);
     }
-    if (name.contains(QChar(0)))
-        return QStringLiteral("a NUL character");
+    // A line break would make one name read as two in the signed list.
+    for (QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return c.unicode() == 0 ? QStringLiteral("a NUL character") : QStringLiteral("a control character");
     return {};
 }
 
@@ -82,8 +84,14 @@ quint32 crc32Of(const QByteArray& data) {
 
 }  // namespace
 
+bool isProgramEntry(const QString& name) {
+    return name.startsWith(QLatin1String("app/"), Qt::CaseInsensitive) ||
+           name.startsWith(QLatin1String("app\\"), Qt::CaseInsensitive);
+}
+
 bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QString* folder, QString* error,
-                   const PackageLimits& limits) {
+                   const UnpackOptions& options, PackageOrigin* origin) {
+    const PackageLimits& limits = options.limits;
     auto fail = [&](const QString& why) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(QFileInfo(packagePath).fileName(), why);
@@ -176,13 +184,19 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         removeTree(temp);
         return fail(why);
     };
+    // What the entries hold, for their signature.
+    signing::Manifest manifest;
+    std::optional<QByteArray> signature;
+    bool programFiles = false;
     for (const Entry& e : entries) {
+        programFiles = programFiles || isProgramEntry(e.name);
         const QString target = QDir::cleanPath(temp + u'/' + e.name);
         if (!target.startsWith(temp + u'/'))
             return abandon(QStringLiteral("entry \"%1\": outside the package folder").arg(e.name));
         if (e.directory) {
             if (!QDir().mkpath(target))
                 return abandon(QStringLiteral("entry \"%1\": the folder cannot be made").arg(e.name));
+            manifest.add(e.name, 0, signing::contentHash({}));
             continue;
         }
         if (!QDir().mkpath(QFileInfo(target).absolutePath()) || QFileInfo(target).isDir())
@@ -219,6 +233,10 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         const QByteArray stored = back.open(QIODevice::ReadOnly) ? back.read(e.size + 1) : QByteArray();
         if (stored.size() != e.size || (e.crc && crc32Of(stored) != *e.crc))
             return abandon(QStringLiteral("entry \"%1\": what was written is not what the package holds").arg(e.name));
+        if (e.name == QLatin1String(signing::kSignatureEntry))
+            signature = stored;
+        else
+            manifest.add(e.name, e.size, signing::contentHash(stored));
         // The archive's executable bits, and only those: never set-user or
         // set-group, whatever the entry says.
         if (e.executable &&
@@ -226,6 +244,14 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
                                                QFileDevice::ExeGroup | QFileDevice::ExeOther))
             return abandon(QStringLiteral("entry \"%1\": cannot be made executable").arg(e.name));
     }
+
+    // Who made it, checked on what was unpacked.
+    const signing::Verdict checked = signing::verify(signature ? &*signature : nullptr, manifest, options.trusted);
+    if (origin)
+        *origin = {true, checked, programFiles};
+    if (const QString refused = signing::refusal(checked, programFiles, options.allowUnsignedProgram);
+        !refused.isEmpty())
+        return abandon(refused);
 
     const QString final = root + u'/' + name;
     const QString old = root + QStringLiteral("/.old-") + QUuid::createUuid().toString(QUuid::Id128).left(12);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/upgrade.h"
+#include "updater/package_signature.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@ namespace lc::upgrade {
 //   AnimData/N/STYLE/flash/N.swf    (and N.gif) its preview clip, flash/Static/ its still
 //   Change.ini                      [System] WillUpdate: the program itself is updated too
 //   app/...                         the program files the updater installs
+//   Signature.txt                   who signed the other entries (see package_signature.h)
 
 // What an archive may hold before anything is written.
 struct PackageLimits {
@@ -26,15 +28,36 @@ struct PackageLimits {
     int maxRatio = 100;
 };
 
-// Checks every entry of the archive (names: no absolute path, drive letter
-// or "..", once "\" is read as "/"; no links; nothing that would land
-// outside the package folder; counts, sizes and packing ratios within the
-// limits), then unpacks it into a temporary folder beside the package
-// folder, checking each entry's CRC, and only when all of it is there
-// renames it to <upgradeRoot>/<name>. A refused package changes nothing;
-// *error names the entry and the reason.
+// Who may have made a package that is unpacked.
+struct UnpackOptions {
+    signing::KeyRing trusted;           // the keys whose signature is trusted
+    bool allowUnsignedProgram = false;  // the operator accepts program files no trusted key signed
+    PackageLimits limits;
+};
+
+// Who made an unpacked (or refused) package.
+struct PackageOrigin {
+    bool checked = false;       // every entry was read and the signature checked
+    signing::Verdict verdict;
+    bool programFiles = false;  // it holds app/ files
+    // Refused only for want of the operator's consent to unsigned program files.
+    bool needsConsent() const { return checked && signing::needsConsent(verdict, programFiles); }
+};
+
+// Checks every entry of the archive (names: no absolute path, drive letter,
+// control character or "..", once "\" is read as "/"; no links; nothing
+// that would land outside the package folder; counts, sizes and packing
+// ratios within the limits), then unpacks it into a temporary folder beside
+// the package folder, checking each entry's CRC, then its signature: one
+// that does not verify is refused, and program files (app/) only come from
+// a trusted key unless options.allowUnsignedProgram. Only when all of it is
+// there and accepted is the folder renamed to <upgradeRoot>/<name>. A
+// refused package changes nothing; *error names the entry and the reason.
+// *origin says who signed it (also when refused for its origin).
 bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QString* folder, QString* error,
-                   const PackageLimits& limits = {});
+                   const UnpackOptions& options = {}, PackageOrigin* origin = nullptr);
+// True when the entry is one of the program's own files.
+bool isProgramEntry(const QString& name);
 
 // An animation folder of a package.
 struct PackageAnimation {

@@ -63,7 +63,8 @@ const QStringList& Messages::newMessageKeys() {
         QStringLiteral("UpgradeFailed"), QStringLiteral("UpgradeAnimationFailed"), QStringLiteral("UpgradeRestart"),
         QStringLiteral("UpgradeComplete"), QStringLiteral("UpgradeLatest"), QStringLiteral("UpgradeStopped"),
         QStringLiteral("UpgradeStopping"), QStringLiteral("UpgradeRefused"), QStringLiteral("UpgradeCancel"),
-        QStringLiteral("UpgradeClose"),
+        QStringLiteral("UpgradeClose"), QStringLiteral("UpgradeUnsignedProgram"), QStringLiteral("UpgradeSignature"),
+        QStringLiteral("SignedTrusted"), QStringLiteral("SignedUnknownKey"), QStringLiteral("Unsigned"),
         // The virtual-cross window.
         QStringLiteral("VirtualPlay"), QStringLiteral("VirtualStop"), QStringLiteral("VirtualNothing"),
         QStringLiteral("VirtualSwitchOff"), QStringLiteral("VirtualNoSwitchOff"), QStringLiteral("VirtualText"),

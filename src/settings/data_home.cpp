@@ -90,7 +90,7 @@ QString DataHome::seedDirectory(const QString& exeDir) {
     return installed;
 }
 
-bool DataHome::copyMissing(const QString& from, const QString& to, QString* error) {
+bool DataHome::copyMissing(const QString& from, const QString& to, QString* error, const QStringList& except) {
     QDir src(from);
     if (!src.exists()) {
         if (error)
@@ -110,7 +110,10 @@ bool DataHome::copyMissing(const QString& from, const QString& to, QString* erro
         const QFileInfo info = it.fileInfo();
         if (info.isSymLink())
             continue;
-        const QString target = QDir(to).filePath(src.relativeFilePath(path));
+        const QString relative = src.relativeFilePath(path);
+        if (except.contains(relative.section(u'/', 0, 0)))
+            continue;
+        const QString target = QDir(to).filePath(relative);
         if (info.isDir()) {
             ok = QDir().mkpath(target) && ok;
         } else if (!QFileInfo::exists(target)) {
@@ -131,7 +134,12 @@ bool DataHome::seedIfLacking(const QString& home, const QString& seedDir, QStrin
     const QFileInfo settings(QDir(home).filePath(Settings::kFileName.toString()));
     if (settings.exists() || settings.isSymLink())
         return true;
-    return copyMissing(seedDir, home, error);
+    return copyMissing(seedDir, home, error, {QStringLiteral("keys")});
+}
+
+QStringList DataHome::trustedKeyFolders() const {
+    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    return {QDir(seedDirectory(exeDir)).filePath(QStringLiteral("keys")), filePath(u"keys")};
 }
 
 QString DataHome::pickLanguageFor(const QString& home, const QLocale& locale) {

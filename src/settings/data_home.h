@@ -31,6 +31,9 @@ public:
     // the next start to say.
     QString updateFailurePath() const { return filePath(u"update-failed.txt"); }
     Settings settings() const { return Settings(settingsPath()); }
+    // The folders whose public keys (*.pub) may sign an upgrade package:
+    // the installation's keys/ (beside the shipped data) and the home's.
+    QStringList trustedKeyFolders() const;
 
     // Picks the home folder; optionHome and envHome are empty when not given.
     static QString choose(const QString& optionHome, const QString& envHome, const QString& exeDir,
@@ -46,7 +49,8 @@ public:
     static QString seedDirectory(const QString& exeDir);
     // Copies every file of seedDir that the home lacks, whenever the home
     // lacks its settings file davavazo.ini; existing files are never
-    // overwritten.
+    // overwritten. The shipped keys/ stay with the installation: a key it
+    // no longer ships is no longer trusted.
     static bool seedIfLacking(const QString& home, const QString& seedDir, QString* error = nullptr);
     // A freshly seeded home speaks the user's language when a language file
     // of it is there (fr FRANCAIS, en ENGLISH, nl NEDERLANDS, it ITALIANO);
@@ -54,7 +58,9 @@ public:
     // an empty string when it kept the default.
     static QString pickLanguageFor(const QString& home, const QLocale& locale);
     // Copies every missing file of a folder tree (used by seedIfLacking).
-    static bool copyMissing(const QString& from, const QString& to, QString* error = nullptr);
+    // Top-level entries named in `except` are left out.
+    static bool copyMissing(const QString& from, const QString& to, QString* error = nullptr,
+                            const QStringList& except = {});
 
     // Resolves and prepares the home for a process: the option, the
     // environment, the executable's folder and the per-user folder.

@@ -25,7 +25,18 @@ namespace {
 
 enum Column { kCross = 0, kVersion = 1, kUpgrade = 2 };
 
-// A message of the language file, or the designed text without one.
+// Who signed a package, in the operator's language; a signature that does
+// not verify is refused with its reason.
+QString originWords(const signing::Verdict& v) {
+    switch (v.origin) {
+    case signing::Origin::Trusted: return newMsgOr(u"SignedTrusted", "signed by %1 (trusted)").arg(v.keyId);
+    case signing::Origin::UnknownKey: return newMsgOr(u"SignedUnknownKey", "signed by %1 (unknown key)").arg(v.keyId);
+    case signing::Origin::Unsigned: return newMsgOr(u"Unsigned", "unsigned");
+    case signing::Origin::Invalid: break;
+    }
+    return v.words();
+}
+
 }  // namespace
 
 TfrmUpgrade::TfrmUpgrade(Ttpform* main, const DataHome& home)
@@ -55,6 +66,13 @@ TfrmUpgrade::TfrmUpgrade(Ttpform* main, const DataHome& home)
         return QFileDialog::getOpenFileName(this, QString(), folder, QStringLiteral("*.cross"));
     };
     inform_ = [this](const QString& message) { QMessageBox::information(this, windowTitle(), message); };
+    askConsent_ = [this](const QString& question) {
+        QMessageBox box(QMessageBox::Warning, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
+        box.setObjectName(QStringLiteral("UnsignedProgramQuestion"));
+        box.setDefaultButton(QMessageBox::No);  // Enter does not install it
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    };
 }
 
 TfrmUpgrade::~TfrmUpgrade() = default;
@@ -70,6 +88,8 @@ void TfrmUpgrade::showEvent(QShowEvent* event) {
     ui_->lblStatus->clear();
     versionRead_ = false;
     restart_ = false;
+    allowUnsigned_ = false;
+    signatureWords_.clear();
     package_ = {};
     enableButtons();
     if (parentWidget())
@@ -142,9 +162,28 @@ void TfrmUpgrade::btn2Click() {
 
 bool TfrmUpgrade::usePackage(const QString& path) {
     QString folder, error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = upgrade::unpackPackage(path, home_.filePath(u"UpGrade"), &folder, &error);
-    QApplication::restoreOverrideCursor();
+    upgrade::UnpackOptions options;
+    options.trusted = signing::KeyRing(home_.trustedKeyFolders());
+    upgrade::PackageOrigin origin;
+    auto unpack = [&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool done = upgrade::unpackPackage(path, home_.filePath(u"UpGrade"), &folder, &error, options, &origin);
+        QApplication::restoreOverrideCursor();
+        return done;
+    };
+    bool ok = unpack();
+    // Program files nobody trusted signed: only on the operator's word,
+    // and the question's default is No.
+    if (!ok && origin.needsConsent() &&
+        askConsent_(newMsgOr(u"UpgradeUnsignedProgram",
+                             "This package replaces the program itself, and no trusted key signed it (%1).\n"
+                             "Whoever made it could run anything on this computer. Install it anyway?")
+                        .arg(originWords(origin.verdict)))) {
+        options.allowUnsignedProgram = true;
+        ok = unpack();
+    }
+    allowUnsigned_ = ok && options.allowUnsignedProgram;
+    signatureWords_ = origin.checked ? originWords(origin.verdict) : QString();
     if (!ok) {
         ui_->Edit1->clear();
         enableButtons();
@@ -158,8 +197,10 @@ bool TfrmUpgrade::usePackage(const QString& path) {
         QTreeWidgetItem* row = ui_->lv1->topLevelItem(r);
         row->setText(kUpgrade, package_.newLabelFor(row->text(kCross)));
     }
-    if (!package_.skipped.isEmpty())
-        ui_->lblStatus->setText(package_.skipped.join(QStringLiteral("; ")));
+    // Who made it is always said; what was left out too.
+    QStringList status{newMsgOr(u"UpgradeSignature", "Package: %1").arg(signatureWords_)};
+    status += package_.skipped;
+    ui_->lblStatus->setText(status.join(QStringLiteral("; ")));
     enableButtons();
     return true;
 }

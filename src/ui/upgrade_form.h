@@ -37,6 +37,9 @@ public:
     // The package chosen in btn2's dialog (tests choose it).
     void setPackageChooser(std::function<QString(const QString& folder)> choose) { choosePackage_ = std::move(choose); }
     void setInformer(std::function<void(const QString&)> inform) { inform_ = std::move(inform); }
+    // The question before program files no trusted key signed are accepted
+    // (true: Yes). Its default answer is No.
+    void setConsentAsker(std::function<bool(const QString&)> ask) { askConsent_ = std::move(ask); }
     // Unpacks a package and shows its versions; false (said) when refused.
     bool usePackage(const QString& path);
     bool busy() const;
@@ -44,6 +47,10 @@ public:
     // Set when the program must end for ledcross-updater; the package folder.
     bool UpGradeRestar() const { return restart_; }
     const QString& Param() const { return param_; }
+    // The operator accepted the package's unsigned program files.
+    bool AllowUnsigned() const { return allowUnsigned_; }
+    // Who signed the package in use ("unsigned", "signed by … (trusted)").
+    QString signatureWords() const { return signatureWords_; }
 
 signals:
     // An operation of the window ended (versions read, upload done).
@@ -63,9 +70,12 @@ private:
     std::unique_ptr<Ui::TfrmUpgrade> ui_;
     std::function<QString(const QString&)> choosePackage_;
     std::function<void(const QString&)> inform_;
+    std::function<bool(const QString&)> askConsent_;
     upgrade::PackageContents package_;
     bool restart_ = false;
     QString param_;
+    bool allowUnsigned_ = false;
+    QString signatureWords_;
     bool versionRead_ = false;
     bool running_ = false;
 };

@@ -174,7 +174,33 @@ bool installedByPackageManager(const QString& programFolder) {
     return QFileInfo::exists(QDir::cleanPath(QDir(programFolder).filePath(QString::fromLatin1(kPackageManagerMarker))));
 }
 
-bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, QStringList* done, QString* error) {
+bool programFilesOrigin(const QString& packageFolder, const signing::KeyRing& trusted, bool allowUnsigned,
+                        std::optional<signing::Manifest>* signedList, QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    signedList->reset();
+    QFile file(QDir(packageFolder).filePath(QString::fromLatin1(signing::kSignatureEntry)));
+    if (!file.exists()) {
+        if (!allowUnsigned)
+            return fail(QStringLiteral("the package is unsigned and no one accepted its program files"));
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("the package's signature cannot be read: %1").arg(file.errorString()));
+    const signing::Verdict v = signing::verifySignature(file.readAll(), trusted);
+    if (!v.valid())
+        return fail(v.words());
+    if (v.origin != signing::Origin::Trusted && !allowUnsigned)
+        return fail(QStringLiteral("the package is %1 and no one accepted its program files").arg(v.words()));
+    *signedList = v.signedList;
+    return true;
+}
+
+bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, QStringList* done, QString* error,
+                 const signing::Manifest* signedList) {
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
@@ -253,6 +279,26 @@ bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, 
         stopPoint(QStringLiteral("staged-%1").arg(++n));
     }
     syncFolder(to.path());
+
+    // What is about to be swapped in is what was signed: a file changed,
+    // added or removed since the package was checked stops the update.
+    if (signedList) {
+        QStringList placed;
+        for (const Step& s : j.steps) {
+            const QString name = QStringLiteral("app/") + to.relativeFilePath(s.target);
+            placed << name;
+            const signing::ManifestEntry* e = signedList->find(name);
+            QByteArray hash;
+            qint64 size = 0;
+            if (!e)
+                return abandon(QStringLiteral("%1 is not among the signed files").arg(name));
+            if (!signing::hashFile(s.fresh, &hash, &size) || size != e->size || hash != e->hash)
+                return abandon(QStringLiteral("%1 is not the file that was signed").arg(name));
+        }
+        for (const signing::ManifestEntry& e : signedList->entries())
+            if (e.name.startsWith(QLatin1String("app/")) && !e.name.endsWith(u'/') && !placed.contains(e.name))
+                return abandon(QStringLiteral("%1 was signed but is missing").arg(e.name));
+    }
 
     // 3. The swap: one atomic rename per file, the old one kept first.
     j.phase = QStringLiteral("swap");

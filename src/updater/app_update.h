@@ -1,7 +1,10 @@
 #pragma once
 
+#include "updater/package_signature.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace lc {
 
@@ -21,9 +24,20 @@ namespace lc {
 //
 // Any failure puts every old file back and removes what the update made.
 // Names come from the package folder (checked when it was unpacked); only
-// regular files are copied, links are skipped. `done` lists the files
-// replaced.
-bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, QStringList* done, QString* error);
+// regular files are copied, links are skipped. With `signedList` (the
+// package's signed manifest), every staged file must be the app/ entry it
+// lists, and every app/ file it lists must be there, or nothing is swapped.
+// `done` lists the files replaced.
+bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, QStringList* done, QString* error,
+                 const signing::Manifest* signedList = nullptr);
+
+// What the program files of an unpacked package folder must match: the
+// list its signature holds, read again and verified (a trusted key, or
+// any key when allowUnsigned). Without a signature there is nothing to
+// match, and that is accepted only when allowUnsigned. False, with
+// *error, when the program must not be updated from this package.
+bool programFilesOrigin(const QString& packageFolder, const signing::KeyRing& trusted, bool allowUnsigned,
+                        std::optional<signing::Manifest>* signedList, QString* error);
 
 // What a start finds and does when an update was stopped midway.
 // Busy: an update is running now (it holds the lock).

@@ -1,9 +1,13 @@
 // ledcross-updater: installs the program files of an upgrade package once
 // ledcross has exited, then starts ledcross again.
 //
-//   ledcross-updater --wait PID --package DIR --program DIR [--report FILE] [--restart EXE [ARGS...]]
+//   ledcross-updater --wait PID --package DIR --program DIR [--keys DIR]... [--allow-unsigned]
+//                    [--report FILE] [--restart EXE [ARGS...]]
 //   ledcross-updater --recover --program DIR
 //
+// The package's program files are installed only as its signature lists
+// them, signed by a key of a --keys folder; --allow-unsigned (the operator
+// accepted it) lets an unsigned package, or one of an unknown key, through.
 // An update stopped midway (a crash, a kill) is finished or rolled back by
 // the next start of the updater or of ledcross; --recover does only that.
 // When the program cannot be updated, why is written to the --report file
@@ -68,9 +72,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     qint64 pid = 0;
-    bool recoverOnly = false;
+    bool recoverOnly = false, allowUnsigned = false;
     QString package, program, restart, report;
-    QStringList restartArgs;
+    QStringList restartArgs, keyFolders;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -82,6 +86,10 @@ int main(int argc, char** argv) {
             program = args[++i];
         else if (a == QLatin1String("--recover"))
             recoverOnly = true;
+        else if (a == QLatin1String("--keys") && hasValue)
+            keyFolders << QFileInfo(args[++i]).absoluteFilePath();
+        else if (a == QLatin1String("--allow-unsigned"))
+            allowUnsigned = true;
         else if (a == QLatin1String("--report") && hasValue)
             report = args[++i];
         else if (a == QLatin1String("--restart") && hasValue) {
@@ -89,7 +97,8 @@ int main(int argc, char** argv) {
             restartArgs = args.mid(i + 1);
             break;
         } else {
-            err << "usage: ledcross-updater --wait PID --package DIR --program DIR [--report FILE] [--restart EXE [ARGS...]]\n"
+            err << "usage: ledcross-updater --wait PID --package DIR --program DIR [--keys DIR]... [--allow-unsigned]\n"
+                   "                        [--report FILE] [--restart EXE [ARGS...]]\n"
                    "       ledcross-updater --recover --program DIR\n";
             return 2;
         }
@@ -131,10 +140,15 @@ int main(int argc, char** argv) {
     const QString appFolder = QDir(package).filePath(QStringLiteral("app"));
     QStringList done;
     QString error;
+    std::optional<lc::signing::Manifest> signedList;
     if (!QFileInfo(appFolder).isDir()) {
         reportFailure(err, report, QStringLiteral("%1 holds no program files; the program was left as it was").arg(package));
         rc = 1;
-    } else if (lc::applyUpdate(appFolder, program, &done, &error)) {
+    } else if (!lc::installedByPackageManager(program) &&  // said by applyUpdate below
+               !lc::programFilesOrigin(package, lc::signing::KeyRing(keyFolders), allowUnsigned, &signedList, &error)) {
+        reportFailure(err, report, error + QStringLiteral("; the program was left as it was"));
+        rc = 1;
+    } else if (lc::applyUpdate(appFolder, program, &done, &error, signedList ? &*signedList : nullptr)) {
         err << "ledcross-updater: " << done.size() << " files updated\n";
     } else {
         reportFailure(err, report, error + QStringLiteral("; the program was left as it was"));

@@ -622,7 +622,9 @@ TEST(Cli, PackagesKeepTheExecutableBitAndNothingElse) {
         ASSERT_EQ(zip_close(z), 0);
     }
     QString folder, error;
-    ASSERT_TRUE(lc::upgrade::unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error))
+    lc::upgrade::UnpackOptions unsignedAccepted;
+    unsignedAccepted.allowUnsignedProgram = true;
+    ASSERT_TRUE(lc::upgrade::unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error, unsignedAccepted))
         << error.toStdString();
     auto mode = [](const QString& path) {
         struct stat st {};
@@ -639,4 +641,66 @@ TEST(Cli, PackagesKeepTheExecutableBitAndNothingElse) {
     home.write("lib/ledcross/package-managed", "");
     EXPECT_EQ(lc::upgrade::programUpdateFor(contents, home.file("bin")),
               lc::upgrade::ProgramUpdate::SystemPackageManager);
+}
+
+// From the command line: a key pair made once, packages signed with it,
+// check saying who signed them, and upgrade refusing program files no
+// trusted key signed unless --allow-unsigned says the operator knows.
+TEST(Cli, PackagesAreSignedAndProgramFilesNeedATrustedKey) {
+    TempHome home;
+    const QString h = home.file("h");
+    home.write("fw.bin", "firmware");
+    home.write("app/ledcross", "a program");
+    ASSERT_EQ(ctl({"--home", h, "devices", "add", "LD010-0006"}).code, 0);
+    const CtlResult keys = ctl({"package", "keygen", "-o", home.file("release")});
+    ASSERT_EQ(keys.code, 0) << keys.err.data();
+    const QByteArray id = keys.out.mid(4, 16);  // "key KEYID: ..."
+    EXPECT_TRUE(home.read("release.pub").contains("id " + id));
+    EXPECT_EQ(ctl({"package", "keygen", "-o", home.file("release")}).code, 2);  // never replaced
+
+    const QStringList make{"package", "make", "-o", home.file("s.cross"), "--firmware", "LD0=" + home.file("fw.bin"),
+                           "--app", home.file("app"), "--will-update"};
+    ASSERT_EQ(ctl(make + QStringList{"--sign", home.file("release.secret")}).code, 0);
+    auto check = [&](const QString& package) {
+        const CtlResult r = ctl({"--home", h, "package", "check", package});
+        EXPECT_EQ(r.code, 0) << r.err.data();
+        return std::make_pair(QJsonDocument::fromJson(r.out).object().value("signature").toObject(), r.err);
+    };
+    auto [unknown, unknownSaid] = check(home.file("s.cross"));
+    EXPECT_EQ(unknown.value("state").toString(), "unknown key");
+    EXPECT_EQ(unknown.value("keyId").toString(), QString::fromLatin1(id));
+    EXPECT_FALSE(unknown.value("programFilesAccepted").toBool());
+    EXPECT_TRUE(unknownSaid.contains("signed by " + id + " (unknown key)")) << unknownSaid.data();
+    home.write("h/keys/release.pub", home.read("release.pub"));
+    auto [trusted, trustedSaid] = check(home.file("s.cross"));
+    EXPECT_EQ(trusted.value("words").toString(), "signed by " + QString::fromLatin1(id) + " (trusted)");
+    EXPECT_TRUE(trusted.value("programFilesAccepted").toBool());
+
+    // Unsigned program files: refused, nothing unpacked, unless accepted.
+    ASSERT_EQ(ctl(make).code, 0);
+    EXPECT_EQ(check(home.file("s.cross")).first.value("state").toString(), "unsigned");
+    const QStringList upgrade{"--home", h, "--port", "virtual", "upgrade", "--to", "LD010-0006", home.file("s.cross")};
+    const CtlResult refused = ctl(upgrade);
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_TRUE(refused.err.contains("is unsigned; no trusted key signed it (--allow-unsigned")) << refused.err.data();
+    EXPECT_FALSE(QFile::exists(home.file("h/UpGrade/s")));
+    const CtlResult accepted = ctl(upgrade + QStringList{"--allow-unsigned"});
+    EXPECT_EQ(accepted.code, 0) << accepted.err.data();
+    EXPECT_TRUE(accepted.err.contains("note: s.cross: unsigned")) << accepted.err.data();
+    EXPECT_TRUE(QFile::exists(home.file("h/UpGrade/s/app/ledcross")));
+
+    // A signed package whose program file was swapped in the archive.
+    ASSERT_EQ(ctl(make + QStringList{"--sign", home.file("release.secret")}).code, 0);
+    {
+        int e = 0;
+        zip_t* z = zip_open(QFile::encodeName(home.file("s.cross")).constData(), 0, &e);
+        ASSERT_NE(z, nullptr);
+        zip_source_t* src = zip_source_buffer(z, "planted", 7, 0);
+        ASSERT_GE(zip_file_add(z, "app/ledcross", src, ZIP_FL_OVERWRITE), 0);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    const CtlResult broken = ctl(upgrade + QStringList{"--allow-unsigned"});
+    EXPECT_EQ(broken.code, 2);
+    EXPECT_TRUE(broken.err.contains("entry \"app/ledcross\" changed after signing")) << broken.err.data();
+    EXPECT_EQ(ctl({"package", "check", home.file("s.cross")}).code, 2);
 }

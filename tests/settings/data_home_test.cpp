@@ -43,10 +43,14 @@ TEST(DataHome, SeedsHomesWithoutSettingsAndNeverOverwrites) {
     TempHome seed;
     seed.write("davavazo.ini", "[system]\nfont=0\n");
     seed.write("language/ENGLISH.ini", "[Translations]\n");
+    seed.write("keys/release.pub", "a key the installation trusts");
     TempHome target;
     const QString fresh = target.file("fresh");
     ASSERT_TRUE(DataHome::seedIfLacking(fresh, seed.path()));
     EXPECT_TRUE(QFile::exists(fresh + "/language/ENGLISH.ini"));
+    // Trusted keys stay with the installation: one it stops shipping is
+    // no longer trusted by the homes it seeded.
+    EXPECT_FALSE(QFileInfo::exists(fresh + "/keys"));
 
     // A home without its settings file gets what it misses; its own files stay.
     target.write("used/Regedit/LD010-0006.ini", "[system]\nusing=1\n");

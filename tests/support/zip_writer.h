@@ -12,9 +12,12 @@
 
 namespace lc::test {
 
+// Archive entries: name, content.
+using Entries = std::vector<std::pair<QByteArray, QByteArray>>;
+
 // Writes a ZIP archive of the given entries (name, content); a content
 // "->target" makes the entry a symbolic link.
-inline void writeZip(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& entries) {
+inline void writeZip(const QString& path, const Entries& entries) {
     int e = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &e);
     ASSERT_NE(z, nullptr);

@@ -9,7 +9,10 @@
 #include "ui_upgrade_form.h"
 #include "support/zip_writer.h"
 
+#include <QAbstractButton>
+#include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -93,5 +96,80 @@ TEST_P(UpgradeWindow, VersionsPackageAndLoad) {
     VirtualCross nextRun({"LD010-0006"});
     ASSERT_TRUE(loadVirtualCross(nextRun, demo.home.file("virtual-cross")));
     EXPECT_EQ(nextRun.state("LD010-0006").version, (std::array<uint8_t, 4>{0x16, 0x01, 0x01, 0x05}));
+    up->close();
+}
+
+// Program files come from a trusted key, or on the operator's explicit
+// word: the question names the risk, Enter answers No, Yes lets it through
+// and tells the updater so.
+TEST(UpgradeWindowSigning, UnsignedProgramFilesWaitForAnExplicitYes) {
+    test::VirtualHome demo({"LD010-0006"}, "FRANCAIS");
+    test::Shell s(demo.home);
+    const test::Entries program{{"bin/LD0.bin", QByteArray(3000, '\x33')},
+                                {"app/ledcross", "a program"},
+                                {"Change.ini", "[System]\nWillUpdate=1\n"}};
+    test::writeZip(demo.home.file("p.cross"), program);
+    TfrmUpgrade* up = s.shell.upgradeWindow();
+    Ui::TfrmUpgrade* ui = up->form();
+    QStringList said;
+    up->setInformer([&](const QString& m) { said << m; });
+    up->setPackageChooser([&](const QString&) { return demo.home.file("p.cross"); });
+    up->show();
+
+    QString asked;
+    {
+        // The real question, answered with Enter.
+        test::Autopilot enter({{"UnsignedProgramQuestion", [&](QWidget* w) {
+                                    asked = static_cast<QMessageBox*>(w)->text();
+                                    test::shot(w, "upgrade-unsigned-question");
+                                    QTest::keyClick(w, Qt::Key_Return);
+                                }}});
+        up->btn2Click();
+        EXPECT_EQ(enter.seen, QStringList{"UnsignedProgramQuestion"});
+    }
+    EXPECT_EQ(asked, newMsg(u"UpgradeUnsignedProgram").arg(newMsg(u"Unsigned")));
+    EXPECT_TRUE(asked.contains("n'importe quoi")) << asked.toStdString();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].contains("unsigned")) << said[0].toStdString();
+    EXPECT_TRUE(ui->Edit1->text().isEmpty());
+    EXPECT_FALSE(QFile::exists(demo.home.file("UpGrade/p")));
+    EXPECT_FALSE(up->AllowUnsigned());
+
+    {
+        test::Autopilot yes({{"UnsignedProgramQuestion", [](QWidget* w) {
+                                  static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
+                              }}});
+        up->btn2Click();
+        EXPECT_EQ(yes.seen.size(), 1);
+    }
+    EXPECT_EQ(ui->Edit1->text(), demo.home.file("p.cross"));
+    EXPECT_TRUE(QFile::exists(demo.home.file("UpGrade/p/app/ledcross")));
+    EXPECT_TRUE(up->AllowUnsigned());
+    EXPECT_TRUE(ui->lblStatus->text().startsWith(newMsg(u"UpgradeSignature").arg(newMsg(u"Unsigned"))))
+        << ui->lblStatus->text().toStdString();
+
+    // Signed by a key of the home's keys/: no question, and the updater is
+    // not told to accept anything unsigned.
+    signing::PublicKey key;
+    QString error;
+    ASSERT_TRUE(signing::generateKeyPair(demo.home.file("release"), &key, &error)) << error.toStdString();
+    ASSERT_TRUE(QDir().mkpath(demo.home.file("keys")));
+    ASSERT_TRUE(QFile::copy(demo.home.file("release.pub"), demo.home.file("keys/release.pub")));
+    signing::Manifest manifest;
+    for (const auto& [name, content] : program)
+        manifest.add(QString::fromUtf8(name), content.size(), signing::contentHash(content));
+    test::Entries signedProgram = program;
+    signedProgram.push_back(
+        {"Signature.txt", signing::signatureEntry(manifest, *signing::readSecretKey(demo.home.file("release.secret"), &error))});
+    test::writeZip(demo.home.file("p.cross"), signedProgram);
+    {
+        test::Autopilot none({{"UnsignedProgramQuestion", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }}});
+        up->btn2Click();
+        EXPECT_TRUE(none.seen.isEmpty());
+    }
+    EXPECT_FALSE(up->AllowUnsigned());
+    EXPECT_EQ(up->signatureWords(), newMsg(u"SignedTrusted").arg(key.id));
+    EXPECT_TRUE(ui->lblStatus->text().contains(QStringLiteral("clé de confiance"))) << ui->lblStatus->text().toStdString();
+    test::shot(up, "upgrade-signed-package");
     up->close();
 }

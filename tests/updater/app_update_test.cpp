@@ -100,7 +100,8 @@ TEST(Updater, AFailedUpdateIsReportedForTheNextStart) {
     t.write("package/app/zz-data", "new data");
     // No process to wait for; the report where ledcross looks for it. The
     // paths are relative to where the updater starts.
-    const QStringList args{"--wait", "0", "--package", "package", "--program", "program", "--report", "update-failed.txt"};
+    const QStringList args{"--wait", "0", "--package", "package", "--program", "program", "--report", "update-failed.txt",
+                           "--allow-unsigned"};
     QProcess updater;
     updater.setWorkingDirectory(t.path());
     updater.start(LEDCROSS_UPDATER_BINARY, args);
@@ -181,7 +182,8 @@ TEST(Updater, AStopAtAnyStepLeavesTheOldOrTheNewProgramAfterTheNextStart) {
             if (!name.endsWith('/'))
                 t.write("program/" + name, bytes);
         makeExecutable(t.file("program/ledcross"));
-        const QStringList args{"--wait", "0", "--package", t.file("package"), "--program", t.file("program")};
+        const QStringList args{"--wait", "0", "--package", t.file("package"), "--program", t.file("program"),
+                               "--allow-unsigned"};
         const UpdaterRun stopped = updater(args, step);
         EXPECT_EQ(stopped.code, step.isEmpty() ? 0 : 86) << stopped.err.toStdString();
         const UpdaterRun next = updater({"--recover", "--program", t.file("program")});

@@ -1,0 +1,265 @@
+// Who made an upgrade package: the signature entry is written here with
+// libsodium directly, from the documented manifest format, so that the
+// reader is checked against what a signer outside the program produces.
+
+#include "device/upgrade_package.h"
+#include "support/temp_home.h"
+#include "support/zip_writer.h"
+#include "updater/app_update.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+using namespace lc::upgrade;
+using lc::test::TempHome;
+using lc::test::writeZip;
+
+namespace {
+
+using lc::test::Entries;
+
+struct Keys {
+    QByteArray pub = QByteArray(crypto_sign_PUBLICKEYBYTES, '\0');
+    QByteArray secret = QByteArray(crypto_sign_SECRETKEYBYTES, '\0');
+    Keys() {
+        EXPECT_GE(sodium_init(), 0);
+        crypto_sign_keypair(reinterpret_cast<unsigned char*>(pub.data()), reinterpret_cast<unsigned char*>(secret.data()));
+    }
+    QString id() const {
+        unsigned char h[32];
+        crypto_generichash(h, 32, reinterpret_cast<const unsigned char*>(pub.constData()), size_t(pub.size()), nullptr, 0);
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(h), 8).toHex());
+    }
+    void writePublic(TempHome& home, const QString& name) const {
+        home.write(name, "ledcross public key\nid " + id().toLatin1() + "\nkey " + pub.toBase64() + "\n");
+    }
+};
+
+QByteArray blake2b(const QByteArray& bytes) {
+    QByteArray h(32, '\0');
+    crypto_generichash(reinterpret_cast<unsigned char*>(h.data()), 32,
+                       reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()), nullptr, 0);
+    return h;
+}
+
+// The manifest of the entries and its signature entry, as a signer writes them.
+QByteArray signatureFor(const Entries& entries, const Keys& keys) {
+    Entries sorted = entries;
+    std::sort(sorted.begin(), sorted.end());
+    QByteArray manifest = "ledcross package manifest 1\n";
+    for (const auto& [name, content] : sorted)
+        manifest += blake2b(content).toHex() + ' ' + QByteArray::number(content.size()) + ' ' + name + '\n';
+    QByteArray sig(crypto_sign_BYTES, '\0');
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
+                         reinterpret_cast<const unsigned char*>(manifest.constData()), manifest.size(),
+                         reinterpret_cast<const unsigned char*>(keys.secret.constData()));
+    return "ledcross package signature 1\nid " + keys.id().toLatin1() + "\nkey " + keys.pub.toBase64() + "\nsignature " +
+           sig.toBase64() + "\nmanifest\n" + manifest;
+}
+
+QStringList filesUnder(const QString& dir) {
+    QStringList out;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    return out;
+}
+
+}  // namespace
+
+TEST(PackageSignature, EachPackageGetsItsVerdictAndOnlyTrustedProgramFilesPass) {
+    const Keys trusted, stranger;
+    const Entries firmware{{"bin/LD0.bin", "firmware image"}, {"AnimData/7/LD0/7.txtbin", "animation"}};
+    Entries program = firmware;
+    program.push_back({"app/ledcross", "a program"});
+    program.push_back({"Change.ini", "[System]\nWillUpdate=1\n"});
+    auto signedBy = [](Entries entries, const Keys& k) {
+        entries.push_back({"Signature.txt", signatureFor(entries, k)});
+        return entries;
+    };
+    auto with = [](Entries entries, const QByteArray& name, const QByteArray& content) {
+        for (auto& e : entries)
+            if (e.first == name) {
+                e.second = content;
+                return entries;
+            }
+        entries.push_back({name, content});
+        return entries;
+    };
+    auto without = [](Entries entries, const QByteArray& name) {
+        entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == name; }),
+                      entries.end());
+        return entries;
+    };
+    Entries truncated = signedBy(program, trusted);
+    truncated.back().second.chop(60);  // the signature line loses its end, the manifest its lines
+    Entries shortSignature = signedBy(program, trusted);
+    shortSignature.back().second.replace(shortSignature.back().second.indexOf("\nsignature ") + 11, 8, "");
+    Entries otherKeyNamed = signedBy(program, stranger);  // signed by one key, claiming another
+    otherKeyNamed.back().second.replace(stranger.pub.toBase64(), trusted.pub.toBase64());
+
+    const QString trustedId = trusted.id(), strangerId = stranger.id();
+    struct Row {
+        const char* what;
+        Entries entries;
+        bool accepted;              // without the operator's consent
+        bool acceptedWithConsent;   // with --allow-unsigned / Yes
+        QString words;              // who made it
+    };
+    const std::vector<Row> rows = {
+        {"signed by a trusted key", signedBy(program, trusted), true, true,
+         QStringLiteral("signed by %1 (trusted)").arg(trustedId)},
+        {"firmware signed by an unknown key", signedBy(firmware, stranger), true, true,
+         QStringLiteral("signed by %1 (unknown key)").arg(strangerId)},
+        {"program signed by an unknown key", signedBy(program, stranger), false, true,
+         QStringLiteral("signed by %1 (unknown key)").arg(strangerId)},
+        {"a changed entry", with(signedBy(program, trusted), "app/ledcross", "another program"), false, false,
+         "the signature does not verify: entry \"app/ledcross\" changed after signing"},
+        {"an added entry", with(signedBy(firmware, trusted), "bin/GB0.bin", "more"), false, false,
+         "the signature does not verify: entry \"bin/GB0.bin\" was added after signing"},
+        {"a removed entry", without(signedBy(program, trusted), "Change.ini"), false, false,
+         "the signature does not verify: entry \"Change.ini\" was removed after signing"},
+        {"a truncated signature entry", truncated, false, false,
+         QStringLiteral("the signature does not verify: the signature of key %1 does not match what it signs")
+             .arg(trustedId)},
+        {"a truncated signature", shortSignature, false, false,
+         "the signature does not verify: the signature entry is damaged or truncated"},
+        {"a signature claiming another key", otherKeyNamed, false, false,
+         QStringLiteral("the signature does not verify: the signature of key %1 does not match what it signs")
+             .arg(trustedId)},
+        {"unsigned firmware and animations", firmware, true, true, "unsigned"},
+        {"an unsigned program", program, false, true, "unsigned"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempHome home;
+        trusted.writePublic(home, "keys/release.pub");
+        writeZip(home.file("p.cross"), row.entries);
+        for (const bool consent : {false, true}) {
+            UnpackOptions options;
+            options.trusted = lc::signing::KeyRing({home.file("keys")});
+            options.allowUnsignedProgram = consent;
+            QString folder, error;
+            PackageOrigin origin;
+            const bool ok = unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error, options, &origin);
+            EXPECT_EQ(ok, consent ? row.acceptedWithConsent : row.accepted) << consent << " " << error.toStdString();
+            EXPECT_TRUE(origin.checked);
+            EXPECT_EQ(origin.verdict.words(), row.words);
+            if (!ok) {
+                EXPECT_TRUE(error.contains(row.words)) << error.toStdString();
+                // Refused: nothing was left where packages are unpacked.
+                EXPECT_TRUE(filesUnder(home.file("UpGrade")).isEmpty());
+                // Only unsigned or unknown program files wait for a consent.
+                EXPECT_EQ(origin.needsConsent(), !consent && row.acceptedWithConsent);
+            }
+        }
+    }
+}
+
+// The updater reads the signature again from the unpacked folder and
+// installs only what it lists: a file changed after the package was
+// checked stops the update before anything is swapped.
+TEST(PackageSignature, TheUpdaterInstallsOnlyTheSignedProgramFiles) {
+    const Keys trusted, stranger;
+    const Entries program{{"app/ledcross", "new program"}, {"app/share/data.txt", "new data"}};
+    TempHome t;
+    trusted.writePublic(t, "keys/release.pub");
+    const lc::signing::KeyRing ring({t.file("keys")});
+    auto unpacked = [&](const Entries& entries, const Keys& k) {
+        QDir(t.file("package")).removeRecursively();
+        for (const auto& [name, content] : entries)
+            t.write("package/" + QString::fromUtf8(name), content);
+        t.write("package/Signature.txt", signatureFor(entries, k));
+    };
+    auto freshProgram = [&] {
+        QDir(t.file("program")).removeRecursively();
+        t.write("program/ledcross", "old program");
+        t.write("program/share/data.txt", "old data");
+    };
+    std::optional<lc::signing::Manifest> list;
+    QString error;
+
+    // Signed by a trusted key and untouched: installed.
+    unpacked(program, trusted);
+    freshProgram();
+    ASSERT_TRUE(lc::programFilesOrigin(t.file("package"), ring, false, &list, &error)) << error.toStdString();
+    ASSERT_TRUE(list.has_value());
+    ASSERT_TRUE(lc::applyUpdate(t.file("package/app"), t.file("program"), nullptr, &error, &*list)) << error.toStdString();
+    EXPECT_EQ(t.read("program/ledcross"), "new program");
+
+    // Changed, added or removed after the check: nothing replaced.
+    const std::vector<std::pair<const char*, std::function<void()>>> tampering = {
+        {"is not the file that was signed", [&] { t.write("package/app/ledcross", "a planted program"); }},
+        {"is not among the signed files", [&] { t.write("package/app/extra.so", "planted"); }},
+        {"was signed but is missing", [&] { QFile::remove(t.file("package/app/share/data.txt")); }},
+    };
+    for (const auto& [says, tamper] : tampering) {
+        SCOPED_TRACE(says);
+        unpacked(program, trusted);
+        freshProgram();
+        ASSERT_TRUE(lc::programFilesOrigin(t.file("package"), ring, false, &list, &error));
+        tamper();
+        EXPECT_FALSE(lc::applyUpdate(t.file("package/app"), t.file("program"), nullptr, &error, &*list));
+        EXPECT_TRUE(error.contains(says)) << error.toStdString();
+        EXPECT_EQ(t.read("program/ledcross"), "old program");
+        EXPECT_EQ(t.read("program/share/data.txt"), "old data");
+        EXPECT_EQ(QDir(t.file("program")).entryList(QDir::Files | QDir::Hidden), QStringList{"ledcross"});
+    }
+
+    // Who may go on: an unknown key or no signature only with consent; a
+    // signature that does not hold never.
+    unpacked(program, stranger);
+    EXPECT_FALSE(lc::programFilesOrigin(t.file("package"), ring, false, &list, &error));
+    EXPECT_TRUE(error.contains("unknown key")) << error.toStdString();
+    EXPECT_TRUE(lc::programFilesOrigin(t.file("package"), ring, true, &list, &error));
+    EXPECT_TRUE(list.has_value());  // still checked against what it signed
+    t.write("package/Signature.txt", t.read("package/Signature.txt").replace("app/ledcross", "app/ledcrosz"));
+    EXPECT_FALSE(lc::programFilesOrigin(t.file("package"), ring, true, &list, &error));
+    EXPECT_TRUE(error.contains("does not match")) << error.toStdString();
+    QFile::remove(t.file("package/Signature.txt"));
+    EXPECT_FALSE(lc::programFilesOrigin(t.file("package"), ring, false, &list, &error));
+    EXPECT_TRUE(lc::programFilesOrigin(t.file("package"), ring, true, &list, &error));
+    EXPECT_FALSE(list.has_value());
+}
+
+// Keys made by the program sign packages the reader above trusts; a secret
+// key is private to its owner and never replaced.
+TEST(PackageSignature, GeneratedKeysSignAndAreNeverOverwritten) {
+    TempHome t;
+    lc::signing::PublicKey made;
+    QString error;
+    ASSERT_TRUE(lc::signing::generateKeyPair(t.file("release"), &made, &error)) << error.toStdString();
+    EXPECT_EQ(QFile::permissions(t.file("release.secret")) & 0x0077, 0);  // no group or other bits
+    const auto secret = lc::signing::readSecretKey(t.file("release.secret"), &error);
+    ASSERT_TRUE(secret.has_value()) << error.toStdString();
+    const auto pub = lc::signing::readPublicKey(t.file("release.pub"), &error);
+    ASSERT_TRUE(pub.has_value()) << error.toStdString();
+    EXPECT_EQ(pub->id, made.id);
+    EXPECT_EQ(secret->id, made.id);
+
+    // What the key signs verifies with libsodium alone.
+    lc::signing::Manifest m;
+    m.add("bin/LD0.bin", 5, blake2b("image"));
+    const QByteArray entry = lc::signing::signatureEntry(m, *secret);
+    const QByteArray manifest = entry.mid(entry.indexOf("\nmanifest\n") + 10);
+    EXPECT_EQ(manifest, "ledcross package manifest 1\n" + blake2b("image").toHex() + " 5 bin/LD0.bin\n");
+    const QByteArray sig = QByteArray::fromBase64(entry.split('\n')[3].mid(10));
+    EXPECT_EQ(crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig.constData()),
+                                          reinterpret_cast<const unsigned char*>(manifest.constData()), manifest.size(),
+                                          reinterpret_cast<const unsigned char*>(pub->key.constData())),
+              0);
+
+    const QByteArray before = t.read("release.secret");
+    EXPECT_FALSE(lc::signing::generateKeyPair(t.file("release"), nullptr, &error));
+    EXPECT_TRUE(error.contains("never replaced")) << error.toStdString();
+    EXPECT_EQ(t.read("release.secret"), before);
+    // A public key whose id was edited is no key.
+    t.write("keys/bad.pub", t.read("release.pub").replace(made.id.toLatin1(), "0000000000000000"));
+    EXPECT_FALSE(lc::signing::readPublicKey(t.file("keys/bad.pub"), &error));
+    EXPECT_EQ(lc::signing::KeyRing({t.file("keys")}).problems().size(), 1);
+}
