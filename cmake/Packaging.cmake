@@ -6,6 +6,9 @@
 
 include(GNUInstallDirs)
 
+# Installing (and cpack) builds only what is installed, not every test and
+# benchmark: scripts/package builds those targets first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 install(TARGETS ledcross ledcrossctl ledcross-sim ledcross-updater RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${LEDCROSS_SEED_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ledcross)
 

@@ -57,8 +57,11 @@ int saveScreenshots(const QStringList& shots, QWidget* main) {
     return failed;
 }
 
+constexpr const char* kUsageLine =
+    "Usage: ledcross [--home DIR] [--no-splash] [--dump-template] [--quit-after-show] [--screenshot WINDOW=FILE.png]\n";
+
 void printHelp() {
-    QTextStream(stdout) << "Usage: ledcross [--home DIR] [--no-splash]\n"
+    QTextStream(stdout) << kUsageLine <<
                            "  --home DIR   data home (default: LEDCROSS_HOME, the program's folder when it\n"
                            "               holds davavazo.ini, else the per-user data folder)\n"
                            "  --no-splash  skip the start-up picture\n"
@@ -70,9 +73,49 @@ void printHelp() {
                            "Any parameter lets a second copy run beside the first.\n";
 }
 
+// Checks the options before any window system is touched: --help and
+// --version answer without a display (-1: go on). Qt's own options (one
+// dash: -platform, -style, …) are left to Qt, and other parameters only let
+// a second copy run.
+int answerOptions(int argc, char** argv) {
+    auto refuse = [](const QString& why) {
+        QTextStream(stderr) << "ledcross: " << why << '\n' << kUsageLine;
+        return 2;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        const QString value = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            printHelp();
+            return 0;
+        }
+        if (a == QLatin1String("--version")) {
+            QTextStream(stdout) << "ledcross " << LEDCROSS_VERSION << '\n';
+            return 0;
+        }
+        if (a == QLatin1String("--home") || a == QLatin1String("--screenshot")) {
+            if (value.isEmpty() || value.startsWith(QLatin1String("--")) ||
+                (a == QLatin1String("--screenshot") && !value.contains(u'=')))
+                return refuse(QStringLiteral("%1 needs %2").arg(a, a == QLatin1String("--home")
+                                                                        ? QStringLiteral("a folder")
+                                                                        : QStringLiteral("WINDOW=FILE.png")));
+            ++i;
+        } else if (a.startsWith(QLatin1String("--home="))) {
+            if (a.size() == 7)
+                return refuse(QStringLiteral("--home needs a folder"));
+        } else if (a.startsWith(QLatin1String("--")) && a != QLatin1String("--no-splash") &&
+                   a != QLatin1String("--dump-template") && a != QLatin1String("--quit-after-show")) {
+            return refuse(QStringLiteral("unknown option %1").arg(a));
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const int answered = answerOptions(argc, argv); answered >= 0)
+        return answered;
     if (QString error; !lc::ensureRuntimeDirectory(&error)) {
         QTextStream(stderr) << "ledcross: " << error << '\n';
         return 2;
@@ -81,14 +124,6 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("ledcross"));
     QApplication::setApplicationName(QStringLiteral("ledcross"));
     const QStringList args = app.arguments().mid(1);
-    if (args.contains(QLatin1String("--version"))) {
-        QTextStream(stdout) << "ledcross " << LEDCROSS_VERSION << '\n';
-        return 0;
-    }
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        printHelp();
-        return 0;
-    }
 
     lc::SingleInstanceGuard guard(lc::SingleInstanceGuard::defaultKey());
     const bool first = guard.claim();

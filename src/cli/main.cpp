@@ -4,7 +4,9 @@
 #include "render/font_substitutes.h"
 #include "settings/ini_file.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <memory>
 
 namespace {
 
@@ -60,12 +62,15 @@ const Entry kCommands[] = {
      "settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE   read or write davavazo.ini"},
 };
 
+constexpr const char* kUsageLine = "Usage: ledcrossctl [--home DIR] [--port NAME] COMMAND [ARGS]\n";
+
 int usage(int code) {
     QTextStream& s = code == 0 ? out() : err();
-    s << "Usage: ledcrossctl [--home DIR] COMMAND [ARGS]\n\nCommands:\n";
+    s << kUsageLine << "\nCommands:\n";
     for (const Entry& e : kCommands)
         s << "  " << e.help << '\n';
-    s << "\nGlobal options: --home DIR (the data home; else LEDCROSS_HOME, else the per-user data folder),\n"
+    s << "\nGlobal options, before or after the command: --home DIR (the data home; else LEDCROSS_HOME, else\n"
+         "the per-user data folder),\n"
          "--port NAME (a system port, a device or pseudo-terminal path, or virtual; default: the\n"
          "settings' port, found automatically when it is the USB transmitter).\n"
          "Exit status: 0 success, 1 an operation failed, 2 bad arguments or unusable files.\n";
@@ -85,6 +90,17 @@ int help(const QStringList& args) {
     return kBadUsage;
 }
 
+// Commands that draw texts or pictures need fonts, hence QtGui (offscreen
+// when there is no display). The others start as a bare QCoreApplication:
+// no platform plugin, no font set-up.
+bool drawsText(const QString& command, const QString& subcommand) {
+    static const QStringList drawing{QStringLiteral("render"), QStringLiteral("render2"), QStringLiteral("preview"),
+                                     QStringLiteral("send")};
+    return drawing.contains(command) ||
+           (command == QLatin1String("program") && subcommand != QLatin1String("show")) ||
+           (command == QLatin1String("history") && subcommand == QLatin1String("resend"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,34 +108,31 @@ int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    // Rendering needs fonts, not a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (QString error; !lc::ensureRuntimeDirectory(&error)) {
-        QTextStream(stderr) << "ledcrossctl: " << error << '\n';
-        return 2;
-    }
-    int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
-    QGuiApplication::setOrganizationName(QStringLiteral("ledcross"));
-    QGuiApplication::setApplicationName(QStringLiteral("ledcross"));
-    lc::installFontSubstitutes();  // texts are drawn with the same fonts as in the window
 
+    // The global options, before or after the command word.
+    auto refuse = [](const QString& why) {
+        usageError(why);
+        err() << kUsageLine;
+        return kBadUsage;
+    };
     const QString homeOption = lc::DataHome::homeOption(args);
     if (args.contains(QLatin1String("--home")) && homeOption.isEmpty())
-        return usageError(QStringLiteral("--home needs a folder"));
+        return refuse(QStringLiteral("--home needs a folder"));
     args = lc::DataHome::withoutHomeOption(args);
-    // --port NAME before the command word.
     QString port;
-    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--port"))) {
-        if (args.first() == QLatin1String("--port") && args.size() >= 2) {
-            port = args[1];
-            args = args.mid(2);
-        } else if (args.first().startsWith(QLatin1String("--port="))) {
-            port = args.first().mid(7);
-            args = args.mid(1);
+    for (int i = 0; i < args.size();) {
+        if (args[i] == QLatin1String("--port")) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                return refuse(QStringLiteral("--port needs a name (a system port, a device path or virtual)"));
+            port = args[i + 1];
+            args.remove(i, 2);
+        } else if (args[i].startsWith(QLatin1String("--port="))) {
+            port = args[i].mid(7);
+            if (port.isEmpty())
+                return refuse(QStringLiteral("--port needs a name (a system port, a device path or virtual)"));
+            args.remove(i);
         } else {
-            return usageError(QStringLiteral("--port needs a name (a system port, a device path or virtual)"));
+            ++i;
         }
     }
     if (args.isEmpty())
@@ -131,8 +144,29 @@ int main(int argc, char** argv) {
     if (args.first() == QLatin1String("help") || args.first() == QLatin1String("--help") ||
         args.first() == QLatin1String("-h"))
         return help(args.mid(1));
-
     const QString command = args.takeFirst();
+    // COMMAND --help says what help COMMAND says.
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h")))
+        return help({command});
+
+    if (QString error; !lc::ensureRuntimeDirectory(&error)) {
+        QTextStream(stderr) << "ledcrossctl: " << error << '\n';
+        return 2;
+    }
+    int qtArgc = 1;
+    std::unique_ptr<QCoreApplication> app;
+    if (drawsText(command, args.value(0))) {
+        // Rendering needs fonts, not a display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(qtArgc, argv);
+        lc::installFontSubstitutes();  // texts are drawn with the same fonts as in the window
+    } else {
+        app = std::make_unique<QCoreApplication>(qtArgc, argv);
+    }
+    QCoreApplication::setOrganizationName(QStringLiteral("ledcross"));
+    QCoreApplication::setApplicationName(QStringLiteral("ledcross"));
+
     for (const Entry& e : kCommands) {
         if (command != QLatin1String(e.name))
             continue;

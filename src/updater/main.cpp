@@ -71,6 +71,14 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "ledcross-updater " << LEDCROSS_VERSION << '\n';
         return 0;
     }
+    const char* const usage =
+        "usage: ledcross-updater --wait PID --package DIR --program DIR [--keys DIR]... [--allow-unsigned]\n"
+        "                        [--report FILE] [--restart EXE [ARGS...]]\n"
+        "       ledcross-updater --recover --program DIR\n";
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        QTextStream(stdout) << usage;
+        return 0;
+    }
     qint64 pid = 0;
     bool recoverOnly = false, allowUnsigned = false;
     QString package, program, restart, report;
@@ -97,9 +105,7 @@ int main(int argc, char** argv) {
             restartArgs = args.mid(i + 1);
             break;
         } else {
-            err << "usage: ledcross-updater --wait PID --package DIR --program DIR [--keys DIR]... [--allow-unsigned]\n"
-                   "                        [--report FILE] [--restart EXE [ARGS...]]\n"
-                   "       ledcross-updater --recover --program DIR\n";
+            err << "ledcross-updater: unknown option or missing value: " << a << '\n' << usage;
             return 2;
         }
     }

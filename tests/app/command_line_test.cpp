@@ -1,0 +1,73 @@
+// The four programs as a shell sees them, with no display at all: --help
+// and --version answer, a wrong option or a missing value is refused with
+// a usage line, and ledcrossctl takes its global options anywhere.
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    QByteArray out, err;
+};
+
+Outcome run(const char* program, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+}  // namespace
+
+TEST(CommandLine, EveryProgramAnswersWithoutADisplayAndRefusesWhatItDoesNotKnow) {
+    const struct {
+        const char* binary;
+        const char* name;
+        QStringList missingValue;
+    } programs[] = {
+        {LEDCROSS_APP_BINARY, "ledcross", {"--home"}},
+        {LEDCROSS_CTL_BINARY, "ledcrossctl", {"--port"}},
+        {LEDCROSS_SIM_BINARY, "ledcross-sim", {"--serial"}},
+        {LEDCROSS_UPDATER_BINARY, "ledcross-updater", {"--program"}},
+    };
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.name);
+        const Outcome help = run(p.binary, {"--help"});
+        EXPECT_EQ(help.code, 0) << help.err.data();
+        EXPECT_TRUE(help.out.toLower().startsWith("usage: " + QByteArray(p.name))) << help.out.data();
+        const Outcome version = run(p.binary, {"--version"});
+        EXPECT_EQ(version.code, 0) << version.err.data();
+        EXPECT_EQ(version.out, QByteArray(p.name) + ' ' + LEDCROSS_VERSION + '\n');
+        for (const QStringList& wrong : {QStringList{"--no-such-option"}, p.missingValue}) {
+            const Outcome refused = run(p.binary, wrong);
+            EXPECT_EQ(refused.code, 2) << wrong.join(' ').toStdString();
+            EXPECT_TRUE(refused.err.toLower().contains("usage: " + QByteArray(p.name))) << refused.err.data();
+        }
+    }
+}
+
+TEST(CommandLine, CtlTakesGlobalOptionsAnywhereAndCommandHelpIsHelpCommand) {
+    for (const char* command : {"send", "upgrade", "package", "history", "render"}) {
+        SCOPED_TRACE(command);
+        const Outcome asked = run(LEDCROSS_CTL_BINARY, {command, "--help"});
+        EXPECT_EQ(asked.code, 0) << asked.err.data();
+        EXPECT_EQ(asked.out, run(LEDCROSS_CTL_BINARY, {"help", command}).out);
+        EXPECT_TRUE(asked.out.contains(command)) << asked.out.data();
+    }
+    QTemporaryDir home;
+    const QStringList add{"devices", "add", "LD010-0006"};
+    ASSERT_EQ(run(LEDCROSS_CTL_BINARY, QStringList{"--home", home.path()} + add).code, 0);
+    // The same command with --home and --port after the command word.
+    const Outcome after = run(LEDCROSS_CTL_BINARY, {"version", "--to", "LD010-0006", "--home", home.path(), "--port", "virtual"});
+    EXPECT_EQ(after.code, 0) << after.err.data();
+    EXPECT_TRUE(after.out.contains("LD010-0006")) << after.out.data();
+}
