@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTextStream>
 #include <QTimer>
@@ -99,10 +100,14 @@ int answerOptions(int argc, char** argv) {
                 return refuse(QStringLiteral("%1 needs %2").arg(a, a == QLatin1String("--home")
                                                                         ? QStringLiteral("a folder")
                                                                         : QStringLiteral("WINDOW=FILE.png")));
+            if (a == QLatin1String("--home") && QFileInfo::exists(value) && !QFileInfo(value).isDir())
+                return refuse(QStringLiteral("the data home %1 is not a folder").arg(value));
             ++i;
         } else if (a.startsWith(QLatin1String("--home="))) {
             if (a.size() == 7)
                 return refuse(QStringLiteral("--home needs a folder"));
+            if (QFileInfo::exists(a.mid(7)) && !QFileInfo(a.mid(7)).isDir())
+                return refuse(QStringLiteral("the data home %1 is not a folder").arg(a.mid(7)));
         } else if (a.startsWith(QLatin1String("--")) && a != QLatin1String("--no-splash") &&
                    a != QLatin1String("--dump-template") && a != QLatin1String("--quit-after-show")) {
             return refuse(QStringLiteral("unknown option %1").arg(a));
@@ -140,6 +145,10 @@ int main(int argc, char** argv) {
     const lc::DataHome home = lc::DataHome::forProcess(args, &error);
     if (!error.isEmpty())
         QTextStream(stderr) << "ledcross: " << error << '\n';
+    if (!QFileInfo(home.root()).isDir()) {
+        QTextStream(stderr) << "ledcross: the data home " << home.root() << " is not a folder\n" << kUsageLine;
+        return 2;
+    }
 
     // An update of the program that was stopped midway is finished or
     // rolled back before anything runs; a rollback is said like a failed one.

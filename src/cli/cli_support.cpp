@@ -1,5 +1,9 @@
 #include "cli/cli_support.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 namespace lc::cli {
 
 QTextStream& out() {
@@ -10,6 +14,33 @@ QTextStream& out() {
 QTextStream& err() {
     static QTextStream s(stderr);
     return s;
+}
+
+bool isStandardOutput(const QString& path) { return path == QLatin1String("-"); }
+
+int throughStandardOutput(const QString& suffix, const std::function<int(const QString& path)>& write) {
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return usageError(QStringLiteral("cannot make a scratch folder: %1").arg(scratch.errorString()));
+    const QString path = scratch.filePath(QStringLiteral("output") + suffix);
+    if (const int rc = write(path); rc != kOk)
+        return rc;
+    QFile written(path);
+    if (!written.open(QIODevice::ReadOnly))
+        return usageError(QStringLiteral("cannot read back %1: %2").arg(path, written.errorString()));
+    out().flush();
+    QFile stdOut;
+    const QByteArray bytes = written.readAll();
+    if (!stdOut.open(stdout, QIODevice::WriteOnly) || stdOut.write(bytes) != bytes.size() || !stdOut.flush())
+        return usageError(QStringLiteral("cannot write to standard output: %1").arg(stdOut.errorString()));
+    return kOk;
+}
+
+int checkOutputFolder(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return usageError(QStringLiteral("cannot write %1: the folder %2 does not exist").arg(path, folder));
+    return kOk;
 }
 
 Options parseOptions(const QStringList& args, const QSet<QString>& valued, const QSet<QString>& flags) {

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
 #include <memory>
 
 namespace lc::cli {
@@ -34,6 +35,15 @@ Options parseOptions(const QStringList& args, const QSet<QString>& valued, const
 
 // Prints "ledcrossctl: message" on stderr and returns kBadUsage.
 int usageError(const QString& message);
+
+// "-o -": a command whose output is a stream (a GIF, a bitmap) writes it to
+// standard output. `write` writes the output to the file it is given (a
+// scratch file); its bytes then go to standard output. Returns write's code.
+bool isStandardOutput(const QString& path);
+int throughStandardOutput(const QString& suffix, const std::function<int(const QString& path)>& write);
+// Outputs are written into folders that exist: a command never makes one.
+// kOk, or kBadUsage said when the folder of `path` is missing.
+int checkOutputFolder(const QString& path);
 
 // What every command gets besides its own arguments.
 struct Context {

@@ -5,6 +5,7 @@
 #include "settings/ini_file.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <memory>
 
@@ -21,14 +22,14 @@ struct Entry {
 const Entry kCommands[] = {
     {"render", renderCommand,
      "render --style STYLE [--size 8|9|12|16|17] [--bold] [--italic] [--underline] [--outline] [--non-ld]\n"
-     "         -o OUT.bmp TEXT          render one text item for one cross style"},
+     "         -o OUT.bmp TEXT          render one text item for one cross style (-o -: to standard output)"},
     {"render2", render2Command, "render2 --style STYLE -o OUT.bmp LINE1 [LINE2]   render a two-line item"},
     {"program", programCommand,
      "program show FILE.db              print a program file as JSON\n"
      "  program build IN.json -o OUT.db [--on-duty]   make a program file from JSON"},
     {"preview", previewCommand,
      "preview PROGRAM.db [--item N] [--seconds S] -o OUT.gif   play item N, or the whole program, on the\n"
-     "         simulated cross and write it as an animated GIF (S: 1 to 120, default 10)"},
+     "         simulated cross and write it as an animated GIF (S: 1 to 120, default 10; -o -: to standard output)"},
     {"set-time", setTimeCommand, "set-time --to SERIAL[,SERIAL…]   set the crosses' clock to this computer's time"},
     {"outline", outlineCommand, "outline --to SERIAL 0|1          outline setting (0 BB1, 1 BB2)"},
     {"temp-offset", tempOffsetCommand, "temp-offset --to SERIAL N        temperature offset, -10 to 10"},
@@ -73,6 +74,7 @@ int usage(int code) {
          "the per-user data folder),\n"
          "--port NAME (a system port, a device or pseudo-terminal path, or virtual; default: the\n"
          "settings' port, found automatically when it is the USB transmitter).\n"
+         "Outputs (-o) go into folders that exist; no command makes one.\n"
          "Exit status: 0 success, 1 an operation failed, 2 bad arguments or unusable files.\n";
     return code;
 }
@@ -176,6 +178,8 @@ int main(int argc, char** argv) {
         const lc::DataHome home = lc::DataHome::forProcess(homeArgs, &error);
         if (!error.isEmpty())
             err() << "ledcrossctl: " << error << '\n';
+        if (!QFileInfo(home.root()).isDir())
+            return usageError(QStringLiteral("the data home %1 is not a folder; nothing was done").arg(home.root()));
         // Every command reads the settings (the port, the language, the
         // schedules): an unusable settings file is never replaced by defaults.
         if (const QString problem = home.settings().open().problem(); !problem.isEmpty())

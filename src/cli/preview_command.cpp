@@ -63,8 +63,20 @@ int previewCommand(const QStringList& args, const Context& ctx) {
 
     const QString outPath = o.value("-o");
     PreviewRecordingResult result;
-    if (!recordPreview(player, clock, qint64(seconds) * 1000, outPath, &result, &error))
-        return usageError(error);
+    auto record = [&](const QString& to) {
+        return recordPreview(player, clock, qint64(seconds) * 1000, to, &result, &error) ? kOk : usageError(error);
+    };
+    if (isStandardOutput(outPath)) {
+        // The GIF is the output; what was made is said beside it.
+        if (const int rc = throughStandardOutput(QStringLiteral(".gif"), record); rc != kOk)
+            return rc;
+        err() << QStringLiteral("standard output: %1 frames, %2 s\n").arg(result.frames).arg(seconds);
+        return kOk;
+    }
+    if (const int rc = checkOutputFolder(outPath); rc != kOk)
+        return rc;
+    if (const int rc = record(outPath); rc != kOk)
+        return rc;
     out() << QStringLiteral("%1: %2 frames, %3 s\n").arg(QFileInfo(outPath).fileName()).arg(result.frames).arg(seconds);
     return kOk;
 }

@@ -220,6 +220,11 @@ int buildProgram(const QStringList& args, const DataHome& home) {
         return usageError(o.error);
     if (o.positional.size() != 1 || o.value("-o").isEmpty())
         return usageError(QStringLiteral("usage: program build IN.json -o OUT.db [--on-duty]"));
+    // A program file is a database, not a stream.
+    if (isStandardOutput(o.value("-o")))
+        return usageError(QStringLiteral("a program file cannot be written to standard output: give -o OUT.db"));
+    if (const int rc = checkOutputFolder(o.value("-o")); rc != kOk)
+        return rc;
     QFile in(o.positional[0]);
     if (!in.open(QIODevice::ReadOnly))
         return usageError(QStringLiteral("cannot read %1").arg(o.positional[0]));

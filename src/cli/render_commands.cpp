@@ -21,12 +21,17 @@ bool checkStyle(const QString& style, QString* message) {
 }
 
 int writeOutput(const QString& path, const QImage& image) {
-    QString error;
     if (path.isEmpty())
         return usageError(QStringLiteral("-o OUT.bmp is required"));
-    if (!writeBmp4(path, image, &error))
-        return usageError(error);
-    return kOk;
+    auto write = [&image](const QString& to) {
+        QString error;
+        return writeBmp4(to, image, &error) ? kOk : usageError(error);
+    };
+    if (isStandardOutput(path))
+        return throughStandardOutput(QStringLiteral(".bmp"), write);
+    if (const int rc = checkOutputFolder(path); rc != kOk)
+        return rc;
+    return write(path);
 }
 
 }  // namespace
@@ -62,7 +67,7 @@ int renderCommand(const QStringList& args, const Context&) {
     const RenderedText r = renderTextForStyle(o.value("--style"), text, format, o.has("--non-ld"));
     const int rc = writeOutput(o.value("-o"), r.bitmaps.front());
     if (rc == kOk && r.text != text)
-        out() << r.text << '\n';
+        (isStandardOutput(o.value("-o")) ? err() : out()) << r.text << '\n';
     return rc;
 }
 

@@ -173,8 +173,10 @@ int makePackage(const QStringList& args) {
                                              "[--animation N=DIR]... [--app DIR] [--will-update] [--sign NAME.secret]"));
         }
     }
-    if (output.isEmpty())
-        return usageError(QStringLiteral("package make needs -o OUT.cross"));
+    if (output.isEmpty() || isStandardOutput(output))
+        return usageError(QStringLiteral("package make needs -o OUT.cross (a file)"));
+    if (const int rc = checkOutputFolder(output); rc != kOk)
+        return rc;
     std::optional<signing::SecretKey> key;
     if (!secretKeyPath.isEmpty()) {
         QString why;
@@ -235,8 +237,10 @@ int makePackage(const QStringList& args) {
 }
 
 int keygen(const QStringList& args) {
-    if (args.size() != 2 || args[0] != QLatin1String("-o") || args[1].isEmpty())
+    if (args.size() != 2 || args[0] != QLatin1String("-o") || args[1].isEmpty() || isStandardOutput(args[1]))
         return usageError(QStringLiteral("usage: package keygen -o NAME"));
+    if (const int rc = checkOutputFolder(args[1]); rc != kOk)
+        return rc;
     signing::PublicKey made;
     QString why;
     if (!signing::generateKeyPair(args[1], &made, &why))

@@ -2,6 +2,8 @@
 // and --version answer, a wrong option or a missing value is refused with
 // a usage line, and ledcrossctl takes its global options anywhere.
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -70,4 +72,49 @@ TEST(CommandLine, CtlTakesGlobalOptionsAnywhereAndCommandHelpIsHelpCommand) {
     const Outcome after = run(LEDCROSS_CTL_BINARY, {"version", "--to", "LD010-0006", "--home", home.path(), "--port", "virtual"});
     EXPECT_EQ(after.code, 0) << after.err.data();
     EXPECT_TRUE(after.out.contains("LD010-0006")) << after.out.data();
+}
+
+// Outputs: "-o -" streams a GIF or a bitmap to standard output (and draws
+// with no display), a missing folder is never made, a data home that is
+// not a folder stops the command.
+TEST(CommandLine, CtlOutputsGoToStandardOutputOrToFoldersThatExist) {
+    QTemporaryDir dir;
+    const QString home = dir.filePath("home");
+    QFile items(dir.filePath("items.json"));
+    ASSERT_TRUE(items.open(QIODevice::WriteOnly));
+    items.write(R"({"items": [{"name": 141, "text": "Pharmacie", "inmode": 3}]})");
+    items.close();
+    const QString program = dir.filePath("p.db");
+    ASSERT_EQ(run(LEDCROSS_CTL_BINARY, {"--home", home, "program", "build", items.fileName(), "-o", program}).code, 0);
+
+    const Outcome gif = run(LEDCROSS_CTL_BINARY, {"--home", home, "preview", program, "--seconds", "1", "-o", "-"});
+    EXPECT_EQ(gif.code, 0) << gif.err.data();
+    EXPECT_TRUE(gif.out.startsWith("GIF89a")) << gif.out.left(16).toHex().data();
+    EXPECT_TRUE(gif.err.contains("frames")) << gif.err.data();
+    const Outcome bmp = run(LEDCROSS_CTL_BINARY, {"--home", home, "render", "--style", "LD0", "-o", "-", "Bonjour"});
+    EXPECT_EQ(bmp.code, 0) << bmp.err.data();
+    EXPECT_TRUE(bmp.out.startsWith("BM"));
+    EXPECT_FALSE(QFile::exists("-"));
+
+    const QString missing = dir.filePath("missing/dir/");
+    const QList<QStringList> refused = {
+        {"program", "build", items.fileName(), "-o", missing + "p.db"},
+        {"program", "build", items.fileName(), "-o", "-"},
+        {"render", "--style", "LD0", "-o", missing + "t.bmp", "Bonjour"},
+        {"preview", program, "--seconds", "1", "-o", missing + "p.gif"},
+        {"package", "make", "-o", missing + "p.cross"},
+        {"package", "keygen", "-o", missing + "release"},
+    };
+    for (const QStringList& command : refused) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        const Outcome r = run(LEDCROSS_CTL_BINARY, QStringList{"--home", home} + command);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+
+    const Outcome notAFolder = run(LEDCROSS_CTL_BINARY, {"--home", items.fileName(), "devices", "list"});
+    EXPECT_EQ(notAFolder.code, 2);
+    EXPECT_TRUE(notAFolder.err.contains("is not a folder")) << notAFolder.err.data();
+    EXPECT_EQ(run(LEDCROSS_APP_BINARY, {"--home", items.fileName()}).code, 2);
 }
