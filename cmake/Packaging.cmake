@@ -10,12 +10,39 @@ include(GNUInstallDirs)
 # benchmark: scripts/package builds those targets first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 install(TARGETS ledcross ledcrossctl ledcross-sim ledcross-updater RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${LEDCROSS_SEED_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ledcross)
 
-# The rest is the Linux desktop's: menu entry, icons, manual page, .deb.
+# The rest is the Linux desktop's: menu entry, icons, manual pages, .deb.
 if(NOT UNIX OR APPLE)
+  install(DIRECTORY ${LEDCROSS_SEED_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ledcross)
   return()
 endif()
+
+# The shipped data, as Debian wants it: the program font is the system's
+# (fonts-liberation), reached by a link; no empty folders (a fresh home
+# makes its own); the keys/ folder is the administrator's to make, its
+# README goes with the documentation.
+install(DIRECTORY ${LEDCROSS_SEED_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ledcross
+        PATTERN aa.ttf EXCLUDE
+        PATTERN aa-LICENSE.txt EXCLUDE
+        REGEX "/seed/(keys|Regedit|temp|Data1|Data2)$" EXCLUDE)
+# (relative, as Debian wants links within /usr)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/package-font)
+file(RELATIVE_PATH FONT_LINK /usr/${CMAKE_INSTALL_DATADIR}/ledcross ${LEDCROSS_FONT_FILE})
+file(REMOVE ${CMAKE_BINARY_DIR}/package-font/aa.ttf)
+file(CREATE_LINK ${FONT_LINK} ${CMAKE_BINARY_DIR}/package-font/aa.ttf SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/package-font/aa.ttf DESTINATION ${CMAKE_INSTALL_DATADIR}/ledcross)
+
+# /usr/share/doc/ledcross: the copyright, the changelog, the keys folder's README.
+set(DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/ledcross)
+set(CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${CHANGELOG}
+  COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/data/debian/changelog > ${CHANGELOG}
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/debian/changelog
+  VERBATIM)
+install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright ${CHANGELOG} DESTINATION ${DOC_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/data/keys/README DESTINATION ${DOC_DIR} RENAME README.keys)
+install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME ledcross)
 
 set(DESKTOP_DIR ${PROJECT_SOURCE_DIR}/data/desktop)
 install(FILES ${DESKTOP_DIR}/org.ledcross.LedCross.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -32,33 +59,47 @@ set(PACKAGE_MARKER ${CMAKE_BINARY_DIR}/package-managed)
 file(WRITE ${PACKAGE_MARKER} "The ledcross programs in ../../bin are installed and updated by the system's package manager.\n")
 install(FILES ${PACKAGE_MARKER} DESTINATION lib/ledcross)
 
-# The manual page, compressed as Debian wants it.
-set(MAN_PAGE ${CMAKE_BINARY_DIR}/ledcrossctl.1.gz)
-add_custom_command(OUTPUT ${MAN_PAGE}
-  COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/data/man/ledcrossctl.1 > ${MAN_PAGE}
-  DEPENDS ${PROJECT_SOURCE_DIR}/data/man/ledcrossctl.1
-  VERBATIM)
-add_custom_target(manpage ALL DEPENDS ${MAN_PAGE})
-install(FILES ${MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages (one per program) and the changelog, compressed as Debian wants them.
+set(MAN_PAGES)
+foreach(program ledcross ledcrossctl ledcross-sim ledcross-updater)
+  set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/data/man/${program}.1 > ${page}
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/man/${program}.1
+    VERBATIM)
+  list(APPEND MAN_PAGES ${page})
+endforeach()
+add_custom_target(manpage ALL DEPENDS ${MAN_PAGES} ${CHANGELOG})
+install(FILES ${MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ledcross)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The LEDCROSS team")
-set(CPACK_PACKAGE_CONTACT "The LEDCROSS team <team@ledcross.example>")
+set(CPACK_PACKAGE_CONTACT "${LEDCROSS_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LEDCROSS_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor and controller of green LED pharmacy crosses")
+# Lines of at most 80 characters, as Debian wants them.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Compose programs for the green LED crosses of pharmacies (texts, two-line texts, animations, date, "
-    "time, temperature), preview them on a simulated cross, and send them with the brightness and the "
-    "opening hours to the crosses through a USB radio transmitter. Includes ledcrossctl for scripts and "
-    "ledcross-sim, a virtual cross.")
+    "Compose programs for the green LED crosses of pharmacies: texts, two-line\n"
+    "texts, animations, date, time and temperature, each with its effect, speed\n"
+    "and pause. Preview them on a simulated cross, then send them with the\n"
+    "brightness and the weekly opening hours to one or several crosses through\n"
+    "a USB radio transmitter; set the crosses' clock, keep a history of sends,\n"
+    "and upgrade firmware and animations from signed packages.\n"
+    ".\n"
+    "Includes ledcrossctl, the same core for scripts, and ledcross-sim, a\n"
+    "virtual cross for working without hardware.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://ledcross.example/")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the libraries do not tell: Qt's plugins, translations and the fonts.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6sql6-sqlite, qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation, fonts-comic-neue")
+# The FAQ opens through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

@@ -108,7 +108,10 @@ bool DataHome::copyMissing(const QString& from, const QString& to, QString* erro
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info = it.fileInfo();
-        if (info.isSymLink())
+        // A shipped link stands for a file of the system (the program font
+        // is the fonts package's): its content is copied. Other links are not
+        // followed.
+        if (info.isSymLink() && !QFileInfo(info.symLinkTarget()).isFile())
             continue;
         const QString relative = src.relativeFilePath(path);
         if (except.contains(relative.section(u'/', 0, 0)))
@@ -134,7 +137,16 @@ bool DataHome::seedIfLacking(const QString& home, const QString& seedDir, QStrin
     const QFileInfo settings(QDir(home).filePath(Settings::kFileName.toString()));
     if (settings.exists() || settings.isSymLink())
         return true;
-    return copyMissing(seedDir, home, error, {QStringLiteral("keys")});
+    if (!copyMissing(seedDir, home, error, {QStringLiteral("keys")}))
+        return false;
+    // The folders a home works in, whether or not the seed carries them.
+    for (const char* folder : {"Regedit", "Data1/FP", "Data1/GB", "Data1/HD", "Data2/FP", "Data2/GB", "Data2/HD", "temp"})
+        if (!QDir().mkpath(QDir(home).filePath(QLatin1String(folder)))) {
+            if (error)
+                *error = QStringLiteral("cannot create %1").arg(QDir(home).filePath(QLatin1String(folder)));
+            return false;
+        }
+    return true;
 }
 
 QStringList DataHome::trustedKeyFolders() const {

@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using lc::test::TempHome;
@@ -39,6 +41,10 @@ TEST(DebianPackage, InstallsIntoAScratchRootAndSeedsAFreshHome) {
     ASSERT_FALSE(debs.isEmpty());
     const Outcome extract = run("dpkg-deb", {"-x", scratch.file("out/" + debs.first()), scratch.file("root")});
     ASSERT_EQ(extract.code, 0) << extract.err.toStdString();
+    // The dependency fonts-liberation, where an installed system has it.
+    const QString font = scratch.file("root") + QStringLiteral(LEDCROSS_FONT_FILE);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(font).absolutePath()));
+    ASSERT_TRUE(QFile::copy(LEDCROSS_FONT_FILE, font));
     const QString bin = scratch.file("root/usr/bin/");
     for (const char* program : {"ledcross", "ledcrossctl", "ledcross-sim", "ledcross-updater"}) {
         const Outcome v = run(bin + program, {"--version"});
@@ -74,7 +80,22 @@ TEST(DebianPackage, InstallsIntoAScratchRootAndSeedsAFreshHome) {
     EXPECT_EQ(metainfo.code, 0) << metainfo.out.toStdString() << metainfo.err.toStdString();
     for (const char* icon : {"48x48/apps/ledcross.png", "256x256/apps/ledcross.png", "scalable/apps/ledcross.svg"})
         EXPECT_TRUE(QFile::exists(scratch.file("root/usr/share/icons/hicolor/") + icon)) << icon;
-    EXPECT_TRUE(QFile::exists(scratch.file("root/usr/share/man/man1/ledcrossctl.1.gz")));
+    for (const char* program : {"ledcross", "ledcrossctl", "ledcross-sim", "ledcross-updater"})
+        EXPECT_TRUE(QFile::exists(scratch.file("root/usr/share/man/man1/") + program + ".1.gz")) << program;
+    // The font is the system's, by a relative link; the home got a file.
+    const std::filesystem::path link =
+        std::filesystem::read_symlink(QFile::encodeName(scratch.file("root/usr/share/ledcross/aa.ttf")).toStdString());
+    EXPECT_TRUE(link.is_relative()) << link;
+    EXPECT_EQ(QDir::cleanPath("/usr/share/ledcross/" + QString::fromStdString(link.string())), LEDCROSS_FONT_FILE);
+    EXPECT_FALSE(QFileInfo(home + "/aa.ttf").isSymLink());
+
+#ifndef LEDCROSS_SANITIZE_BUILD
+    // Debian's own checker: no error, no warning. (A sanitizer build's
+    // programs are not what is shipped.)
+    const Outcome lintian = run("lintian", {"--fail-on", "error,warning", scratch.file("out/" + debs.first())});
+    EXPECT_EQ(lintian.code, 0) << lintian.out.toStdString() << lintian.err.toStdString();
+    EXPECT_FALSE(lintian.out.contains("E: ") || lintian.out.contains("W: ")) << lintian.out.toStdString();
+#endif
 
     // The package manager owns the installed programs: the updater leaves them.
     scratch.write("update/app/ledcross", "a program from an upgrade package");

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -51,6 +52,21 @@ TEST(DataHome, SeedsHomesWithoutSettingsAndNeverOverwrites) {
     // Trusted keys stay with the installation: one it stops shipping is
     // no longer trusted by the homes it seeded.
     EXPECT_FALSE(QFileInfo::exists(fresh + "/keys"));
+    // The folders a home works in are made, though the seed has none.
+    for (const char* folder : {"Regedit", "Data1/FP", "Data2/HD", "temp"})
+        EXPECT_TRUE(QFileInfo(fresh + "/" + folder).isDir()) << folder;
+
+    // The shipped font is a link to the system's copy: a home gets its
+    // content; a link to a folder is not followed.
+    TempHome system;
+    system.write("fonts/LiberationSans-Regular.ttf", "font bytes");
+    system.write("private/secret.txt", "not for homes");
+    ASSERT_TRUE(QFile::link(system.file("fonts/LiberationSans-Regular.ttf"), seed.file("aa.ttf")));
+    ASSERT_TRUE(QFile::link(system.file("private"), seed.file("private")));
+    ASSERT_TRUE(DataHome::seedIfLacking(target.file("linked"), seed.path()));
+    EXPECT_EQ(target.read("linked/aa.ttf"), "font bytes");
+    EXPECT_FALSE(QFileInfo(target.file("linked/aa.ttf")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(target.file("linked/private")));
 
     // A home without its settings file gets what it misses; its own files stay.
     target.write("used/Regedit/LD010-0006.ini", "[system]\nusing=1\n");
@@ -121,9 +137,9 @@ TEST(DataHome, TheRuntimeFolderIsPrivateOrRefused) {
          "mode 0755"},
         {"a file", [](const QByteArray& p) { QFile f(QFile::decodeName(p)); f.open(QIODevice::WriteOnly); }, false,
          "not a folder"},
-        {"a link to a private folder", [&](const QByteArray& p) { ::symlink(QFile::encodeName(other).constData(), p.constData()); },
+        {"a link to a private folder", [&](const QByteArray& p) { EXPECT_EQ(::symlink(QFile::encodeName(other).constData(), p.constData()), 0); },
          false, "not a folder"},
-        {"another owner", [](const QByteArray& p) { ::mkdir(p.constData(), 0700); (void)::chown(p.constData(), 54321, 54321); },
+        {"another owner", [](const QByteArray& p) { ::mkdir(p.constData(), 0700); EXPECT_EQ(::chown(p.constData(), 54321, 54321), 0); },
          false, "another user"},
     };
     for (const auto& c : cases) {
