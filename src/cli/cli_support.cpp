@@ -16,6 +16,12 @@ QTextStream& err() {
     return s;
 }
 
+namespace {
+bool optionErrorSeen = false;
+}  // namespace
+
+bool hadOptionError() { return optionErrorSeen; }
+
 bool isStandardOutput(const QString& path) { return path == QLatin1String("-"); }
 
 int throughStandardOutput(const QString& suffix, const std::function<int(const QString& path)>& write) {
@@ -71,12 +77,14 @@ Options parseOptions(const QStringList& args, const QSet<QString>& valued, const
                 o.values[name] = args[++i];
             } else {
                 o.error = QStringLiteral("%1 needs a value").arg(name);
+                optionErrorSeen = true;
                 return o;
             }
         } else if (flags.contains(name) && !hasInline) {
             o.flags << name;
         } else {
             o.error = QStringLiteral("unknown option %1").arg(a);
+            optionErrorSeen = true;
             return o;
         }
     }

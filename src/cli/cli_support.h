@@ -32,6 +32,9 @@ struct Options {
     QString value(const QString& name, const QString& def = QString()) const { return values.value(name, def); }
 };
 Options parseOptions(const QStringList& args, const QSet<QString>& valued, const QSet<QString>& flags);
+// True once parseOptions met an unknown option or a missing value (the
+// command's usage is then shown beside the error).
+bool hadOptionError();
 
 // Prints "ledcrossctl: message" on stderr and returns kBadUsage.
 int usageError(const QString& message);

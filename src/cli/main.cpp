@@ -36,7 +36,7 @@ const Entry kCommands[] = {
     {"hard-style", hardStyleCommand, "hard-style --to SERIAL dm13|595  hardware style"},
     {"version", versionCommand, "version --to SERIAL[,SERIAL…]    firmware version of the crosses"},
     {"send", sendCommand,
-     "send --to SERIAL[,SERIAL…] [--sync] [--on-duty] PROGRAM.db   send a program file to crosses"},
+     "send --to SERIAL[,SERIAL…] [--sync] [--on-duty] [--json] PROGRAM.db   send a program file to crosses"},
     {"brightness", brightnessCommand,
      "brightness --to SERIALS [--on-duty] auto|low|normal|strong   set and send the brightness"},
     {"hours", hoursCommand, "hours --to SERIALS               send the weekly opening hours of the settings"},
@@ -186,6 +186,8 @@ int main(int argc, char** argv) {
             return usageError(QStringLiteral("the settings file %1 cannot be used: %2; nothing was done")
                                   .arg(home.settingsPath(), problem));
         const int rc = e.run(args, Context{home, port});
+        if (rc == kBadUsage && hadOptionError())
+            err() << "Usage: ledcrossctl [--home DIR] [--port NAME] " << e.help << '\n';
         out().flush();
         err().flush();
         return rc;

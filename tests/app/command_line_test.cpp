@@ -65,6 +65,13 @@ TEST(CommandLine, CtlTakesGlobalOptionsAnywhereAndCommandHelpIsHelpCommand) {
         EXPECT_EQ(asked.out, run(LEDCROSS_CTL_BINARY, {"help", command}).out);
         EXPECT_TRUE(asked.out.contains(command)) << asked.out.data();
     }
+    // A command's own options: refused with its usage line.
+    for (const QStringList& wrong : {QStringList{"send", "--bogus", "p.db"}, QStringList{"render", "--style"}}) {
+        const Outcome refused = run(LEDCROSS_CTL_BINARY, wrong);
+        EXPECT_EQ(refused.code, 2);
+        EXPECT_TRUE(refused.err.contains("Usage: ledcrossctl") && refused.err.contains(wrong[0].toUtf8()))
+            << refused.err.data();
+    }
     QTemporaryDir home;
     const QStringList add{"devices", "add", "LD010-0006"};
     ASSERT_EQ(run(LEDCROSS_CTL_BINARY, QStringList{"--home", home.path()} + add).code, 0);
