@@ -45,8 +45,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides DESTINATION ${
         RENAME ledcross)
 
 set(DESKTOP_DIR ${PROJECT_SOURCE_DIR}/data/desktop)
-install(FILES ${DESKTOP_DIR}/org.ledcross.LedCross.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${DESKTOP_DIR}/org.ledcross.LedCross.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${DESKTOP_DIR}/org.ledcross.ledcross.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The homepage comes from the project's one definition.
+configure_file(${DESKTOP_DIR}/org.ledcross.ledcross.metainfo.xml.in ${CMAKE_BINARY_DIR}/org.ledcross.ledcross.metainfo.xml
+               @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/org.ledcross.ledcross.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${DESKTOP_DIR}/icons/ledcross.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 48 128 256)
   install(FILES ${DESKTOP_DIR}/icons/ledcross-${size}.png

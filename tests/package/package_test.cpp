@@ -73,11 +73,12 @@ TEST(DebianPackage, InstallsIntoAScratchRootAndSeedsAFreshHome) {
 
     // The desktop entry and the AppStream metadata as the validators see them.
     const Outcome desktop = run("desktop-file-validate",
-                            {scratch.file("root/usr/share/applications/org.ledcross.LedCross.desktop")});
+                            {scratch.file("root/usr/share/applications/org.ledcross.ledcross.desktop")});
     EXPECT_EQ(desktop.code, 0) << desktop.out.toStdString() << desktop.err.toStdString();
-    const Outcome metainfo = run("appstreamcli", {"validate", "--no-net",
-                                             scratch.file("root/usr/share/metainfo/org.ledcross.LedCross.metainfo.xml")});
+    const Outcome metainfo = run("appstreamcli", {"validate", "--pedantic", "--no-net",
+                                             scratch.file("root/usr/share/metainfo/org.ledcross.ledcross.metainfo.xml")});
     EXPECT_EQ(metainfo.code, 0) << metainfo.out.toStdString() << metainfo.err.toStdString();
+    EXPECT_FALSE(metainfo.out.contains("P: ")) << metainfo.out.toStdString();  // not even a pedantic hint
     for (const char* icon : {"48x48/apps/ledcross.png", "256x256/apps/ledcross.png", "scalable/apps/ledcross.svg"})
         EXPECT_TRUE(QFile::exists(scratch.file("root/usr/share/icons/hicolor/") + icon)) << icon;
     for (const char* program : {"ledcross", "ledcrossctl", "ledcross-sim", "ledcross-updater"})
