@@ -17,6 +17,18 @@ if(NOT UNIX OR APPLE)
   return()
 endif()
 
+# The programs without the toolchain's banner (the C runtime's start files
+# carry one in .comment, which nothing reads).
+install(CODE [[
+  foreach(program ledcross ledcrossctl ledcross-sim ledcross-updater)
+    execute_process(COMMAND objcopy --remove-section=.comment "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/${program}"
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "objcopy could not clean ${program}")
+    endif()
+  endforeach()
+]])
+
 # The shipped data, as Debian wants it: the program font is the system's
 # (fonts-liberation), reached by a link; no empty folders (a fresh home
 # makes its own); the keys/ folder is the administrator's to make, its
