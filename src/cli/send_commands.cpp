@@ -7,6 +7,7 @@
 #include "history/history_recorder.h"
 #include "program/program_operations.h"
 #include "schedule/brightness.h"
+#include "send/history_json.h"
 #include "send/restore.h"
 #include "send/send_plan.h"
 #include "settings/ini_file.h"
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <cstdio>
 
 namespace lc::cli {
 
@@ -188,40 +190,6 @@ int setTimeCommand(const QStringList& args, const Context& ctx) {
     return sendSetting(ctx, t.has("--json"), send_kind::Clock, serialTexts(t.serials));
 }
 
-namespace {
-
-// How a recorded send ended, cross by cross: "accepted", or the first step
-// that was not; "unknown" when no outcome was recorded (cut short, or older).
-QJsonObject outcomeSummary(const Outcome& outcome) {
-    if (outcome.steps.empty())
-        return QJsonObject{{"result", "unknown"}};
-    QJsonArray crosses;
-    for (const QString& serial : outcome.crosses()) {
-        QJsonObject c{{"serial", serial}};
-        if (const StepOutcome* failed = outcome.firstFailure(serial)) {
-            c["result"] = "failed";
-            c["step"] = stepCode(failed->kind);
-            c["words"] = stepWords(failed->kind, failed->item) + QStringLiteral(": ") + resultWords(*failed);
-        } else {
-            c["result"] = "accepted";
-        }
-        crosses.append(c);
-    }
-    return QJsonObject{{"result", outcome.allAccepted() ? "accepted" : "failed"}, {"crosses", crosses}};
-}
-
-QJsonObject rowJson(const HistoryEntry& e) {
-    const HistoryStore::Row& r = e.row;
-    return QJsonObject{{"Bianhao", r.Bianhao},
-                       {"ID", r.ID},
-                       {"Datatime", r.Datatime},
-                       {"Name", r.Name},
-                       {"Sn", QJsonArray::fromStringList(e.crosses)},
-                       {"outcome", outcomeSummary(e.outcome)}};
-}
-
-}  // namespace
-
 int historyCommand(const QStringList& args, const Context& ctx) {
     const QString usage =
         QStringLiteral("usage: history list | history show ID | history resend ID [--to SERIALS] [--sync]");
@@ -234,20 +202,30 @@ int historyCommand(const QStringList& args, const Context& ctx) {
         // Written record by record as one indented array: a long history is
         // never held whole. A read that fails half-way leaves the array open
         // (no valid JSON) and says why.
-        out() << "[";
+        out().flush();
+        QByteArray chunk = "[";
         bool first = true;
+        bool written = true;
+        auto flush = [&] {
+            written = written && std::fwrite(chunk.constData(), 1, size_t(chunk.size()), stdout) == size_t(chunk.size());
+            chunk.clear();
+        };
         const bool read = forEachHistoryEntry(store, [&](const HistoryEntry& e) {
-            QByteArray one = QJsonDocument(rowJson(e)).toJson(QJsonDocument::Indented);
-            one.chop(1);
-            one.replace("\n", "\n    ");
-            out() << (first ? "\n    " : ",\n    ") << one;
+            chunk += first ? "\n    " : ",\n    ";
             first = false;
+            appendHistoryRecordJson(chunk, e, 1);
+            if (chunk.size() > 64 * 1024)
+                flush();
         });
         if (!read) {
-            out().flush();
+            flush();
+            std::fflush(stdout);
             return usageError(store.error());
         }
-        out() << "\n]\n";
+        chunk += "\n]\n";
+        flush();
+        if (std::fflush(stdout) != 0 || !written)
+            return usageError(QStringLiteral("cannot write the history to standard output"));
         return kOk;
     }
     const std::optional<std::vector<HistoryStore::Row>> rows = store.list();
@@ -267,7 +245,10 @@ int historyCommand(const QStringList& args, const Context& ctx) {
         QStringList serials;
         for (const auto& s : plan.sn)
             serials << s.Sn;
-        QJsonObject doc = rowJson(HistoryEntry{*row, serials, outcome});
+        // The record as history list writes it, and the rest of the send.
+        QByteArray listed;
+        appendHistoryRecordJson(listed, HistoryEntry{*row, serials, outcome}, 0);
+        QJsonObject doc = QJsonDocument::fromJson(listed).object();
         QJsonArray sn;
         for (const auto& s : plan.sn)
             sn.append(QJsonObject{{"serial", s.Sn}, {"chosen", s.SnSelect}, {"synchronised", s.Master}});
