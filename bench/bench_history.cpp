@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <limits>
 
 namespace {
 
@@ -44,6 +45,23 @@ void BM_HistoryListWithOutcomes(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
+
+// What the history window reads when it opens: the history checked once
+// (a quick check of the whole file), then the newest page.
+void BM_HistoryFirstPage(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("history.db");
+    fill(path, int(state.range(0)));
+    for (auto _ : state) {
+        const lc::HistoryStore store(path);
+        const auto page = lc::historyPage(store, std::numeric_limits<qint64>::max(), 200);
+        benchmark::DoNotOptimize(page);
+        if (!page || page->size() != 200)
+            state.SkipWithError("the first page was not read");
+    }
+}
+BENCHMARK(BM_HistoryFirstPage)->Arg(1000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_HistoryListWithOutcomes)->Arg(1000)->Arg(8000)->Arg(64000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QUuid>
 #include <QVariant>
 #include <algorithm>
+#include <limits>
 
 namespace lc {
 
@@ -63,10 +64,16 @@ HistoryStore::OutcomeRow outcomeRowOf(const QSqlQuery& q) {
 template <typename Row>
 class RowsById {
 public:
-    RowsById(const QString& connection, const char* table, Row (*rowOf)(const QSqlQuery&))
+    // The rows of the records numbered from `lowest` to below `before`.
+    RowsById(const QString& connection, const char* table, Row (*rowOf)(const QSqlQuery&),
+             qint64 lowest = std::numeric_limits<qint64>::min(), qint64 before = std::numeric_limits<qint64>::max())
         : q_(QSqlDatabase::database(connection, false)), rowOf_(rowOf) {
         q_.setForwardOnly(true);
-        ok_ = q_.exec(QStringLiteral("select * from %1 order by ID desc, rowid desc").arg(QLatin1String(table)));
+        ok_ = q_.prepare(QStringLiteral("select * from %1 where ID >= ? and ID < ? order by ID desc, rowid desc")
+                             .arg(QLatin1String(table)));
+        q_.addBindValue(lowest);
+        q_.addBindValue(before);
+        ok_ = ok_ && q_.exec();
         more_ = ok_ && q_.next();
     }
     bool ok() const { return ok_ && !q_.lastError().isValid(); }
@@ -309,32 +316,60 @@ std::vector<HistoryStore::OutcomeRow> HistoryStore::outcome(qint64 id) const {
     return out;
 }
 
-bool HistoryStore::walk(const Visit& visit) const {
+bool HistoryStore::walk(const Visit& visit) const { return walkPage(std::numeric_limits<qint64>::max(), -1, visit) >= 0; }
+
+int HistoryStore::walkPage(qint64 before, int limit, const Visit& visit) const {
     if (!ok_)
-        return false;
+        return -1;
     QSqlQuery list(QSqlDatabase::database(connection_, false));
     list.setForwardOnly(true);
-    RowsById<SnRow> sn(connection_, "Sn", snRowOf);
-    RowsById<OutcomeRow> outcome(connection_, "Outcome", outcomeRowOf);
-    auto failed = [&] {
-        error_ = QStringLiteral("the history cannot be read: %1")
-                     .arg(list.lastError().isValid() ? list.lastError().text()
-                                                     : (!sn.ok() ? sn.error() : outcome.error()));
-        return false;
+    auto failed = [&](const QString& why) {
+        error_ = QStringLiteral("the history cannot be read: %1").arg(why);
+        return -1;
     };
-    if (!list.exec(QStringLiteral("select * from List order by Bianhao desc")) || list.record().count() < 4 ||
-        !sn.ok() || !outcome.ok())
-        return failed();
-    while (list.next()) {
-        const Row r{list.value(0).toLongLong(), list.value(1).toInt(), list.value(2).toString(),
-                    list.value(3).toString()};
+    if (!list.prepare(QStringLiteral("select * from List where Bianhao < ? order by Bianhao desc limit ?")))
+        return failed(list.lastError().text());
+    list.addBindValue(before);
+    list.addBindValue(limit);
+    if (!list.exec() || list.record().count() < 4)
+        return failed(list.lastError().text());
+    auto rowOf = [&list] {
+        return Row{list.value(0).toLongLong(), list.value(1).toInt(), list.value(2).toString(), list.value(3).toString()};
+    };
+    // The whole history streams; a page reads its records first, then only
+    // the crosses and outcome rows of its own range of numbers.
+    std::vector<Row> page;
+    qint64 lowest = std::numeric_limits<qint64>::min();
+    if (limit >= 0) {
+        while (list.next())
+            page.push_back(rowOf());
+        if (list.lastError().isValid())
+            return failed(list.lastError().text());
+        if (page.empty())
+            return 0;
+        lowest = page.back().Bianhao;
+    }
+    RowsById<SnRow> sn(connection_, "Sn", snRowOf, lowest, before);
+    RowsById<OutcomeRow> outcome(connection_, "Outcome", outcomeRowOf, lowest, before);
+    if (!sn.ok() || !outcome.ok())
+        return failed(!sn.ok() ? sn.error() : outcome.error());
+    int visited = 0;
+    auto one = [&](const Row& r) {
         const std::vector<SnRow>& crosses = sn.take(r.Bianhao);
         visit(r, crosses, outcome.take(r.Bianhao));
-    }
-    // A page that cannot be read ends the walk early: an error, not a short list.
+        ++visited;
+    };
+    if (limit >= 0)
+        for (const Row& r : page)
+            one(r);
+    else
+        while (list.next())
+            one(rowOf());
+    // A page of the file that cannot be read ends the walk early: an error,
+    // not a short list.
     if (list.lastError().isValid() || !sn.ok() || !outcome.ok())
-        return failed();
-    return true;
+        return failed(list.lastError().isValid() ? list.lastError().text() : (!sn.ok() ? sn.error() : outcome.error()));
+    return visited;
 }
 
 std::vector<HistoryStore::VersionRow> HistoryStore::versions() const {

@@ -94,6 +94,10 @@ public:
     // records visited before stay visited).
     using Visit = std::function<void(const Row&, const std::vector<SnRow>&, const std::vector<OutcomeRow>&)>;
     bool walk(const Visit& visit) const;
+    // One page of the same walk: the records numbered below `before`, newest
+    // first, at most `limit` of them (-1: all), each with its rows. Returns
+    // how many were visited, or -1 (error() says why).
+    int walkPage(qint64 before, int limit, const Visit& visit) const;
     // Every version read, oldest first.
     std::vector<VersionRow> versions() const;
 

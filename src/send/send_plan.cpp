@@ -188,15 +188,33 @@ std::optional<std::vector<HistoryEntry>> historyEntries(const HistoryStore& stor
     return out;
 }
 
+namespace {
+
+HistoryEntry entryOf(const HistoryStore::Row& r, const std::vector<HistoryStore::SnRow>& crosses,
+                     const std::vector<HistoryStore::OutcomeRow>& outcome) {
+    HistoryEntry e{r, {}, outcomeOf(outcome)};
+    for (const HistoryStore::SnRow& s : crosses)
+        e.crosses << s.Sn;
+    return e;
+}
+
+}  // namespace
+
 bool forEachHistoryEntry(const HistoryStore& store, const std::function<void(const HistoryEntry&)>& visit) {
     // Three ordered reads for the whole history, not two queries per record.
     return store.walk([&](const HistoryStore::Row& r, const std::vector<HistoryStore::SnRow>& crosses,
-                          const std::vector<HistoryStore::OutcomeRow>& outcome) {
-        HistoryEntry e{r, {}, outcomeOf(outcome)};
-        for (const HistoryStore::SnRow& s : crosses)
-            e.crosses << s.Sn;
-        visit(e);
-    });
+                          const std::vector<HistoryStore::OutcomeRow>& outcome) { visit(entryOf(r, crosses, outcome)); });
+}
+
+std::optional<std::vector<HistoryEntry>> historyPage(const HistoryStore& store, qint64 before, int limit) {
+    std::vector<HistoryEntry> out;
+    if (store.walkPage(before, limit,
+                       [&](const HistoryStore::Row& r, const std::vector<HistoryStore::SnRow>& crosses,
+                           const std::vector<HistoryStore::OutcomeRow>& outcome) {
+                           out.push_back(entryOf(r, crosses, outcome));
+                       }) < 0)
+        return std::nullopt;
+    return out;
 }
 
 Outcome recordedOutcome(const HistoryStore& store, qint64 record) { return outcomeOf(store.outcome(record)); }

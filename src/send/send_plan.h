@@ -86,6 +86,9 @@ std::optional<std::vector<HistoryEntry>> historyEntries(const HistoryStore& stor
 // The same, one record at a time (nothing held); false when the history
 // cannot be read, also after some records were visited.
 bool forEachHistoryEntry(const HistoryStore& store, const std::function<void(const HistoryEntry&)>& visit);
+// One page of them, newest first: the records numbered below `before`, at
+// most `limit`; nothing when the history cannot be read.
+std::optional<std::vector<HistoryEntry>> historyPage(const HistoryStore& store, qint64 before, int limit);
 
 // The name a send is recorded under, as the window shows it in the home's
 // language: the program's name, else the caption of the menu entry or

@@ -7,11 +7,116 @@
 #include "ui/window_registry.h"
 #include "ui_history_form.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidgetItem>
+#include <limits>
+#include <memory>
 
 namespace lc {
+
+// The records read so far, newest first; the next page is read when the
+// view reaches the end of them.
+class HistoryModel : public QAbstractTableModel {
+public:
+    enum Column { kBianhao, kId, kTime, kName, kOutcome, kColumns };
+
+    HistoryModel(QString path, QObject* parent) : QAbstractTableModel(parent), path_(std::move(path)) {}
+
+    std::function<void(const QString&)> onError;
+    QStringList headers{QStringLiteral("Bianhao"), QStringLiteral("ID"), QString(), QString(), QString()};
+
+    // Reads the first page again; false (said) when the history cannot be read.
+    // The history stays open for the next pages (it is checked once).
+    bool reload() {
+        beginResetModel();
+        entries_.clear();
+        more_ = true;
+        store_.reset();
+        store_ = std::make_unique<HistoryStore>(path_);
+        const bool read = readPage(std::numeric_limits<qint64>::max(), false);
+        endResetModel();
+        return read;
+    }
+    const HistoryEntry* entry(int row) const {
+        return row >= 0 && row < int(entries_.size()) ? &entries_[size_t(row)] : nullptr;
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(entries_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && more_; }
+    void fetchMore(const QModelIndex& parent) override {
+        if (!parent.isValid() && more_ && !entries_.empty())
+            readPage(entries_.back().row.Bianhao, true);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headers.size())
+            return headers[section];
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const HistoryEntry* e = entry(index.row());
+        if (!e)
+            return {};
+        const HistoryStore::Row& r = e->row;
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+            switch (index.column()) {
+            case kBianhao: return QString::number(r.Bianhao);
+            case kId: return QString::number(r.ID);
+            case kTime: return r.Datatime;
+            case kName: return r.Name;
+            case kOutcome: return outcomeText(e->outcome);
+            }
+        }
+        if (role == Qt::ForegroundRole && index.column() == kOutcome) {
+            if (e->outcome.steps.empty())
+                return QColor(Qt::gray);
+            return e->outcome.allAccepted() ? kDoneColour : kFailedColour;
+        }
+        return {};
+    }
+
+private:
+    // How a send ended: every cross took it, or which did not and where.
+    static QString outcomeText(const Outcome& outcome) {
+        if (outcome.steps.empty())
+            return newMsgOr(u"OutcomeUnknown", "no outcome recorded");
+        QStringList failures;
+        for (const QString& serial : outcome.crosses())
+            if (const StepOutcome* failed = outcome.firstFailure(serial))
+                failures << serial + QStringLiteral(" — ") + stepResultText(*failed);
+        if (failures.isEmpty())
+            return QStringLiteral("\u2714 ") + newMsgOr(u"OutcomeAccepted", "every cross took it");
+        return QStringLiteral("\u2718 ") + failures.join(QStringLiteral("; "));
+    }
+    // The records numbered below `before`, added at the end (`insert`: the
+    // view is told; otherwise a reset is under way).
+    bool readPage(qint64 before, bool insert) {
+        std::optional<std::vector<HistoryEntry>> page;
+        if (store_->ok())
+            page = historyPage(*store_, before, TfrmHistory::kPage);
+        if (!page) {
+            more_ = false;  // said once; what was read stays listed
+            if (onError)
+                onError(store_->error());
+            return false;
+        }
+        more_ = int(page->size()) == TfrmHistory::kPage;
+        if (page->empty())
+            return true;
+        if (insert)
+            beginInsertRows({}, int(entries_.size()), int(entries_.size() + page->size()) - 1);
+        entries_.insert(entries_.end(), std::make_move_iterator(page->begin()), std::make_move_iterator(page->end()));
+        if (insert)
+            endInsertRows();
+        return true;
+    }
+
+    QString path_;
+    std::unique_ptr<HistoryStore> store_;
+    std::vector<HistoryEntry> entries_;
+    bool more_ = true;
+};
 
 TfrmHistory::TfrmHistory(QWidget* parent, const DataHome& home)
     : QDialog(parent), home_(home), ui_(std::make_unique<Ui::TfrmHistory>()) {
@@ -19,9 +124,13 @@ TfrmHistory::TfrmHistory(QWidget* parent, const DataHome& home)
     setDialogKeys(this, nullptr);
     WindowRegistry::add(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QTableWidget* grid = ui_->DBGrid1;
-    grid->setColumnCount(5);
-    grid->setHorizontalHeaderLabels({QStringLiteral("Bianhao"), QStringLiteral("ID"), QString(), QString(), QString()});
+    QTableView* grid = ui_->DBGrid1;
+    model_ = new HistoryModel(home_.filePath(HistoryStore::kFileName), this);
+    model_->onError = [this](const QString& why) {
+        if (inform_)
+            inform_(newMsgOr(u"HistoryUnreadable", "The history cannot be read; nothing in it was changed: %1").arg(why));
+    };
+    grid->setModel(model_);
     grid->setColumnHidden(0, true);
     grid->setColumnHidden(1, true);
     grid->setColumnWidth(2, 180);
@@ -38,45 +147,9 @@ TfrmHistory::TfrmHistory(QWidget* parent, const DataHome& home)
 TfrmHistory::~TfrmHistory() = default;
 
 void TfrmHistory::reload() {
-    QTableWidget* grid = ui_->DBGrid1;
-    grid->setRowCount(0);
-    const HistoryStore store(home_.filePath(HistoryStore::kFileName));
-    const std::optional<std::vector<HistoryEntry>> entries = historyEntries(store);
-    if (!entries) {
-        if (inform_)
-            inform_(newMsgOr(u"HistoryUnreadable", "The history cannot be read; nothing in it was changed: %1")
-                        .arg(store.error()));
-        return;
-    }
-    grid->setRowCount(int(entries->size()));
-    for (int row = 0; row < int(entries->size()); ++row) {
-        const HistoryStore::Row& r = (*entries)[size_t(row)].row;
-        grid->setItem(row, 0, new QTableWidgetItem(QString::number(r.Bianhao)));
-        grid->setItem(row, 1, new QTableWidgetItem(QString::number(r.ID)));
-        grid->setItem(row, 2, new QTableWidgetItem(r.Datatime));
-        grid->setItem(row, 3, new QTableWidgetItem(r.Name));
-        // How it ended: every cross took it, or which did not and where.
-        const Outcome& outcome = (*entries)[size_t(row)].outcome;
-        QStringList failures;
-        for (const QString& serial : outcome.crosses())
-            if (const StepOutcome* failed = outcome.firstFailure(serial))
-                failures << serial + QStringLiteral(" — ") + stepResultText(*failed);
-        auto* ended = new QTableWidgetItem;
-        if (outcome.steps.empty()) {
-            ended->setText(newMsgOr(u"OutcomeUnknown", "no outcome recorded"));
-            ended->setForeground(QColor(Qt::gray));
-        } else if (failures.isEmpty()) {
-            ended->setText(QStringLiteral("\u2714 ") + newMsgOr(u"OutcomeAccepted", "every cross took it"));
-            ended->setForeground(kDoneColour);
-        } else {
-            ended->setText(QStringLiteral("\u2718 ") + failures.join(QStringLiteral("; ")));
-            ended->setForeground(kFailedColour);
-        }
-        ended->setToolTip(ended->text());
-        grid->setItem(row, 4, ended);
-    }
-    if (grid->rowCount() > 0)
-        grid->selectRow(0);
+    model_->reload();
+    if (model_->rowCount() > 0)
+        ui_->DBGrid1->selectRow(0);
 }
 
 void TfrmHistory::showEvent(QShowEvent* event) {
@@ -84,21 +157,18 @@ void TfrmHistory::showEvent(QShowEvent* event) {
     // The list has the focus, never "restore and send" or "delete all":
     // Enter on opening starts nothing.
     ui_->DBGrid1->setFocus();
-    ui_->DBGrid1->setHorizontalHeaderItem(2, new QTableWidgetItem(newMsg(u"HISTORYTIME")));
-    ui_->DBGrid1->setHorizontalHeaderItem(3, new QTableWidgetItem(newMsg(u"HISTORYNAME")));
-    ui_->DBGrid1->setHorizontalHeaderItem(4, new QTableWidgetItem(newMsgOr(u"HISTORYOUTCOME", "Outcome")));
+    model_->headers[HistoryModel::kTime] = newMsg(u"HISTORYTIME");
+    model_->headers[HistoryModel::kName] = newMsg(u"HISTORYNAME");
+    model_->headers[HistoryModel::kOutcome] = newMsgOr(u"HISTORYOUTCOME", "Outcome");
+    emit model_->headerDataChanged(Qt::Horizontal, 0, HistoryModel::kColumns - 1);
     QDialog::showEvent(event);
 }
 
 void TfrmHistory::restoreSelected() {
-    QTableWidget* grid = ui_->DBGrid1;
-    const int row = grid->currentRow();
-    if (row < 0 || grid->rowCount() == 0 || !restore_)
+    const HistoryEntry* e = model_->entry(ui_->DBGrid1->currentIndex().row());
+    if (!e || !restore_)
         return;
-    HistoryStore::Row r;
-    r.Bianhao = grid->item(row, 0)->text().toLongLong();
-    r.ID = grid->item(row, 1)->text().toInt();
-    restore_(r);
+    restore_(e->row);
 }
 
 void TfrmHistory::deleteAll() {

@@ -13,8 +13,12 @@ class TfrmHistory;
 
 namespace lc {
 
+class HistoryModel;
+
 // The history window: past sends, newest first; a record can be restored
-// and sent again, and the whole history deleted.
+// and sent again, and the whole history deleted. The records are read a
+// page at a time as the list is scrolled, so a history of any size opens
+// at once.
 class TfrmHistory : public QDialog {
     Q_OBJECT
 
@@ -32,6 +36,8 @@ public:
     // open when the record cannot be restored.
     void restoreSelected();
     void deleteAll();
+    // How many records are read at a time.
+    static constexpr int kPage = 200;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -41,6 +47,7 @@ private:
     std::unique_ptr<Ui::TfrmHistory> ui_;
     std::function<bool(const HistoryStore::Row&)> restore_;
     std::function<void(const QString&)> inform_;
+    HistoryModel* model_;
 };
 
 }  // namespace lc

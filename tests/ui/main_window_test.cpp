@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QPushButton>
+#include <QTableView>
 #include <QLineEdit>
 #include <QLabel>
 #include <QComboBox>
@@ -341,7 +342,7 @@ TEST(MainWindow, DesktopKeysAndNothingDestructiveOnEnter) {
     history->setRestorer([&](const HistoryStore::Row&) { return ++restores > 0; });
     history->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(history));
-    ASSERT_EQ(history->form()->DBGrid1->rowCount(), 1);
+    ASSERT_EQ(history->form()->DBGrid1->model()->rowCount(), 1);
     history->form()->DBGrid1->selectRow(0);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : history, Qt::Key_Return);
     EXPECT_EQ(restores, 0);
@@ -583,4 +584,48 @@ TEST(MainWindow, AChosenLanguageReachesNamesCalendarsAndMessages) {
         EXPECT_LE(error->sizeHint().height(), error->height() + 2) << error->sizeHint().height();
         add->hide();
     }
+}
+
+// A long history opens on its newest page and reads the next ones as the
+// list is scrolled to its end (End key), newest first and without gaps;
+// the record restored is the one chosen, from whichever page it came.
+TEST(HistoryWindow, ALongHistoryIsReadAPageAtATimeAndRestoresTheRecordChosen) {
+    TempHome home(true);
+    const int records = 2 * TfrmHistory::kPage + 50;
+    {
+        HistoryStore store(home.file("history.db"));
+        ASSERT_TRUE(store.begin());
+        const QDateTime when(QDate(2026, 1, 1), QTime(9, 0));
+        for (int i = 1; i <= records; ++i) {
+            const qint64 id = store.newRecord(4, QStringLiteral("program %1").arg(i), when.addSecs(i * 60));
+            ASSERT_EQ(id, i);
+            ASSERT_TRUE(store.addSn(id, "LD010-0006", true, false));
+        }
+        ASSERT_TRUE(store.commit());
+    }
+    Shell s(home);
+    TfrmHistory* history = s.shell.historyWindow();
+    qint64 restored = -1;
+    history->setRestorer([&](const HistoryStore::Row& r) {
+        restored = r.Bianhao;
+        return true;
+    });
+    history->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(history));
+    QTableView* grid = history->form()->DBGrid1;
+    QAbstractItemModel* model = grid->model();
+    EXPECT_EQ(model->rowCount(), TfrmHistory::kPage);
+    EXPECT_EQ(model->index(0, 3).data().toString(), QStringLiteral("program %1").arg(records));
+    for (int i = 0; i < 10 && model->canFetchMore({}); ++i) {
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(model->rowCount(), records);
+    for (int row = 0; row < records; ++row)
+        ASSERT_EQ(model->index(row, 3).data().toString(), QStringLiteral("program %1").arg(records - row)) << row;
+    grid->selectRow(TfrmHistory::kPage + 20);
+    history->restoreSelected();
+    EXPECT_EQ(restored, records - TfrmHistory::kPage - 20);
+    test::shot(history, "history-paged");
+    history->close();
 }

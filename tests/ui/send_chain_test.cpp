@@ -281,7 +281,7 @@ TEST(SendChain, ARestoredProgramIsWhatTheListsShow) {
     });
     const int shows = processVirtualCross()->startDisplayCount();
     history->restoreSelected();
-    EXPECT_EQ(asked, QStringList{msg(u"AskSavetext")});
+    EXPECT_EQ(asked, QStringList{newMsg(u"AskSavetext")});
     EXPECT_EQ(f.main()->form()->listview2->count(), 1);
     EXPECT_TRUE(history->isVisible());
     EXPECT_FALSE(f.session().restoreFlag());
@@ -502,7 +502,7 @@ TEST(SendChain, ADamagedHistoryIsSaidWhenItsWindowOpensAndLeftAsItIs) {
     ASSERT_EQ(f.messages.size(), 1);
     const QString said = newMsgOr(u"HistoryUnreadable", "The history cannot be read; nothing in it was changed: %1");
     EXPECT_TRUE(f.messages[0].startsWith(said.left(said.indexOf(u'%')))) << f.messages[0].toStdString();
-    EXPECT_EQ(history->form()->DBGrid1->rowCount(), 0);
+    EXPECT_EQ(history->form()->DBGrid1->model()->rowCount(), 0);
     EXPECT_EQ(f.home.read("history.db"), damaged);
     history->close();
 }
@@ -568,10 +568,10 @@ TEST_P(OneSilentCross, TheCommunicationWindowSaysWhichCrossFailedAndWhere) {
     EXPECT_EQ(outcome.firstFailure("LD010-0019")->result, StepResult::NotAnswered);
     auto* history = s.shell.historyWindow();
     history->show();
-    const QTableWidgetItem* ended = history->form()->DBGrid1->item(0, 4);
-    ASSERT_NE(ended, nullptr);
-    EXPECT_TRUE(ended->text().contains("LD010-0019")) << ended->text().toStdString();
-    EXPECT_EQ(ended->foreground().color(), kFailedColour);
+    const QModelIndex ended = history->form()->DBGrid1->model()->index(0, 4);
+    ASSERT_TRUE(ended.isValid());
+    EXPECT_TRUE(ended.data().toString().contains("LD010-0019")) << ended.data().toString().toStdString();
+    EXPECT_EQ(ended.data(Qt::ForegroundRole).value<QColor>(), kFailedColour);
     test::shot(history, language + "-history-outcome");
     history->close();
     comm->close();
