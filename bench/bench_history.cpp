@@ -5,7 +5,6 @@
 #include "history/history_store.h"
 #include "send/send_plan.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -65,11 +64,3 @@ BENCHMARK(BM_HistoryFirstPage)->Arg(1000)->Arg(200000)->Unit(benchmark::kMillise
 BENCHMARK(BM_HistoryListWithOutcomes)->Arg(1000)->Arg(8000)->Arg(64000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,7 +6,6 @@
 #include "device/upgrade_package.h"
 #include "updater/package_signature.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -94,11 +93,3 @@ void BM_VerifySignature5MB(benchmark::State& state) {
 BENCHMARK(BM_VerifySignature5MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

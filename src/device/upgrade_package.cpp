@@ -82,12 +82,11 @@ quint32 crc32Of(const QByteArray& data) {
     return c ^ 0xFFFFFFFFu;
 }
 
-}  // namespace
+// One of the program's own files (an entry name with "/" separators; in
+// any case, as a file system that ignores case reads it).
+bool isProgramEntry(const QString& name) { return name.startsWith(QLatin1String("app/"), Qt::CaseInsensitive); }
 
-bool isProgramEntry(const QString& name) {
-    return name.startsWith(QLatin1String("app/"), Qt::CaseInsensitive) ||
-           name.startsWith(QLatin1String("app\\"), Qt::CaseInsensitive);
-}
+}  // namespace
 
 bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QString* folder, QString* error,
                    const UnpackOptions& options, PackageOrigin* origin) {

@@ -56,8 +56,6 @@ struct PackageOrigin {
 // *origin says who signed it (also when refused for its origin).
 bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QString* folder, QString* error,
                    const UnpackOptions& options = {}, PackageOrigin* origin = nullptr);
-// True when the entry is one of the program's own files.
-bool isProgramEntry(const QString& name);
 
 // An animation folder of a package.
 struct PackageAnimation {

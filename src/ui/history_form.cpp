@@ -24,7 +24,14 @@ public:
     HistoryModel(QString path, QObject* parent) : QAbstractTableModel(parent), path_(std::move(path)) {}
 
     std::function<void(const QString&)> onError;
-    QStringList headers{QStringLiteral("Bianhao"), QStringLiteral("ID"), QString(), QString(), QString()};
+
+    // The visible columns' titles, in the operator's language.
+    void setTitles(const QString& time, const QString& name, const QString& outcome) {
+        headers_[kTime] = time;
+        headers_[kName] = name;
+        headers_[kOutcome] = outcome;
+        emit headerDataChanged(Qt::Horizontal, kTime, kOutcome);
+    }
 
     // Reads the first page again; false (said) when the history cannot be read.
     // The history stays open for the next pages (it is checked once).
@@ -50,8 +57,8 @@ public:
             readPage(entries_.back().row.Bianhao, true);
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headers.size())
-            return headers[section];
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headers_.size())
+            return headers_[section];
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     QVariant data(const QModelIndex& index, int role) const override {
@@ -112,6 +119,7 @@ private:
         return true;
     }
 
+    QStringList headers_{QStringLiteral("Bianhao"), QStringLiteral("ID"), QString(), QString(), QString()};
     QString path_;
     std::unique_ptr<HistoryStore> store_;
     std::vector<HistoryEntry> entries_;
@@ -157,10 +165,7 @@ void TfrmHistory::showEvent(QShowEvent* event) {
     // The list has the focus, never "restore and send" or "delete all":
     // Enter on opening starts nothing.
     ui_->DBGrid1->setFocus();
-    model_->headers[HistoryModel::kTime] = newMsg(u"HISTORYTIME");
-    model_->headers[HistoryModel::kName] = newMsg(u"HISTORYNAME");
-    model_->headers[HistoryModel::kOutcome] = newMsgOr(u"HISTORYOUTCOME", "Outcome");
-    emit model_->headerDataChanged(Qt::Horizontal, 0, HistoryModel::kColumns - 1);
+    model_->setTitles(newMsg(u"HISTORYTIME"), newMsg(u"HISTORYNAME"), newMsgOr(u"HISTORYOUTCOME", "Outcome"));
     QDialog::showEvent(event);
 }
 

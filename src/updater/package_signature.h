@@ -47,10 +47,8 @@ class KeyRing {
 public:
     KeyRing() = default;
     explicit KeyRing(const QStringList& folders);
-    void add(const PublicKey& key) { keys_.push_back(key); }
     bool trusts(const QByteArray& publicKey) const;
     const QStringList& problems() const { return problems_; }
-    int size() const { return int(keys_.size()); }
 
 private:
     std::vector<PublicKey> keys_;
