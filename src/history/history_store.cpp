@@ -1,5 +1,6 @@
 #include "history/history_store.h"
 
+#include "program/sqlite_statement.h"
 #include "settings/file_writes.h"
 
 #include <QDir>
@@ -51,40 +52,39 @@ const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS OutcomeByID ON Outcome (ID)",
 };
 
-HistoryStore::SnRow snRowOf(const QSqlQuery& q) {
-    return {q.value(2).toString(), q.value(3).toInt() != 0, q.value(4).toInt() != 0};
+HistoryStore::SnRow snRowOf(const SqliteStatement& q) {
+    return {q.text(2), q.integer(3) != 0, q.integer(4) != 0};
 }
 
-HistoryStore::OutcomeRow outcomeRowOf(const QSqlQuery& q) {
-    return {q.value(2).toString(), q.value(3).toString(), q.value(4).toInt(), q.value(5).toString(),
-            q.value(6).toInt(),    q.value(7).toInt(),    q.value(8).toString()};
+HistoryStore::OutcomeRow outcomeRowOf(const SqliteStatement& q) {
+    return {q.text(2), q.text(3), int(q.integer(4)), q.text(5), int(q.integer(6)), int(q.integer(7)), q.text(8)};
 }
 
-// The rows of one table, newest record first, taken record by record.
+// The rows of one table, newest record first, taken record by record. The
+// whole history goes through here: read straight from SQLite.
 template <typename Row>
 class RowsById {
 public:
     // The rows of the records numbered from `lowest` to below `before`.
-    RowsById(const QString& connection, const char* table, Row (*rowOf)(const QSqlQuery&),
-             qint64 lowest = std::numeric_limits<qint64>::min(), qint64 before = std::numeric_limits<qint64>::max())
-        : q_(QSqlDatabase::database(connection, false)), rowOf_(rowOf) {
-        q_.setForwardOnly(true);
-        ok_ = q_.prepare(QStringLiteral("select * from %1 where ID >= ? and ID < ? order by ID desc, rowid desc")
-                             .arg(QLatin1String(table)));
-        q_.addBindValue(lowest);
-        q_.addBindValue(before);
-        ok_ = ok_ && q_.exec();
-        more_ = ok_ && q_.next();
+    RowsById(sqlite3* db, const char* table, Row (*rowOf)(const SqliteStatement&), qint64 lowest, qint64 before)
+        : q_(db, QStringLiteral("select * from %1 where ID >= ? and ID < ? order by ID desc, rowid desc")
+                     .arg(QLatin1String(table))
+                     .toLatin1()
+                     .constData()),
+          rowOf_(rowOf) {
+        q_.bind(1, lowest);
+        q_.bind(2, before);
+        more_ = q_.next();
     }
-    bool ok() const { return ok_ && !q_.lastError().isValid(); }
-    QString error() const { return q_.lastError().text(); }
+    bool ok() const { return q_.ok(); }
+    QString error() const { return q_.error(); }
     // The rows of record `id` in the order written (records are asked for
     // newest first; rows of records that are not listed are passed over).
     const std::vector<Row>& take(qint64 id) {
         rows_.clear();
-        while (more_ && q_.value(1).toLongLong() > id)
+        while (more_ && q_.integer(1) > id)
             more_ = q_.next();
-        while (more_ && q_.value(1).toLongLong() == id) {
+        while (more_ && q_.integer(1) == id) {
             rows_.push_back(rowOf_(q_));
             more_ = q_.next();
         }
@@ -93,10 +93,9 @@ public:
     }
 
 private:
-    QSqlQuery q_;
-    Row (*rowOf_)(const QSqlQuery&);
+    SqliteStatement q_;
+    Row (*rowOf_)(const SqliteStatement&);
     std::vector<Row> rows_;
-    bool ok_ = false;
     bool more_ = false;
 };
 
@@ -161,20 +160,9 @@ bool HistoryStore::exec(const QString& statement, const QVariantList& values) {
 std::optional<std::vector<HistoryStore::Row>> HistoryStore::list() const {
     if (!ok_)
         return std::nullopt;
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select * from List order by Bianhao desc")) || q.record().count() < 4) {
-        error_ = QStringLiteral("the history cannot be read: %1").arg(q.lastError().text());
-        return std::nullopt;
-    }
     std::vector<Row> out;
-    while (q.next())
-        out.push_back({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
-    // A page that cannot be read ends the walk early: an error, not a short list.
-    if (q.lastError().isValid()) {
-        error_ = QStringLiteral("the history cannot be read: %1").arg(q.lastError().text());
+    if (walkList(std::numeric_limits<qint64>::max(), -1, [&](const Row& r) { out.push_back(r); }) < 0)
         return std::nullopt;
-    }
     return out;
 }
 
@@ -260,11 +248,9 @@ namespace {
 // Runs "select * from T where ID = ?" and calls `row` for each row.
 template <class F>
 void selectById(const QString& connection, const char* table, qint64 id, F row) {
-    QSqlQuery q(QSqlDatabase::database(connection, false));
-    q.prepare(QStringLiteral("select * from %1 where ID = ?").arg(QLatin1String(table)));
-    q.addBindValue(id);
-    if (!q.exec())
-        return;
+    SqliteStatement q(sqliteHandle(QSqlDatabase::database(connection, false)),
+                      QStringLiteral("select * from %1 where ID = ?").arg(QLatin1String(table)).toLatin1().constData());
+    q.bind(1, id);
     while (q.next())
         row(q);
 }
@@ -273,14 +259,14 @@ void selectById(const QString& connection, const char* table, qint64 id, F row) 
 
 std::vector<HistoryStore::SnRow> HistoryStore::sn(qint64 id) const {
     std::vector<SnRow> out;
-    selectById(connection_, "Sn", id, [&](QSqlQuery& q) { out.push_back(snRowOf(q)); });
+    selectById(connection_, "Sn", id, [&](const SqliteStatement& q) { out.push_back(snRowOf(q)); });
     return out;
 }
 
 bool HistoryStore::bright(qint64 id, bool onDuty, BrightRow* out) const {
     bool found = false;
-    selectById(connection_, onDuty ? "Bright2" : "Bright", id, [&](QSqlQuery& q) {
-        *out = {q.value(1).toInt(), q.value(2).toInt()};
+    selectById(connection_, onDuty ? "Bright2" : "Bright", id, [&](const SqliteStatement& q) {
+        *out = {int(q.integer(1)), int(q.integer(2))};
         found = true;
     });
     return found;
@@ -288,31 +274,31 @@ bool HistoryStore::bright(qint64 id, bool onDuty, BrightRow* out) const {
 
 QString HistoryStore::normalTimePeriod(qint64 id) const {
     QString out;
-    selectById(connection_, "NormalTimePeriod", id, [&](QSqlQuery& q) { out = q.value(1).toString(); });
+    selectById(connection_, "NormalTimePeriod", id, [&](const SqliteStatement& q) { out = q.text(1); });
     return out;
 }
 
 QString HistoryStore::specialTimePeriod(qint64 id) const {
     QString out;
-    selectById(connection_, "SpecialTimePeriod", id, [&](QSqlQuery& q) { out = q.value(2).toString(); });
+    selectById(connection_, "SpecialTimePeriod", id, [&](const SqliteStatement& q) { out = q.text(2); });
     return out;
 }
 
 QString HistoryStore::program(qint64 id) const {
     QString out;
-    selectById(connection_, "Program", id, [&](QSqlQuery& q) { out = q.value(2).toString(); });
+    selectById(connection_, "Program", id, [&](const SqliteStatement& q) { out = q.text(2); });
     return out;
 }
 
 QString HistoryStore::synTime(qint64 id) const {
     QString out;
-    selectById(connection_, "SYNtime", id, [&](QSqlQuery& q) { out = q.value(2).toString(); });
+    selectById(connection_, "SYNtime", id, [&](const SqliteStatement& q) { out = q.text(2); });
     return out;
 }
 
 std::vector<HistoryStore::OutcomeRow> HistoryStore::outcome(qint64 id) const {
     std::vector<OutcomeRow> out;
-    selectById(connection_, "Outcome", id, [&](QSqlQuery& q) { out.push_back(outcomeRowOf(q)); });
+    selectById(connection_, "Outcome", id, [&](const SqliteStatement& q) { out.push_back(outcomeRowOf(q)); });
     return out;
 }
 
@@ -321,36 +307,24 @@ bool HistoryStore::walk(const Visit& visit) const { return walkPage(std::numeric
 int HistoryStore::walkPage(qint64 before, int limit, const Visit& visit) const {
     if (!ok_)
         return -1;
-    QSqlQuery list(QSqlDatabase::database(connection_, false));
-    list.setForwardOnly(true);
+    sqlite3* db = sqliteHandle(QSqlDatabase::database(connection_, false));
     auto failed = [&](const QString& why) {
         error_ = QStringLiteral("the history cannot be read: %1").arg(why);
         return -1;
-    };
-    if (!list.prepare(QStringLiteral("select * from List where Bianhao < ? order by Bianhao desc limit ?")))
-        return failed(list.lastError().text());
-    list.addBindValue(before);
-    list.addBindValue(limit);
-    if (!list.exec() || list.record().count() < 4)
-        return failed(list.lastError().text());
-    auto rowOf = [&list] {
-        return Row{list.value(0).toLongLong(), list.value(1).toInt(), list.value(2).toString(), list.value(3).toString()};
     };
     // The whole history streams; a page reads its records first, then only
     // the crosses and outcome rows of its own range of numbers.
     std::vector<Row> page;
     qint64 lowest = std::numeric_limits<qint64>::min();
     if (limit >= 0) {
-        while (list.next())
-            page.push_back(rowOf());
-        if (list.lastError().isValid())
-            return failed(list.lastError().text());
+        if (walkList(before, limit, [&](const Row& r) { page.push_back(r); }) < 0)
+            return -1;
         if (page.empty())
             return 0;
         lowest = page.back().Bianhao;
     }
-    RowsById<SnRow> sn(connection_, "Sn", snRowOf, lowest, before);
-    RowsById<OutcomeRow> outcome(connection_, "Outcome", outcomeRowOf, lowest, before);
+    RowsById<SnRow> sn(db, "Sn", snRowOf, lowest, before);
+    RowsById<OutcomeRow> outcome(db, "Outcome", outcomeRowOf, lowest, before);
     if (!sn.ok() || !outcome.ok())
         return failed(!sn.ok() ? sn.error() : outcome.error());
     int visited = 0;
@@ -359,16 +333,35 @@ int HistoryStore::walkPage(qint64 before, int limit, const Visit& visit) const {
         visit(r, crosses, outcome.take(r.Bianhao));
         ++visited;
     };
-    if (limit >= 0)
+    if (limit >= 0) {
         for (const Row& r : page)
             one(r);
-    else
-        while (list.next())
-            one(rowOf());
+    } else if (walkList(before, -1, one) < 0) {
+        return -1;
+    }
     // A page of the file that cannot be read ends the walk early: an error,
     // not a short list.
-    if (list.lastError().isValid() || !sn.ok() || !outcome.ok())
-        return failed(list.lastError().isValid() ? list.lastError().text() : (!sn.ok() ? sn.error() : outcome.error()));
+    if (!sn.ok() || !outcome.ok())
+        return failed(!sn.ok() ? sn.error() : outcome.error());
+    return visited;
+}
+
+int HistoryStore::walkList(qint64 before, int limit, const std::function<void(const Row&)>& visit) const {
+    SqliteStatement list(sqliteHandle(QSqlDatabase::database(connection_, false)),
+                         "select * from List where Bianhao < ? order by Bianhao desc limit ?");
+    list.bind(1, before);
+    list.bind(2, limit);
+    int visited = 0;
+    if (list.ok() && list.columns() >= 4)
+        for (; list.next(); ++visited)
+            visit(Row{list.integer(0), int(list.integer(1)), list.text(2), list.text(3)});
+    // A page of the file that cannot be read ends the walk early: an error,
+    // not a short list.
+    if (!list.ok() || list.columns() < 4) {
+        error_ = QStringLiteral("the history cannot be read: %1")
+                     .arg(list.ok() ? QStringLiteral("the table List lacks columns") : list.error());
+        return -1;
+    }
     return visited;
 }
 

@@ -106,6 +106,9 @@ public:
     bool deleteAll(const QString& tempFolder);
 
 private:
+    // The records numbered below `before`, newest first, at most `limit`
+    // (-1: all); how many, or -1 (error() says why).
+    int walkList(qint64 before, int limit, const std::function<void(const Row&)>& visit) const;
     bool exec(const QString& statement, const QVariantList& values);
     QString connection_;
     bool ok_ = false;

@@ -1,5 +1,7 @@
 #include "program/program_file.h"
 
+#include "program/sqlite_statement.h"
+
 #include "settings/file_writes.h"
 
 #include "settings/settings.h"
@@ -89,10 +91,7 @@ QByteArray loadPicture(const QString& path) {
 // made to keep the engine busy or to build huge values stops with an error.
 class WorkBound {
 public:
-    explicit WorkBound(const QSqlDatabase& db) {
-        const QVariant handle = db.driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            db_ = *static_cast<sqlite3* const*>(handle.constData());
+    explicit WorkBound(const QSqlDatabase& db) : db_(sqliteHandle(db)) {
         if (!db_)
             return;
         sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, int(kMaxPictureBytes * 2));
