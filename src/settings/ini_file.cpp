@@ -70,8 +70,6 @@ bool splitKeyLine(QStringView line, QStringView* key, QStringView* value) {
     return true;
 }
 
-bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 }  // namespace
 
 QString decodeTextLine(const QByteArray& bytes) {
@@ -168,6 +166,7 @@ void IniFile::parse(const QByteArray& bytes) {
         lines_.push_back({text, bytes.mid(start, next - start), false});
         start = next;
     }
+    index();
 }
 
 IniFile::Line& IniFile::insertLine(size_t at, const QString& text) {
@@ -177,33 +176,52 @@ IniFile::Line& IniFile::insertLine(size_t at, const QString& text) {
         if (!last.changed && !last.raw.endsWith('\n') && !last.raw.endsWith('\r'))
             last.raw += newline_.toUtf8();
     }
-    return *lines_.insert(lines_.begin() + qsizetype(at), Line{text, {}, true});
+    const auto line = lines_.insert(lines_.begin() + qsizetype(at), Line{text, {}, true});
+    index();
+    return *line;
+}
+
+void IniFile::index() {
+    sections_.clear();
+    sectionByName_.clear();
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (!headerName(lines_[i].text).isNull()) {
+            if (!sections_.empty())
+                sections_.back().end = int(i);
+            sections_.push_back({int(i), int(lines_.size()), {}});
+        }
+    // Walked backwards: QHash::insert replaces, so the first of each name
+    // is the one that stays.
+    for (int s = int(sections_.size()) - 1; s >= 0; --s) {
+        Section& section = sections_[size_t(s)];
+        sectionByName_.insert(headerName(lines_[size_t(section.header)].text).toString().toCaseFolded(), s);
+        for (int i = section.end - 1; i > section.header; --i) {
+            QStringView k, v;
+            if (splitKeyLine(lines_[size_t(i)].text, &k, &v))
+                section.keys.insert(k.toString().toCaseFolded(), i);
+        }
+    }
+}
+
+const IniFile::Section* IniFile::sectionAt(int headerLine) const {
+    const auto it = std::lower_bound(sections_.begin(), sections_.end(), headerLine,
+                                     [](const Section& s, int line) { return s.header < line; });
+    return it != sections_.end() && it->header == headerLine ? &*it : nullptr;
 }
 
 int IniFile::findSection(QStringView section) const {
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        QStringView name = headerName(lines_[i].text);
-        if (!name.isNull() && sameName(name, section))
-            return static_cast<int>(i);
-    }
-    return -1;
+    const int s = sectionByName_.value(section.toString().toCaseFolded(), -1);
+    return s < 0 ? -1 : sections_[size_t(s)].header;
 }
 
 int IniFile::sectionEnd(int headerLine) const {
-    size_t i = static_cast<size_t>(headerLine) + 1;
-    while (i < lines_.size() && headerName(lines_[i].text).isNull())
-        ++i;
-    return static_cast<int>(i);
+    const Section* s = sectionAt(headerLine);
+    return s ? s->end : headerLine + 1;
 }
 
 int IniFile::findKey(int headerLine, QStringView key) const {
-    const int end = sectionEnd(headerLine);
-    for (int i = headerLine + 1; i < end; ++i) {
-        QStringView k, v;
-        if (splitKeyLine(lines_[i].text, &k, &v) && sameName(k, key))
-            return i;
-    }
-    return -1;
+    const Section* s = sectionAt(headerLine);
+    return s ? s->keys.value(key.toString().toCaseFolded(), -1) : -1;
 }
 
 QString IniFile::readString(QStringView section, QStringView key, const QString& def) const {
@@ -451,6 +469,8 @@ bool IniFile::reload(QString* error) {
         return false;
     }
     lines_ = std::move(now.lines_);
+    sections_ = std::move(now.sections_);
+    sectionByName_ = std::move(now.sectionByName_);
     newline_ = now.newline_;
     bom_ = now.bom_;
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -85,6 +86,18 @@ private:
     int findSection(QStringView section) const;          // line index of the header, or -1
     int sectionEnd(int headerLine) const;                // first line after the section
     int findKey(int headerLine, QStringView key) const;  // line index of the key, or -1
+    // Where each section and key is, names case-folded, first ones winning:
+    // a language file of thousands of lines answers each look-up at once.
+    // Built with the lines and again whenever a line is added.
+    struct Section {
+        int header = 0;  // line of the header
+        int end = 0;     // first line after the section
+        QHash<QString, int> keys;
+    };
+    void index();
+    const Section* sectionAt(int headerLine) const;
+    std::vector<Section> sections_;       // in file order
+    QHash<QString, int> sectionByName_;  // the first section of each name
     bool save();
     // The document's lines from the file as it is now.
     bool reload(QString* error);

@@ -80,6 +80,43 @@ TEST(IniFile, WritesKeepTheLayoutAndGoToDiskAtOnce) {
     EXPECT_EQ(IniFile(home.file("t.ini")).readInteger(u"system", u"commport", 0), 12);
 }
 
+TEST(IniFile, AfterEachWriteTheDocumentAnswersAsTheSavedFileReadAfresh) {
+    // Writes that add lines in the middle, at the end and to a repeated
+    // section move every line after them: each look-up of the document that
+    // was written must still agree with a fresh read of what it saved.
+    TempHome home;
+    IniFile ini = iniWith(home, "top=1\n[a]\nk=1\n\n[B]\nk=2\nK=3\n[a]\nk=4\nx=5\n[c]\n");
+    const struct {
+        const char16_t* section;
+        const char16_t* key;
+        const char* value;
+    } writes[] = {{u"a", u"new", "n1"}, {u"b", u"k", "two"}, {u"A", u"x", "x1"}, {u"d", u"k", "d1"},
+                  {u"c", u"k", "c1"},   {u"b", u"y", "y1"}, {u"a", u"NEW", "n2"}};
+    const QStringList sections{"a", "A", "b", "c", "d", "e"};
+    const QStringList keys{"k", "K", "new", "x", "y", "top"};
+    for (const auto& w : writes) {
+        ASSERT_TRUE(ini.writeString(w.section, w.key, QString::fromLatin1(w.value)));
+        const IniFile saved(home.file("t.ini"));
+        for (const QString& section : sections) {
+            EXPECT_EQ(ini.hasSection(section), saved.hasSection(section)) << section.toStdString();
+            EXPECT_EQ(ini.readSection(section), saved.readSection(section)) << section.toStdString();
+            for (const QString& key : keys)
+                EXPECT_EQ(ini.readString(section, key, "-"), saved.readString(section, key, "-"))
+                    << section.toStdString() << "/" << key.toStdString();
+        }
+    }
+    // The figures a reader by hand would give: the first [a] took both
+    // writes of "new" and x, the second [a] is never read.
+    EXPECT_EQ(ini.readString(u"a", u"new", {}), "n2");
+    EXPECT_EQ(ini.readString(u"a", u"x", "-"), "x1");
+    EXPECT_EQ(ini.readString(u"b", u"k", {}), "two");
+    EXPECT_EQ(ini.readString(u"c", u"k", {}), "c1");
+    EXPECT_EQ(ini.readString(u"d", u"k", {}), "d1");
+    EXPECT_EQ(ini.readString(u"top", u"top", "-"), "-");
+    EXPECT_EQ(home.read("t.ini"),
+              "top=1\n[a]\nk=1\nnew=n2\nx=x1\n\n[B]\nk=two\nK=3\ny=y1\n[a]\nk=4\nx=5\n[c]\nk=c1\n\n[d]\nk=d1\n");
+}
+
 TEST(IniFile, Windows1252IsReadAndUtf8IsWritten) {
     TempHome home;
     IniFile ini = iniWith(home, "[mode]\nmode1=Arriv\xe9" "e\nmode2=\x80uro\n");
