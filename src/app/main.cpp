@@ -68,7 +68,7 @@ void printHelp() {
                            "  --no-splash  skip the start-up picture\n"
                            "  --dump-template  write the translator's template example.ini into the\n"
                            "               data home (as Ctrl+0 does) and exit\n"
-                           "  --quit-after-show  exit as soon as the main window is shown (start-up timing)\n"
+                           "  --quit-after-show  exit as soon as the main window is painted (start-up timing)\n"
                            "  --screenshot WINDOW=FILE.png  once shown, save a picture of a window\n"
                            "               (tpform, languageForm, …; repeatable) and exit\n"
                            "Any parameter lets a second copy run beside the first.\n";
@@ -180,14 +180,14 @@ int main(int argc, char** argv) {
         lc::SplashWindow splash(home.settings().read(lc::keys::Caption));
         splash.showFor(lc::SplashWindow::kDurationMs);
     }
-    shell.createRemainingWindows();
+    // What the first paint does not need is made right after it.
+    shell.createRemainingWindowsAfterFirstPaint();
     QObject::connect(shell.mainWindow(), &lc::Ttpform::shownAndReady, [] {
         if (qEnvironmentVariableIsSet("LEDCROSS_REPORT_READY"))
             QTextStream(stdout) << "ledcross: main window shown\n" << Qt::flush;
     });
     if (args.contains(QLatin1String("--quit-after-show")))
-        QObject::connect(shell.mainWindow(), &lc::Ttpform::shownAndReady, &app, &QApplication::quit,
-                         Qt::QueuedConnection);
+        QObject::connect(shell.mainWindow(), &lc::Ttpform::firstPainted, &app, &QApplication::quit);
     QStringList shots;
     for (int i = 0; i + 1 < args.size(); ++i)
         if (args[i] == QLatin1String("--screenshot"))
@@ -196,6 +196,7 @@ int main(int argc, char** argv) {
         QObject::connect(shell.mainWindow(), &lc::Ttpform::shownAndReady, shell.mainWindow(),
                          [shots, &shell] {
                              QTimer::singleShot(0, [shots, &shell] {
+                                 shell.createRemainingWindows();
                                  const int failed = saveScreenshots(shots, shell.mainWindow());
                                  QApplication::exit(failed ? 1 : 0);
                              });

@@ -53,7 +53,14 @@ void AppShell::createFirstWindows() {
     QObject::connect(w_.portError, &TfrmPortErr::faqRequested, main_, [this] { main_->openFaq(); });
 }
 
+void AppShell::createRemainingWindowsAfterFirstPaint() {
+    main_->setWindowMaker([this] { createRemainingWindows(); });
+}
+
 void AppShell::createRemainingWindows() {
+    if (w_.about)
+        return;
+    main_->setWindowMaker(nullptr);
     SendSession& session = main_->sendSession();
     w_.about = new Tcorvath(home_, main_);
     QObject::connect(w_.about, &Tcorvath::transmitterCommandRequested, main_, [this] {

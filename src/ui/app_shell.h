@@ -17,7 +17,11 @@ public:
     // The main window and the dialogs made before the splash.
     void createFirstWindows();
     // The dialogs made after the splash; then the main window gets them all.
+    // Once only: a second call does nothing.
     void createRemainingWindows();
+    // The same, left until the main window has been painted for the first
+    // time, or until something wants one of them before that.
+    void createRemainingWindowsAfterFirstPaint();
 
     Ttpform* mainWindow() const { return main_; }
     const ShellWindows& windows() const { return w_; }

@@ -95,8 +95,8 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
             windows_.communication->allowClose(true);
             windows_.communication->close();
         }
-        if (windows_.portError)
-            windows_.portError->showReason(reason);
+        if (windows().portError)
+            windows().portError->showReason(reason);
     });
     session_ = new SendSession(home_, editor_, *jobs_, this);
     session_->setQuestionAsker([this](const QString& q) { return ask_(q); });
@@ -154,6 +154,42 @@ void Ttpform::setWindows(const ShellWindows& windows) {
     session_->setChain({windows.selection, windows.brightness, windows.hours, windows.days, windows.communication});
     windows_.history->setRestorer([this](const HistoryStore::Row& row) { return restoreFromHistory(row); });
     windows_.history->setInformer([this](const QString& text) { inform_(text); });
+    if (shown_)
+        prepareLateWindows();
+}
+
+const ShellWindows& Ttpform::windows() {
+    if (makeWindows_ && !makingWindows_) {
+        makingWindows_ = true;
+        const auto make = std::move(makeWindows_);
+        makeWindows_ = nullptr;
+        make();
+        makingWindows_ = false;
+    }
+    return windows_;
+}
+
+void Ttpform::prepareLateWindows() {
+    const IniFile ini = home_.settings().open();
+    if (windows_.skin)
+        windows_.skin->setProperty("skinName", ini.readString(keys::skin.section, keys::skin.key, QString()));
+    const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
+    translateNewWindows(IniFile(languages::filePath(home_.root(), language)));
+    // The opening-hours snapshot exists from the start.
+    if (windows_.hours)
+        windows_.hours->FormShow();
+}
+
+void Ttpform::translateNewWindows(const IniFile& languageFile) {
+    QList<QWidget*> windows = WindowRegistry::windows();
+    windows.removeIf([this](const QWidget* w) { return translated_.contains(w); });
+    for (QWidget* w : windows)
+        Translator::apply(languageFile, w, productTitle(), w == this);
+    for (QWidget* w : windows)
+        if (kTranslatedTwice.contains(w->objectName()))
+            Translator::apply(languageFile, w, productTitle(), w == this);
+    for (QWidget* w : windows)
+        translated_.insert(w);
 }
 
 QString Ttpform::productTitle() const { return ui_->lbl4->text(); }
@@ -188,19 +224,19 @@ void Ttpform::buildMenus() {
     connect(ui_->N9, &QAction::triggered, this, &QWidget::close);
     connect(ui_->menu_FAQ, &QAction::triggered, this, [this] { openFaq(); });
     connect(ui_->btn14, &QPushButton::clicked, this, [this] { openFaq(); });
-    connect(ui_->CORVATH1, &QAction::triggered, this, [this] { showDialog(windows_.about); });
-    connect(ui_->CORVATH12, &QAction::triggered, this, [this] { showDialog(windows_.about); });
-    connect(ui_->N7, &QAction::triggered, this, [this] { showDialog(windows_.skin); });
-    connect(ui_->Language1, &QAction::triggered, this, [this] { showDialog(windows_.language); });
+    connect(ui_->CORVATH1, &QAction::triggered, this, [this] { showDialog(windows().about); });
+    connect(ui_->CORVATH12, &QAction::triggered, this, [this] { showDialog(windows().about); });
+    connect(ui_->N7, &QAction::triggered, this, [this] { showDialog(windows().skin); });
+    connect(ui_->Language1, &QAction::triggered, this, [this] { showDialog(windows().language); });
     connect(ui_->btn15, &QPushButton::clicked, ui_->Save1, &QAction::trigger);
     connect(ui_->BrightMenu, &QAction::triggered, this, [this] {
         session_->setSendKind(2);
-        showDialog(windows_.brightness);
+        showDialog(windows().brightness);
     });
-    connect(ui_->ReglerHeure1, &QAction::triggered, this, [this] { showDialog(windows_.port); });
-    connect(ui_->History1, &QAction::triggered, this, [this] { showDialog(windows_.history); });
-    connect(ui_->RegDel, &QAction::triggered, this, [this] { showDialog(windows_.deleteCrosses); });
-    connect(ui_->RegAdd, &QAction::triggered, this, [this] { showDialog(windows_.addCross); });
+    connect(ui_->ReglerHeure1, &QAction::triggered, this, [this] { showDialog(windows().port); });
+    connect(ui_->History1, &QAction::triggered, this, [this] { showDialog(windows().history); });
+    connect(ui_->RegDel, &QAction::triggered, this, [this] { showDialog(windows().deleteCrosses); });
+    connect(ui_->RegAdd, &QAction::triggered, this, [this] { showDialog(windows().addCross); });
     connect(ui_->TimeMenu, &QAction::triggered, this, [this] {
         session_->setSendKind(1);
         Button6Click();
@@ -209,7 +245,7 @@ void Ttpform::buildMenus() {
     connect(ui_->cxButton5, &QPushButton::clicked, this, &Ttpform::cxButton5Click);
     connect(ui_->HourMenu, &QAction::triggered, this, [this] {
         session_->setSendKind(3);
-        showDialog(windows_.hours);
+        showDialog(windows().hours);
     });
 
     QStyle* st = style();
@@ -305,6 +341,22 @@ void Ttpform::showEvent(QShowEvent* event) {
     }
 }
 
+void Ttpform::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (painted_)
+        return;
+    painted_ = true;
+    // Once this paint is on the screen: said, then the dialogs it did not
+    // need are made.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            emit firstPainted();
+            QMetaObject::invokeMethod(this, [this] { windows(); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
 void Ttpform::installQtTranslations(const QString& language) {
     // Qt's own texts (Yes/No, the file dialogs) in the chosen language.
     const QString code = languages::localeCode(language);
@@ -361,13 +413,9 @@ void Ttpform::FormShow() {
 
     const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
     installQtTranslations(language);
-    const IniFile languageFile(languages::filePath(home_.root(), language));
-    const QList<QWidget*> windows = WindowRegistry::windows();
-    for (QWidget* w : windows)
-        Translator::apply(languageFile, w, productTitle(), w == this);
-    for (QWidget* w : windows)
-        if (kTranslatedTwice.contains(w->objectName()))
-            Translator::apply(languageFile, w, productTitle(), w == this);
+    // The dialogs made so far; those made after the first paint are
+    // translated when they are made.
+    translateNewWindows(IniFile(languages::filePath(home_.root(), language)));
     applyYesNoWords(language);
     ui_->button16->setText(msg(u"StartPreview").isEmpty() ? ui_->button16->text() : msg(u"StartPreview"));
     ui_->cxButton6->setText(msg(u"StartPreview").isEmpty() ? ui_->cxButton6->text() : msg(u"StartPreview"));
@@ -620,13 +668,13 @@ bool Ttpform::restoreFromHistory(const HistoryStore::Row& row) {
         return failed();
     session_->setRestore(true, restore.serials);
     if (restore.weekly)
-        windows_.hours->setSchedule(*restore.weekly);
+        windows().hours->setSchedule(*restore.weekly);
     if (restore.special)
-        windows_.days->setDays(*restore.special);
+        windows().days->setDays(*restore.special);
     if (restore.program)
         // The lists show what is about to be sent.
         programOpened(restore.programKind());
-    windows_.history->close();
+    windows().history->close();
     // The send starts as if the operator had chosen it.
     switch (restore.kind()) {
     case 0: ui_->TimeMenu->trigger(); break;
@@ -639,9 +687,9 @@ bool Ttpform::restoreFromHistory(const HistoryStore::Row& row) {
     return true;
 }
 
-bool Ttpform::loadWeekly(const QString& snapshot, QString* error) { return windows_.hours->Writeini(snapshot, error); }
+bool Ttpform::loadWeekly(const QString& snapshot, QString* error) { return windows().hours->Writeini(snapshot, error); }
 
-bool Ttpform::loadSpecial(const QString& snapshot, QString* error) { return windows_.days->Writeini(snapshot, error); }
+bool Ttpform::loadSpecial(const QString& snapshot, QString* error) { return windows().days->Writeini(snapshot, error); }
 
 bool Ttpform::openFaq() {
     const QString language = home_.settings().read(keys::Language);

@@ -16,6 +16,7 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QSet>
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
@@ -52,7 +53,11 @@ public:
     const DataHome& home() const { return home_; }
     // The dialogs, handed over by the shell once they all exist.
     void setWindows(const ShellWindows& windows);
-    const ShellWindows& windows() const { return windows_; }
+    // Makes the dialogs the first paint does not need: called right after
+    // the first paint, or as soon as anything wants one of them before that.
+    void setWindowMaker(std::function<void()> make) { makeWindows_ = std::move(make); }
+    // The dialogs, made first when some are still to make.
+    const ShellWindows& windows();
     // The send chain: send kind, cancel, restore flag, chosen crosses.
     SendSession& sendSession() { return *session_; }
 
@@ -155,7 +160,7 @@ public:
     void button2Click();
     // The kind name of the item-type dialog's list (entry 0..5) and the
     // names of the catalogue's animations.
-    QString kindName(int code) const;
+    QString kindName(int code);
     // After a program was read (Guide, Open1, a history restore): the lists
     // show it and its pane works.
     void programOpened(ProgramKind kind);
@@ -231,9 +236,12 @@ public:
 signals:
     // Emitted once the show sequence has run.
     void shownAndReady();
+    // Emitted once the window has been painted for the first time.
+    void firstPainted();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -288,7 +296,15 @@ private:
     QString shownClip_;
     class DeviceJobRunner* jobs_ = nullptr;
     SendSession* session_ = nullptr;
+    // Translates the dialogs made after the window was shown, as the show
+    // sequence translated the others.
+    void prepareLateWindows();
+    void translateNewWindows(const IniFile& languageFile);
     ShellWindows windows_;
+    std::function<void()> makeWindows_;
+    bool makingWindows_ = false;
+    bool painted_ = false;
+    QSet<const QWidget*> translated_;
     bool manualMode_ = false;
     AnimationCatalogue catalogue_;
     std::function<bool(const QString&)> ask_;

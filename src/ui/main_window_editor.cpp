@@ -59,7 +59,7 @@ void Ttpform::connectEditor() {
     // The animation button opens the animation chooser (a mouse press is
     // caught by the chooser itself; the keyboard comes here).
     connect(ui_->btn1, &QPushButton::clicked, this, [this] {
-        windows_.animationChooser->openModal();
+        windows().animationChooser->openModal();
     });
     connect(ui_->btn2, &QPushButton::clicked, this, [this] { kindButton(mbtime); });
     connect(ui_->btn3, &QPushButton::clicked, this, [this] { kindButton(mbdate); });
@@ -215,7 +215,7 @@ void Ttpform::connectEditor() {
     connect(ui_->VirtualCross1, &QAction::triggered, this, &Ttpform::showVirtualCrosses);
     connect(ui_->UPGRADE1, &QAction::triggered, this, [this] {
         if (!jobs_->busy())
-            windows_.upgrade->exec();
+            windows().upgrade->exec();
     });
     connect(ui_->button2, &QPushButton::clicked, this, &Ttpform::button2Click);
     connect(ui_->btnVirtual, &QPushButton::clicked, this, &Ttpform::useVirtualCross);
@@ -286,10 +286,10 @@ bool Ttpform::DelSix(bool forced) { return emptyProgram(ProgramKind::OnDuty, for
 
 QString Ttpform::scheduleSnapshot(ProgramKind kind, bool rebuild) {
     if (kind == ProgramKind::OnDuty)
-        return windows_.days->days().snapshot();
+        return windows().days->days().snapshot();
     if (rebuild)
-        windows_.hours->FormShow();
-    return windows_.hours->schedule().snapshot();
+        windows().hours->FormShow();
+    return windows().hours->schedule().snapshot();
 }
 
 bool Ttpform::saveThroughDialog(ProgramKind kind, bool rebuildSchedule, QString* saved) {
@@ -354,7 +354,7 @@ void Ttpform::btn12Click() { startProgram(ProgramKind::OnDuty); }
 void Ttpform::btn13Click() {
     if (previewPlayer().autoplay())
         return;
-    const ProgramKind kind = windows_.askOpen->choose();
+    const ProgramKind kind = windows().askOpen->choose();
     if (kind == ProgramKind::None)
         return;
     if (!selectAtStartOfWork())
@@ -425,21 +425,21 @@ void Ttpform::Open1Click() {
 }
 
 void Ttpform::showVirtualCrosses() {
-    windows_.virtualCrosses->show();
-    windows_.virtualCrosses->raise();
+    windows().virtualCrosses->show();
+    windows().virtualCrosses->raise();
 }
 
 void Ttpform::Set1Click() {
-    windows_.animationNames->exec();
+    windows().animationNames->exec();
 }
 
 void Ttpform::button2Click() {
     if (!kindButtonsEnabled_)
         return;
-    windows_.itemTypes->exec();
+    windows().itemTypes->exec();
 }
 
-QString Ttpform::kindName(int code) const {
+QString Ttpform::kindName(int code) {
     // The item-type dialog's kind list: 0 text, 1 two lines, 2 animation,
     // 3 date, 4 time, 5 temperature.
     int entry = 2;
@@ -451,8 +451,8 @@ QString Ttpform::kindName(int code) const {
     case kind::Temperature: entry = 5; break;
     default: break;
     }
-    if (windows_.itemTypes)
-        return windows_.itemTypes->kindLabel(entry);
+    if (windows().itemTypes)
+        return windows().itemTypes->kindLabel(entry);
     static const char* const defaults[] = {"Texte", "Text2", "Animation", "Date", "Heure", "Temperature"};
     return QString::fromLatin1(defaults[entry]);
 }
@@ -654,8 +654,8 @@ void Ttpform::editDateWindow(ProgramKind list) {
     ProgramTable& t = editor_.table(list);
     if (row < 0 || row >= t.count)
         return;
+    TFDTsel* dialog = windows().dateWindow;
     TheDateAndTime& windows = editor_.windows(list);
-    TFDTsel* dialog = windows_.dateWindow;
     dialog->prepare(t.items[size_t(row)].caption, windowStart(windows, row), windowEnd(windows, row));
     dialog->exec();
     switch (dialog->outcome()) {

@@ -3,6 +3,8 @@
 #include "program/item_editor.h"
 #include "program/program_operations.h"
 #include "settings/ini_file.h"
+#include "settings/settings_keys.h"
+#include "settings/settings.h"
 #include "support/temp_home.h"
 #include "shell_fixture.h"
 #include "ui/app_shell.h"
@@ -13,6 +15,7 @@
 #include "ui/main_window.h"
 #include "ui/mnemonics.h"
 #include "ui/skin_form.h"
+#include "ui/time_form.h"
 #include "ui/bright_forms.h"
 #include "ui/history_form.h"
 #include "ui_history_form.h"
@@ -35,6 +38,9 @@
 #include <QTest>
 #include <QWindow>
 #include <QFile>
+#include <QSignalSpy>
+#include <QGroupBox>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace lc;
@@ -44,6 +50,36 @@ using lc::test::TempHome;
 namespace {
 
 QRect geometryOf(QWidget* w) { return w->geometry(); }
+
+// Every text the operator can read in every window of the program, by
+// window and control: titles, captions, hints, list entries, menu entries.
+std::map<QString, QString> everyText() {
+    std::map<QString, QString> out;
+    for (QWidget* window : WindowRegistry::windows()) {
+        const QString prefix = window->objectName() + u'.';
+        out[prefix + "title"] = window->windowTitle();
+        QList<QObject*> parts{window};
+        for (QObject* o : window->findChildren<QObject*>())
+            parts << o;
+        for (QObject* o : parts) {
+            const QString name = prefix + o->objectName() + u'/' + QLatin1String(o->metaObject()->className());
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->toolTip().isEmpty())
+                out[name + ".hint"] += w->toolTip();
+            if (auto* l = qobject_cast<QLabel*>(o))
+                out[name] += l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(o))
+                out[name] += b->text();
+            else if (auto* g = qobject_cast<QGroupBox*>(o))
+                out[name] += g->title();
+            else if (auto* c = qobject_cast<QComboBox*>(o))
+                for (int i = 0; i < c->count(); ++i)
+                    out[name] += c->itemText(i) + u'|';
+            else if (auto* a = qobject_cast<QAction*>(o))
+                out[name] += a->text() + u'|';
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -145,6 +181,53 @@ TEST(MainWindow, LanguageAtStartTranslatesAndSplitsYesNo) {
     // The style dialog is translated twice at start; with its key present the
     // title appears once.
     EXPECT_EQ(s.shell.skinForm()->windowTitle(), s.main()->productTitle() + " - Apparence");
+}
+
+TEST(MainWindow, DialogsMadeAfterTheFirstPaintReadAsIfMadeBefore) {
+    // The program shows its window first and makes the dialogs right after
+    // its first paint: each of them, in each language, must then read as it
+    // does when every dialog is made before the window is shown.
+    for (const char* language : {"FRANCAIS", "ENGLISH"}) {
+        SCOPED_TRACE(language);
+        TempHome home(true);
+        Settings(home.file("davavazo.ini")).write(keys::Language, QString::fromLatin1(language));
+        std::map<QString, QString> before;
+        QString weekBefore;
+        {
+            Shell eager(home);
+            before = everyText();
+            weekBefore = eager.shell.timeForm()->schedule().snapshot();
+        }
+        AppShell shell(home.home());
+        shell.createFirstWindows();
+        shell.createRemainingWindowsAfterFirstPaint();
+        shell.mainWindow()->setSaveAsker([](const QString&) { return QMessageBox::No; });
+        QSignalSpy painted(shell.mainWindow(), &Ttpform::firstPainted);
+        shell.mainWindow()->show();
+        ASSERT_TRUE(painted.wait(5000));
+        EXPECT_EQ(shell.aboutBox(), nullptr) << "made before the first paint";
+        QTRY_VERIFY_WITH_TIMEOUT(shell.aboutBox() != nullptr, 5000);
+        const std::map<QString, QString> after = everyText();
+        EXPECT_GT(after.size(), 500u);
+        for (const auto& [control, text] : before)
+            EXPECT_EQ(after.count(control) ? after.at(control) : QStringLiteral("(missing)"), text)
+                << control.toStdString();
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(shell.timeForm()->schedule().snapshot(), weekBefore);
+        EXPECT_EQ(shell.skinForm()->property("skinName"), Settings(home.file("davavazo.ini")).read(keys::skin));
+    }
+}
+
+TEST(MainWindow, ADialogWantedBeforeTheFirstPaintIsMadeThen) {
+    TempHome home(true);
+    AppShell shell(home.home());
+    shell.createFirstWindows();
+    shell.createRemainingWindowsAfterFirstPaint();
+    EXPECT_EQ(shell.aboutBox(), nullptr);
+    // The window asks for a dialog before it is even shown: all are made.
+    EXPECT_NE(shell.mainWindow()->windows().about, nullptr);
+    EXPECT_EQ(shell.aboutBox(), shell.mainWindow()->windows().about);
+    EXPECT_NE(shell.timeForm(), nullptr);
 }
 
 TEST(MainWindow, OtherLanguagesKeepTheDesignedYesNo) {
