@@ -43,15 +43,7 @@ AppShell::~AppShell() {
     WindowRegistry::clear();
 }
 
-void AppShell::createFirstWindows() {
-    main_ = new Ttpform(home_);
-    SendSession& session = main_->sendSession();
-    w_.days = new TnewTime(main_, session, home_);
-    w_.askOpen = new TfrmAskOpen(main_);
-    w_.history = new TfrmHistory(main_, home_);
-    w_.portError = new TfrmPortErr(home_, main_);
-    QObject::connect(w_.portError, &TfrmPortErr::faqRequested, main_, [this] { main_->openFaq(); });
-}
+void AppShell::createFirstWindows() { main_ = new Ttpform(home_); }
 
 void AppShell::createRemainingWindowsAfterFirstPaint() {
     main_->setWindowMaker([this] { createRemainingWindows(); });
@@ -62,6 +54,11 @@ void AppShell::createRemainingWindows() {
         return;
     main_->setWindowMaker(nullptr);
     SendSession& session = main_->sendSession();
+    w_.days = new TnewTime(main_, session, home_);
+    w_.askOpen = new TfrmAskOpen(main_);
+    w_.history = new TfrmHistory(main_, home_);
+    w_.portError = new TfrmPortErr(home_, main_);
+    QObject::connect(w_.portError, &TfrmPortErr::faqRequested, main_, [this] { main_->openFaq(); });
     w_.about = new Tcorvath(home_, main_);
     QObject::connect(w_.about, &Tcorvath::transmitterCommandRequested, main_, [this] {
         // Twelve raw sends, answered or not; the panel waits until they are out.

@@ -14,9 +14,9 @@ public:
     explicit AppShell(const DataHome& home);
     ~AppShell();
 
-    // The main window and the dialogs made before the splash.
+    // The main window.
     void createFirstWindows();
-    // The dialogs made after the splash; then the main window gets them all.
+    // The dialogs; then the main window gets them all.
     // Once only: a second call does nothing.
     void createRemainingWindows();
     // The same, left until the main window has been painted for the first

@@ -23,6 +23,7 @@
 #include "ui/window_registry.h"
 #include "ui_tpform.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QScreen>
@@ -40,6 +41,7 @@
 #include <QMessageBox>
 #include <QStyle>
 #include <QUrl>
+#include <array>
 
 namespace lc {
 
@@ -248,15 +250,18 @@ void Ttpform::buildMenus() {
         showDialog(windows().hours);
     });
 
-    QStyle* st = style();
-    ui_->Button3->setIcon(st->standardIcon(QStyle::SP_DialogDiscardButton));
-    ui_->cxButton4->setIcon(st->standardIcon(QStyle::SP_DialogDiscardButton));
-    ui_->BitBtn1->setIcon(st->standardIcon(QStyle::SP_ArrowUp));
-    ui_->cxButton3->setIcon(st->standardIcon(QStyle::SP_ArrowUp));
-    ui_->BitBtn2->setIcon(st->standardIcon(QStyle::SP_ArrowDown));
-    ui_->cxButton2->setIcon(st->standardIcon(QStyle::SP_ArrowDown));
-    ui_->BitBtn3->setIcon(st->standardIcon(QStyle::SP_TrashIcon));
-    ui_->cxButton1->setIcon(st->standardIcon(QStyle::SP_TrashIcon));
+    // Each icon is read once for the buttons of both lists.
+    const std::pair<QStyle::StandardPixmap, std::array<QAbstractButton*, 2>> icons[] = {
+        {QStyle::SP_DialogDiscardButton, {ui_->Button3, ui_->cxButton4}},
+        {QStyle::SP_ArrowUp, {ui_->BitBtn1, ui_->cxButton3}},
+        {QStyle::SP_ArrowDown, {ui_->BitBtn2, ui_->cxButton2}},
+        {QStyle::SP_TrashIcon, {ui_->BitBtn3, ui_->cxButton1}},
+    };
+    for (const auto& [kind, buttons] : icons) {
+        const QIcon icon = style()->standardIcon(kind);
+        for (QAbstractButton* b : buttons)
+            b->setIcon(icon);
+    }
 }
 
 void Ttpform::showDialog(QDialog* dialog) {
