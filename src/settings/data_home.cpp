@@ -1,6 +1,8 @@
 #include "settings/data_home.h"
 
+#include "settings/file_writes.h"
 #include "settings/ini_file.h"
+#include "settings/settings.h"
 #include "settings/settings_keys.h"
 
 #include <QCoreApplication>
@@ -11,10 +13,12 @@
 #include <QStandardPaths>
 
 #ifdef Q_OS_UNIX
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #endif
 
 namespace lc {
@@ -90,19 +94,30 @@ QString DataHome::seedDirectory(const QString& exeDir) {
     return installed;
 }
 
-bool DataHome::copyMissing(const QString& from, const QString& to, QString* error, const QStringList& except) {
+bool DataHome::copyMissing(const QString& from, const QString& to, QString* error, const QStringList& except,
+                           const QString& last) {
     QDir src(from);
-    if (!src.exists()) {
+    auto fail = [error](const QString& why) {
         if (error)
-            *error = QStringLiteral("seed folder %1 not found").arg(from);
+            *error = why;
         return false;
-    }
-    if (!QDir().mkpath(to)) {
-        if (error)
-            *error = QStringLiteral("cannot create %1").arg(to);
-        return false;
-    }
-    bool ok = true;
+    };
+    if (!src.exists())
+        return fail(QStringLiteral("seed folder %1 not found").arg(from));
+    if (!QDir().mkpath(to))
+        return fail(QStringLiteral("cannot create %1").arg(to));
+    // Every missing file is written under a temporary name first; once all
+    // of them are on the disk (one sync for the lot), they take their names,
+    // `last` at the end. A home cut short (a full disk, a power cut) holds
+    // no half file under a real name, and lacks `last` until it is whole.
+    struct Copy {
+        QString temporary, target;
+    };
+    std::vector<Copy> copies;
+    auto dropTemporaries = [&copies] {
+        for (const Copy& c : copies)
+            QFile::remove(c.temporary);
+    };
     QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -118,26 +133,50 @@ bool DataHome::copyMissing(const QString& from, const QString& to, QString* erro
             continue;
         const QString target = QDir(to).filePath(relative);
         if (info.isDir()) {
-            ok = QDir().mkpath(target) && ok;
-        } else if (!QFileInfo::exists(target)) {
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            if (!QFile::copy(path, target)) {
-                ok = false;
-                if (error)
-                    *error = QStringLiteral("cannot copy %1").arg(target);
-                continue;
+            if (!QDir().mkpath(target)) {
+                dropTemporaries();
+                return fail(QStringLiteral("cannot create %1").arg(target));
             }
-            QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+            continue;
         }
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            continue;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile in(path);
+        QFile out(target + QStringLiteral(".seeding"));
+        QFile::remove(out.fileName());  // left by a run cut short
+        const bool copied = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+                            out.write(in.readAll()) == in.size() && in.error() == QFileDevice::NoError &&
+                            out.flush();
+        if (out.isOpen())
+            copies.push_back({out.fileName(), target});
+        out.close();
+        if (!copied || out.error() != QFileDevice::NoError) {
+            dropTemporaries();
+            return fail(QStringLiteral("cannot copy %1").arg(target));
+        }
+        QFile::setPermissions(out.fileName(), info.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     }
-    return ok;
+    if (!syncFileSystemOf(to)) {
+        dropTemporaries();
+        return fail(QStringLiteral("cannot write %1 to the disk").arg(to));
+    }
+    std::stable_partition(copies.begin(), copies.end(),
+                          [&](const Copy& c) { return QDir(to).relativeFilePath(c.target) != last; });
+    for (const Copy& c : copies)
+        if (!QFile::rename(c.temporary, c.target)) {
+            dropTemporaries();
+            return fail(QStringLiteral("cannot copy %1").arg(c.target));
+        }
+    syncFileSystemOf(to);
+    return true;
 }
 
 bool DataHome::seedIfLacking(const QString& home, const QString& seedDir, QString* error) {
     const QFileInfo settings(QDir(home).filePath(Settings::kFileName.toString()));
     if (settings.exists() || settings.isSymLink())
         return true;
-    if (!copyMissing(seedDir, home, error, {QStringLiteral("keys")}))
+    if (!copyMissing(seedDir, home, error, {QStringLiteral("keys")}, Settings::kFileName.toString()))
         return false;
     // The folders a home works in, whether or not the seed carries them.
     for (const char* folder : {"Regedit", "Data1/FP", "Data1/GB", "Data1/HD", "Data2/FP", "Data2/GB", "Data2/HD", "temp"})

@@ -58,9 +58,10 @@ public:
     // an empty string when it kept the default.
     static QString pickLanguageFor(const QString& home, const QLocale& locale);
     // Copies every missing file of a folder tree (used by seedIfLacking).
-    // Top-level entries named in `except` are left out.
+    // Top-level entries named in `except` are left out; the file `last`
+    // (relative to `to`) is the last to appear.
     static bool copyMissing(const QString& from, const QString& to, QString* error = nullptr,
-                            const QStringList& except = {});
+                            const QStringList& except = {}, const QString& last = {});
 
     // Resolves and prepares the home for a process: the option, the
     // environment, the executable's folder and the per-user folder.

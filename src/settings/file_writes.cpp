@@ -119,4 +119,22 @@ void syncFolder(const QString& folder) {
 #endif
 }
 
+bool syncFileSystemOf(const QString& folder) {
+#ifdef Q_OS_LINUX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
+#elif defined(Q_OS_UNIX)
+    (void)folder;
+    ::sync();
+    return true;
+#else
+    (void)folder;
+    return true;
+#endif
+}
+
 }  // namespace lc

@@ -38,5 +38,8 @@ bool removeTree(const QString& path);
 bool syncToDisk(int handle);
 // Pushes a folder's entries (a rename into it) to the disk.
 void syncFolder(const QString& folder);
+// Pushes everything written to the file system that holds `folder` to the
+// disk at once: for many new files, one wait instead of one per file.
+bool syncFileSystemOf(const QString& folder);
 
 }  // namespace lc

@@ -40,6 +40,30 @@ TEST(DataHome, HomeOptionIsParsedAndRemoved) {
     EXPECT_EQ(DataHome::withoutHomeOption({"a", "--home", "/x", "b", "--home=/y"}), (QStringList{"a", "b"}));
 }
 
+TEST(DataHome, AHomeSeededHalfWayGetsNoSettingsFileAndIsSeededWholeNextTime) {
+    TempHome seed;
+    seed.write("davavazo.ini", "[system]\nfont=0\n");
+    seed.write("Data1.txt", "data");
+    seed.write("language/ENGLISH.ini", "[Translations]\n");
+    seed.write("language/FRANCAIS.ini", "[Translations]\nfr=1\n");
+    TempHome target;
+    // A file where the seed has a folder stops the copy part-way.
+    target.write("home/language", "in the way");
+    QString why;
+    EXPECT_FALSE(DataHome::seedIfLacking(target.file("home"), seed.path(), &why));
+    EXPECT_TRUE(why.contains("language")) << why.toStdString();
+    // Nothing took its name: without its settings file the home is seeded
+    // again at the next start, and no temporary copy is left behind.
+    EXPECT_FALSE(QFileInfo::exists(target.file("home/davavazo.ini")));
+    EXPECT_FALSE(QFileInfo::exists(target.file("home/Data1.txt")));
+    EXPECT_EQ(QDir(target.file("home")).entryList(QDir::Files | QDir::Hidden), QStringList{"language"});
+    ASSERT_TRUE(QFile::remove(target.file("home/language")));
+    ASSERT_TRUE(DataHome::seedIfLacking(target.file("home"), seed.path(), &why)) << why.toStdString();
+    for (const char* file : {"davavazo.ini", "Data1.txt", "language/ENGLISH.ini", "language/FRANCAIS.ini"})
+        EXPECT_EQ(target.read(QString("home/") + file), seed.read(file)) << file;
+    EXPECT_TRUE(QFileInfo(target.file("home/davavazo.ini")).permissions() & QFileDevice::WriteOwner);
+}
+
 TEST(DataHome, SeedsHomesWithoutSettingsAndNeverOverwrites) {
     TempHome seed;
     seed.write("davavazo.ini", "[system]\nfont=0\n");
