@@ -199,22 +199,26 @@ int historyCommand(const QStringList& args, const Context& ctx) {
     if (!store.ok())
         return usageError(store.error());
     if (args == QStringList{QStringLiteral("list")}) {
+        constexpr qsizetype kChunk = 64 * 1024;
         // Written record by record as one indented array: a long history is
         // never held whole. A read that fails half-way leaves the array open
         // (no valid JSON) and says why.
         out().flush();
-        QByteArray chunk = "[";
+        // One buffer, kept and reused: not a new allocation per chunk.
+        QByteArray chunk;
+        chunk.reserve(kChunk + 16 * 1024);
+        chunk += '[';
         bool first = true;
         bool written = true;
         auto flush = [&] {
             written = written && std::fwrite(chunk.constData(), 1, size_t(chunk.size()), stdout) == size_t(chunk.size());
-            chunk.clear();
+            chunk.truncate(0);
         };
         const bool read = forEachHistoryEntry(store, [&](const HistoryEntry& e) {
             chunk += first ? "\n    " : ",\n    ";
             first = false;
             appendHistoryRecordJson(chunk, e, 1);
-            if (chunk.size() > 64 * 1024)
+            if (chunk.size() > kChunk)
                 flush();
         });
         if (!read) {

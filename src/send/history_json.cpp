@@ -64,12 +64,20 @@ private:
         indent();
     }
     void indent() { out_.append(4 * (base_ + int(filled_.size())), ' '); }
-    // Quotes, backslashes and control characters escaped; the rest as UTF-8.
+    // Quotes, backslashes and control characters escaped; the rest as UTF-8,
+    // appended a run at a time.
     void appendString(const QString& text) {
         static const char hex[] = "0123456789abcdef";
+        const QByteArray utf8 = text.toUtf8();
+        const char* run = utf8.constData();
+        const char* const end = run + utf8.size();
         out_ += '"';
-        for (const char c : text.toUtf8()) {
-            const auto u = uchar(c);
+        for (const char* p = run; p != end; ++p) {
+            const auto u = uchar(*p);
+            if (u >= 0x20 && u != '"' && u != '\\')
+                continue;
+            out_.append(run, p - run);
+            run = p + 1;
             switch (u) {
             case '"': out_ += "\\\""; break;
             case '\\': out_ += "\\\\"; break;
@@ -78,16 +86,13 @@ private:
             case '\n': out_ += "\\n"; break;
             case '\r': out_ += "\\r"; break;
             case '\t': out_ += "\\t"; break;
-            default:
-                if (u < 0x20) {
-                    out_ += "\\u00";
-                    out_ += hex[u >> 4];
-                    out_ += hex[u & 0xF];
-                } else {
-                    out_ += c;
-                }
+            default: {
+                const char escaped[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xF]};
+                out_.append(escaped, sizeof escaped);
+            }
             }
         }
+        out_.append(run, end - run);
         out_ += '"';
     }
 
