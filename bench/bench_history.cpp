@@ -3,6 +3,7 @@
 // pharmacy sending a few times a day for years reaches tens of thousands.
 
 #include "history/history_store.h"
+#include "send/history_json.h"
 #include "send/send_plan.h"
 
 #include <QDateTime>
@@ -14,7 +15,7 @@ namespace {
 
 // A history of `records` program sends to two crosses, each with the steps
 // a send records.
-void fill(const QString& path, int records) {
+bool fill(const QString& path, int records) {
     lc::HistoryStore store(path);
     store.begin();
     const QDateTime when(QDate(2026, 1, 1), QTime(9, 0));
@@ -26,20 +27,35 @@ void fill(const QString& path, int records) {
             for (const char* step : {"clock", "brightness", "hours"})
                 steps.push_back({QString::fromLatin1(serial), QString::fromLatin1(step), 0, "accepted", 6, 6, {}});
         }
-        store.addOutcome(id, steps);
+        if (!store.addOutcome(id, steps))
+            return false;
     }
-    store.commit();
+    return store.commit();
 }
 
 void BM_HistoryListWithOutcomes(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath("history.db");
-    fill(path, int(state.range(0)));
+    if (!fill(path, int(state.range(0))) || lc::HistoryStore(path).outcome(1).size() != 6)
+        state.SkipWithError("the history was not written with its outcomes");
+    // As `history list` writes it: record by record into one reused buffer
+    // (emptied where the command writes it out).
+    QByteArray chunk;
+    chunk.reserve(80 * 1024);
     for (auto _ : state) {
         const lc::HistoryStore store(path);
-        const auto entries = lc::historyEntries(store);
-        benchmark::DoNotOptimize(entries);
-        if (!entries || int(entries->size()) != state.range(0))
+        int records = 0;
+        qint64 bytes = 0;
+        const bool read = lc::forEachHistoryEntry(store, [&](const lc::HistoryEntry& e) {
+            lc::appendHistoryRecordJson(chunk, e, 1);
+            ++records;
+            if (chunk.size() > 64 * 1024) {
+                bytes += chunk.size();
+                chunk.truncate(0);
+            }
+        });
+        benchmark::DoNotOptimize(bytes);
+        if (!read || records != state.range(0))
             state.SkipWithError("the history was not listed whole");
     }
     state.SetComplexityN(state.range(0));
@@ -50,7 +66,8 @@ void BM_HistoryListWithOutcomes(benchmark::State& state) {
 void BM_HistoryFirstPage(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath("history.db");
-    fill(path, int(state.range(0)));
+    if (!fill(path, int(state.range(0))) || lc::HistoryStore(path).outcome(1).size() != 6)
+        state.SkipWithError("the history was not written with its outcomes");
     for (auto _ : state) {
         const lc::HistoryStore store(path);
         const auto page = lc::historyPage(store, std::numeric_limits<qint64>::max(), 200);

@@ -226,16 +226,20 @@ bool HistoryStore::addProgram(qint64 id, const QString& path) {
 }
 
 bool HistoryStore::addOutcome(qint64 id, const std::vector<OutcomeRow>& rows) {
-    if (!begin())
+    // Inside a group of writes already begun, the rows join it (the group's
+    // owner commits or rolls back); otherwise they are a group of their own.
+    const bool grouped = inTransaction(sqliteHandle(QSqlDatabase::database(connection_, false)));
+    if (!grouped && !begin())
         return false;
     for (const OutcomeRow& r : rows)
         if (!exec(QStringLiteral("insert into Outcome (ID,Sn,Step,Item,Result,Answer,Expected,Detail) "
                                  "VALUES(?,?,?,?,?,?,?,?)"),
                   {id, r.Sn, r.Step, r.Item, r.Result, r.Answer, r.Expected, r.Detail})) {
-            rollback();
+            if (!grouped)
+                rollback();
             return false;
         }
-    return commit();
+    return grouped || commit();
 }
 
 bool HistoryStore::addVersion(const QString& serial, const QDateTime& when, const QString& version) {

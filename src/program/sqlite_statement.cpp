@@ -16,6 +16,8 @@ sqlite3* sqliteHandle(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
+bool inTransaction(sqlite3* db) { return db && !sqlite3_get_autocommit(db); }
+
 SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) : db_(db) {
     if (!db_) {
         error_ = QStringLiteral("the database is not open");

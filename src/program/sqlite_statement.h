@@ -12,6 +12,8 @@ namespace lc {
 // The SQLite connection under an open Qt SQL database (its busy timeout and
 // limits included); null when the driver is not SQLite's.
 sqlite3* sqliteHandle(const QSqlDatabase& db);
+// True while a transaction is open on the connection.
+bool inTransaction(sqlite3* db);
 
 // One prepared statement read straight from SQLite: values come as UTF-8 and
 // integers without a QVariant each, for reads that go over a whole table.

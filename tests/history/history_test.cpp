@@ -261,3 +261,28 @@ TEST(History, ADamagedFileIsAnErrorNotAnEmptyHistory) {
     ASSERT_TRUE(store.ok()) << store.error().toStdString();
     EXPECT_EQ(store.list().value().size(), 60u);
 }
+
+TEST(History, AnOutcomeJoinsTheGroupOfWritesItIsWrittenIn) {
+    TempHome home;
+    HistoryStore store(home.file("history.db"));
+    const std::vector<HistoryStore::OutcomeRow> steps{{"LD010-0006", "clock", 0, "accepted", 6, 6, {}},
+                                                      {"LD010-0006", "hours", 0, "refused", 0x55, 6, {}}};
+    const QDateTime when(QDate(2026, 1, 1), QTime(9, 0));
+    // Alone: a group of its own.
+    const qint64 alone = store.newRecord(4, "alone", when);
+    ASSERT_TRUE(store.addOutcome(alone, steps));
+    EXPECT_EQ(store.outcome(alone).size(), 2u);
+    // Inside a group: written with it, and gone with it when it is rolled back.
+    for (const bool keep : {false, true}) {
+        ASSERT_TRUE(store.begin());
+        const qint64 id = store.newRecord(4, "grouped", when);
+        ASSERT_TRUE(store.addOutcome(id, steps)) << store.error().toStdString();
+        if (keep)
+            ASSERT_TRUE(store.commit());
+        else
+            store.rollback();
+        EXPECT_EQ(store.outcome(id).size(), keep ? 2u : 0u) << keep;
+        EXPECT_EQ(store.list()->size(), keep ? 2u : 1u) << keep;
+    }
+    EXPECT_EQ(HistoryStore(home.file("history.db")).outcome(alone).front().Step, "clock");
+}
