@@ -10,6 +10,13 @@ include(GNUInstallDirs)
 # benchmark: scripts/package builds those targets first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 install(TARGETS ledcross ledcrossctl ledcross-sim ledcross-updater RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# ledcrossctl's drawing commands: a private module it looks for beside itself
+# or in ../lib/ledcross/plugins (a folder of its own: no ldconfig run for it).
+if(UNIX AND NOT APPLE)
+  install(TARGETS ledcrossctl-draw LIBRARY DESTINATION lib/ledcross/plugins)
+else()
+  install(TARGETS ledcrossctl-draw LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 # The rest is the Linux desktop's: menu entry, icons, manual pages, .deb.
 if(NOT UNIX OR APPLE)
@@ -27,6 +34,11 @@ install(CODE [[
       message(FATAL_ERROR "objcopy could not clean ${program}")
     endif()
   endforeach()
+  execute_process(COMMAND objcopy --remove-section=.comment "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib/ledcross/plugins/ledcrossctl-draw.so"
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "objcopy could not clean ledcrossctl-draw.so")
+  endif()
 ]])
 
 # The shipped data, as Debian wants it: the program font is the system's

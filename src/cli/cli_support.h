@@ -3,6 +3,7 @@
 #include "program/program_file.h"
 #include "settings/data_home.h"
 
+#include <QCoreApplication>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
@@ -74,6 +75,29 @@ int previewCommand(const QStringList& args, const Context& ctx);
 int upgradeCommand(const QStringList& args, const Context& ctx);
 int packageCommand(const QStringList& args, const Context& ctx);
 int devicesCommand(const QStringList& args, const Context& ctx);
+// program build, and the rest of program as programCommand.
+int programBuildCommand(const QStringList& args, const Context& ctx);
+
+// How date windows are written in program descriptions.
+inline const QString kWindowFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+
+// The commands that draw texts and pictures need QtGui and fonts; they live
+// in a module of their own (ledcrossctl-draw) so that every other command
+// starts as a bare QCoreApplication without loading the GUI libraries.
+struct Drawing {
+    // The application the drawing commands run in (fonts, no display).
+    std::unique_ptr<QCoreApplication> (*makeApplication)(int& argc, char** argv);
+    // The drawing command of that name (render, render2, preview, program).
+    Command (*command)(const QString& name);
+};
+// ledcrossctl's main: the global options, then the command. Without
+// `drawing` (the program itself), a drawing command is handed whole to the
+// drawing module, which calls this again with its commands.
+int runCommandLine(int argc, char** argv, const Drawing* drawing);
+// The drawing module's entry point, and the file name it is loaded from
+// (beside the program, or in ../lib/ledcross/plugins when installed).
+inline constexpr const char* kDrawingEntry = "ledcrossctl_draw_main";
+inline constexpr const char* kDrawingModule = "ledcrossctl-draw";
 
 // A program description (JSON: "items" with their fields, the program-level
 // values) as the records of a program file; false with the item and field

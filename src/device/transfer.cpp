@@ -3,23 +3,22 @@
 #include "device/commands.h"
 #include "device/device_list.h"
 #include "device/frames.h"
-#include "render/bmp_io.h"
 #include "render/cross_style.h"
+#include "render/picture.h"
 
 #include <QFileInfo>
 #include <algorithm>
 
 namespace lc::transfer {
 
-QByteArray PackPictureBitmap(const QImage& source) {
-    const QImage img = source.convertToFormat(QImage::Format_RGB32);
-    const int w = img.width();
-    const int h = img.height();
+QByteArray PackPictureBitmap(const Picture& img) {
+    const int w = img.width;
+    const int h = img.height;
     QByteArray out;
     out += char(h > 0 ? (w / (3 * h)) & 0xFF : 0);
     for (int strip = 0; strip < w / 8; ++strip) {
         for (int y = 0; y < h; ++y) {
-            const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            const Pixel* line = img.row(y);
             uint8_t byte = 0;
             for (int bit = 0; bit < 8; ++bit)
                 if (isLit(line[strip * 8 + bit]))
@@ -139,7 +138,7 @@ ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QStr
         return out;
     }
     const QString path = itemBitmapPath(item.dirstr, serial);
-    const QImage bitmap = readBmp(path);
+    const Picture bitmap = readBmpPicture(path);
     if (bitmap.isNull()) {
         out.skipped = QStringLiteral("item %1 (%2): no bitmap %3 for this cross")
                           .arg(index + 1).arg(item.caption, QFileInfo(path).fileName());

@@ -2,10 +2,10 @@
 
 #include "device/protocol.h"
 #include "program/program_item.h"
+#include "render/picture.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QImage>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -39,7 +39,7 @@ namespace transfer {
 // Bitmap file → the frame count F (each frame 3H wide) followed by the
 // pixel bytes, strip of 8 columns after strip, row by row, lit (red ≥ 160)
 // as 1, the leftmost pixel in bit 7.
-QByteArray PackPictureBitmap(const QImage& bitmap);
+QByteArray PackPictureBitmap(const Picture& bitmap);
 // Bytes of one frame for a cross: 216 for HD, 384 for LD5, else 96.
 int FrameBytes(const QString& serial);
 // The number the cross knows an animation by in the operator's language.

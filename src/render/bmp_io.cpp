@@ -2,9 +2,7 @@
 
 #include "settings/file_writes.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QtEndian>
 
 namespace lc {
@@ -106,33 +104,28 @@ bool writeBmp4(const QString& path, const QImage& image, QString* error) {
     return true;
 }
 
-namespace {
-
-QImage readFrom(QImageReader& reader, qint64 maxPixels) {
-    reader.setFormat("bmp");
-    reader.setDecideFormatFromContent(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > maxPixels)
+QImage toImage(const Picture& picture) {
+    if (picture.isNull())
         return {};
-    QImage img;
-    if (!reader.read(&img))
+    QImage img(picture.width, picture.height, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height; ++y)
+        std::copy_n(picture.row(y), picture.width, reinterpret_cast<QRgb*>(img.scanLine(y)));
+    return img;
+}
+
+Picture toPicture(const QImage& image) {
+    if (image.isNull())
         return {};
-    return img.convertToFormat(QImage::Format_RGB32);
+    const QImage img = image.convertToFormat(QImage::Format_RGB32);
+    Picture out(img.width(), img.height(), 0);
+    for (int y = 0; y < img.height(); ++y)
+        std::copy_n(reinterpret_cast<const QRgb*>(img.constScanLine(y)), img.width(),
+                    out.pixels.data() + size_t(y) * size_t(img.width()));
+    return out;
 }
 
-}  // namespace
+QImage readBmp(const QString& path, qint64 maxPixels) { return toImage(readBmpPicture(path, maxPixels)); }
 
-QImage readBmp(const QString& path, qint64 maxPixels) {
-    QImageReader reader(path);
-    return readFrom(reader, maxPixels);
-}
-
-QImage readBmpData(const QByteArray& data, qint64 maxPixels) {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return readFrom(reader, maxPixels);
-}
+QImage readBmpData(const QByteArray& data, qint64 maxPixels) { return toImage(decodeBmp(data, maxPixels)); }
 
 }  // namespace lc

@@ -115,7 +115,7 @@ CrossView viewOfCross(const VirtualCross& cross, const QByteArray& serial) {
             if (from.isValid() && to.isValid() && to > from)
                 v.special.push_back({from, to});
         }
-    const std::map<QString, QImage> pictures = cross.pictures();
+    const std::map<QString, Picture> pictures = cross.pictures();
     for (const auto& [number, records] : s.items) {
         if (records.empty() || records.front().kind == 0xF7)
             continue;  // the second half of a picture is shown with its first
@@ -124,10 +124,9 @@ CrossView viewOfCross(const VirtualCross& cross, const QByteArray& serial) {
             const auto picture = pictures.find(QStringLiteral("%1_item%2.png").arg(v.serial).arg(number));
             if (picture != pictures.end()) {
                 // Lit in green by the cross, lit in red for the preview's reader.
-                QImage red = picture->second.convertToFormat(QImage::Format_RGB32);
-                for (int y = 0; y < red.height(); ++y)
-                    for (int x = 0; x < red.width(); ++x)
-                        red.setPixel(x, y, qGreen(red.pixel(x, y)) > 0 ? qRgb(255, 0, 0) : qRgb(0, 0, 0));
+                Picture red = picture->second;
+                for (Pixel& p : red.pixels)
+                    p = (p & 0xFF00) != 0 ? 0xFFFF0000 : 0xFF000000;
                 v.pictures[styleBitmapPath(item.item.dirstr, u"LD0")] = red;
             }
         }

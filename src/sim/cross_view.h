@@ -4,7 +4,6 @@
 #include "sim/virtual_cross.h"
 
 #include <QDateTime>
-#include <QImage>
 #include <QTime>
 #include <array>
 #include <map>
@@ -42,7 +41,7 @@ struct CrossView {
     std::vector<SpecialPeriod> special;
     std::vector<Item> normal, onDuty;
     std::vector<int> catalogue;           // the animation numbers of the items, by position
-    std::map<QString, QImage> pictures;   // the text pictures, by the items' LD0 bitmap path
+    std::map<QString, Picture> pictures;   // the text pictures, by the items' LD0 bitmap path
     QString firmware;                     // the uploaded firmware's version, when complete
 };
 

@@ -525,7 +525,7 @@ bool VirtualCross::takeChanged() {
     return c;
 }
 
-QImage VirtualCross::decodePicture(const std::vector<ReceivedRecord>& records, int frameBytes, int rows) {
+Picture VirtualCross::decodePicture(const std::vector<ReceivedRecord>& records, int frameBytes, int rows) {
     std::map<int, QByteArray> frames;  // frame index → bytes
     for (const ReceivedRecord& r : records)
         if (r.kind >= 0xF5 && r.kind <= 0xF7)
@@ -537,14 +537,13 @@ QImage VirtualCross::decodePicture(const std::vector<ReceivedRecord>& records, i
     for (int j = 0; j < count; ++j)
         packed += frames.count(j) ? frames[j].leftJustified(frameBytes, '\0', true) : QByteArray(frameBytes, '\0');
     const int width = (packed.size() / rows) * 8;
-    QImage img(width, rows, QImage::Format_RGB32);
-    img.fill(Qt::black);
+    Picture img(width, rows, 0xFF000000);
     for (int strip = 0; strip < width / 8; ++strip)
         for (int r = 0; r < rows; ++r) {
             const uint8_t byte = uint8_t(packed[strip * rows + r]);
             for (int bit = 0; bit < 8; ++bit)
                 if (byte & (0x80 >> bit))
-                    img.setPixel(strip * 8 + bit, r, qRgb(0, 255, 0));
+                    img.setPixel(strip * 8 + bit, r, 0xFF00FF00);
         }
     return img;
 }
@@ -570,16 +569,16 @@ std::vector<ReceivedRecord> pictureRecords(const CrossState& c, int number) {
 
 }  // namespace
 
-std::map<QString, QImage> VirtualCross::pictures() const {
+std::map<QString, Picture> VirtualCross::pictures() const {
     QMutexLocker lock(&mutex_);
-    std::map<QString, QImage> out;
+    std::map<QString, Picture> out;
     for (const auto& [serial, c] : crosses_)
         for (const auto& [number, records] : c.items) {
             if (records.empty() || records.front().kind == 0xF7 || records.front().kind < 0xF5)
                 continue;
-            const QImage img = decodePicture(pictureRecords(c, number), frameBytesFor(serial), rowsFor(serial));
+            Picture img = decodePicture(pictureRecords(c, number), frameBytesFor(serial), rowsFor(serial));
             if (!img.isNull())
-                out[QStringLiteral("%1_item%2.png").arg(QString::fromLatin1(serial)).arg(number)] = img;
+                out[QStringLiteral("%1_item%2.png").arg(QString::fromLatin1(serial)).arg(number)] = std::move(img);
         }
     return out;
 }
@@ -776,12 +775,9 @@ bool dumpVirtualCross(const VirtualCross& cross, const QString& folder, qint64 w
     bool ok = writeFileReplacing(QDir(folder).filePath(QStringLiteral("state.json")), QJsonDocument(state).toJson(),
                                  nullptr) &&
               writeFileReplacing(QDir(folder).filePath(QStringLiteral("crosses.dat")), cross.saveCrosses(), nullptr);
-    for (const auto& [name, image] : cross.pictures()) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        ok = image.scaled(image.width() * 4, image.height() * 4).save(&buffer, "PNG") &&
-             writeFileReplacing(QDir(folder).filePath(name), png, nullptr) && ok;
+    for (const auto& [name, picture] : cross.pictures()) {
+        const QByteArray png = encodePng(picture, 4);
+        ok = !png.isEmpty() && writeFileReplacing(QDir(folder).filePath(name), png, nullptr) && ok;
     }
     return ok;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "render/picture.h"
+
 #include <QByteArray>
-#include <QImage>
 #include <QJsonObject>
 #include <QList>
 #include <QMutex>
@@ -112,7 +113,7 @@ public:
     int checksumErrors() const;
     // Everything as JSON, and the pictures of the items by file name.
     QJsonObject toJson() const;
-    std::map<QString, QImage> pictures() const;
+    std::map<QString, Picture> pictures() const;
     // Changes since the last call (for dumping only when something changed).
     bool takeChanged();
     // Everything the crosses hold, and back (false, nothing changed, when
@@ -121,7 +122,7 @@ public:
     bool restoreCrosses(const QByteArray& bytes);
 
     // Decodes the packed frames of an item into an image (lit = green).
-    static QImage decodePicture(const std::vector<ReceivedRecord>& records, int frameBytes, int rows);
+    static Picture decodePicture(const std::vector<ReceivedRecord>& records, int frameBytes, int rows);
 
 private:
     bool serves(const QByteArray& serial) const;

@@ -1,6 +1,7 @@
 #include "ui/virtual_cross_form.h"
 
 #include "i18n/messages.h"
+#include "render/bmp_io.h"
 #include "settings/settings_keys.h"
 #include "sim/link_factory.h"
 #include "ui/bright_forms.h"
@@ -163,10 +164,10 @@ void TfrmVirtualCross::showCross(int index) {
     // The simulated cross: the received program, or the on-duty one.
     PreviewPlayer::Context context =
         PreviewPlayer::contextFor(home_.settings().open(), home_.root(), view_.catalogue);
-    const std::map<QString, QImage> pictures = view_.pictures;
+    const std::map<QString, Picture> pictures = view_.pictures;
     context.loadBitmap = [pictures](const QString& path) {
         const auto it = pictures.find(path);
-        return it == pictures.end() ? QImage() : it->second;
+        return it == pictures.end() ? QImage() : toImage(it->second);
     };
     host_->player().setContext(context);
     std::vector<ProgramItem> items;

@@ -55,6 +55,86 @@ TEST(Cli, RenderWritesABitmapOrFailsWithCode2) {
     EXPECT_EQ(lc::readBmp(home.file("d.bmp")).size(), QSize(72, 24));
 }
 
+#ifdef Q_OS_LINUX
+// Whether one run opened QtGui: glibc's loader lists what it opens into
+// LD_DEBUG_OUTPUT.PID.
+bool loadsGui(const QStringList& args, const QString& folder, CtlResult* r) {
+    QDir dir(folder);
+    dir.removeRecursively();
+    EXPECT_TRUE(QDir().mkpath(folder));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_DEBUG", "files");
+    env.insert("LD_DEBUG_OUTPUT", dir.filePath("ld"));
+    *r = ctl(args, env);
+    QByteArray opened;
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        opened += f.readAll();
+    }
+    EXPECT_TRUE(opened.contains("libQt6Core")) << "the loader said nothing";
+    return opened.contains("libQt6Gui");
+}
+
+// Commands that draw load QtGui; every other one, a send of a program whose
+// pictures are in its file included, runs on QtCore alone.
+TEST(Cli, OnlyTheDrawingCommandsLoadTheGuiLibraries) {
+    TempHome home(true);
+    home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");  // the cross the virtual cross plays
+    home.write("in.json", R"({"items":[{"name":141,"text":"Pharmacie"},{"name":138}]})");
+    const QStringList h{"--home", home.path()};
+    struct Case {
+        QStringList args;
+        bool draws;
+    };
+    const Case cases[] = {
+        {h + QStringList{"program", "build", home.file("in.json"), "-o", home.file("p.db")}, true},
+        {h + QStringList{"render", "--style", "LD0", "-o", home.file("a.bmp"), "x"}, true},
+        {h + QStringList{"render2", "--style", "HD1", "-o", home.file("b.bmp"), "A", "B"}, true},
+        {h + QStringList{"preview", home.file("p.db"), "--seconds", "1", "-o", home.file("p.gif")}, true},
+        {h + QStringList{"program", "show", home.file("p.db")}, false},
+        {h + QStringList{"--port", "virtual", "send", "--to", "LD010-0006", home.file("p.db")}, false},
+        {h + QStringList{"--port", "virtual", "version", "--to", "LD010-0006"}, false},
+        {h + QStringList{"--port", "virtual", "history", "resend", "1"}, false},
+        {h + QStringList{"devices", "list"}, false},
+        {h + QStringList{"history", "list"}, false},
+        {h + QStringList{"settings", "get", "system", "Caption"}, false},
+    };
+    for (const Case& c : cases) {
+        CtlResult r;
+        EXPECT_EQ(loadsGui(c.args, home.file("loader"), &r), c.draws) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.code, 0) << c.args.join(' ').toStdString() << r.err.right(2000).data();
+    }
+    // The text's picture reached the virtual cross (read from the file, packed without QtGui).
+    const QImage sent(home.file("virtual-cross/LD010-0006_item1.png"));
+    ASSERT_FALSE(sent.isNull());
+    EXPECT_EQ(sent.height(), 16 * 4);
+    EXPECT_GT(sent.width(), 0);
+}
+
+// Without its drawing module ledcrossctl still runs every other command, and
+// says why a drawing one cannot run.
+TEST(Cli, WithoutTheDrawingModuleTheDrawingCommandsFailAndSaySo) {
+    TempHome home(true);
+    const QString lone = home.file("bin/ledcrossctl");
+    ASSERT_TRUE(QDir().mkpath(home.file("bin")));
+    ASSERT_TRUE(QFile::copy(LEDCROSS_CTL_BINARY, lone));
+    auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.start(lone, QStringList{"--home", home.path()} + args);
+        p.waitForFinished(60000);
+        return CtlResult{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    };
+    const CtlResult render = run({"render", "--style", "LD0", "-o", home.file("a.bmp"), "x"});
+    EXPECT_EQ(render.code, 1);
+    EXPECT_TRUE(render.err.contains("the drawing commands cannot be loaded")) << render.err.data();
+    EXPECT_FALSE(QFile::exists(home.file("a.bmp")));
+    const CtlResult caption = run({"settings", "get", "system", "Caption"});
+    EXPECT_EQ(caption.code, 0) << caption.err.data();
+    EXPECT_EQ(caption.out.trimmed(), "LEDCROSS 5.3");
+}
+#endif
+
 TEST(Cli, AFailedSendIsStillInTheHistory) {
     TempHome home(true);
     home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");

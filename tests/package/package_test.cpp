@@ -70,6 +70,11 @@ TEST(DebianPackage, InstallsIntoAScratchRootAndSeedsAFreshHome) {
     const Outcome devices = run(bin + "ledcrossctl", {"devices", "add", "LD010-0006"}, env);
     EXPECT_EQ(devices.code, 0) << devices.err.toStdString();
     EXPECT_TRUE(QFile::exists(home + "/Regedit/LD010-0006.ini"));
+    // A drawing command runs from the installed module (lib/ledcross/plugins).
+    const Outcome render =
+        run(bin + "ledcrossctl", {"render", "--style", "LD0", "-o", scratch.file("r.bmp"), "PHARMACIE"}, env);
+    EXPECT_EQ(render.code, 0) << render.err.toStdString();
+    EXPECT_TRUE(scratch.read("r.bmp").startsWith("BM"));
 
     // The desktop entry and the AppStream metadata as the validators see them.
     const Outcome desktop = run("desktop-file-validate",

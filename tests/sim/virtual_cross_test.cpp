@@ -89,13 +89,14 @@ TEST(VirtualCross, SequencesAnswerWithTheDataSumAndPicturesDecode) {
     const CrossState s = r.cross->state("LD010-0006");
     EXPECT_EQ(s.weeklyHours, hours);
     ASSERT_EQ(s.items.count(1), 1u);
-    const QImage img = VirtualCross::decodePicture(s.items.at(1), 96, 16);
-    EXPECT_EQ(img.size(), QSize(144, 16));
-    EXPECT_EQ(img.pixel(48, 0), qRgb(0, 255, 0));
-    EXPECT_EQ(img.pixel(95, 15), qRgb(0, 255, 0));
-    EXPECT_EQ(img.pixel(47, 5), qRgb(0, 0, 0));
-    EXPECT_EQ(img.pixel(96, 0), qRgb(0, 255, 0));
-    EXPECT_EQ(img.pixel(97, 0), qRgb(0, 0, 0));
+    const Picture img = VirtualCross::decodePicture(s.items.at(1), 96, 16);
+    EXPECT_EQ(img.width, 144);
+    EXPECT_EQ(img.height, 16);
+    EXPECT_EQ(img.pixel(48, 0), 0xFF00FF00u);
+    EXPECT_EQ(img.pixel(95, 15), 0xFF00FF00u);
+    EXPECT_EQ(img.pixel(47, 5), 0xFF000000u);
+    EXPECT_EQ(img.pixel(96, 0), 0xFF00FF00u);
+    EXPECT_EQ(img.pixel(97, 0), 0xFF000000u);
     EXPECT_EQ(r.cross->pictures().count("LD010-0006_item1.png"), 1u);
     EXPECT_EQ(r.cross->toJson()["crosses"].toArray().size(), 2);
 }

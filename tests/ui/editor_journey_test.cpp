@@ -216,7 +216,7 @@ TEST_P(EditorJourney, ComposeSaveOpenAndSendToTheVirtualCrosses) {
     EXPECT_EQ(firsts[2]->kind, main->catalogue().numbers()[6]);
     EXPECT_EQ(firsts[2]->timeFlag, 0);
     // The text's picture is the rendering of "Pharmacie" for the cross's style.
-    const QImage sent = processVirtualCross()->pictures().at("LD010-0006_item1.png");
+    const QImage sent = toImage(processVirtualCross()->pictures().at("LD010-0006_item1.png"));
     ProgramItem drawn = text;
     const QImage expected = renderItemText(drawn, false).bitmaps[size_t(RenderStyles().indexOf("LD0"))];
     ASSERT_GE(sent.width(), expected.width());

@@ -1,0 +1,218 @@
+// ledcrossctl: the ledcross core from the command line.
+
+#include "cli/cli_support.h"
+#include "settings/ini_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <memory>
+
+namespace lc::cli {
+
+namespace {
+
+struct Entry {
+    const char* name;
+    Command run;
+    const char* help;
+};
+
+const Entry kCommands[] = {
+    // Drawing commands (run 0) are the drawing module's.
+    {"render", nullptr,
+     "render --style STYLE [--size 8|9|12|16|17] [--bold] [--italic] [--underline] [--outline] [--non-ld]\n"
+     "         -o OUT.bmp TEXT          render one text item for one cross style (-o -: to standard output)"},
+    {"render2", nullptr, "render2 --style STYLE -o OUT.bmp LINE1 [LINE2]   render a two-line item"},
+    {"program", programCommand,
+     "program show FILE.db              print a program file as JSON\n"
+     "  program build IN.json -o OUT.db [--on-duty]   make a program file from JSON"},
+    {"preview", nullptr,
+     "preview PROGRAM.db [--item N] [--seconds S] -o OUT.gif   play item N, or the whole program, on the\n"
+     "         simulated cross and write it as an animated GIF (S: 1 to 120, default 10; -o -: to standard output)"},
+    {"set-time", setTimeCommand, "set-time --to SERIAL[,SERIAL…]   set the crosses' clock to this computer's time"},
+    {"outline", outlineCommand, "outline --to SERIAL 0|1          outline setting (0 BB1, 1 BB2)"},
+    {"temp-offset", tempOffsetCommand, "temp-offset --to SERIAL N        temperature offset, -10 to 10"},
+    {"hard-style", hardStyleCommand, "hard-style --to SERIAL dm13|595  hardware style"},
+    {"version", versionCommand, "version --to SERIAL[,SERIAL…]    firmware version of the crosses"},
+    {"send", sendCommand,
+     "send --to SERIAL[,SERIAL…] [--sync] [--on-duty] [--json] PROGRAM.db   send a program file to crosses"},
+    {"brightness", brightnessCommand,
+     "brightness --to SERIALS [--on-duty] auto|low|normal|strong   set and send the brightness"},
+    {"hours", hoursCommand, "hours --to SERIALS               send the weekly opening hours of the settings"},
+    {"upgrade", upgradeCommand,
+     "upgrade --to SERIAL[,SERIAL…] [--allow-unsigned] PACKAGE.cross   load a package's firmware and animations\n"
+     "         into crosses (progress on stderr; exit 0 done, 1 a cross failed, 2 a bad or refused package).\n"
+     "         A package with program files (app/) must be signed by a trusted key (keys/ of the installation\n"
+     "         or of the home); --allow-unsigned accepts one that is unsigned or signed by an unknown key"},
+    {"package", packageCommand,
+     "package check PACKAGE.cross       what a package would install, per cross style, and who signed it (JSON)\n"
+     "  package make -o OUT.cross [--firmware STYLE=FILE.bin]... [--animation N=DIR]... [--app DIR] [--will-update]\n"
+     "               [--sign NAME.secret]\n"
+     "  package keygen -o NAME           a signing key pair: NAME.secret (mode 0600) and NAME.pub (copy it into a\n"
+     "                                   keys/ folder to trust it)"},
+    {"history", historyCommand,
+     "history list | history show ID   the history of sends as JSON (newest first), or one send in full\n"
+     "  history resend ID [--to SERIAL[,SERIAL…]] [--sync]   put a recorded send's settings and program back\n"
+     "         and send it again (recorded anew; synchronised as recorded, or with --sync)"},
+    {"devices", devicesCommand,
+     "devices list | devices add SERIAL | devices remove SERIAL   the crosses of the device list\n"
+     "  devices status   per cross: its last send and how it ended there, the last clock set, the\n"
+     "         last firmware version read (JSON)"},
+    {"settings", settingsCommand,
+     "settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE   read or write davavazo.ini"},
+};
+
+constexpr const char* kUsageLine = "Usage: ledcrossctl [--home DIR] [--port NAME] COMMAND [ARGS]\n";
+
+int usage(int code) {
+    QTextStream& s = code == 0 ? out() : err();
+    s << kUsageLine << "\nCommands:\n";
+    for (const Entry& e : kCommands)
+        s << "  " << e.help << '\n';
+    s << "\nGlobal options, before or after the command: --home DIR (the data home; else LEDCROSS_HOME, else\n"
+         "the per-user data folder),\n"
+         "--port NAME (a system port, a device or pseudo-terminal path, or virtual; default: the\n"
+         "settings' port, found automatically when it is the USB transmitter).\n"
+         "Outputs (-o) go into folders that exist; no command makes one.\n"
+         "Exit status: 0 success, 1 an operation failed, 2 bad arguments or unusable files.\n";
+    return code;
+}
+
+// help, or help COMMAND: that command's usage.
+int help(const QStringList& args) {
+    if (args.isEmpty())
+        return usage(kOk);
+    for (const Entry& e : kCommands)
+        if (args[0] == QLatin1String(e.name)) {
+            out() << "Usage: ledcrossctl [--home DIR] [--port NAME] " << e.help << '\n';
+            return kOk;
+        }
+    usageError(QStringLiteral("unknown command \"%1\"").arg(args[0]));
+    return kBadUsage;
+}
+
+// Commands that draw texts or pictures need fonts, hence QtGui (offscreen
+// when there is no display). The others start as a bare QCoreApplication:
+// no GUI library loaded, no platform plugin, no font set-up.
+bool drawsText(const QString& command, const QString& subcommand) {
+    static const QStringList drawing{QStringLiteral("render"), QStringLiteral("render2"), QStringLiteral("preview")};
+    return drawing.contains(command) || (command == QLatin1String("program") && subcommand == QLatin1String("build"));
+}
+
+// Hands the whole command line to the drawing module, found beside the
+// program (a build tree, a portable install) or in ../lib/ledcross/plugins.
+int runInDrawingModule(int argc, char** argv) {
+    QString dir;
+    {
+        int probeArgc = 1;
+        const QCoreApplication probe(probeArgc, argv);
+        dir = QCoreApplication::applicationDirPath();
+    }
+    QStringList problems;
+    for (const QString& folder : {dir, dir + QStringLiteral("/../lib/ledcross/plugins")}) {
+        QLibrary module(QDir(folder).filePath(QLatin1String(kDrawingModule)));
+        if (!module.load()) {
+            problems << module.errorString();
+            continue;
+        }
+        if (const auto entry = reinterpret_cast<int (*)(int, char**)>(module.resolve(kDrawingEntry)))
+            return entry(argc, argv);
+        problems << module.errorString();
+    }
+    QTextStream(stderr) << "ledcrossctl: the drawing commands cannot be loaded (" << problems.join(u"; ")
+                        << "); nothing was done\n";
+    return kFailed;
+}
+
+}  // namespace
+
+int runCommandLine(int argc, char** argv, const Drawing* drawing) {
+    // Our own options first: Qt would take some of them (--style) for itself.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    // The global options, before or after the command word.
+    auto refuse = [](const QString& why) {
+        usageError(why);
+        err() << kUsageLine;
+        return kBadUsage;
+    };
+    const QString homeOption = lc::DataHome::homeOption(args);
+    if (args.contains(QLatin1String("--home")) && homeOption.isEmpty())
+        return refuse(QStringLiteral("--home needs a folder"));
+    args = lc::DataHome::withoutHomeOption(args);
+    QString port;
+    for (int i = 0; i < args.size();) {
+        if (args[i] == QLatin1String("--port")) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                return refuse(QStringLiteral("--port needs a name (a system port, a device path or virtual)"));
+            port = args[i + 1];
+            args.remove(i, 2);
+        } else if (args[i].startsWith(QLatin1String("--port="))) {
+            port = args[i].mid(7);
+            if (port.isEmpty())
+                return refuse(QStringLiteral("--port needs a name (a system port, a device path or virtual)"));
+            args.remove(i);
+        } else {
+            ++i;
+        }
+    }
+    if (args.isEmpty())
+        return usage(kBadUsage);
+    if (args.first() == QLatin1String("--version")) {
+        out() << "ledcrossctl " << LEDCROSS_VERSION << '\n';
+        return kOk;
+    }
+    if (args.first() == QLatin1String("help") || args.first() == QLatin1String("--help") ||
+        args.first() == QLatin1String("-h"))
+        return help(args.mid(1));
+    const QString command = args.takeFirst();
+    // COMMAND --help says what help COMMAND says.
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h")))
+        return help({command});
+
+    if (QString error; !lc::ensureRuntimeDirectory(&error)) {
+        QTextStream(stderr) << "ledcrossctl: " << error << '\n';
+        return 2;
+    }
+    const bool draws = drawsText(command, args.value(0));
+    if (draws && !drawing)
+        return runInDrawingModule(argc, argv);
+    int qtArgc = 1;
+    const std::unique_ptr<QCoreApplication> app =
+        draws ? drawing->makeApplication(qtArgc, argv) : std::make_unique<QCoreApplication>(qtArgc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("ledcross"));
+    QCoreApplication::setApplicationName(QStringLiteral("ledcross"));
+
+    for (const Entry& e : kCommands) {
+        if (command != QLatin1String(e.name))
+            continue;
+        QString error;
+        const QStringList homeArgs =
+            homeOption.isEmpty() ? QStringList() : QStringList{QStringLiteral("--home"), homeOption};
+        const lc::DataHome home = lc::DataHome::forProcess(homeArgs, &error);
+        if (!error.isEmpty())
+            err() << "ledcrossctl: " << error << '\n';
+        if (!QFileInfo(home.root()).isDir())
+            return usageError(QStringLiteral("the data home %1 is not a folder; nothing was done").arg(home.root()));
+        // Every command reads the settings (the port, the language, the
+        // schedules): an unusable settings file is never replaced by defaults.
+        if (const QString problem = home.settings().open().problem(); !problem.isEmpty())
+            return usageError(QStringLiteral("the settings file %1 cannot be used: %2; nothing was done")
+                                  .arg(home.settingsPath(), problem));
+        const Command run = draws ? drawing->command(command) : e.run;
+        const int rc = run(args, Context{home, port});
+        if (rc == kBadUsage && hadOptionError())
+            err() << "Usage: ledcrossctl [--home DIR] [--port NAME] " << e.help << '\n';
+        out().flush();
+        err().flush();
+        return rc;
+    }
+    usageError(QStringLiteral("unknown command \"%1\"").arg(command));
+    return usage(kBadUsage);
+}
+
+}  // namespace lc::cli
