@@ -175,10 +175,12 @@ bool readRuns(const Bytes& b, qsizetype at, const Header& h, const std::vector<P
     const bool four = h.compression == kRle4;
     int x = 0;
     int y = h.height - 1;
+    // Pixels past the end of a line are dropped (x stops at the width).
     auto put = [&](uint32_t index) {
-        if (x < h.width && y >= 0)
+        if (x < h.width) {
             out->setPixel(x, y, palette[index]);
-        ++x;
+            ++x;
+        }
     };
     while (at + 2 <= b.size && y >= 0) {
         const uint32_t count = b.u8(at);
@@ -195,7 +197,7 @@ bool readRuns(const Bytes& b, qsizetype at, const Header& h, const std::vector<P
         } else if (value == 2) {
             if (at + 2 > b.size)
                 return false;
-            x += int(b.u8(at));
+            x = std::min(x + int(b.u8(at)), h.width);
             y -= int(b.u8(at + 1));
             at += 2;
         } else {
