@@ -2,7 +2,7 @@
 # Whole-process start-up, side by side with empty Qt programs, in one run:
 # the median wall time of RUNS starts of each, and its ratio to the empty
 # program of its kind (QCoreApplication for the command line, an empty
-# shown QMainWindow for the window).
+# shown QMainWindow for the window), or to the protocol's own time.
 #
 # Usage: bench/startup.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
@@ -49,6 +49,9 @@ row "ledcrossctl devices list" "$core" "$ctl" --home "$home" devices list
 row "ledcrossctl settings get system Port" "$core" "$ctl" --home "$home" settings get system Port
 row "ledcrossctl history list" "$core" "$ctl" --home "$home" history list
 row "ledcrossctl render (fonts, offscreen)" "$core" "$ctl" --home "$home" render --style LD0 -o "$work/t.bmp" Pharmacie
+# An acknowledged command against its protocol minimum: the 200 ms settle
+# before the port opens, then the bytes of the exchange (238 ms).
+row "ledcrossctl version (virtual cross) vs 238 ms" 238 "$ctl" --home "$home" --port virtual version --to LD010-0006
 row "empty QMainWindow shown" - "$build/bench/empty_window"; window=$last
 row "ledcross --quit-after-show" "$window" "$app" --home "$home" --no-splash --quit-after-show
 fresh() { rm -rf "$work/fresh"; "$app" --home "$work/fresh" --no-splash --quit-after-show; }
