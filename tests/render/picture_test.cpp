@@ -24,7 +24,7 @@ void put32(QByteArray& b, uint32_t v) {
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"  // the table names only what each case changes
 
-struct BmpSpec {
+struct BmpCase {
     const char* name;
     int infoSize = 40;
     int width = 5;
@@ -40,7 +40,7 @@ struct BmpSpec {
 };
 
 // A BMP written from its parts, with the test's own idea of the layout.
-QByteArray makeBmp(const BmpSpec& s, QRandomGenerator& rng) {
+QByteArray makeBmp(const BmpCase& s, QRandomGenerator& rng) {
     QByteArray info;
     if (s.infoSize == 12) {
         put32(info, 12);
@@ -131,8 +131,8 @@ QByteArray bytes(std::initializer_list<int> v) {
     return b;
 }
 
-const std::vector<BmpSpec>& specs() {
-    static const std::vector<BmpSpec> table = {
+const std::vector<BmpCase>& bmpCases() {
+    static const std::vector<BmpCase> table = {
         {.name = "1 bit", .width = 13, .bits = 1},
         {.name = "4 bits (what the program writes)", .width = 96, .height = 16, .bits = 4},
         {.name = "4 bits, odd width", .width = 7, .bits = 4},
@@ -192,7 +192,7 @@ TEST(Picture, ACutFileIsRefusedAndWideFieldsKeepTheirTopBits) {
 
 TEST(Picture, EveryKindOfBmpReadsAsQtReadsIt) {
     QRandomGenerator rng(7);
-    for (const BmpSpec& s : specs())
+    for (const BmpCase& s : bmpCases())
         EXPECT_EQ(difference(makeBmp(s, rng)), "") << s.name;
 }
 
@@ -206,7 +206,7 @@ TEST(Picture, DamagedFilesNeverReadDifferentlyFromQt) {
     const int qtLimit = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(16);
     int bothRead = 0;
-    for (const BmpSpec& s : specs()) {
+    for (const BmpCase& s : bmpCases()) {
         const QByteArray good = makeBmp(s, rng);
         for (int n = 0; n < 1000; ++n) {
             QByteArray bad = good;
