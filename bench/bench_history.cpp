@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -38,26 +39,18 @@ void BM_HistoryListWithOutcomes(benchmark::State& state) {
     const QString path = dir.filePath("history.db");
     if (!fill(path, int(state.range(0))) || lc::HistoryStore(path).outcome(1).size() != 6)
         state.SkipWithError("the history was not written with its outcomes");
-    // As `history list` writes it: record by record into one reused buffer
-    // (emptied where the command writes it out).
-    QByteArray chunk;
-    chunk.reserve(80 * 1024);
+    int records = 0;
+    if (!lc::forEachHistoryEntry(lc::HistoryStore(path), [&](lc::HistoryEntry) { ++records; }) ||
+        records != state.range(0))
+        state.SkipWithError("the history was not listed whole");
+    // As `history list` writes it, to a sink that keeps nothing.
+    std::FILE* sink = std::fopen("/dev/null", "w");
     for (auto _ : state) {
-        const lc::HistoryStore store(path);
-        int records = 0;
-        qint64 bytes = 0;
-        const bool read = lc::forEachHistoryEntry(store, [&](const lc::HistoryEntry& e) {
-            lc::appendHistoryRecordJson(chunk, e, 1);
-            ++records;
-            if (chunk.size() > 64 * 1024) {
-                bytes += chunk.size();
-                chunk.truncate(0);
-            }
-        });
-        benchmark::DoNotOptimize(bytes);
-        if (!read || records != state.range(0))
-            state.SkipWithError("the history was not listed whole");
+        const lc::HistoryStore store(path, lc::HistoryStore::Check::AsRead);
+        if (lc::writeHistoryJson(store, sink) != lc::HistoryJsonResult::Written)
+            state.SkipWithError("the history was not written whole");
     }
+    std::fclose(sink);
     state.SetComplexityN(state.range(0));
 }
 

@@ -195,41 +195,22 @@ int historyCommand(const QStringList& args, const Context& ctx) {
         QStringLiteral("usage: history list | history show ID | history resend ID [--to SERIALS] [--sync]");
     if (args.isEmpty())
         return usageError(usage);
-    const HistoryStore store(ctx.home.filePath(HistoryStore::kFileName));
+    const bool list = args == QStringList{QStringLiteral("list")};
+    const HistoryStore store(ctx.home.filePath(HistoryStore::kFileName),
+                             list ? HistoryStore::Check::AsRead : HistoryStore::Check::Whole);
     if (!store.ok())
         return usageError(store.error());
-    if (args == QStringList{QStringLiteral("list")}) {
-        constexpr qsizetype kChunk = 64 * 1024;
+    if (list) {
         // Written record by record as one indented array: a long history is
         // never held whole. A read that fails half-way leaves the array open
         // (no valid JSON) and says why.
         out().flush();
-        // One buffer, kept and reused: not a new allocation per chunk.
-        QByteArray chunk;
-        chunk.reserve(kChunk + 16 * 1024);
-        chunk += '[';
-        bool first = true;
-        bool written = true;
-        auto flush = [&] {
-            written = written && std::fwrite(chunk.constData(), 1, size_t(chunk.size()), stdout) == size_t(chunk.size());
-            chunk.truncate(0);
-        };
-        const bool read = forEachHistoryEntry(store, [&](const HistoryEntry& e) {
-            chunk += first ? "\n    " : ",\n    ";
-            first = false;
-            appendHistoryRecordJson(chunk, e, 1);
-            if (chunk.size() > kChunk)
-                flush();
-        });
-        if (!read) {
-            flush();
-            std::fflush(stdout);
-            return usageError(store.error());
-        }
-        chunk += "\n]\n";
-        flush();
-        if (std::fflush(stdout) != 0 || !written)
+        switch (writeHistoryJson(store, stdout)) {
+        case HistoryJsonResult::Written: break;
+        case HistoryJsonResult::ReadFailed: return usageError(store.error());
+        case HistoryJsonResult::WriteFailed:
             return usageError(QStringLiteral("cannot write the history to standard output"));
+        }
         return kOk;
     }
     const std::optional<std::vector<HistoryStore::Row>> rows = store.list();

@@ -14,6 +14,7 @@
 #include <QUuid>
 #include <QVariant>
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace lc {
@@ -52,26 +53,48 @@ const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS OutcomeByID ON Outcome (ID)",
 };
 
-HistoryStore::SnRow snRowOf(const SqliteStatement& q) {
-    return {q.text(2), q.integer(3) != 0, q.integer(4) != 0};
+// Rows are read with one RepeatedText per column: serials, steps and results
+// repeat from row to row.
+using ColumnTexts = std::array<RepeatedText, 9>;
+
+HistoryStore::SnRow snRowOf(const SqliteStatement& q, ColumnTexts& t) {
+    return {q.text(2, t[2]), q.integer(3) != 0, q.integer(4) != 0};
 }
 
-HistoryStore::OutcomeRow outcomeRowOf(const SqliteStatement& q) {
-    return {q.text(2), q.text(3), int(q.integer(4)), q.text(5), int(q.integer(6)), int(q.integer(7)), q.text(8)};
+HistoryStore::OutcomeRow outcomeRowOf(const SqliteStatement& q, ColumnTexts& t) {
+    return {q.text(2, t[2]), q.text(3, t[3]), int(q.integer(4)), q.text(5, t[5]), int(q.integer(6)),
+            int(q.integer(7)), q.text(8, t[8])};
+}
+
+// True when the table's own order, newest row first, is the order of its
+// records' numbers, newest first (rows are written record by record, so it
+// usually is): the index alone tells, read without the rows it points to.
+bool inRecordOrder(sqlite3* db, const QByteArray& table, qint64 lowest, qint64 before) {
+    SqliteStatement q(db, "select rowid from " + table + " where ID >= ? and ID < ? order by ID desc, rowid desc");
+    q.bind(1, lowest);
+    q.bind(2, before);
+    qint64 last = std::numeric_limits<qint64>::max();
+    while (q.next()) {
+        const qint64 rowid = q.integer(0);
+        if (rowid >= last)
+            return false;
+        last = rowid;
+    }
+    return q.ok();
 }
 
 // The rows of one table, newest record first, taken record by record. The
-// whole history goes through here: read straight from SQLite.
+// whole history goes through here: read straight from SQLite, in the
+// table's own order when that is the records' order (no look-up through
+// the index row by row), else through the index. The caller holds one read
+// transaction over the check and the walk.
 template <typename Row>
 class RowsById {
 public:
     // The rows of the records numbered from `lowest` to below `before`.
-    RowsById(sqlite3* db, const char* table, Row (*rowOf)(const SqliteStatement&), qint64 lowest, qint64 before)
-        : q_(db, QStringLiteral("select * from %1 where ID >= ? and ID < ? order by ID desc, rowid desc")
-                     .arg(QLatin1String(table))
-                     .toLatin1()
-                     .constData()),
-          rowOf_(rowOf) {
+    RowsById(sqlite3* db, const char* table, Row (*rowOf)(const SqliteStatement&, ColumnTexts&), qint64 lowest,
+             qint64 before)
+        : q_(db, statement(db, table, lowest, before).constData()), rowOf_(rowOf) {
         q_.bind(1, lowest);
         q_.bind(2, before);
         more_ = q_.next();
@@ -85,7 +108,7 @@ public:
         while (more_ && q_.integer(1) > id)
             more_ = q_.next();
         while (more_ && q_.integer(1) == id) {
-            rows_.push_back(rowOf_(q_));
+            rows_.push_back(rowOf_(q_, texts_));
             more_ = q_.next();
         }
         std::reverse(rows_.begin(), rows_.end());
@@ -93,15 +116,23 @@ public:
     }
 
 private:
+    static QByteArray statement(sqlite3* db, const char* table, qint64 lowest, qint64 before) {
+        const QByteArray t(table);
+        if (inRecordOrder(db, t, lowest, before))
+            return "select * from " + t + " not indexed where ID >= ? and ID < ? order by rowid desc";
+        return "select * from " + t + " where ID >= ? and ID < ? order by ID desc, rowid desc";
+    }
+
     SqliteStatement q_;
-    Row (*rowOf_)(const SqliteStatement&);
+    Row (*rowOf_)(const SqliteStatement&, ColumnTexts&);
+    ColumnTexts texts_;
     std::vector<Row> rows_;
     bool more_ = false;
 };
 
 }  // namespace
 
-HistoryStore::HistoryStore(const QString& path)
+HistoryStore::HistoryStore(const QString& path, Check check)
     : connection_(QStringLiteral("lc-history-") + QUuid::createUuid().toString(QUuid::Id128)) {
     // The database is opened in place: only ever a regular file.
     if (QString why; !isRegularOrMissing(path, &why)) {
@@ -127,7 +158,10 @@ HistoryStore::HistoryStore(const QString& path)
     for (const char* statement : kIndexes)
         q.exec(QString::fromLatin1(statement));
     // A damaged file is said at once, not read as an empty or short history.
-    if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next() || q.value(0).toString() != QLatin1String("ok")) {
+    // A reader that streams the whole history meets any damage in what it
+    // reads, and stops there with an error: it does not read the file twice.
+    if (check == Check::Whole &&
+        (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next() || q.value(0).toString() != QLatin1String("ok"))) {
         const QString why = q.lastError().isValid() ? q.lastError().text() : q.value(0).toString();
         error_ = QStringLiteral("history %1 is damaged: %2").arg(path, why);
         return;
@@ -263,7 +297,8 @@ void selectById(const QString& connection, const char* table, qint64 id, F row) 
 
 std::vector<HistoryStore::SnRow> HistoryStore::sn(qint64 id) const {
     std::vector<SnRow> out;
-    selectById(connection_, "Sn", id, [&](const SqliteStatement& q) { out.push_back(snRowOf(q)); });
+    ColumnTexts texts;
+    selectById(connection_, "Sn", id, [&](const SqliteStatement& q) { out.push_back(snRowOf(q, texts)); });
     return out;
 }
 
@@ -302,7 +337,8 @@ QString HistoryStore::synTime(qint64 id) const {
 
 std::vector<HistoryStore::OutcomeRow> HistoryStore::outcome(qint64 id) const {
     std::vector<OutcomeRow> out;
-    selectById(connection_, "Outcome", id, [&](const SqliteStatement& q) { out.push_back(outcomeRowOf(q)); });
+    ColumnTexts texts;
+    selectById(connection_, "Outcome", id, [&](const SqliteStatement& q) { out.push_back(outcomeRowOf(q, texts)); });
     return out;
 }
 
@@ -318,6 +354,7 @@ int HistoryStore::walkPage(qint64 before, int limit, const Visit& visit) const {
     };
     // The whole history streams; a page reads its records first, then only
     // the crosses and outcome rows of its own range of numbers.
+    const ReadTransaction snapshot(db);
     std::vector<Row> page;
     qint64 lowest = std::numeric_limits<qint64>::min();
     if (limit >= 0) {

@@ -50,7 +50,12 @@ public:
         QString Version;
     };
 
-    explicit HistoryStore(const QString& path);
+    // How much of the file is checked when it opens: all of it, so that a
+    // damaged file is said at once; or only what is read, as it is read (a
+    // reader that streams every record: damage it meets ends the read with
+    // an error).
+    enum class Check { Whole, AsRead };
+    explicit HistoryStore(const QString& path, Check check = Check::Whole);
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;
     HistoryStore& operator=(const HistoryStore&) = delete;

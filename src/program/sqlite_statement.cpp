@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace lc {
@@ -17,6 +18,16 @@ sqlite3* sqliteHandle(const QSqlDatabase& db) {
 }
 
 bool inTransaction(sqlite3* db) { return db && !sqlite3_get_autocommit(db); }
+
+ReadTransaction::ReadTransaction(sqlite3* db) {
+    if (db && !inTransaction(db) && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+        db_ = db;
+}
+
+ReadTransaction::~ReadTransaction() {
+    if (db_)
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+}
 
 SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) : db_(db) {
     if (!db_) {
@@ -57,6 +68,24 @@ qint64 SqliteStatement::integer(int column) const { return sqlite3_column_int64(
 QString SqliteStatement::text(int column) const {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     return QString::fromUtf8(bytes, sqlite3_column_bytes(statement_, column));
+}
+
+QString SqliteStatement::text(int column, RepeatedText& last) const {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return last.take(bytes, sqlite3_column_bytes(statement_, column));
+}
+
+QString RepeatedText::take(const char* bytes, qsizetype size) {
+    if (size == 0)
+        return QString::fromUtf8(bytes, 0);  // null or empty, as it is stored; nothing to share
+    for (const Seen& s : seen_)
+        if (s.raw.size() == size && std::memcmp(s.raw.constData(), bytes, size_t(size)) == 0)
+            return s.text;
+    Seen& s = seen_[next_];
+    next_ = (next_ + 1) % seen_.size();
+    s.raw = QByteArray(bytes, size);
+    s.text = QString::fromUtf8(s.raw);
+    return s.text;
 }
 
 }  // namespace lc

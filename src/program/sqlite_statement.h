@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <array>
 
 class QSqlDatabase;
 struct sqlite3;
@@ -17,6 +19,22 @@ bool inTransaction(sqlite3* db);
 
 // One prepared statement read straight from SQLite: values come as UTF-8 and
 // integers without a QVariant each, for reads that go over a whole table.
+// The last few texts read from a column whose values repeat from row to row
+// (a serial, a step's code): one seen lately is handed out again, shared,
+// instead of being made anew.
+class RepeatedText {
+public:
+    QString take(const char* bytes, qsizetype size);
+
+private:
+    struct Seen {
+        QByteArray raw;
+        QString text;
+    };
+    std::array<Seen, 4> seen_;
+    std::size_t next_ = 0;  // the one replaced next
+};
+
 class SqliteStatement {
 public:
     SqliteStatement(sqlite3* db, const char* sql);
@@ -34,12 +52,28 @@ public:
     int columns() const;
     qint64 integer(int column) const;
     QString text(int column) const;
+    QString text(int column, RepeatedText& last) const;
 
 private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
     bool ok_ = false;
     QString error_;
+};
+
+// A read transaction for a series of statements that must see the file as
+// it was when the first began, whatever another program writes meanwhile.
+// Nothing is begun inside a transaction already open; declared before the
+// statements it spans, so that they end first.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(sqlite3* db);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;
 };
 
 }  // namespace lc

@@ -2,6 +2,13 @@
 
 #include "device/outcome.h"
 
+#include <array>
+#include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace lc {
@@ -9,42 +16,49 @@ namespace lc {
 namespace {
 
 // Indented JSON as Qt's writer lays it out. Object keys are given in the
-// order Qt keeps them (sorted), which is the caller's part.
+// order Qt keeps them (sorted), which is the caller's part. Written into a
+// std::string, whose small appends cost next to nothing.
 class IndentedJson {
 public:
-    IndentedJson(QByteArray& out, int depth) : out_(out), base_(depth) {}
+    IndentedJson(std::string& out, int depth) : out_(out), base_(depth) {}
 
     void beginObject() { open('{'); }
     void endObject() { close('}'); }
     void beginArray() { open('['); }
     void endArray() { close(']'); }
-    void key(const char* name) {
+    template <std::size_t N>
+    void key(const char (&name)[N]) {
         element();
         out_ += '"';
-        out_ += name;
-        out_ += "\": ";
+        out_.append(name, N - 1);
+        out_.append("\": ", 3);
         afterKey_ = true;
     }
     void value(qint64 n) {
         element();
-        out_ += QByteArray::number(n);
+        char digits[24];
+        out_.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
     }
     void value(const QString& text) {
         element();
-        appendString(text);
+        if (!appendPlain(text))
+            appendString(text.toUtf8());
     }
-    void value(const char* text) { value(QString::fromLatin1(text)); }
+    void value(const char* text) {
+        element();
+        appendString(QByteArrayView(text));
+    }
 
 private:
     void open(char c) {
         element();
         out_ += c;
         out_ += '\n';
-        filled_.push_back(false);
+        Q_ASSERT(depth_ < int(filled_.size()));
+        filled_[std::size_t(depth_++)] = false;
     }
     void close(char c) {
-        const bool filled = filled_.back();
-        filled_.pop_back();
+        const bool filled = filled_[std::size_t(--depth_)];
         if (filled)
             out_ += '\n';
         indent();
@@ -56,27 +70,48 @@ private:
             afterKey_ = false;
             return;
         }
-        if (filled_.empty())
+        if (depth_ == 0)
             return;  // the outermost value
-        if (filled_.back())
+        bool& filled = filled_[std::size_t(depth_ - 1)];
+        if (filled)
             out_ += ",\n";
-        filled_.back() = true;
+        filled = true;
         indent();
     }
-    void indent() { out_.append(4 * (base_ + int(filled_.size())), ' '); }
+    void indent() {
+        static const std::string spaces(256, ' ');
+        out_.append(spaces, 0, std::size_t(4 * (base_ + depth_)));
+    }
+    // Most texts (serials, dates, codes) are printable ASCII with nothing to
+    // escape: copied straight in. False, with nothing written, for any other.
+    bool appendPlain(const QString& text) {
+        const std::size_t at = out_.size();
+        out_.resize(at + std::size_t(text.size()) + 2);
+        char* to = out_.data() + at;
+        *to++ = '"';
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u >= 0x7F || u == '"' || u == '\\') {
+                out_.resize(at);
+                return false;
+            }
+            *to++ = char(u);
+        }
+        *to = '"';
+        return true;
+    }
     // Quotes, backslashes and control characters escaped; the rest as UTF-8,
     // appended a run at a time.
-    void appendString(const QString& text) {
+    void appendString(QByteArrayView utf8) {
         static const char hex[] = "0123456789abcdef";
-        const QByteArray utf8 = text.toUtf8();
-        const char* run = utf8.constData();
+        const char* run = utf8.data();
         const char* const end = run + utf8.size();
         out_ += '"';
         for (const char* p = run; p != end; ++p) {
             const auto u = uchar(*p);
             if (u >= 0x20 && u != '"' && u != '\\')
                 continue;
-            out_.append(run, p - run);
+            out_.append(run, std::size_t(p - run));
             run = p + 1;
             switch (u) {
             case '"': out_ += "\\\""; break;
@@ -92,13 +127,14 @@ private:
             }
             }
         }
-        out_.append(run, end - run);
+        out_.append(run, std::size_t(end - run));
         out_ += '"';
     }
 
-    QByteArray& out_;
+    std::string& out_;
     int base_;
-    std::vector<bool> filled_;
+    std::array<bool, 8> filled_{};  // per open level: holds a value already
+    int depth_ = 0;
     bool afterKey_ = false;
 };
 
@@ -106,7 +142,9 @@ private:
 
 void appendHistoryRecordJson(QByteArray& out, const HistoryEntry& entry, int depth) {
     const HistoryStore::Row& r = entry.row;
-    IndentedJson j(out, depth);
+    thread_local std::string record;
+    record.clear();
+    IndentedJson j(record, depth);
     j.beginObject();
     j.key("Bianhao");
     j.value(r.Bianhao);
@@ -157,6 +195,102 @@ void appendHistoryRecordJson(QByteArray& out, const HistoryEntry& entry, int dep
     }
     j.endObject();
     j.endObject();
+    out.append(record.data(), qsizetype(record.size()));
+}
+
+namespace {
+
+// Chunks of the listing handed to a second thread that writes them out, so
+// that the reading and the writing overlap; through a short queue, so that
+// a long history is never held whole. Only bytes cross between the threads.
+class ChunkWriter {
+public:
+    explicit ChunkWriter(std::FILE* out) : out_(out), thread_([this] { run(); }) {}
+    ~ChunkWriter() { finish(); }
+    ChunkWriter(const ChunkWriter&) = delete;
+    ChunkWriter& operator=(const ChunkWriter&) = delete;
+
+    // Takes the chunk's bytes and hands back an emptied buffer to fill.
+    void write(QByteArray& chunk) {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return queue_.size() < kQueued; });
+        queue_.push_back(std::move(chunk));
+        chunk = spare_.empty() ? QByteArray() : std::move(spare_.back());
+        if (!spare_.empty())
+            spare_.pop_back();
+        lock.unlock();
+        ready_.notify_one();
+    }
+    // Waits for the rest to be written and flushed: true when every byte was.
+    bool finish() {
+        if (thread_.joinable()) {
+            {
+                const std::lock_guard lock(mutex_);
+                done_ = true;
+            }
+            ready_.notify_one();
+            thread_.join();
+        }
+        return written_;
+    }
+
+private:
+    static constexpr std::size_t kQueued = 4;
+
+    void run() {
+        for (;;) {
+            QByteArray chunk;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [&] { return !queue_.empty() || done_; });
+                if (queue_.empty())
+                    break;
+                chunk = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            room_.notify_one();
+            written_ = written_ && std::fwrite(chunk.constData(), 1, size_t(chunk.size()), out_) == size_t(chunk.size());
+            chunk.truncate(0);
+            const std::lock_guard lock(mutex_);
+            spare_.push_back(std::move(chunk));
+        }
+        written_ = std::fflush(out_) == 0 && written_;
+    }
+
+    std::FILE* const out_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::condition_variable room_;
+    std::deque<QByteArray> queue_;
+    std::vector<QByteArray> spare_;  // written, emptied, kept for reuse
+    bool done_ = false;
+    bool written_ = true;  // the writing thread's own, read after it is joined
+    std::thread thread_;   // last: started once the rest is made
+};
+
+}  // namespace
+
+HistoryJsonResult writeHistoryJson(const HistoryStore& store, std::FILE* out) {
+    constexpr qsizetype kChunk = 64 * 1024;
+    ChunkWriter writer(out);
+    QByteArray chunk = "[";
+    bool first = true;
+    const bool read = forEachHistoryEntry(store, [&](HistoryEntry e) {
+        if (chunk.capacity() < kChunk + 16 * 1024)
+            chunk.reserve(kChunk + 16 * 1024);
+        chunk += first ? "\n    " : ",\n    ";
+        first = false;
+        appendHistoryRecordJson(chunk, e, 1);
+        if (chunk.size() > kChunk)
+            writer.write(chunk);
+    });
+    if (read)
+        chunk += "\n]\n";
+    writer.write(chunk);
+    const bool written = writer.finish();
+    if (!read)
+        return HistoryJsonResult::ReadFailed;
+    return written ? HistoryJsonResult::Written : HistoryJsonResult::WriteFailed;
 }
 
 }  // namespace lc

@@ -183,7 +183,7 @@ bool recordOutcome(const DataHome& home, qint64 record, const Outcome& outcome, 
 
 std::optional<std::vector<HistoryEntry>> historyEntries(const HistoryStore& store) {
     std::vector<HistoryEntry> out;
-    if (!forEachHistoryEntry(store, [&](const HistoryEntry& e) { out.push_back(e); }))
+    if (!forEachHistoryEntry(store, [&](HistoryEntry e) { out.push_back(std::move(e)); }))
         return std::nullopt;
     return out;
 }
@@ -200,7 +200,7 @@ HistoryEntry entryOf(const HistoryStore::Row& r, const std::vector<HistoryStore:
 
 }  // namespace
 
-bool forEachHistoryEntry(const HistoryStore& store, const std::function<void(const HistoryEntry&)>& visit) {
+bool forEachHistoryEntry(const HistoryStore& store, const std::function<void(HistoryEntry)>& visit) {
     // Three ordered reads for the whole history, not two queries per record.
     return store.walk([&](const HistoryStore::Row& r, const std::vector<HistoryStore::SnRow>& crosses,
                           const std::vector<HistoryStore::OutcomeRow>& outcome) { visit(entryOf(r, crosses, outcome)); });
@@ -221,6 +221,7 @@ Outcome recordedOutcome(const HistoryStore& store, qint64 record) { return outco
 
 Outcome outcomeOf(const std::vector<HistoryStore::OutcomeRow>& rows) {
     Outcome out;
+    out.steps.reserve(rows.size());
     for (const HistoryStore::OutcomeRow& r : rows) {
         StepOutcome s;
         s.serial = r.Sn;

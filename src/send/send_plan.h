@@ -85,7 +85,7 @@ struct HistoryEntry {
 std::optional<std::vector<HistoryEntry>> historyEntries(const HistoryStore& store);
 // The same, one record at a time (nothing held); false when the history
 // cannot be read, also after some records were visited.
-bool forEachHistoryEntry(const HistoryStore& store, const std::function<void(const HistoryEntry&)>& visit);
+bool forEachHistoryEntry(const HistoryStore& store, const std::function<void(HistoryEntry)>& visit);
 // One page of them, newest first: the records numbered below `before`, at
 // most `limit`; nothing when the history cannot be read.
 std::optional<std::vector<HistoryEntry>> historyPage(const HistoryStore& store, qint64 before, int limit);

@@ -249,17 +249,26 @@ TEST(History, ADamagedFileIsAnErrorNotAnEmptyHistory) {
         {"a page overwritten", pageDamaged},
         {"a bad header", headerDamaged},
     };
+    // Checked whole when opened, or only as far as a walk of every record
+    // reads it: damage is an error either way.
+    const auto walked = [](const HistoryStore& store) {
+        return store.walk([](const HistoryStore::Row&, const std::vector<HistoryStore::SnRow>&,
+                             const std::vector<HistoryStore::OutcomeRow>&) {});
+    };
     for (const auto& c : cases) {
-        home.write("history.db", c.bytes);
-        HistoryStore store(home.file("history.db"));
-        const bool listed = store.ok() && store.list().has_value();
-        EXPECT_FALSE(listed) << c.name;
-        EXPECT_FALSE(store.error().isEmpty()) << c.name;
+        for (const auto check : {HistoryStore::Check::Whole, HistoryStore::Check::AsRead}) {
+            home.write("history.db", c.bytes);
+            HistoryStore store(home.file("history.db"), check);
+            const bool listed = store.ok() && store.list().has_value() && walked(store);
+            EXPECT_FALSE(listed) << c.name << (check == HistoryStore::Check::Whole ? "" : ", checked as read");
+            EXPECT_FALSE(store.error().isEmpty()) << c.name;
+        }
     }
     home.write("history.db", good);
-    HistoryStore store(home.file("history.db"));
+    HistoryStore store(home.file("history.db"), HistoryStore::Check::AsRead);
     ASSERT_TRUE(store.ok()) << store.error().toStdString();
     EXPECT_EQ(store.list().value().size(), 60u);
+    EXPECT_TRUE(walked(store)) << store.error().toStdString();
 }
 
 TEST(History, AnOutcomeJoinsTheGroupOfWritesItIsWrittenIn) {

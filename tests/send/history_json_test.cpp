@@ -3,13 +3,16 @@
 // QJsonObject and lets QJsonDocument lay it out.
 
 #include "send/history_json.h"
+#include "support/temp_home.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace lc;
+using lc::test::TempHome;
 
 namespace {
 
@@ -71,4 +74,65 @@ TEST(HistoryJson, IsWhatQtWritesForEveryKindOfRecord) {
             appendHistoryRecordJson(written, *e, depth);
             EXPECT_EQ(written, "prefix" + byQt(*e, depth));
         }
+}
+
+namespace {
+
+QByteArray readAll(std::FILE* f) {
+    QByteArray bytes;
+    std::rewind(f);
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        bytes.append(buffer, qsizetype(n));
+    return bytes;
+}
+
+}  // namespace
+
+// The whole history is one array, as Qt writes an array of those records,
+// whatever its size: empty, one record, and enough to be written out in
+// several pieces.
+TEST(HistoryJson, TheWholeHistoryIsTheArrayQtWrites) {
+    for (const int records : {0, 1, 400}) {
+        SCOPED_TRACE(records);
+        TempHome home;
+        {
+            HistoryStore store(home.file("history.db"));
+            const QDateTime when(QDate(2026, 12, 13), QTime(9, 0));
+            for (int i = 0; i < records; ++i) {
+                const qint64 id = store.newRecord(4, QStringLiteral("send %1 é").arg(i), when.addSecs(60 * i));
+                ASSERT_TRUE(store.addSn(id, "LD010-0006", true, true));
+                ASSERT_TRUE(store.addOutcome(id, {{"LD010-0006", "clock", 0, "accepted", 6, 6, {}},
+                                                  {"LD010-0006", "hours", 0, i % 7 ? "accepted" : "refused", 0x55, 6, {}}}));
+            }
+        }
+        const HistoryStore store(home.file("history.db"), HistoryStore::Check::AsRead);
+        const auto entries = historyEntries(store);
+        ASSERT_TRUE(entries.has_value());
+        QJsonArray expected;
+        for (const HistoryEntry& e : *entries)
+            expected.append(QJsonDocument::fromJson(byQt(e, 0)).object());
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(writeHistoryJson(store, out), HistoryJsonResult::Written);
+        const QByteArray written = readAll(out);
+        std::fclose(out);
+        EXPECT_EQ(written, QJsonDocument(expected).toJson(QJsonDocument::Indented));
+        EXPECT_EQ(QJsonDocument::fromJson(written).array().size(), records);
+    }
+}
+
+// Output that cannot be written is said, not passed over as written.
+TEST(HistoryJson, AFullDiskIsAFailure) {
+    TempHome home;
+    {
+        HistoryStore store(home.file("history.db"));
+        for (int i = 0; i < 50; ++i)
+            ASSERT_GT(store.newRecord(4, QStringLiteral("send %1").arg(i), QDateTime::currentDateTime()), 0);
+    }
+    const HistoryStore store(home.file("history.db"), HistoryStore::Check::AsRead);
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(writeHistoryJson(store, full), HistoryJsonResult::WriteFailed);
+    std::fclose(full);
 }

@@ -12,6 +12,8 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <functional>
+#include <limits>
 
 using namespace lc;
 using lc::test::TempHome;
@@ -285,42 +287,73 @@ TEST(Restore, AFailedSettingsWriteLeavesTheProgramBeingEdited) {
     EXPECT_EQ(editor.normal.items[0].nameint, kind::Temperature);
 }
 
-// The whole history read at once gives each record what reading it alone
-// gives: its crosses and its steps in the order written, nothing of another.
+// The whole history read at once, and page by page, gives each record what
+// reading it alone gives: its crosses and its steps in the order written,
+// nothing of another. Rows are usually written record by record; a send
+// that ends late writes its rows after a newer one's, and reads the same.
 TEST(HistoryEntries, AgreeWithReadingEachRecordAlone) {
-    TempHome home;
-    {
-        HistoryStore store(home.file("history.db"));
-        const QDateTime when(QDate(2026, 3, 1), QTime(9, 0));
-        for (int i = 0; i < 5; ++i) {
-            const qint64 id = store.newRecord(i % 3, QStringLiteral("send %1").arg(i), when.addSecs(i));
-            for (int c = 0; c < i % 3; ++c)
-                ASSERT_TRUE(store.addSn(id, QStringLiteral("LD010-000%1").arg(c + 6), true, c == 0));
-            std::vector<HistoryStore::OutcomeRow> steps;
-            for (int s = 0; s < i; ++s)
-                steps.push_back({"LD010-0006", s % 2 ? "clock" : "brightness", 0, s == 3 ? "refused" : "accepted", 6, 6, {}});
-            if (!steps.empty())
-                ASSERT_TRUE(store.addOutcome(id, steps));
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "rows written out of record order" : "rows written record by record");
+        TempHome home;
+        {
+            HistoryStore store(home.file("history.db"));
+            const QDateTime when(QDate(2026, 3, 1), QTime(9, 0));
+            std::vector<std::function<void()>> writes;
+            for (int i = 0; i < 7; ++i) {
+                const qint64 id = store.newRecord(i % 3, QStringLiteral("send %1").arg(i), when.addSecs(i));
+                writes.push_back([&store, id, i] {
+                    for (int c = 0; c < i % 3; ++c)
+                        ASSERT_TRUE(store.addSn(id, QStringLiteral("LD010-000%1").arg(c + 6), true, c == 0));
+                    std::vector<HistoryStore::OutcomeRow> steps;
+                    for (int s = 0; s < i; ++s)
+                        steps.push_back({s % 3 ? "LD010-0006" : "LD010-0007", s % 2 ? "clock" : "brightness", s,
+                                         s == 3 ? "refused" : "accepted", 6, 6, {}});
+                    if (!steps.empty()) {
+                        ASSERT_TRUE(store.addOutcome(id, steps));
+                    }
+                });
+            }
+            // Out of order: the second and fifth sends' rows come last, and
+            // the newest's before the oldest's.
+            if (late)
+                writes = {writes[0], writes[6], writes[2], writes[3], writes[5], writes[1], writes[4]};
+            for (const auto& write : writes)
+                write();
         }
-    }
-    const HistoryStore store(home.file("history.db"));
-    const auto entries = historyEntries(store);
-    ASSERT_TRUE(entries.has_value());
-    ASSERT_EQ(entries->size(), 5u);
-    EXPECT_EQ(entries->front().row.Name, "send 4");  // newest first
-    for (const HistoryEntry& e : *entries) {
-        SCOPED_TRACE(e.row.Bianhao);
-        QStringList crosses;
-        for (const auto& s : store.sn(e.row.Bianhao))
-            crosses << s.Sn;
-        EXPECT_EQ(e.crosses, crosses);
-        const Outcome alone = recordedOutcome(store, e.row.Bianhao);
-        ASSERT_EQ(e.outcome.steps.size(), alone.steps.size());
-        for (size_t s = 0; s < alone.steps.size(); ++s) {
-            EXPECT_EQ(e.outcome.steps[s].kind, alone.steps[s].kind);
-            EXPECT_EQ(e.outcome.steps[s].result, alone.steps[s].result);
+        const HistoryStore store(home.file("history.db"));
+        const auto entries = historyEntries(store);
+        ASSERT_TRUE(entries.has_value());
+        ASSERT_EQ(entries->size(), 7u);
+        std::vector<HistoryEntry> paged;
+        for (qint64 before = std::numeric_limits<qint64>::max();;) {
+            const auto page = historyPage(store, before, 3);
+            ASSERT_TRUE(page.has_value());
+            if (page->empty())
+                break;
+            paged.insert(paged.end(), page->begin(), page->end());
+            before = page->back().row.Bianhao;
         }
+        ASSERT_EQ(paged.size(), entries->size());
+        EXPECT_EQ(entries->front().row.Name, "send 6");  // newest first
+        for (size_t n = 0; n < entries->size(); ++n) {
+            for (const HistoryEntry& e : {(*entries)[n], paged[n]}) {
+                SCOPED_TRACE(e.row.Bianhao);
+                EXPECT_EQ(e.row.Bianhao, qint64(entries->size() - n));
+                QStringList crosses;
+                for (const auto& s : store.sn(e.row.Bianhao))
+                    crosses << s.Sn;
+                EXPECT_EQ(e.crosses, crosses);
+                const Outcome alone = recordedOutcome(store, e.row.Bianhao);
+                ASSERT_EQ(e.outcome.steps.size(), alone.steps.size());
+                for (size_t s = 0; s < alone.steps.size(); ++s) {
+                    EXPECT_EQ(e.outcome.steps[s].serial, alone.steps[s].serial);
+                    EXPECT_EQ(e.outcome.steps[s].kind, alone.steps[s].kind);
+                    EXPECT_EQ(e.outcome.steps[s].item, int(s));
+                    EXPECT_EQ(e.outcome.steps[s].result, alone.steps[s].result);
+                }
+            }
+        }
+        EXPECT_EQ((*entries)[0].outcome.steps.size(), 6u);
+        EXPECT_EQ((*entries)[0].outcome.steps[3].result, StepResult::Refused);
     }
-    EXPECT_EQ((*entries)[0].outcome.steps.size(), 4u);
-    EXPECT_EQ((*entries)[0].outcome.steps[3].result, StepResult::Refused);
 }
