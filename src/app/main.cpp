@@ -142,7 +142,9 @@ int main(int argc, char** argv) {
     // display name, which the desktop would add to every title again.
     lc::installFontSubstitutes();
     QString error;
-    const lc::DataHome home = lc::DataHome::forProcess(args, &error);
+    // The preview pictures of a fresh home are copied once the window is
+    // painted (with the windows made then).
+    const lc::DataHome home = lc::DataHome::forProcess(args, &error, lc::DataHome::Previews::Later);
     if (!error.isEmpty())
         QTextStream(stderr) << "ledcross: " << error << '\n';
     if (!QFileInfo(home.root()).isDir()) {

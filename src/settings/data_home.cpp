@@ -173,11 +173,31 @@ bool DataHome::copyMissing(const QString& from, const QString& to, QString* erro
     return true;
 }
 
-bool DataHome::seedIfLacking(const QString& home, const QString& seedDir, QString* error) {
+namespace {
+
+// In a home seeded without its preview pictures, until they are copied.
+constexpr QStringView kPreviewsPending = u".previews-pending";
+constexpr QStringView kPreviewFolder = u"video";
+
+}  // namespace
+
+bool DataHome::seedIfLacking(const QString& home, const QString& seedDir, QString* error, Previews previews) {
     const QFileInfo settings(QDir(home).filePath(Settings::kFileName.toString()));
     if (settings.exists() || settings.isSymLink())
         return true;
-    if (!copyMissing(seedDir, home, error, {QStringLiteral("keys")}, Settings::kFileName.toString()))
+    QStringList except{QStringLiteral("keys")};
+    if (previews == Previews::Later && QFileInfo(QDir(seedDir).filePath(kPreviewFolder.toString())).isDir()) {
+        except << kPreviewFolder.toString();
+        // The mark is on the disk before the settings file appears: the
+        // copy below syncs every file it writes before naming any.
+        QFile mark(QDir(home).filePath(kPreviewsPending.toString()));
+        if (!QDir().mkpath(home) || !mark.open(QIODevice::WriteOnly) || !mark.flush()) {
+            if (error)
+                *error = QStringLiteral("cannot write %1").arg(mark.fileName());
+            return false;
+        }
+    }
+    if (!copyMissing(seedDir, home, error, except, Settings::kFileName.toString()))
         return false;
     // The folders a home works in, whether or not the seed carries them.
     for (const char* folder : {"Regedit", "Data1/FP", "Data1/GB", "Data1/HD", "Data2/FP", "Data2/GB", "Data2/HD", "temp"})
@@ -187,6 +207,29 @@ bool DataHome::seedIfLacking(const QString& home, const QString& seedDir, QStrin
             return false;
         }
     return true;
+}
+
+bool DataHome::seedPendingPreviews(const QString& home, const QString& seedDir, QString* error) {
+    const QString mark = QDir(home).filePath(kPreviewsPending.toString());
+    if (!QFileInfo::exists(mark))
+        return true;
+    const QString from = QDir(seedDir).filePath(kPreviewFolder.toString());
+    // Copied whole (one sync for the lot) before the mark goes; a seed that
+    // no longer ships previews has none to give.
+    if (QFileInfo(from).isDir() && !copyMissing(from, QDir(home).filePath(kPreviewFolder.toString()), error))
+        return false;
+    if (!QFile::remove(mark)) {
+        if (error)
+            *error = QStringLiteral("cannot remove %1").arg(mark);
+        return false;
+    }
+    syncFolder(home);
+    return true;
+}
+
+bool DataHome::seedPendingPreviews(QString* error) const {
+    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    return seedPendingPreviews(root_, seedDirectory(exeDir), error);
 }
 
 QStringList DataHome::trustedKeyFolders() const {
@@ -209,7 +252,7 @@ QString DataHome::pickLanguageFor(const QString& home, const QLocale& locale) {
     return settings.writeString(keys::Language.section, keys::Language.key, name) ? name : QString();
 }
 
-DataHome DataHome::forProcess(const QStringList& args, QString* error) {
+DataHome DataHome::forProcess(const QStringList& args, QString* error, Previews previews) {
     const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (perUser.isEmpty())
@@ -219,8 +262,13 @@ DataHome DataHome::forProcess(const QStringList& args, QString* error) {
                                 perUser, &source);
     if (source != Source::Portable) {
         const bool fresh = !QFileInfo::exists(QDir(root).filePath(Settings::kFileName.toString()));
-        if (seedIfLacking(root, seedDirectory(exeDir), error) && fresh)
+        const QString seedDir = seedDirectory(exeDir);
+        if (seedIfLacking(root, seedDir, error, previews) && fresh)
             pickLanguageFor(root, QLocale::system());
+        // What an earlier start left for later is copied now, unless this
+        // start leaves it for later again.
+        if (previews == Previews::WithTheRest && (!error || error->isEmpty()))
+            seedPendingPreviews(root, seedDir, error);
     }
     return DataHome(root);
 }

@@ -47,11 +47,23 @@ public:
     // LEDCROSS_SEED_DIR when set, else ../share/ledcross beside the
     // executable (an installed program), else the build's seed folder.
     static QString seedDirectory(const QString& exeDir);
+    // The preview pictures (video/, most of a seed's files, which the
+    // window's first paint does not read): copied with the rest, or later.
+    enum class Previews { WithTheRest, Later };
     // Copies every file of seedDir that the home lacks, whenever the home
     // lacks its settings file davavazo.ini; existing files are never
     // overwritten. The shipped keys/ stay with the installation: a key it
-    // no longer ships is no longer trusted.
-    static bool seedIfLacking(const QString& home, const QString& seedDir, QString* error = nullptr);
+    // no longer ships is no longer trusted. Previews::Later leaves video/
+    // out and marks the home as still lacking it, until
+    // seedPendingPreviews copies it (a start killed in between leaves the
+    // mark, and the next start completes the home).
+    static bool seedIfLacking(const QString& home, const QString& seedDir, QString* error = nullptr,
+                              Previews previews = Previews::WithTheRest);
+    // Copies the preview pictures a seeding left for later, if it did; true
+    // when the home lacks none of them.
+    static bool seedPendingPreviews(const QString& home, const QString& seedDir, QString* error = nullptr);
+    // The same for this home, from the running program's seed folder.
+    bool seedPendingPreviews(QString* error = nullptr) const;
     // A freshly seeded home speaks the user's language when a language file
     // of it is there (fr FRANCAIS, en ENGLISH, nl NEDERLANDS, it ITALIANO);
     // otherwise it keeps the shipped default. Returns the language set, or
@@ -65,7 +77,10 @@ public:
 
     // Resolves and prepares the home for a process: the option, the
     // environment, the executable's folder and the per-user folder.
-    static DataHome forProcess(const QStringList& args, QString* error = nullptr);
+    // The window passes Previews::Later, and calls seedPendingPreviews
+    // once it is painted.
+    static DataHome forProcess(const QStringList& args, QString* error = nullptr,
+                               Previews previews = Previews::WithTheRest);
 
 private:
     QString root_;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTextStream>
 
 #include "device/commands.h"
 #include "ui/about_form.h"
@@ -53,6 +54,10 @@ void AppShell::createRemainingWindows() {
     if (w_.about)
         return;
     main_->setWindowMaker(nullptr);
+    // A fresh home gets its preview pictures now, before any window that
+    // shows them; a failure is said, and the next start tries again.
+    if (QString why; !home_.seedPendingPreviews(&why))
+        QTextStream(stderr) << "ledcross: " << why << '\n';
     SendSession& session = main_->sendSession();
     w_.days = new TnewTime(main_, session, home_);
     w_.askOpen = new TfrmAskOpen(main_);

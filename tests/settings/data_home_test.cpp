@@ -109,6 +109,74 @@ TEST(DataHome, SeedsHomesWithoutSettingsAndNeverOverwrites) {
     EXPECT_EQ(target.read("fresh/davavazo.ini"), "[system]\nfont=1\n");
 }
 
+// The window leaves a fresh home's preview pictures for after its first
+// paint: the home is marked until they are all there, and whichever start
+// comes next (the window's or ledcrossctl's) completes a home left marked.
+TEST(DataHome, PreviewsLeftForLaterAreCopiedWholeOnceAndAStartCutShortIsCompleted) {
+    TempHome seed;
+    seed.write("davavazo.ini", "[system]\nfont=0\n");
+    seed.write("language/ENGLISH.ini", "[Translations]\n");
+    seed.write("video/cross/cross.gif", "GIF89a cross");
+    seed.write("video/time/time-a/time-a-1.swf", "GIF89a time");
+    seed.write("video/9.gif", "GIF89a nine");
+    seed.write("video/date/date-a.swf", "GIF89a date");
+    const QStringList previews{"video/cross/cross.gif", "video/time/time-a/time-a-1.swf", "video/9.gif",
+                               "video/date/date-a.swf"};
+    TempHome target;
+    const QString home = target.file("home");
+    const QString mark = home + "/.previews-pending";
+    QString why;
+    ASSERT_TRUE(DataHome::seedIfLacking(home, seed.path(), &why, DataHome::Previews::Later)) << why.toStdString();
+    EXPECT_EQ(target.read("home/davavazo.ini"), seed.read("davavazo.ini"));
+    EXPECT_TRUE(QFileInfo::exists(home + "/language/ENGLISH.ini"));
+    EXPECT_FALSE(QFileInfo::exists(home + "/video"));
+    EXPECT_TRUE(QFileInfo::exists(mark));
+
+    // The copy was cut short: one picture took its name, one was left
+    // under its temporary name, and the operator put a picture of their own.
+    target.write("home/video/cross/cross.gif", "GIF89a cross");
+    target.write("home/video/time/time-a/time-a-1.swf.seeding", "GIF8");
+    target.write("home/video/9.gif", "the operator's own");
+    // A file where the seed has a folder: the copy fails, says why, and the
+    // home stays marked.
+    target.write("home/video/date", "in the way");
+    EXPECT_FALSE(DataHome::seedPendingPreviews(home, seed.path(), &why));
+    EXPECT_TRUE(why.contains("video/date")) << why.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(mark));
+    ASSERT_TRUE(QFile::remove(home + "/video/date"));
+    ASSERT_TRUE(DataHome::seedPendingPreviews(home, seed.path(), &why)) << why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(mark));
+    EXPECT_EQ(target.read("home/video/time/time-a/time-a-1.swf"), seed.read("video/time/time-a/time-a-1.swf"));
+    EXPECT_EQ(target.read("home/video/cross/cross.gif"), seed.read("video/cross/cross.gif"));
+    EXPECT_EQ(target.read("home/video/date/date-a.swf"), seed.read("video/date/date-a.swf"));
+    EXPECT_EQ(target.read("home/video/9.gif"), "the operator's own");
+    EXPECT_FALSE(QFileInfo::exists(home + "/video/time/time-a/time-a-1.swf.seeding"));
+    // Once complete, a picture the operator removes stays removed.
+    ASSERT_TRUE(QFile::remove(home + "/video/cross/cross.gif"));
+    EXPECT_TRUE(DataHome::seedPendingPreviews(home, seed.path(), &why));
+    EXPECT_FALSE(QFileInfo::exists(home + "/video/cross/cross.gif"));
+
+    // Seeded with the rest: everything at once, nothing marked.
+    ASSERT_TRUE(DataHome::seedIfLacking(target.file("whole"), seed.path(), &why)) << why.toStdString();
+    for (const QString& file : previews)
+        EXPECT_EQ(target.read("whole/" + file), seed.read(file)) << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target.file("whole/.previews-pending")));
+
+    // A start that seeds with the rest completes a home left marked; one
+    // that leaves previews for later leaves it as it is.
+    ASSERT_TRUE(DataHome::seedIfLacking(target.file("cut"), seed.path(), &why, DataHome::Previews::Later));
+    qputenv("LEDCROSS_SEED_DIR", QFile::encodeName(seed.path()));
+    DataHome::forProcess({"--home", target.file("cut")}, &why, DataHome::Previews::Later);
+    EXPECT_TRUE(QFileInfo::exists(target.file("cut/.previews-pending")));
+    why.clear();
+    DataHome::forProcess({"--home", target.file("cut")}, &why);
+    qunsetenv("LEDCROSS_SEED_DIR");
+    EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target.file("cut/.previews-pending")));
+    for (const QString& file : previews)
+        EXPECT_EQ(target.read("cut/" + file), seed.read(file)) << file.toStdString();
+}
+
 TEST(DataHome, PathsResolveInsideTheHome) {
     const DataHome home("/data/home");
     EXPECT_EQ(home.filePath(u"video\\CROSS\\CROSS.SWF"), "/data/home/video/CROSS/CROSS.SWF");
