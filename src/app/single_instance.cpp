@@ -1,7 +1,20 @@
 #include "app/single_instance.h"
 
 #include <QDir>
+
+#ifdef Q_OS_UNIX
+#include <QFile>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#else
 #include <QLocalSocket>
+#endif
 
 namespace lc {
 
@@ -14,6 +27,7 @@ SingleInstanceGuard::SingleInstanceGuard(QString key, QObject* parent) : QObject
     // One socket per user, so that two users of one machine do not meet.
     const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
     key_ = QStringLiteral("ledcross-%1-%2").arg(key_, user);
+#ifndef Q_OS_UNIX
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = server_.nextPendingConnection()) {
             connect(s, &QLocalSocket::readyRead, this, [this, s] {
@@ -24,11 +38,131 @@ SingleInstanceGuard::SingleInstanceGuard(QString key, QObject* parent) : QObject
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
         }
     });
+#endif
 }
 
-SingleInstanceGuard::~SingleInstanceGuard() {
-    server_.close();
+#ifdef Q_OS_UNIX
+
+namespace {
+
+constexpr int kWaitMs = 2000;
+
+// A sockaddr_un for `path`; false when the path does not fit.
+bool addressOf(const QString& path, sockaddr_un* address) {
+    const QByteArray name = QFile::encodeName(path);
+    *address = {};
+    address->sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof address->sun_path)
+        return false;
+    std::memcpy(address->sun_path, name.constData(), size_t(name.size()));
+    return true;
 }
+
+// Waits for `fd` to be ready for `events`, for at most kWaitMs.
+bool ready(int fd, short events) {
+    pollfd p{fd, events, 0};
+    int n;
+    do
+        n = ::poll(&p, 1, kWaitMs);
+    while (n < 0 && errno == EINTR);
+    return n > 0;
+}
+
+}  // namespace
+
+SingleInstanceGuard::~SingleInstanceGuard() {
+    if (listening_ >= 0) {
+        ::close(listening_);
+        ::unlink(QFile::encodeName(socketPath()).constData());
+    }
+}
+
+// Where QLocalServer would put a server of this name: a copy of an older
+// version finds this one, and this one finds it.
+QString SingleInstanceGuard::socketPath() const { return QDir::temp().filePath(key_); }
+
+bool SingleInstanceGuard::listen() {
+    sockaddr_un address;
+    const QString path = socketPath();
+    if (!addressOf(path, &address))
+        return false;
+    // Made in a folder of its own that only this user may enter, given its
+    // mode there, then moved into place: nobody else can reach it even for
+    // a moment.
+    QByteArray folder = QFile::encodeName(QDir::temp().filePath(key_ + QStringLiteral(".XXXXXX")));
+    if (!::mkdtemp(folder.data()))
+        return false;
+    sockaddr_un inFolder;
+    const QString made = QFile::decodeName(folder) + QStringLiteral("/s");
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const QByteArray madeName = QFile::encodeName(made);
+    bool ok = fd >= 0 && addressOf(made, &inFolder) &&
+              ::bind(fd, reinterpret_cast<const sockaddr*>(&inFolder), sizeof inFolder) == 0 &&
+              ::chmod(madeName.constData(), 0600) == 0 && ::listen(fd, 8) == 0;
+    // The lock is held: a socket left by a copy that crashed is replaced.
+    ok = ok && ::rename(madeName.constData(), address.sun_path) == 0;
+    ::unlink(madeName.constData());
+    ::rmdir(folder.constData());
+    if (!ok) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    listening_ = fd;
+    notifier_ = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { accept(); });
+    return true;
+}
+
+void SingleInstanceGuard::accept() {
+    for (;;) {
+        const int client = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0)
+            return;
+        // Only this user's own starts are heard.
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        const bool own = ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+        auto* reading = new QSocketNotifier(qintptr(client), QSocketNotifier::Read, this);
+        connect(reading, &QSocketNotifier::activated, this, [this, reading, client, own] {
+            char bytes[64];
+            const ssize_t n = ::recv(client, bytes, sizeof bytes, 0);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                return;
+            reading->setEnabled(false);
+            reading->deleteLater();
+            ::close(client);
+            if (own && n > 0 && QByteArray(bytes, int(n)).contains("raise"))
+                emit activationRequested();
+        });
+    }
+}
+
+bool SingleInstanceGuard::claim() {
+    lock_ = std::make_unique<QLockFile>(QDir::temp().filePath(key_ + QStringLiteral(".lock")));
+    lock_->setStaleLockTime(0);
+    if (lock_->tryLock(100)) {
+        listen();
+        primary_ = true;
+        return true;
+    }
+    // The running copy is asked to come to the front; it answers by closing.
+    sockaddr_un address;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && addressOf(socketPath(), &address) &&
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, "raise\n", 6, MSG_NOSIGNAL) == 6 && ready(fd, POLLIN)) {
+        char ignored;
+        (void)::recv(fd, &ignored, 1, 0);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return false;
+}
+
+#else
+
+SingleInstanceGuard::~SingleInstanceGuard() { server_.close(); }
 
 bool SingleInstanceGuard::claim() {
     lock_ = std::make_unique<QLockFile>(QDir::temp().filePath(key_ + QStringLiteral(".lock")));
@@ -49,5 +183,7 @@ bool SingleInstanceGuard::claim() {
     }
     return false;
 }
+
+#endif
 
 }  // namespace lc

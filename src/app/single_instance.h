@@ -1,15 +1,22 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <memory>
 
+#ifndef Q_OS_UNIX
+#include <QLocalServer>
+#endif
+
+class QSocketNotifier;
+
 namespace lc {
 
 // One running copy per user: the first process holds a lock file and listens
-// on a local socket; a later start connects to it and asks it to come to the
-// front. Works across crashes (a stale lock is taken over).
+// on a local socket that only its user may reach; a later start connects to
+// it and asks it to come to the front. Works across crashes (a stale lock is
+// taken over). On Unix the socket is the system's own, watched by the event
+// loop: the window starts without Qt's network library.
 class SingleInstanceGuard : public QObject {
     Q_OBJECT
 
@@ -35,8 +42,16 @@ signals:
 private:
     QString key_;
     std::unique_ptr<QLockFile> lock_;
-    QLocalServer server_;
     bool primary_ = false;
+#ifdef Q_OS_UNIX
+    bool listen();
+    void accept();
+    QString socketPath() const;
+    int listening_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+#else
+    QLocalServer server_;
+#endif
 };
 
 }  // namespace lc

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -73,5 +74,51 @@ TEST(SingleInstance, SecondStartWithoutParametersRaisesTheFirstAndExits) {
             p->kill();
             p->waitForFinished();
         }
+    }
+}
+
+// The socket the running copy listens on is its user's alone; a copy killed
+// without a chance to clean up leaves its lock and socket behind, and the
+// next start takes both over.
+TEST(SingleInstance, OnlyTheUserReachesTheSocketAndACrashedCopyLeavesNothingInTheWay) {
+    QTemporaryDir home;
+    const QString key = QUuid::createUuid().toString(QUuid::Id128);
+    const QProcessEnvironment env = environmentFor(home.path(), key);
+    const QString socket =
+        QDir::temp().filePath(QStringLiteral("ledcross-%1-%2").arg(key, qEnvironmentVariable("USER")));
+
+    QProcess crashed;
+    crashed.setProcessEnvironment(env);
+    crashed.start(LEDCROSS_APP_BINARY, {"--no-splash"});
+    QByteArray out;
+    ASSERT_TRUE(waitForOutput(crashed, "main window shown", &out)) << crashed.readAllStandardError().data();
+    const QFileInfo listening(socket);
+    ASSERT_TRUE(listening.exists());
+    EXPECT_EQ(listening.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                         QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+    crashed.kill();
+    crashed.waitForFinished();
+    EXPECT_TRUE(QFileInfo::exists(socket));  // left behind
+
+    QProcess next;
+    next.setProcessEnvironment(env);
+    next.start(LEDCROSS_APP_BINARY, {"--no-splash"});
+    out.clear();
+    ASSERT_TRUE(waitForOutput(next, "main window shown", &out)) << next.readAllStandardError().data();
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(LEDCROSS_APP_BINARY, QStringList());
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    QByteArray nextErr;
+    next.setReadChannel(QProcess::StandardError);
+    while (!nextErr.contains("activated by a second start") && next.waitForReadyRead(30000))
+        nextErr += next.readAllStandardError();
+    EXPECT_TRUE(nextErr.contains("activated by a second start"));
+    next.terminate();
+    if (!next.waitForFinished(10000)) {
+        next.kill();
+        next.waitForFinished();
     }
 }
