@@ -29,14 +29,62 @@
 #include "ui/window_registry.h"
 #include "ui_about_form.h"
 
+#include <QIconEngine>
+#include <QPainter>
+#include <map>
+
 namespace lc {
+
+namespace {
+
+// The program's icon in the sizes it ships, each read when something first
+// draws it at that size (a desktop that shows window icons asks for them;
+// one that takes the icon from the desktop file never does).
+class ShippedIconEngine : public QIconEngine {
+public:
+    ShippedIconEngine() {
+        for (const int size : {48, 128, 256})
+            files_[size] = QStringLiteral(":/icons/ledcross-%1.png").arg(size);
+    }
+    QIconEngine* clone() const override { return new ShippedIconEngine(*this); }
+    QString key() const override { return QStringLiteral("ledcross-shipped"); }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const auto& [size, file] : files_)
+            sizes << QSize(size, size);
+        return sizes;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return QSize(std::min(side, fitting(side)), std::min(side, fitting(side)));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        const int side = fitting(std::min(size.width(), size.height()));
+        QPixmap& loaded = loaded_[side];
+        if (loaded.isNull())
+            loaded.load(files_.at(side));
+        const QSize wanted = actualSize(size, mode, state);
+        return loaded.size() == wanted ? loaded : loaded.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+private:
+    // The smallest shipped size at least `side`, else the largest.
+    int fitting(int side) const {
+        const auto at = files_.lower_bound(side);
+        return at == files_.end() ? files_.rbegin()->first : at->first;
+    }
+    std::map<int, QString> files_;
+    std::map<int, QPixmap> loaded_;
+};
+
+}  // namespace
 
 AppShell::AppShell(const DataHome& home) : home_(home) {
     // Every window and dialog carries the program's icon.
-    QIcon icon;
-    for (const char* size : {"48", "128", "256"})
-        icon.addFile(QStringLiteral(":/icons/ledcross-%1.png").arg(QLatin1String(size)));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(QIcon(new ShippedIconEngine));
 }
 
 AppShell::~AppShell() {
