@@ -124,9 +124,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the libraries do not tell: Qt's plugins, translations and the fonts.
+# What the libraries do not tell: Qt's plugins, translations and the fonts,
+# and libzip, which the programs load when they first need it (Debian names
+# its package after the soname: libzip.so.4 is libzip4).
+string(REGEX REPLACE "^libzip\\.so\\.([0-9]+)$" "libzip\\1" LIBZIP_PACKAGE "${LIBZIP_SONAME}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation, fonts-comic-neue")
+    "libqt6sql6-sqlite, qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation, fonts-comic-neue, ${LIBZIP_PACKAGE}")
 # The FAQ opens through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

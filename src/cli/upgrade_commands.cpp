@@ -3,6 +3,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/session.h"
+#include "device/zip_api.h"
 #include "device/commands.h"
 #include "device/upgrade.h"
 #include "device/upgrade_package.h"
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <zip.h>
 
 namespace lc::cli {
 
@@ -118,10 +118,6 @@ int checkPackage(const QStringList& args, const Context& ctx) {
     return kOk;
 }
 
-struct ZipDiscard {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-
 int makePackage(const QStringList& args) {
     QString output, secretKeyPath;
     std::vector<std::pair<QString, QString>> entries;  // name in the package, file on disk
@@ -184,9 +180,13 @@ int makePackage(const QStringList& args) {
         if (!key)
             return usageError(why);
     }
+    QString noLibrary;
+    const ZipApi* z = zipApi(&noLibrary);
+    if (!z)
+        return usageError(noLibrary);
     int zipError = 0;
-    std::unique_ptr<zip_t, ZipDiscard> zip(
-        zip_open(QFile::encodeName(output).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zipError));
+    std::unique_ptr<zip_t, ZipDiscarder> zip(
+        z->open(QFile::encodeName(output).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zipError));
     if (!zip)
         return usageError(QStringLiteral("cannot write %1").arg(output));
     auto addBytes = [&](const QString& name, const QByteArray& bytes, bool executable = false) {
@@ -195,21 +195,21 @@ int makePackage(const QStringList& args) {
         if (!copy)
             return false;
         memcpy(copy, bytes.constData(), size_t(bytes.size()));
-        zip_source_t* src = zip_source_buffer(zip.get(), copy, zip_uint64_t(bytes.size()), 1);
+        zip_source_t* src = z->source_buffer(zip.get(), copy, zip_uint64_t(bytes.size()), 1);
         if (!src) {
             free(copy);
             return false;
         }
         const zip_int64_t index =
-            zip_file_add(zip.get(), name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            z->file_add(zip.get(), name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
-            zip_source_free(src);  // frees the copy too
+            z->source_free(src);  // frees the copy too
             return false;
         }
         // The file's mode, as a Unix zip tool records it: a program stays
         // executable once unpacked.
         const zip_uint32_t mode = 0100000u | (executable ? 0755u : 0644u);
-        return zip_file_set_external_attributes(zip.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, mode << 16) == 0;
+        return z->file_set_external_attributes(zip.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, mode << 16) == 0;
     };
     // The signature lists every other entry as it went into the archive.
     signing::Manifest manifest;
@@ -228,8 +228,8 @@ int makePackage(const QStringList& args) {
         return usageError(QStringLiteral("cannot add Change.ini"));
     if (key && !addBytes(QString::fromLatin1(signing::kSignatureEntry), signing::signatureEntry(manifest, *key)))
         return usageError(QStringLiteral("cannot add the signature"));
-    if (zip_close(zip.get()) != 0)
-        return usageError(QStringLiteral("cannot write %1: %2").arg(output, QString::fromUtf8(zip_strerror(zip.get()))));
+    if (z->close(zip.get()) != 0)
+        return usageError(QStringLiteral("cannot write %1: %2").arg(output, QString::fromUtf8(z->strerror(zip.get()))));
     zip.release();  // closed
     if (key)
         err() << output << ": signed by " << key->id << '\n';

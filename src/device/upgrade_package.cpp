@@ -3,6 +3,7 @@
 #include "updater/app_update.h"
 
 #include "device/commands.h"
+#include "device/zip_api.h"
 #include "i18n/languages.h"
 #include "settings/file_writes.h"
 #include "settings/ini_file.h"
@@ -21,18 +22,10 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <zip.h>
 
 namespace lc::upgrade {
 
 namespace {
-
-struct ZipCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-struct ZipFileCloser {
-    void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
 
 // Why an entry name cannot be unpacked; empty when it can.
 QString badName(const QString& raw) {
@@ -101,19 +94,23 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         return fail(QStringLiteral("the package name cannot name a folder"));
     if (!QFileInfo(packagePath).isFile())
         return fail(QStringLiteral("not a file"));
+    QString noLibrary;
+    const ZipApi* z = zipApi(&noLibrary);
+    if (!z)
+        return fail(noLibrary);
     int zipError = 0;
-    std::unique_ptr<zip_t, ZipCloser> zip(
-        zip_open(QFile::encodeName(packagePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &zipError));
+    std::unique_ptr<zip_t, ZipDiscarder> zip(
+        z->open(QFile::encodeName(packagePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &zipError));
     if (!zip) {
         zip_error_t e;
-        zip_error_init_with_code(&e, zipError);
-        const QString why = QString::fromUtf8(zip_error_strerror(&e));
-        zip_error_fini(&e);
+        z->error_init_with_code(&e, zipError);
+        const QString why = QString::fromUtf8(z->error_strerror(&e));
+        z->error_fini(&e);
         return fail(QStringLiteral("not a package (%1)").arg(why));
     }
 
     // Every entry is checked before anything is written.
-    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    const zip_int64_t count = z->get_num_entries(zip.get(), 0);
     if (count < 0 || count > limits.maxEntries)
         return fail(QStringLiteral("%1 entries, more than a package holds (%2)").arg(count).arg(limits.maxEntries));
     struct Entry {
@@ -129,8 +126,8 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+        z->stat_init(&st);
+        if (z->stat_index(zip.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
             return fail(QStringLiteral("entry %1 cannot be read").arg(i));
         const QString raw = QString::fromUtf8(st.name);
         QString entryName = raw;
@@ -141,7 +138,7 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
         bool executable = false;
-        if (zip_file_get_external_attributes(zip.get(), zip_uint64_t(i), 0, &system, &attributes) == 0 &&
+        if (z->file_get_external_attributes(zip.get(), zip_uint64_t(i), 0, &system, &attributes) == 0 &&
             system == ZIP_OPSYS_UNIX) {
             executable = (attributes >> 16) & 0111u;
             const unsigned type = (attributes >> 16) & 0170000u;
@@ -200,19 +197,19 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         }
         if (!QDir().mkpath(QFileInfo(target).absolutePath()) || QFileInfo(target).isDir())
             return abandon(QStringLiteral("entry \"%1\": cannot be written").arg(e.name));
-        std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(zip.get(), e.index, 0));
+        std::unique_ptr<zip_file_t, ZipFileCloser> in(z->fopen_index(zip.get(), e.index, 0));
         if (!in)
-            return abandon(QStringLiteral("entry \"%1\": %2").arg(e.name, QString::fromUtf8(zip_strerror(zip.get()))));
+            return abandon(QStringLiteral("entry \"%1\": %2").arg(e.name, QString::fromUtf8(z->strerror(zip.get()))));
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return abandon(QStringLiteral("entry \"%1\": cannot be written").arg(e.name));
         qint64 written = 0;
         char buffer[64 * 1024];
         for (;;) {
-            const zip_int64_t got = zip_fread(in.get(), buffer, sizeof buffer);
+            const zip_int64_t got = z->fread(in.get(), buffer, sizeof buffer);
             if (got < 0)  // a damaged entry: its CRC or its data
                 return abandon(
-                    QStringLiteral("entry \"%1\": %2").arg(e.name, QString::fromUtf8(zip_file_strerror(in.get()))));
+                    QStringLiteral("entry \"%1\": %2").arg(e.name, QString::fromUtf8(z->file_strerror(in.get()))));
             if (got == 0)
                 break;
             written += got;
