@@ -79,12 +79,12 @@ QString RepeatedText::take(const char* bytes, qsizetype size) {
     if (size == 0)
         return QString::fromUtf8(bytes, 0);  // null or empty, as it is stored; nothing to share
     for (const Seen& s : seen_)
-        if (s.raw.size() == size && std::memcmp(s.raw.constData(), bytes, size_t(size)) == 0)
+        if (s.raw.size() == size_t(size) && std::memcmp(s.raw.data(), bytes, size_t(size)) == 0)
             return s.text;
     Seen& s = seen_[next_];
     next_ = (next_ + 1) % seen_.size();
-    s.raw = QByteArray(bytes, size);
-    s.text = QString::fromUtf8(s.raw);
+    s.raw.assign(bytes, size_t(size));
+    s.text = QString::fromUtf8(bytes, size);
     return s.text;
 }
 

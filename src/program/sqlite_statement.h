@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <string>
 
 class QSqlDatabase;
 struct sqlite3;
@@ -27,8 +28,11 @@ public:
     QString take(const char* bytes, qsizetype size);
 
 private:
+    // The bytes are kept in the entry itself where they fit (a std::string's
+    // own room), apart from the shared text's count, which the texts' users
+    // change, on other threads too.
     struct Seen {
-        QByteArray raw;
+        std::string raw;
         QString text;
     };
     std::array<Seen, 4> seen_;
@@ -71,6 +75,8 @@ public:
     ~ReadTransaction();
     ReadTransaction(const ReadTransaction&) = delete;
     ReadTransaction& operator=(const ReadTransaction&) = delete;
+    // False inside a transaction the caller had open already.
+    bool began() const { return db_ != nullptr; }
 
 private:
     sqlite3* db_ = nullptr;

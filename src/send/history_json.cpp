@@ -2,14 +2,12 @@
 
 #include "device/outcome.h"
 
+#include "settings/handoff.h"
+
 #include <array>
 #include <charconv>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace lc {
 
@@ -201,8 +199,8 @@ void appendHistoryRecordJson(QByteArray& out, const HistoryEntry& entry, int dep
 namespace {
 
 // Chunks of the listing handed to a second thread that writes them out, so
-// that the reading and the writing overlap; through a short queue, so that
-// a long history is never held whole. Only bytes cross between the threads.
+// that the reading and the writing overlap. Only bytes cross between the
+// threads.
 class ChunkWriter {
 public:
     explicit ChunkWriter(std::FILE* out) : out_(out), thread_([this] { run(); }) {}
@@ -212,58 +210,28 @@ public:
 
     // Takes the chunk's bytes and hands back an emptied buffer to fill.
     void write(QByteArray& chunk) {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return queue_.size() < kQueued; });
-        queue_.push_back(std::move(chunk));
-        chunk = spare_.empty() ? QByteArray() : std::move(spare_.back());
-        if (!spare_.empty())
-            spare_.pop_back();
-        lock.unlock();
-        ready_.notify_one();
+        chunks_.give(chunk);
+        chunk.truncate(0);
     }
     // Waits for the rest to be written and flushed: true when every byte was.
     bool finish() {
         if (thread_.joinable()) {
-            {
-                const std::lock_guard lock(mutex_);
-                done_ = true;
-            }
-            ready_.notify_one();
+            chunks_.end();
             thread_.join();
         }
         return written_;
     }
 
 private:
-    static constexpr std::size_t kQueued = 4;
-
     void run() {
-        for (;;) {
-            QByteArray chunk;
-            {
-                std::unique_lock lock(mutex_);
-                ready_.wait(lock, [&] { return !queue_.empty() || done_; });
-                if (queue_.empty())
-                    break;
-                chunk = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            room_.notify_one();
+        QByteArray chunk;
+        while (chunks_.take(chunk))
             written_ = written_ && std::fwrite(chunk.constData(), 1, size_t(chunk.size()), out_) == size_t(chunk.size());
-            chunk.truncate(0);
-            const std::lock_guard lock(mutex_);
-            spare_.push_back(std::move(chunk));
-        }
         written_ = std::fflush(out_) == 0 && written_;
     }
 
     std::FILE* const out_;
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::condition_variable room_;
-    std::deque<QByteArray> queue_;
-    std::vector<QByteArray> spare_;  // written, emptied, kept for reuse
-    bool done_ = false;
+    Handoff<QByteArray> chunks_{4};
     bool written_ = true;  // the writing thread's own, read after it is joined
     std::thread thread_;   // last: started once the rest is made
 };

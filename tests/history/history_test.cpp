@@ -230,14 +230,34 @@ TEST(History, ADamagedFileIsAnErrorNotAnEmptyHistory) {
     {
         HistoryStore store(home.file("history.db"));
         QString error;
-        for (int i = 0; i < 60; ++i)
-            ASSERT_GT(recordSend(store, programSend({"LD010-0006", "LD010-0007"}), home.path(), writeCopy, &error), 0);
+        for (int i = 0; i < 60; ++i) {
+            const qint64 id =
+                recordSend(store, programSend({"LD010-0006", "LD010-0007"}), home.path(), writeCopy, &error);
+            ASSERT_GT(id, 0);
+            ASSERT_TRUE(store.addOutcome(id, {{"LD010-0006", "clock", 0, "lost", 6, 0, QString(200, u'.')}}));
+        }
     }
+    // The first page of the outcome rows, which a walk of the whole
+    // history reads apart from the rest.
+    int outcomePage = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
+        db.setDatabaseName(home.file("history.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("select rootpage from sqlite_master where name = 'Outcome'")) && q.next());
+        outcomePage = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("pages"));
     const QByteArray good = home.read("history.db");
     ASSERT_GT(good.size(), 4 * 4096);
-    QByteArray pageDamaged = good;
-    for (int i = 4096 + 8; i < 4096 + 400; ++i)
-        pageDamaged[i] = char(0xFF);
+    ASSERT_GT(outcomePage, 1);
+    const auto overwritten = [&](int page) {
+        QByteArray bytes = good;
+        for (int i = (page - 1) * 4096 + 8; i < (page - 1) * 4096 + 400; ++i)
+            bytes[i] = char(0xFF);
+        return bytes;
+    };
     QByteArray headerDamaged = good;
     headerDamaged.replace(16, 2, QByteArray("\x00\x03", 2));  // a page size of 3 bytes
     const struct {
@@ -246,7 +266,8 @@ TEST(History, ADamagedFileIsAnErrorNotAnEmptyHistory) {
     } cases[] = {
         {"not a database", QByteArray(8192, 'x')},
         {"cut short", good.left(good.size() / 2)},
-        {"a page overwritten", pageDamaged},
+        {"a page overwritten", overwritten(2)},
+        {"the outcome rows' page overwritten", overwritten(outcomePage)},
         {"a bad header", headerDamaged},
     };
     // Checked whole when opened, or only as far as a walk of every record

@@ -11,6 +11,8 @@
 #include "support/temp_home.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <functional>
 #include <limits>
@@ -292,41 +294,73 @@ TEST(Restore, AFailedSettingsWriteLeavesTheProgramBeingEdited) {
 // nothing of another. Rows are usually written record by record; a send
 // that ends late writes its rows after a newer one's, and reads the same.
 TEST(HistoryEntries, AgreeWithReadingEachRecordAlone) {
-    for (const bool late : {false, true}) {
-        SCOPED_TRACE(late ? "rows written out of record order" : "rows written record by record");
+    // A short history and one long enough to be read in several batches;
+    // rows written record by record or out of order; a file with its
+    // journal beside it, or with a write-ahead log (read on one connection).
+    struct Case {
+        int records;
+        bool late;
+        bool wal;
+    };
+    for (const Case c : {Case{7, false, false}, Case{7, true, false}, Case{637, false, false},
+                         Case{637, true, false}, Case{637, true, true}}) {
+        SCOPED_TRACE(QStringLiteral("%1 records%2%3")
+                         .arg(c.records)
+                         .arg(c.late ? ", rows written out of record order" : "", c.wal ? ", write-ahead log" : "")
+                         .toStdString());
         TempHome home;
+        if (c.wal) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("wal"));
+                db.setDatabaseName(home.file("history.db"));
+                ASSERT_TRUE(db.open());
+                QSqlQuery q(db);
+                ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next());
+                ASSERT_EQ(q.value(0).toString(), "wal");
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("wal"));
+        }
         {
             HistoryStore store(home.file("history.db"));
+            ASSERT_TRUE(store.begin());
             const QDateTime when(QDate(2026, 3, 1), QTime(9, 0));
             std::vector<std::function<void()>> writes;
-            for (int i = 0; i < 7; ++i) {
+            for (int i = 0; i < c.records; ++i) {
                 const qint64 id = store.newRecord(i % 3, QStringLiteral("send %1").arg(i), when.addSecs(i));
                 writes.push_back([&store, id, i] {
-                    for (int c = 0; c < i % 3; ++c)
-                        ASSERT_TRUE(store.addSn(id, QStringLiteral("LD010-000%1").arg(c + 6), true, c == 0));
+                    for (int k = 0; k < i % 3; ++k)
+                        ASSERT_TRUE(store.addSn(id, QStringLiteral("LD010-000%1").arg(k + 6), true, k == 0));
                     std::vector<HistoryStore::OutcomeRow> steps;
-                    for (int s = 0; s < i; ++s)
+                    for (int s = 0; s < i % 7; ++s)
                         steps.push_back({s % 3 ? "LD010-0006" : "LD010-0007", s % 2 ? "clock" : "brightness", s,
-                                         s == 3 ? "refused" : "accepted", 6, 6, {}});
+                                         s == 3 ? "refused" : "accepted", 6, 6, i % 5 ? QString() : "no answer"});
                     if (!steps.empty()) {
                         ASSERT_TRUE(store.addOutcome(id, steps));
                     }
                 });
             }
-            // Out of order: the second and fifth sends' rows come last, and
-            // the newest's before the oldest's.
-            if (late)
-                writes = {writes[0], writes[6], writes[2], writes[3], writes[5], writes[1], writes[4]};
+            // Out of order: of the last seven sends, the second and fifth
+            // sends' rows come last, and the newest's before the oldest's.
+            if (c.late) {
+                const auto last = writes.end() - 7;
+                std::vector<std::function<void()>> seven(last, writes.end());
+                writes.erase(last, writes.end());
+                for (const int n : {0, 6, 2, 3, 5, 1, 4})
+                    writes.push_back(seven[size_t(n)]);
+            }
             for (const auto& write : writes)
                 write();
+            ASSERT_TRUE(store.commit());
+            // Rows of a record that is not listed are passed over.
+            ASSERT_TRUE(store.addOutcome(c.records + 5, {{"LD010-0009", "clock", 0, "accepted", 6, 6, {}}}));
         }
         const HistoryStore store(home.file("history.db"));
         const auto entries = historyEntries(store);
         ASSERT_TRUE(entries.has_value());
-        ASSERT_EQ(entries->size(), 7u);
+        ASSERT_EQ(entries->size(), size_t(c.records));
         std::vector<HistoryEntry> paged;
         for (qint64 before = std::numeric_limits<qint64>::max();;) {
-            const auto page = historyPage(store, before, 3);
+            const auto page = historyPage(store, before, 300);
             ASSERT_TRUE(page.has_value());
             if (page->empty())
                 break;
@@ -334,26 +368,63 @@ TEST(HistoryEntries, AgreeWithReadingEachRecordAlone) {
             before = page->back().row.Bianhao;
         }
         ASSERT_EQ(paged.size(), entries->size());
-        EXPECT_EQ(entries->front().row.Name, "send 6");  // newest first
+        EXPECT_EQ(entries->front().row.Name, QStringLiteral("send %1").arg(c.records - 1));  // newest first
         for (size_t n = 0; n < entries->size(); ++n) {
             for (const HistoryEntry& e : {(*entries)[n], paged[n]}) {
                 SCOPED_TRACE(e.row.Bianhao);
-                EXPECT_EQ(e.row.Bianhao, qint64(entries->size() - n));
+                ASSERT_EQ(e.row.Bianhao, qint64(entries->size() - n));
                 QStringList crosses;
                 for (const auto& s : store.sn(e.row.Bianhao))
                     crosses << s.Sn;
                 EXPECT_EQ(e.crosses, crosses);
                 const Outcome alone = recordedOutcome(store, e.row.Bianhao);
                 ASSERT_EQ(e.outcome.steps.size(), alone.steps.size());
+                ASSERT_EQ(alone.steps.size(), size_t((e.row.Bianhao - 1) % 7));
                 for (size_t s = 0; s < alone.steps.size(); ++s) {
                     EXPECT_EQ(e.outcome.steps[s].serial, alone.steps[s].serial);
                     EXPECT_EQ(e.outcome.steps[s].kind, alone.steps[s].kind);
                     EXPECT_EQ(e.outcome.steps[s].item, int(s));
                     EXPECT_EQ(e.outcome.steps[s].result, alone.steps[s].result);
+                    EXPECT_EQ(e.outcome.steps[s].detail, alone.steps[s].detail);
                 }
             }
         }
         EXPECT_EQ((*entries)[0].outcome.steps.size(), 6u);
         EXPECT_EQ((*entries)[0].outcome.steps[3].result, StepResult::Refused);
     }
+}
+
+// A whole listing reads the history as it was when it began: a send
+// recorded meanwhile waits for it to end.
+TEST(HistoryEntries, AWriterWaitsForAWholeListing) {
+    TempHome home;
+    {
+        HistoryStore store(home.file("history.db"));
+        for (int i = 0; i < 3; ++i) {
+            const qint64 id = store.newRecord(4, QStringLiteral("send %1").arg(i), QDateTime::currentDateTime());
+            ASSERT_TRUE(store.addOutcome(id, {{"LD010-0006", "clock", 0, "accepted", 6, 6, {}}}));
+        }
+    }
+    QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+    writer.setDatabaseName(home.file("history.db"));
+    writer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+    ASSERT_TRUE(writer.open());
+    const auto write = [&] {
+        return QSqlQuery(writer).exec(QStringLiteral("insert into Outcome (ID,Sn,Step,Item,Result,Answer,Expected,"
+                                                     "Detail) values (1,'LD010-0007','clock',0,'refused',6,0,'')"));
+    };
+    const HistoryStore store(home.file("history.db"));
+    int visited = 0;
+    ASSERT_TRUE(forEachHistoryEntry(store, [&](const HistoryEntry& e) {
+        if (++visited == 1) {
+            EXPECT_FALSE(write()) << "written during the listing";
+        }
+        EXPECT_EQ(e.outcome.steps.size(), 1u);
+    }));
+    EXPECT_EQ(visited, 3);
+    EXPECT_TRUE(write());
+    EXPECT_EQ(recordedOutcome(store, 1).steps.size(), 2u);
+    writer.close();
+    writer = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
 }
