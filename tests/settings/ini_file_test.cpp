@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using lc::IniFile;
@@ -271,4 +272,36 @@ TEST(IniFile, NumbersAreKeptInTheirRange) {
     EXPECT_EQ(ini.readInteger(u"GBAnimination", u"low", 0, 0, 254), 0);
     EXPECT_EQ(ini.readInteger(u"GBAnimination", u"ok", 0, 0, 254), 7);
     EXPECT_EQ(ini.readInteger(u"GBAnimination", u"none", 300, 0, 254), 254);
+}
+
+// A file read again is read as it is now, however it was changed since: in
+// place with the same size, replaced, written by this program, or not at
+// all; read right after the change and once the change is a few seconds
+// old, as settings and language files are when a program starts.
+TEST(IniFile, AFileReadAgainIsReadAsItIsNow) {
+    TempHome home;
+    const QStringList names{"same-size.ini", "replaced.ini", "written.ini", "unchanged.ini"};
+    for (const QString& name : names)
+        home.write(name, "[s]\nk=1\n");
+    QThread::sleep(4);
+    for (const QString& name : names)
+        ASSERT_EQ(IniFile(home.file(name)).readString(u"s", u"k", {}), "1") << name.toStdString();
+    {
+        QFile inPlace(home.file("same-size.ini"));
+        ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(inPlace.seek(6));
+        ASSERT_EQ(inPlace.write("2"), 1);
+    }
+    home.write("replaced-by.ini", "[s]\nk=2\n");
+    ASSERT_TRUE(QFile::remove(home.file("replaced.ini")) &&
+                QFile::rename(home.file("replaced-by.ini"), home.file("replaced.ini")));
+    ASSERT_TRUE(IniFile(home.file("written.ini")).writeString(u"s", u"k", "2"));
+    // Read at once, and once the changes are old too.
+    for (const QString& name : names)
+        EXPECT_EQ(IniFile(home.file(name)).readString(u"s", u"k", {}), name == "unchanged.ini" ? "1" : "2")
+            << name.toStdString();
+    QThread::sleep(4);
+    for (const QString& name : names)
+        EXPECT_EQ(IniFile(home.file(name)).readString(u"s", u"k", {}), name == "unchanged.ini" ? "1" : "2")
+            << name.toStdString();
 }
