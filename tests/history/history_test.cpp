@@ -230,34 +230,14 @@ TEST(History, ADamagedFileIsAnErrorNotAnEmptyHistory) {
     {
         HistoryStore store(home.file("history.db"));
         QString error;
-        for (int i = 0; i < 60; ++i) {
-            const qint64 id =
-                recordSend(store, programSend({"LD010-0006", "LD010-0007"}), home.path(), writeCopy, &error);
-            ASSERT_GT(id, 0);
-            ASSERT_TRUE(store.addOutcome(id, {{"LD010-0006", "clock", 0, "lost", 6, 0, QString(200, u'.')}}));
-        }
+        for (int i = 0; i < 60; ++i)
+            ASSERT_GT(recordSend(store, programSend({"LD010-0006", "LD010-0007"}), home.path(), writeCopy, &error), 0);
     }
-    // The first page of the outcome rows, which a walk of the whole
-    // history reads apart from the rest.
-    int outcomePage = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
-        db.setDatabaseName(home.file("history.db"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("select rootpage from sqlite_master where name = 'Outcome'")) && q.next());
-        outcomePage = q.value(0).toInt();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("pages"));
     const QByteArray good = home.read("history.db");
     ASSERT_GT(good.size(), 4 * 4096);
-    ASSERT_GT(outcomePage, 1);
-    const auto overwritten = [&](int page) {
-        QByteArray bytes = good;
-        for (int i = (page - 1) * 4096 + 8; i < (page - 1) * 4096 + 400; ++i)
-            bytes[i] = char(0xFF);
-        return bytes;
-    };
+    QByteArray pageDamaged = good;
+    for (int i = 4096 + 8; i < 4096 + 400; ++i)
+        pageDamaged[i] = char(0xFF);
     QByteArray headerDamaged = good;
     headerDamaged.replace(16, 2, QByteArray("\x00\x03", 2));  // a page size of 3 bytes
     const struct {
@@ -266,8 +246,7 @@ TEST(History, ADamagedFileIsAnErrorNotAnEmptyHistory) {
     } cases[] = {
         {"not a database", QByteArray(8192, 'x')},
         {"cut short", good.left(good.size() / 2)},
-        {"a page overwritten", overwritten(2)},
-        {"the outcome rows' page overwritten", overwritten(outcomePage)},
+        {"a page overwritten", pageDamaged},
         {"a bad header", headerDamaged},
     };
     // Checked whole when opened, or only as far as a walk of every record
@@ -290,6 +269,40 @@ TEST(History, ADamagedFileIsAnErrorNotAnEmptyHistory) {
     ASSERT_TRUE(store.ok()) << store.error().toStdString();
     EXPECT_EQ(store.list().value().size(), 60u);
     EXPECT_TRUE(walked(store)) << store.error().toStdString();
+}
+
+// A whole walk reads the outcome rows apart from the records: damage there
+// is an error too, not a history without outcomes.
+TEST(History, DamagedOutcomeRowsAreAnError) {
+    TempHome home;
+    {
+        HistoryStore store(home.file("history.db"));
+        for (int i = 0; i < 60; ++i) {
+            const qint64 id = store.newRecord(4, QStringLiteral("send %1").arg(i), QDateTime::currentDateTime());
+            ASSERT_TRUE(store.addOutcome(id, {{"LD010-0006", "clock", 0, "lost", 6, 0, QString(200, u'.')}}));
+        }
+    }
+    int outcomePage = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
+        db.setDatabaseName(home.file("history.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("select rootpage from sqlite_master where name = 'Outcome'")) && q.next());
+        outcomePage = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("pages"));
+    QByteArray bytes = home.read("history.db");
+    ASSERT_GT(outcomePage, 2);
+    ASSERT_GE(bytes.size(), outcomePage * 4096);
+    bytes.replace((outcomePage - 1) * 4096, 4096, QByteArray(4096, char(0xFF)));
+    home.write("history.db", bytes);
+    const HistoryStore store(home.file("history.db"), HistoryStore::Check::AsRead);
+    ASSERT_TRUE(store.ok()) << store.error().toStdString();
+    EXPECT_EQ(store.list().value().size(), 60u);
+    EXPECT_FALSE(store.walk([](const HistoryStore::Row&, const std::vector<HistoryStore::SnRow>&,
+                               const std::vector<HistoryStore::OutcomeRow>&) {}));
+    EXPECT_FALSE(store.error().isEmpty());
 }
 
 TEST(History, AnOutcomeJoinsTheGroupOfWritesItIsWrittenIn) {
