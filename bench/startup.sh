@@ -50,8 +50,9 @@ row "ledcrossctl settings get system Port" "$core" "$ctl" --home "$home" setting
 row "ledcrossctl history list" "$core" "$ctl" --home "$home" history list
 row "ledcrossctl render (fonts, offscreen)" "$core" "$ctl" --home "$home" render --style LD0 -o "$work/t.bmp" Pharmacie
 # An acknowledged command against its protocol minimum: the 200 ms settle
-# before the port opens, then the bytes of the exchange (238 ms).
-row "ledcrossctl version (virtual cross) vs 238 ms" 238 "$ctl" --home "$home" --port virtual version --to LD010-0006
+# before the port opens; the virtual cross's line takes no time per byte
+# (a real line at 9600 baud adds the bytes of the exchange).
+row "ledcrossctl version (virtual cross) vs 200 ms" 200 "$ctl" --home "$home" --port virtual version --to LD010-0006
 row "empty QMainWindow shown" - "$build/bench/empty_window"; window=$last
 row "ledcross --quit-after-show" "$window" "$app" --home "$home" --no-splash --quit-after-show
 fresh() { rm -rf "$work/fresh"; "$app" --home "$work/fresh" --no-splash --quit-after-show; }

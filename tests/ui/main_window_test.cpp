@@ -170,9 +170,11 @@ TEST(MainWindow, LanguageAtStartTranslatesAndSplitsYesNo) {
         if (!top->menu() || !top->isVisible())
             continue;
         EXPECT_TRUE(top->menu()->title().contains(u'&')) << top->menu()->title().toStdString();
-        for (QAction* entry : top->menu()->actions())
-            if (!entry->isSeparator())
+        for (QAction* entry : top->menu()->actions()) {
+            if (!entry->isSeparator()) {
                 EXPECT_TRUE(entry->text().contains(u'&')) << entry->text().toStdString();
+            }
+        }
     }
     EXPECT_EQ(s.ui()->rg1->items(), (QStringList{"OUI", "NON"}));
     EXPECT_EQ(s.ui()->rg2->items(), (QStringList{"OUI", "NON"}));
@@ -265,8 +267,9 @@ TEST(MainWindow, FaqOpensTheDocumentOfTheLanguageOnly) {
         s.main()->setDocumentOpener([](const QString&) { return false; });
         s.ui()->btn14->click();
         EXPECT_EQ(told.size(), *c.document ? 1 : 0) << c.language;
-        if (*c.document && !told.isEmpty())
+        if (*c.document && !told.isEmpty()) {
             EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(home.file(c.document)))) << told[0].toStdString();
+        }
     }
 }
 
