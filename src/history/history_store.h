@@ -51,9 +51,10 @@ public:
     };
 
     // How much of the file is checked when it opens: all of it, so that a
-    // damaged file is said at once; or only what is read, as it is read (a
-    // reader that streams every record: damage it meets ends the read with
-    // an error).
+    // damaged file is said at once; or only what is read or written, as it
+    // is (a reader that streams every record, a writer that adds rows:
+    // damage met on the way ends the read or the write with an error, and
+    // damage elsewhere is said to the next reader that checks it whole).
     enum class Check { Whole, AsRead };
     explicit HistoryStore(const QString& path, Check check = Check::Whole);
     ~HistoryStore();

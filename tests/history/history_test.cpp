@@ -305,6 +305,32 @@ TEST(History, DamagedOutcomeRowsAreAnError) {
     EXPECT_FALSE(store.error().isEmpty());
 }
 
+// A write does not check the whole file first: it fails when it meets
+// damage, and damage elsewhere stays for the next whole check to say.
+TEST(History, AWriteMeetsOnlyTheDamageItTouches) {
+    TempHome home;
+    {
+        HistoryStore store(home.file("history.db"));
+        for (int i = 0; i < 60; ++i)
+            ASSERT_GT(store.newRecord(4, QStringLiteral("send %1").arg(i), QDateTime::currentDateTime()), 0);
+    }
+    QByteArray bytes = home.read("history.db");
+    ASSERT_GT(bytes.size(), 2 * 4096);
+    bytes.replace(4096, 4096, QByteArray(4096, char(0xFF)));  // the records' first page
+    home.write("history.db", bytes);
+    {
+        HistoryStore store(home.file("history.db"), HistoryStore::Check::AsRead);
+        ASSERT_TRUE(store.ok()) << store.error().toStdString();
+        EXPECT_LT(store.newRecord(4, "one more", QDateTime::currentDateTime()), 0);
+        EXPECT_FALSE(store.error().isEmpty());
+        EXPECT_TRUE(store.addVersion("LD010-0006", QDateTime::currentDateTime(), "5.0.53"))
+            << store.error().toStdString();
+    }
+    const HistoryStore whole(home.file("history.db"));
+    EXPECT_FALSE(whole.ok());
+    EXPECT_TRUE(whole.error().contains("damaged")) << whole.error().toStdString();
+}
+
 TEST(History, AnOutcomeJoinsTheGroupOfWritesItIsWrittenIn) {
     TempHome home;
     HistoryStore store(home.file("history.db"));

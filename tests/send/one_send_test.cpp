@@ -198,13 +198,13 @@ const QByteArray kProgram = R"({"items":[
     {"name":139,"time":"1"}]})";
 
 const Case kCases[] = {
-    {"ProgramToOneCross", {"LD010-0016"}, 0, false, false, kProgram},
-    {"ProgramToTwoCrossesSynchronised", {"LD010-0016", "LD010-0017"}, 0, false, true, kProgram},
+    {"ProgramToOneCross", {"LD010-0016"}, 0, false, false, kProgram, -1},
+    {"ProgramToTwoCrossesSynchronised", {"LD010-0016", "LD010-0017"}, 0, false, true, kProgram, -1},
     {"OnDutyProgramToAnHdCross", {"HD110-0021"}, 0, true, false,
-     R"({"items":[{"name":141,"text":"GARDE"},{"name":1,"inspeed":3}]})"},
-    {"ClockToTwoCrosses", {"LD010-0016", "LD010-0017"}, 1},
+     R"({"items":[{"name":141,"text":"GARDE"},{"name":1,"inspeed":3}]})", -1},
+    {"ClockToTwoCrosses", {"LD010-0016", "LD010-0017"}, 1, false, false, {}, -1},
     {"BrightnessToOneCross", {"GB010-0003"}, 2, false, false, {}, 1},
-    {"OpeningHoursToTwoCrosses", {"LD010-0016", "LD010-0017"}, 3},
+    {"OpeningHoursToTwoCrosses", {"LD010-0016", "LD010-0017"}, 3, false, false, {}, -1},
 };
 
 }  // namespace
