@@ -11,8 +11,9 @@ namespace lc::cli {
 namespace {
 
 template <class Fn>
-int forEachTarget(const QList<QByteArray>& serials, const Context& ctx, Fn fn) {
-    Session session(ctx);
+int forEachTarget(const QList<QByteArray>& serials, const Context& ctx, Fn fn,
+                  Session::Keeps keeps = Session::Keeps::Nothing) {
+    Session session(ctx, keeps);
     for (const QByteArray& s : serials)
         if (const int rc = fn(session, s); rc != kOk)
             return rc;
@@ -65,9 +66,13 @@ int versionCommand(const QStringList& args, const Context& ctx) {
     const Targets t = parseTargets(args);
     if (!t.error.isEmpty() || !t.rest.isEmpty())
         return usageError(t.error.isEmpty() ? QStringLiteral("usage: version --to SERIAL[,SERIAL…]") : t.error);
-    return forEachTarget(t.serials, ctx, [](Session& s, const QByteArray& serial) {
-        return s.finishVersion(serial, commands::queryVersion(s.protocol(), serial, s.protocol().timing().versionAnswerMs));
-    });
+    return forEachTarget(
+        t.serials, ctx,
+        [](Session& s, const QByteArray& serial) {
+            return s.finishVersion(serial,
+                                   commands::queryVersion(s.protocol(), serial, s.protocol().timing().versionAnswerMs));
+        },
+        Session::Keeps::Versions);
 }
 
 }  // namespace lc::cli

@@ -284,7 +284,7 @@ int upgradeCommand(const QStringList& args, const Context& ctx) {
     for (const QString& skipped : package.skipped)
         err() << "note: " << skipped << '\n';
 
-    Session session(ctx);
+    Session session(ctx, Session::Keeps::Versions);
     Protocol& p = session.protocol();
     QStringList names;
     for (const QByteArray& serial : serials)
