@@ -11,9 +11,8 @@ namespace lc::cli {
 namespace {
 
 template <class Fn>
-int forEachTarget(const QList<QByteArray>& serials, const Context& ctx, Fn fn,
-                  Session::Keeps keeps = Session::Keeps::Nothing) {
-    Session session(ctx, keeps);
+int forEachTarget(const QList<QByteArray>& serials, const Context& ctx, Fn fn) {
+    Session session(ctx);
     for (const QByteArray& s : serials)
         if (const int rc = fn(session, s); rc != kOk)
             return rc;
@@ -66,13 +65,9 @@ int versionCommand(const QStringList& args, const Context& ctx) {
     const Targets t = parseTargets(args);
     if (!t.error.isEmpty() || !t.rest.isEmpty())
         return usageError(t.error.isEmpty() ? QStringLiteral("usage: version --to SERIAL[,SERIAL…]") : t.error);
-    return forEachTarget(
-        t.serials, ctx,
-        [](Session& s, const QByteArray& serial) {
-            return s.finishVersion(serial,
-                                   commands::queryVersion(s.protocol(), serial, s.protocol().timing().versionAnswerMs));
-        },
-        Session::Keeps::Versions);
+    return forEachTarget(t.serials, ctx, [](Session& s, const QByteArray& serial) {
+        return s.finishVersion(serial, commands::queryVersion(s.protocol(), serial, s.protocol().timing().versionAnswerMs));
+    });
 }
 
 }  // namespace lc::cli

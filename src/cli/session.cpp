@@ -6,7 +6,6 @@
 #include "i18n/languages.h"
 #include "i18n/messages.h"
 #include "settings/ini_file.h"
-#include "settings/handoff.h"
 #include "settings/settings_keys.h"
 #include "sim/link_factory.h"
 
@@ -15,52 +14,9 @@
 #else
 #include <unistd.h>
 #endif
-#include <QDateTime>
 #include <cstdio>
-#include <thread>
 
 namespace lc::cli {
-
-// The versions read from the crosses, kept in the history by a thread of
-// its own: the history is opened while the port settles, and written while
-// the virtual crosses' record is written, both waiting on the disk.
-class VersionKeeper {
-public:
-    explicit VersionKeeper(const QString& historyPath) : thread_([this, historyPath] { run(historyPath); }) {}
-    ~VersionKeeper() { finish(); }
-    VersionKeeper(const VersionKeeper&) = delete;
-    VersionKeeper& operator=(const VersionKeeper&) = delete;
-
-    void keep(const QString& serial, const QString& label) {
-        Record r{serial, QDateTime::currentDateTime(), label};
-        records_.give(r);
-    }
-    // Waits until every version given is kept: why each that was not.
-    QStringList finish() {
-        if (thread_.joinable()) {
-            records_.end();
-            thread_.join();
-        }
-        return errors_;
-    }
-
-private:
-    struct Record {
-        QString serial;
-        QDateTime when;
-        QString label;
-    };
-    void run(const QString& historyPath) {
-        HistoryStore store(historyPath, HistoryStore::Check::AsRead);
-        for (Record r; records_.take(r);)
-            if (!store.addVersion(r.serial, r.when, r.label))
-                errors_ << store.error();
-    }
-
-    Handoff<Record> records_{64};
-    QStringList errors_;  // the keeping thread's own, read after it is joined
-    std::thread thread_;  // last: started once the rest is made
-};
 
 void LineReporter::portError(const QString& reason) {
     if (portProblem.isEmpty())
@@ -127,9 +83,7 @@ void LineReporter::note(const QString& text) {
     }
 }
 
-Session::Session(const Context& ctx, Keeps keeps) : home_(ctx.home) {
-    if (keeps == Keeps::Versions)
-        versions_ = std::make_unique<VersionKeeper>(home_.filePath(HistoryStore::kFileName));
+Session::Session(const Context& ctx) : home_(ctx.home) {
     // Status texts of the home's language, as the window would show them.
     const IniFile settings = ctx.home.settings().open();
     const QString language =
@@ -157,9 +111,6 @@ Session::Session(const Context& ctx, Keeps keeps) : home_(ctx.home) {
 Session::~Session() {
     if (virtual_ && !dumpVirtualCross(*processVirtualCross(), dumpFolder_))
         err() << "ledcrossctl: what the virtual cross received could not be written in " << dumpFolder_ << '\n';
-    if (versions_)
-        for (const QString& why : versions_->finish())
-            err() << "ledcrossctl: a version could not be kept in the history: " << why << '\n';
 }
 
 int Session::finish(const QByteArray& serial, const QString& what, bool accepted) {
@@ -186,9 +137,9 @@ int Session::finishWith(const QByteArray& serial, const QString& what, const QSt
 int Session::finishVersion(const QByteArray& serial, const commands::VersionReply& v) {
     if (v.answered && v.version != 0) {
         const QString label = commands::versionLabel(v.version, QString::fromLatin1(serial));
-        if (!versions_)
-            versions_ = std::make_unique<VersionKeeper>(home_.filePath(HistoryStore::kFileName));
-        versions_->keep(QString::fromLatin1(serial), label);
+        HistoryStore store(home_.filePath(HistoryStore::kFileName), HistoryStore::Check::AsRead);
+        if (!store.addVersion(QString::fromLatin1(serial), QDateTime::currentDateTime(), label))
+            err() << "ledcrossctl: the version could not be kept in the history: " << store.error() << '\n';
         return finishWith(serial, QStringLiteral("version %1").arg(label), QStringLiteral("accepted"), true);
     }
     // An answer without a version (noise, version 0) is no success either.

@@ -38,13 +38,9 @@ private:
 
 // Runs exchanges on the chosen port (the settings' port, found
 // automatically, when none is named); exit 0 iff all were accepted.
-class VersionKeeper;
-
 class Session {
 public:
-    // What the session writes into the history beside its exchanges.
-    enum class Keeps { Nothing, Versions };
-    explicit Session(const Context& ctx, Keeps keeps = Keeps::Nothing);
+    explicit Session(const Context& ctx);
     // The in-process virtual cross leaves what it received in <home>/virtual-cross.
     ~Session();
     Protocol& protocol() { return *protocol_; }
@@ -71,7 +67,6 @@ private:
     bool failed_ = false;
     bool virtual_ = false;
     QString dumpFolder_;
-    std::unique_ptr<VersionKeeper> versions_;
 };
 
 // Whether stderr is a terminal (progress lines are for people, not for logs).

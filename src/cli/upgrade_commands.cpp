@@ -284,7 +284,7 @@ int upgradeCommand(const QStringList& args, const Context& ctx) {
     for (const QString& skipped : package.skipped)
         err() << "note: " << skipped << '\n';
 
-    Session session(ctx, Session::Keeps::Versions);
+    Session session(ctx);
     Protocol& p = session.protocol();
     QStringList names;
     for (const QByteArray& serial : serials)
