@@ -137,7 +137,7 @@ int Session::finishWith(const QByteArray& serial, const QString& what, const QSt
 int Session::finishVersion(const QByteArray& serial, const commands::VersionReply& v) {
     if (v.answered && v.version != 0) {
         const QString label = commands::versionLabel(v.version, QString::fromLatin1(serial));
-        HistoryStore store(home_.filePath(HistoryStore::kFileName), HistoryStore::Check::AsRead);
+        HistoryStore store(home_.filePath(HistoryStore::kFileName), HistoryStore::Check::Writing);
         if (!store.addVersion(QString::fromLatin1(serial), QDateTime::currentDateTime(), label))
             err() << "ledcrossctl: the version could not be kept in the history: " << store.error() << '\n';
         return finishWith(serial, QStringLiteral("version %1").arg(label), QStringLiteral("accepted"), true);

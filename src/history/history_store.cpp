@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
+#include <system_error>
 #include <thread>
 
 namespace lc {
@@ -153,12 +154,13 @@ public:
     // is the caller's connection, inside the read transaction it began.
     static std::unique_ptr<OutcomeRowsAside> start(sqlite3* db, qint64 lowest, qint64 before) {
         {
-            SqliteStatement mode(db, "PRAGMA journal_mode");
-            if (!mode.next() || mode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-                return nullptr;
-            // The caller's first read takes its shared lock, held to the end.
+            // The caller's first read takes its shared lock, held to the end;
+            // the journal's mode is then the file's as it is read.
             SqliteStatement read(db, "SELECT count(*) FROM sqlite_master");
             if (!read.next())
+                return nullptr;
+            SqliteStatement mode(db, "PRAGMA journal_mode");
+            if (!mode.next() || mode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
                 return nullptr;
         }
         const char* file = sqlite3_db_filename(db, "main");
@@ -169,7 +171,13 @@ public:
             sqlite3_close(aside);
             return nullptr;
         }
-        return std::unique_ptr<OutcomeRowsAside>(new OutcomeRowsAside(aside, lowest, before));
+        try {
+            return std::unique_ptr<OutcomeRowsAside>(new OutcomeRowsAside(aside, lowest, before));
+        } catch (const std::system_error&) {
+            // No thread to read with: the connection and its lock go at once.
+            sqlite3_close(aside);
+            return nullptr;
+        }
     }
 
     ~OutcomeRowsAside() {
@@ -203,6 +211,10 @@ public:
             }
         }
     }
+
+    // True once the reading ended on a page it could not read: nothing is
+    // handed out after that.
+    bool failed() const { return exhausted_ && !ok_; }
 
     // Stops the reading: true when nothing went wrong in what was read.
     bool finish() {
@@ -251,7 +263,9 @@ private:
             batch.rows.push_back(outcomeRowOf(q, texts));
             ++batch.groups.back().end;
         }
-        if (taken && !batch.groups.empty())
+        // The rows read before a failure are not handed out: the last
+        // record among them may lack some.
+        if (taken && q.ok() && !batch.groups.empty())
             hand(batch);
         ok_ = q.ok();
         error_ = q.error();
@@ -273,7 +287,7 @@ private:
     sqlite3* const db_;
     const qint64 lowest_, before_;
     Handoff<Batch> batches_{4};
-    bool ok_ = true;  // the reading thread's own, read after it is joined
+    bool ok_ = true;  // the reading thread's own, read once it has ended
     QString error_;
     // The caller's own.
     Batch current_;
@@ -313,7 +327,9 @@ HistoryStore::HistoryStore(const QString& path, Check check)
     // A damaged file is said at once, not read as an empty or short history.
     // A reader that streams the whole history meets any damage in what it
     // reads, and stops there with an error: it does not read the file twice.
-    if (check == Check::Whole &&
+    const bool freePages = check == Check::Writing &&
+                           (!q.exec(QStringLiteral("PRAGMA freelist_count")) || !q.next() || q.value(0).toLongLong() != 0);
+    if ((check == Check::Whole || freePages) &&
         (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next() || q.value(0).toString() != QLatin1String("ok"))) {
         const QString why = q.lastError().isValid() ? q.lastError().text() : q.value(0).toString();
         error_ = QStringLiteral("history %1 is damaged: %2").arg(path, why);
@@ -527,9 +543,17 @@ int HistoryStore::walkPage(qint64 before, int limit, const Visit& visit) const {
     if (!sn.ok() || (outcome && !outcome->ok()))
         return failed(!sn.ok() ? sn.error() : outcome->error());
     int visited = 0;
+    // No record is visited once a read failed, not even the one whose rows
+    // it was reading: the walk ends with the error.
+    auto failedSoFar = [&] { return !sn.ok() || (aside ? aside->failed() : !outcome->ok()); };
     auto one = [&](const Row& r) {
+        if (failedSoFar())
+            return;
         const std::vector<SnRow>& crosses = sn.take(r.Bianhao);
-        visit(r, crosses, aside ? aside->take(r.Bianhao) : outcome->take(r.Bianhao));
+        const std::vector<OutcomeRow>& rows = aside ? aside->take(r.Bianhao) : outcome->take(r.Bianhao);
+        if (failedSoFar())
+            return;
+        visit(r, crosses, rows);
         ++visited;
     };
     if (limit >= 0) {

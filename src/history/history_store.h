@@ -51,11 +51,14 @@ public:
     };
 
     // How much of the file is checked when it opens: all of it, so that a
-    // damaged file is said at once; or only what is read or written, as it
-    // is (a reader that streams every record, a writer that adds rows:
-    // damage met on the way ends the read or the write with an error, and
-    // damage elsewhere is said to the next reader that checks it whole).
-    enum class Check { Whole, AsRead };
+    // damaged file is said at once; or only what is read, as it is read (a
+    // reader that streams every record: damage it meets ends the read with
+    // an error); or, for a writer that adds rows, all of it only when the
+    // file has free pages that a write could take again (a damaged list of
+    // them could hand out a page still in use): a history only ever added
+    // to grows at its end, and damage elsewhere is left for the next
+    // reader that checks it whole.
+    enum class Check { Whole, AsRead, Writing };
     explicit HistoryStore(const QString& path, Check check = Check::Whole);
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;

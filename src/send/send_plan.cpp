@@ -149,7 +149,7 @@ bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, 
 }
 
 qint64 recordPlan(const SendPlan& plan, const DataHome& home, QString* error) {
-    HistoryStore store(home.filePath(HistoryStore::kFileName), HistoryStore::Check::AsRead);
+    HistoryStore store(home.filePath(HistoryStore::kFileName), HistoryStore::Check::Writing);
     EditorState copy = plan.copy;
     const Settings settings = home.settings();
     return recordSend(store, plan.record, home.root(),
@@ -173,7 +173,7 @@ bool recordOutcome(const DataHome& home, qint64 record, const Outcome& outcome, 
     std::vector<HistoryStore::OutcomeRow> rows;
     for (const StepOutcome& s : outcome.steps)
         rows.push_back({s.serial, stepCode(s.kind), s.item, resultCode(s.result), s.answer, s.expected, s.detail});
-    HistoryStore store(home.filePath(HistoryStore::kFileName), HistoryStore::Check::AsRead);
+    HistoryStore store(home.filePath(HistoryStore::kFileName), HistoryStore::Check::Writing);
     if (store.addOutcome(record, rows))
         return true;
     if (error)

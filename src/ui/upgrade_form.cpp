@@ -142,7 +142,7 @@ void TfrmUpgrade::btn1Click() {
                 row->setText(kVersion, label);
                 versionRead_ = true;
                 // Kept, for the state of each cross.
-                HistoryStore(home_.filePath(HistoryStore::kFileName), HistoryStore::Check::AsRead)
+                HistoryStore(home_.filePath(HistoryStore::kFileName), HistoryStore::Check::Writing)
                     .addVersion(row->text(kCross), QDateTime::currentDateTime(), label);
             }
         }

@@ -634,6 +634,31 @@ TEST(Cli, TwoProgramsWritingTheSettingsAtOnceKeepEveryKey) {
     EXPECT_FALSE(QFile::exists(home.file("davavazo.ini.lock")));
 }
 
+// Each version read is kept for the cross's status; a history that cannot
+// take it is said, and the versions read are reported all the same.
+TEST(Cli, TheVersionsReadAreKeptInTheHistory) {
+    TempHome home(true);
+    for (const char* serial : {"LD010-0006", "LD010-0007"})
+        ASSERT_EQ(ctl({"--home", home.path(), "devices", "add", serial}).code, 0);
+    const CtlResult r =
+        ctl({"--home", home.path(), "--port", "virtual", "version", "--to", "LD010-0006,LD010-0007"});
+    ASSERT_EQ(r.code, 0) << r.err.data();
+    EXPECT_EQ(r.out.count("version 5.0.53"), 2) << r.out.data();
+    const QJsonArray crosses = QJsonDocument::fromJson(ctl({"--home", home.path(), "devices", "status"}).out).array();
+    ASSERT_EQ(crosses.size(), 2);
+    for (const QJsonValue& c : crosses)
+        EXPECT_TRUE(c.toObject()["version"].toObject()["version"].toString().startsWith("5.0.53"))
+            << QJsonDocument(c.toObject()).toJson().data();
+
+    TempHome unwritable(true);
+    ASSERT_EQ(ctl({"--home", unwritable.path(), "devices", "add", "LD010-0006"}).code, 0);
+    QDir().mkpath(unwritable.file("history.db"));
+    const CtlResult kept = ctl({"--home", unwritable.path(), "--port", "virtual", "version", "--to", "LD010-0006"});
+    EXPECT_EQ(kept.code, 0) << kept.err.data();
+    EXPECT_TRUE(kept.out.contains("version 5.0.53")) << kept.out.data();
+    EXPECT_TRUE(kept.err.contains("could not be kept in the history")) << kept.err.data();
+}
+
 TEST(Cli, ADamagedHistoryIsSaidWithCode2) {
     TempHome home(true);
     {

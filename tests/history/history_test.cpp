@@ -300,35 +300,54 @@ TEST(History, DamagedOutcomeRowsAreAnError) {
     const HistoryStore store(home.file("history.db"), HistoryStore::Check::AsRead);
     ASSERT_TRUE(store.ok()) << store.error().toStdString();
     EXPECT_EQ(store.list().value().size(), 60u);
-    EXPECT_FALSE(store.walk([](const HistoryStore::Row&, const std::vector<HistoryStore::SnRow>&,
-                               const std::vector<HistoryStore::OutcomeRow>&) {}));
+    int listed = 0;
+    EXPECT_FALSE(store.walk([&](const HistoryStore::Row&, const std::vector<HistoryStore::SnRow>&,
+                                const std::vector<HistoryStore::OutcomeRow>&) { ++listed; }));
     EXPECT_FALSE(store.error().isEmpty());
+    EXPECT_EQ(listed, 0) << "records listed without the outcome rows that could not be read";
 }
 
-// A write does not check the whole file first: it fails when it meets
-// damage, and damage elsewhere stays for the next whole check to say.
-TEST(History, AWriteMeetsOnlyTheDamageItTouches) {
-    TempHome home;
-    {
-        HistoryStore store(home.file("history.db"));
-        for (int i = 0; i < 60; ++i)
-            ASSERT_GT(store.newRecord(4, QStringLiteral("send %1").arg(i), QDateTime::currentDateTime()), 0);
+// A writer checks the whole file only when a write could take a free page
+// again (a damaged list of free pages could hand out one still in use);
+// else it meets only the damage it touches, and damage elsewhere stays for
+// the next whole check to say.
+TEST(History, AWriterChecksTheWholeFileOnlyWhenItHasFreePages) {
+    for (const bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "with free pages" : "only ever added to");
+        TempHome home;
+        {
+            HistoryStore store(home.file("history.db"));
+            for (int i = 0; i < 60; ++i)
+                ASSERT_GT(store.newRecord(4, QStringLiteral("send %1 %2").arg(i).arg(QString(100, u'x')),
+                                          QDateTime::currentDateTime()),
+                          0);
+            if (emptied) {
+                ASSERT_TRUE(store.deleteAll(home.file("temp")));
+                ASSERT_GT(store.newRecord(4, "after", QDateTime::currentDateTime()), 0);
+            }
+        }
+        QByteArray bytes = home.read("history.db");
+        ASSERT_GT(bytes.size(), 3 * 4096);
+        bytes.replace(4096, 4096, QByteArray(4096, char(0xFF)));  // the records' first page
+        home.write("history.db", bytes);
+        {
+            HistoryStore store(home.file("history.db"), HistoryStore::Check::Writing);
+            if (emptied) {
+                EXPECT_FALSE(store.ok());
+                EXPECT_TRUE(store.error().contains("damaged")) << store.error().toStdString();
+                EXPECT_FALSE(store.addVersion("LD010-0006", QDateTime::currentDateTime(), "5.0.53"));
+                continue;
+            }
+            ASSERT_TRUE(store.ok()) << store.error().toStdString();
+            EXPECT_LT(store.newRecord(4, "one more", QDateTime::currentDateTime()), 0);
+            EXPECT_FALSE(store.error().isEmpty());
+            EXPECT_TRUE(store.addVersion("LD010-0006", QDateTime::currentDateTime(), "5.0.53"))
+                << store.error().toStdString();
+        }
+        const HistoryStore whole(home.file("history.db"));
+        EXPECT_FALSE(whole.ok());
+        EXPECT_TRUE(whole.error().contains("damaged")) << whole.error().toStdString();
     }
-    QByteArray bytes = home.read("history.db");
-    ASSERT_GT(bytes.size(), 2 * 4096);
-    bytes.replace(4096, 4096, QByteArray(4096, char(0xFF)));  // the records' first page
-    home.write("history.db", bytes);
-    {
-        HistoryStore store(home.file("history.db"), HistoryStore::Check::AsRead);
-        ASSERT_TRUE(store.ok()) << store.error().toStdString();
-        EXPECT_LT(store.newRecord(4, "one more", QDateTime::currentDateTime()), 0);
-        EXPECT_FALSE(store.error().isEmpty());
-        EXPECT_TRUE(store.addVersion("LD010-0006", QDateTime::currentDateTime(), "5.0.53"))
-            << store.error().toStdString();
-    }
-    const HistoryStore whole(home.file("history.db"));
-    EXPECT_FALSE(whole.ok());
-    EXPECT_TRUE(whole.error().contains("damaged")) << whole.error().toStdString();
 }
 
 TEST(History, AnOutcomeJoinsTheGroupOfWritesItIsWrittenIn) {
