@@ -17,14 +17,16 @@ trap 'rm -rf "$work"' EXIT
 home=$work/home
 "$ctl" --home "$home" devices add LD010-0006 >/dev/null
 
-# Median wall time of a command, in milliseconds.
+# Median wall time of a command, in milliseconds. Read from the shell's own
+# clock: starting a program to read the time would count its own start.
+export LC_ALL=C
 median_ms() {
   local times=() i start end
   for ((i = 0; i < runs; i++)); do
-    start=$(date +%s%N)
+    start=${EPOCHREALTIME/./}
     "$@" >/dev/null 2>&1 || true
-    end=$(date +%s%N)
-    times+=($(((end - start) / 1000)))
+    end=${EPOCHREALTIME/./}
+    times+=($((end - start)))
   done
   printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.1f", m/1000}'
 }

@@ -5,9 +5,12 @@
 namespace lc {
 
 void SystemClock::sleepMs(qint64 ms) {
-    const qint64 until = nowMs() + ms;
-    for (qint64 left = ms; left > 0 && !interrupted(); left = until - nowMs())
-        QThread::msleep(quint64(qMin(left, kSliceMs)));
+    // Counted in nanoseconds: a wait lasts what was asked, neither less when
+    // it starts part-way through a millisecond nor up to one more.
+    constexpr qint64 kNsPerMs = 1000 * 1000;
+    const qint64 until = timer_.nsecsElapsed() + ms * kNsPerMs;
+    for (qint64 left = ms * kNsPerMs; left > 0 && !interrupted(); left = until - timer_.nsecsElapsed())
+        QThread::usleep(quint64((qMin(left, kSliceMs * kNsPerMs) + 999) / 1000));
 }
 
 }  // namespace lc

@@ -1,9 +1,13 @@
+#include "device/clock.h"
 #include "device/frames.h"
 #include "device/protocol.h"
 #include "support/qt_print.h"
 #include "support/scripted_transport.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
+#include <chrono>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace lc;
@@ -197,4 +201,24 @@ TEST(Protocol, RandomAndTruncatedAnswersNeverBreakTheReaders) {
             r.protocol.SendBlockCommand("LD010-0006", uint8_t(0xE1 + rng.bounded(7)), 8000);
         EXPECT_LE(r.clock.nowMs(), 200 + 9000 * 4 + 8000);
     }
+}
+
+// The real clock's waits (the settle, the pauses before 0xF0 bytes) last
+// at least what they are asked, wherever in a millisecond they start:
+// measured with the standard library's own clock. A wait longer than one
+// slice of the clock's own waiting is the one that could fall short.
+TEST(SystemClock, AWaitLastsWhatItIsAskedWhereverItStarts) {
+    const auto asked = std::chrono::milliseconds(SystemClock::kSliceMs * 2 + 3);
+    std::vector<std::chrono::nanoseconds> waits;
+    for (int i = 0; i < 30; ++i) {
+        SystemClock clock;
+        // Starts spread over a millisecond of the clock's own count.
+        const auto spread = std::chrono::steady_clock::now() + std::chrono::microseconds(33 * i + 1);
+        while (std::chrono::steady_clock::now() < spread) {
+        }
+        const auto start = std::chrono::steady_clock::now();
+        clock.sleepMs(asked.count());
+        waits.push_back(std::chrono::steady_clock::now() - start);
+    }
+    EXPECT_GE(*std::min_element(waits.begin(), waits.end()), asked) << "the shortest wait";
 }
