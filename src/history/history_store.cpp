@@ -140,7 +140,7 @@ private:
 
 // The outcome rows of a whole walk, read by a thread of their own on a
 // second connection while the caller reads the records and their crosses:
-// a long history is listed in about half the time on two cores. Only where
+// a long history is listed in about two thirds of the time on two cores. Only where
 // both connections are sure to see the file as it is: the caller's read
 // transaction has begun and holds its shared lock, so that no writer can
 // commit until the walk ends, and the file keeps no write-ahead log, where

@@ -53,14 +53,12 @@ bool changedLately(const FileState& s) {
     clock_gettime(CLOCK_REALTIME, &now);
     return now.tv_sec - s.changed.tv_sec < 3;
 }
-#endif
 
 // The files read lately, kept as parsed while their state stays the same:
 // the settings and the language file are read by many parts of the program
 // in a row, and each reads them anew to see another program's writes.
 class ParsedFiles {
 public:
-#ifdef Q_OS_UNIX
     bool find(const QString& path, const FileState& state, IniFile* out) {
         const std::lock_guard lock(mutex_);
         for (const Entry& e : entries_)
@@ -91,13 +89,13 @@ private:
     };
     std::mutex mutex_;
     std::vector<Entry> entries_;  // oldest first
-#endif
 };
 
 ParsedFiles& parsedFiles() {
     static ParsedFiles files;
     return files;
 }
+#endif
 
 // Windows-1252 code points for bytes 0x80..0x9F; the undefined bytes map to
 // the C1 control of the same value, as Windows does.
@@ -241,9 +239,7 @@ void IniFile::parse(const QByteArray& bytes) {
     // Lines end at LF, CR LF or a lone CR; each keeps its own bytes. Each
     // is decoded alone (a file may mix encodings), at once when the whole
     // file is UTF-8: then so is every line of it.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString whole = utf8.decode(bytes);
-    const bool allUtf8 = !utf8.hasError();
+    const bool allUtf8 = bytes.isValidUtf8();
     qsizetype start = 0;
     const qsizetype n = bytes.size();
     while (start < n) {
