@@ -65,6 +65,8 @@ int versionCommand(const QStringList& args, const Context& ctx) {
     const Targets t = parseTargets(args);
     if (!t.error.isEmpty() || !t.rest.isEmpty())
         return usageError(t.error.isEmpty() ? QStringLiteral("usage: version --to SERIAL[,SERIAL…]") : t.error);
+    if (const int rc = checkHistoryWritable(ctx); rc != kOk)
+        return rc;
     return forEachTarget(t.serials, ctx, [](Session& s, const QByteArray& serial) {
         return s.finishVersion(serial, commands::queryVersion(s.protocol(), serial, s.protocol().timing().versionAnswerMs));
     });

@@ -66,23 +66,25 @@ int runSend(const Context& ctx, const SendRequest& request, bool json) {
     QString error;
     if (!makePlan(request, ctx.home, &plan, &error))
         return usageError(error);
+    // Recorded before anything goes out; what cannot be recorded is not sent.
+    const qint64 record = recordPlan(plan, ctx.home, &error);
+    if (record < 0)
+        return usageError(QStringLiteral("the send could not be recorded in the history, so nothing was sent: %1")
+                              .arg(error));
     Session session(ctx);
     session.reporter().printExchanges = !json;
     session.reporter().showProgress = stderrIsTerminal();
-    const qint64 record = recordPlan(plan, ctx.home, &error);
-    if (record < 0)
-        err() << "ledcrossctl: the send could not be recorded in the history: " << error << '\n';
     const Outcome outcome = runPlan(plan, session.protocol());
     session.reporter().endProgress();
-    bool kept = record >= 0;
-    if (record >= 0 && !recordOutcome(ctx.home, record, outcome, &error)) {
+    bool kept = true;
+    if (!recordOutcome(ctx.home, record, outcome, &error)) {
         err() << "ledcrossctl: the outcome could not be recorded in the history: " << error << '\n';
         kept = false;
     }
     if (json) {
-        QJsonObject doc{{"ok", outcome.allAccepted() && !session.protocol().lost()}, {"steps", outcomeJson(outcome)}};
-        if (record >= 0)
-            doc["record"] = record;
+        QJsonObject doc{{"ok", outcome.allAccepted() && !session.protocol().lost()},
+                        {"steps", outcomeJson(outcome)},
+                        {"record", record}};
         if (session.protocol().lost())
             doc["lost"] = session.protocol().lostReason();
         out() << QJsonDocument(doc).toJson(QJsonDocument::Indented);
@@ -155,9 +157,13 @@ int sendCommand(const QStringList& args, const Context& ctx) {
                      &error))
         return usageError(error);
     // Where the window sends what its dialogs confirmed, the command line
-    // sends the file's brightness byte and schedule.
+    // sends the file's brightness byte and schedule (the settings' own when
+    // the file holds none).
+    std::optional<QString> schedule;
+    if (!sink.snapshot.isEmpty())
+        schedule = sink.snapshot;
     return sendProgram(ctx, t.has("--json"), kind, Selection::of(serialTexts(t.serials), t.has("--sync")), state,
-                       Brightness::fromByte(content.Bright), sink.snapshot);
+                       Brightness::fromByte(content.Bright), schedule);
 }
 
 int brightnessCommand(const QStringList& args, const Context& ctx) {

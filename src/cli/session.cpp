@@ -7,6 +7,7 @@
 #include "i18n/messages.h"
 #include "settings/ini_file.h"
 #include "settings/settings_keys.h"
+#include "send/send_plan.h"
 #include "sim/link_factory.h"
 
 #ifdef Q_OS_WIN
@@ -138,8 +139,10 @@ int Session::finishVersion(const QByteArray& serial, const commands::VersionRepl
     if (v.answered && v.version != 0) {
         const QString label = commands::versionLabel(v.version, QString::fromLatin1(serial));
         HistoryStore store(home_.filePath(HistoryStore::kFileName), HistoryStore::Check::Writing);
-        if (!store.addVersion(QString::fromLatin1(serial), QDateTime::currentDateTime(), label))
+        if (!store.addVersion(QString::fromLatin1(serial), QDateTime::currentDateTime(), label)) {
             err() << "ledcrossctl: the version could not be kept in the history: " << store.error() << '\n';
+            failed_ = true;
+        }
         return finishWith(serial, QStringLiteral("version %1").arg(label), QStringLiteral("accepted"), true);
     }
     // An answer without a version (noise, version 0) is no success either.
@@ -166,6 +169,13 @@ int Session::conclude(bool allAccepted) {
         return kBadUsage;
     }
     return allAccepted ? kOk : kFailed;
+}
+
+int checkHistoryWritable(const Context& ctx) {
+    QString why;
+    if (historyCanRecord(ctx.home, &why))
+        return kOk;
+    return usageError(QStringLiteral("the history cannot keep what this command reads, so nothing was sent: %1").arg(why));
 }
 
 QList<QByteArray> splitSerials(const QString& text, QString* error) {

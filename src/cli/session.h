@@ -36,6 +36,10 @@ private:
     void clearProgressLine();
 };
 
+// kOk when the history can keep what a command records, else kBadUsage
+// said (before anything goes out).
+int checkHistoryWritable(const Context& ctx);
+
 // Runs exchanges on the chosen port (the settings' port, found
 // automatically, when none is named); exit 0 iff all were accepted.
 class Session {

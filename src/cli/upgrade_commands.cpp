@@ -284,6 +284,8 @@ int upgradeCommand(const QStringList& args, const Context& ctx) {
     for (const QString& skipped : package.skipped)
         err() << "note: " << skipped << '\n';
 
+    if (const int rc = checkHistoryWritable(ctx); rc != kOk)
+        return rc;
     Session session(ctx);
     Protocol& p = session.protocol();
     QStringList names;

@@ -202,7 +202,7 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
             return abandon(QStringLiteral("entry \"%1\": %2").arg(e.name, QString::fromUtf8(z->strerror(zip.get()))));
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return abandon(QStringLiteral("entry \"%1\": cannot be written").arg(e.name));
+            return abandon(QStringLiteral("entry \"%1\": cannot be written (%2)").arg(e.name, out.errorString()));
         qint64 written = 0;
         char buffer[64 * 1024];
         for (;;) {
@@ -223,7 +223,7 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         // What reached the disk, not what was handed over: a full disk
         // shows at the flush, and the file read back must be the entry.
         if (!out.flush() || out.error() != QFileDevice::NoError || !syncToDisk(out.handle()))
-            return abandon(QStringLiteral("entry \"%1\": cannot be written (%2)").arg(e.name, out.errorString()));
+            return abandon(QStringLiteral("entry \"%1\": cannot be written (%2)").arg(e.name, writeFailure(out)));
         out.close();
         QFile back(target);
         const QByteArray stored = back.open(QIODevice::ReadOnly) ? back.read(e.size + 1) : QByteArray();

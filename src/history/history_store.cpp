@@ -167,7 +167,8 @@ public:
         sqlite3* aside = nullptr;
         if (!file || !*file ||
             sqlite3_open_v2(file, &aside, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
-            sqlite3_exec(aside, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_exec(aside, "PRAGMA cell_size_check=ON; BEGIN; SELECT count(*) FROM sqlite_master", nullptr,
+                         nullptr, nullptr) != SQLITE_OK) {
             sqlite3_close(aside);
             return nullptr;
         }
@@ -316,6 +317,9 @@ HistoryStore::HistoryStore(const QString& path, Check check)
         return;
     }
     QSqlQuery q(db);
+    // A page's cells are checked to lie within it as they are read: a
+    // damaged page is an error, never rows read from past its end.
+    q.exec(QStringLiteral("PRAGMA cell_size_check=ON"));
     for (const char* statement : kSchema) {
         if (!q.exec(QString::fromLatin1(statement))) {
             error_ = QStringLiteral("history %1: %2").arg(path, q.lastError().text());
@@ -344,6 +348,15 @@ HistoryStore::~HistoryStore() {
         db.close();
     }
     QSqlDatabase::removeDatabase(connection_);
+}
+
+bool HistoryStore::canWrite() {
+    if (!ok_ || !begin())
+        return false;
+    const bool written = exec(QStringLiteral("insert into CrossVersion (Sn,Datatime,Version) VALUES(?,?,?)"),
+                              {QString(), QString(), QString()});
+    rollback();
+    return written;
 }
 
 bool HistoryStore::exec(const QString& statement, const QVariantList& values) {

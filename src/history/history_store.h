@@ -66,6 +66,10 @@ public:
 
     bool ok() const { return ok_; }
     const QString& error() const { return error_; }
+    // Whether a row can be added now: one is written and taken back, so
+    // that a file, folder or disk that would refuse it refuses here (for
+    // what must not happen unless it can be recorded). False with error().
+    bool canWrite();
 
     // "select * from List order by Bianhao desc"; nothing when the table
     // cannot be read (error() then says why).

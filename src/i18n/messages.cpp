@@ -42,7 +42,8 @@ const QStringList& Messages::newMessageKeys() {
         QStringLiteral("ProgramFull"), QStringLiteral("EmptyProgram"), QStringLiteral("OpenFailed"),
         QStringLiteral("SettingsUnusable"), QStringLiteral("UpdateFailed"), QStringLiteral("NoCross"),
         // A restore, a history record or a settings write that failed.
-        QStringLiteral("RestoreFailed"), QStringLiteral("HistoryFailed"), QStringLiteral("SettingsWriteFailed"),
+        QStringLiteral("RestoreFailed"), QStringLiteral("HistoryFailed"), QStringLiteral("HistoryRefused"),
+        QStringLiteral("VersionNotKept"), QStringLiteral("SettingsWriteFailed"),
         QStringLiteral("HistoryUnreadable"), QStringLiteral("UpgradeSystemPackage"), QStringLiteral("ProgramSaved"),
         QStringLiteral("AskSaveOnQuit"), QStringLiteral("FaqUnavailable"), QStringLiteral("AskKeptWork"),
         QStringLiteral("KeepWorkFailed"), QStringLiteral("BadSerial"), QStringLiteral("CrossNotAdded"),

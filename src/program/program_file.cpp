@@ -150,6 +150,8 @@ public:
         ok_ = db.open();
         if (!ok_)
             error_ = db.lastError().text();
+        else  // a damaged page is an error, never cells read from past its end
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA cell_size_check=ON"));
     }
     ~Connection() {
         {

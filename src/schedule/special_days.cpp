@@ -63,7 +63,7 @@ QString SpecialDays::snapshot() const {
 }
 
 bool SpecialDays::loadSnapshot(const QString& snap, QString* failure) {
-    if (!snap.contains(u'-'))
+    if (!holdsDates(snap))
         return false;
     for (int i = 0; i < 6; ++i) {
         const QDate d = readDate(snap.mid(10 * i, 10));

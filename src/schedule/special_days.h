@@ -37,6 +37,9 @@ struct SpecialDays {
     // changed). A date that does not read stops with *failure set; the values
     // placed before it stay.
     bool loadSnapshot(const QString& snapshot, QString* failure = nullptr);
+    // Whether a snapshot holds dates at all: one without (an older program
+    // file's, or a weekly one) stands for no special days of its own.
+    static bool holdsDates(const QString& snapshot) { return snapshot.contains(u'-'); }
 
     // Why the periods cannot be sent or kept (a time that is not two digits
     // once padded, named by its settings key); empty when they can.

@@ -16,11 +16,13 @@ namespace {
 // The schedule a send carries: the settings' own, or a snapshot laid over
 // them. Every field goes out as two digits, or the send is refused naming
 // the field that cannot.
-bool plannedSchedule(ProgramKind kind, const IniFile& ini, const std::optional<QString>& snapshot, SendPlan* plan,
-                     QString* error) {
+bool plannedSchedule(ProgramKind kind, const IniFile& ini, const std::optional<QString>& snapshot, const QDate& today,
+                     SendPlan* plan, QString* error) {
     QString invalid;
     if (kind == ProgramKind::Normal) {
         WeeklySchedule w = WeeklySchedule::fromSettings(ini);
+        // As opening a program file: a snapshot too short to read (an older
+        // file's) leaves the settings' opening hours.
         if (snapshot)
             w.loadSnapshot(*snapshot);
         invalid = w.invalidField();
@@ -31,10 +33,14 @@ bool plannedSchedule(ProgramKind kind, const IniFile& ini, const std::optional<Q
     } else {
         SpecialDays d;
         QString unread;
-        const bool read = d.loadSettings(ini, QDate::currentDate(), &unread);
-        if (snapshot)
-            d.loadSnapshot(*snapshot);
-        else if (!read)
+        const bool read = d.loadSettings(ini, today, &unread);
+        // As opening a program file: a snapshot without dates leaves the
+        // settings' special days; one whose dates do not read is no
+        // schedule to send.
+        if (snapshot && SpecialDays::holdsDates(*snapshot)) {
+            if (QString failure; !d.loadSnapshot(*snapshot, &failure))
+                invalid = QStringLiteral("the special days to send do not read: %1").arg(failure);
+        } else if (!read)
             invalid = QStringLiteral("the special days' dates do not read as %1").arg(unread);
         if (invalid.isEmpty())
             invalid = d.invalidField();
@@ -105,12 +111,13 @@ bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, 
     const Selection& selection = request.selection;
     const IniFile ini = home.settings().open();
 
+    const QDateTime now = request.now.isValid() ? request.now : QDateTime::currentDateTime();
     p.db.Number = selection.targets;
     p.db.Style.assign(size_t(p.db.Number.size()), 0);
     const Brightness brightness = request.brightness.value_or(Brightness::fromSettings(ini, request.programKind));
     p.db.Brightness = brightnessCommand(request.programKind, qBound(0, brightness.index(), 3));
     if (request.sendKind == send_kind::Program || request.sendKind == send_kind::Hours) {
-        if (!plannedSchedule(request.programKind, ini, request.scheduleSnapshot, &p, error))
+        if (!plannedSchedule(request.programKind, ini, request.scheduleSnapshot, now.date(), &p, error))
             return false;
     }
     if (request.sendKind == send_kind::Program) {
@@ -119,9 +126,11 @@ bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, 
                 *error = QStringLiteral("no program to send");
             return false;
         }
-        transfer::copyInEffects(request.program->table(request.programKind), request.programKind);
-        p.program = programToSend(*request.program, request.programKind, selection, ini);
+        // The program as it goes out; the editor's own takes the same change
+        // only once nothing refuses the send.
         p.copy = *request.program;
+        transfer::copyInEffects(p.copy.table(request.programKind), request.programKind);
+        p.program = programToSend(p.copy, request.programKind, selection, ini);
         // The copy is kept for the crosses it went to (on duty: their
         // family) with the synchronisation they were sent.
         if (selection.currentFamily >= 0)
@@ -136,6 +145,8 @@ bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, 
             *error = why;
         return false;
     }
+    if (request.sendKind == send_kind::Program)
+        transfer::copyInEffects(request.program->table(request.programKind), request.programKind);
 
     p.record.sendKind = request.sendKind;
     p.record.programKind = request.programKind;
@@ -143,7 +154,7 @@ bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, 
     p.record.synchronised = selection.syncOffered && selection.syncAnswer;
     p.record.brightness = brightness;
     p.record.name = recordName(home, request.sendKind, request.programKind);
-    p.record.now = request.now.isValid() ? request.now : QDateTime::currentDateTime();
+    p.record.now = now;
     *plan = std::move(p);
     return true;
 }
@@ -157,6 +168,15 @@ qint64 recordPlan(const SendPlan& plan, const DataHome& home, QString* error) {
                           return saveProgram(path, plan.programKind, copy, plan.timeSect, settings, why);
                       },
                       error);
+}
+
+bool historyCanRecord(const DataHome& home, QString* error) {
+    HistoryStore store(home.filePath(HistoryStore::kFileName), HistoryStore::Check::Writing);
+    if (store.canWrite())
+        return true;
+    if (error)
+        *error = store.error();
+    return false;
 }
 
 Outcome runPlan(const SendPlan& plan, Protocol& protocol, const CancelToken* cancel,

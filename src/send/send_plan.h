@@ -60,8 +60,12 @@ struct SendPlan {
 // it (then nothing is sent and nothing is recorded).
 bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, QString* error);
 // Records the plan in the history, with a copy of a program, before any
-// byte goes out: the record number, or -1 with *error.
+// byte goes out: the record number, or -1 with *error (and then nothing
+// may go out: a send is never made that the history does not hold).
 qint64 recordPlan(const SendPlan& plan, const DataHome& home, QString* error);
+// Whether the history can take what an operation records (a version read),
+// asked before the operation sends anything; false with *error otherwise.
+bool historyCanRecord(const DataHome& home, QString* error);
 // Sends the plan over the link until done, cancelled or the transmitter
 // lost; how every step of every cross ended. `now` gives the clock command
 // its time.

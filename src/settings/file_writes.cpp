@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -34,6 +36,39 @@ QString writeTarget(const QString& path, QString* error) {
 }
 
 bool isRegularOrMissing(const QString& path, QString* error) { return !writeTarget(path, error).isEmpty(); }
+
+bool openRegularForReading(QFile& file, const QString& path, QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, why);
+        return false;
+    };
+#ifdef Q_OS_UNIX
+    // Opened without waiting (a FIFO would block until a writer came), then
+    // judged by what was opened, not by its name: no window to swap it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(qt_error_string(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(S_ISDIR(st.st_mode) ? QStringLiteral("a folder, not a file")
+                                        : QStringLiteral("not a regular file (a device or a pipe)"));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(file.errorString());
+    }
+    return true;
+#else
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("not a regular file"));
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly) || fail(file.errorString());
+#endif
+}
 
 bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* error, Durability durability) {
     const QString target = writeTarget(path, error);
@@ -104,6 +139,13 @@ bool syncToDisk(int handle) {
     (void)handle;
     return true;
 #endif
+}
+
+QString writeFailure(const QFileDevice& file) {
+    const int systemError = errno;
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return systemError != 0 ? qt_error_string(systemError) : QStringLiteral("the disk did not take it");
 }
 
 void syncFolder(const QString& folder) {

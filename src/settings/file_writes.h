@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileDevice>
 #include <QString>
 
 namespace lc {
@@ -20,6 +22,11 @@ QString writeTarget(const QString& path, QString* error);
 // a missing one. For files opened in place, such as databases.
 bool isRegularOrMissing(const QString& path, QString* error);
 
+// Opens an existing file for reading only when it is a regular file (after
+// links): a FIFO or a device is refused without blocking on it. False, with
+// *error naming the path and why, otherwise.
+bool openRegularForReading(QFile& file, const QString& path, QString* error);
+
 // Writes `bytes` as the new content of `path` through a temporary file in
 // the target's folder: written, flushed and synced to the disk, each step
 // checked, then renamed over the target. On any failure the old file stays
@@ -36,6 +43,9 @@ bool removeTree(const QString& path);
 
 // Pushes a written file (by its handle) to the disk; false when that fails.
 bool syncToDisk(int handle);
+// Why writing `file` failed: its own error, else the system's last one (a
+// sync that failed, which the file object does not see). Ask at once.
+QString writeFailure(const QFileDevice& file);
 // Pushes a folder's entries (a rename into it) to the disk.
 void syncFolder(const QString& folder);
 // Pushes everything written to the file system that holds `folder` to the

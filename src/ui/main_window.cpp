@@ -459,8 +459,10 @@ void Ttpform::FormShow() {
     }
 
     // Work kept by a run that did not end normally is offered back first.
-    if (!keptWork(home_.root()).isEmpty())
+    if (!keptWork(home_.root()).isEmpty()) {
+        keptWorkOffered_ = false;
         QTimer::singleShot(0, this, [this] { offerKeptWork(); });
+    }
     else
         keepTimer_->start();
 
@@ -472,6 +474,9 @@ void Ttpform::FormShow() {
 }
 
 void Ttpform::offerKeptWork() {
+    if (keptWorkOffered_)
+        return;  // closed before the question could be asked
+    keptWorkOffered_ = true;
     const QList<ProgramKind> kinds = keptWork(home_.root());
     if (!kinds.isEmpty() && askKeep_(newMsgOr(u"AskKeptWork", "Changes that were not saved were kept when the program "
                                                           "last ended unexpectedly. Bring them back?"))) {
@@ -743,9 +748,13 @@ void Ttpform::closeEvent(QCloseEvent* event) {
     jobs_->wait();
     for (QTimer* t : {tmrShowText, tmrtimeDraw, Anim_tmr, flashplay, keepTimer_})
         t->stop();
-    // Saved or dropped on purpose: the kept copies go.
-    for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty})
-        dropKeptWork(home_.root(), kind);
+    // Saved or dropped on purpose: the kept copies go. Copies of an earlier
+    // run that were never offered (a quit before the question) stay for the
+    // next start.
+    if (keptWorkOffered_)
+        for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty})
+            dropKeptWork(home_.root(), kind);
+    keptWorkOffered_ = true;
     deleteBitmaps();
     preview_.running = false;
     event->accept();

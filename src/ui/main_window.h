@@ -334,6 +334,9 @@ private:
     // keeping failed (said once until it works again).
     ProgramTable kept_[2];
     bool keepFailed_ = false;
+    // False from the show that found copies kept by an earlier run until
+    // they were offered back: until then no quit removes them.
+    bool keptWorkOffered_ = true;
     QString settingsProblem_;  // why davavazo.ini cannot be used, if it cannot
     ::QTranslator* qtTranslator_ = nullptr;
 };

@@ -123,7 +123,7 @@ bool TnewTime::Writeini(const QString& snap, QString* error) {
     SpecialDays d = days();
     QString failure;
     // A snapshot without dates (an older program file's) changes nothing.
-    if (!snap.contains(u'-'))
+    if (!SpecialDays::holdsDates(snap))
         return true;
     const bool ok = d.loadSnapshot(snap, &failure);
     setDays(d);

@@ -139,8 +139,14 @@ void SendSession::start(ProgramKind kind) {
         inform_(error);
         return;
     }
-    // Recorded before any byte goes out; a failure is said and the send goes on.
+    // Recorded before any byte goes out; what cannot be recorded is not sent.
     const qint64 recorded = recordPlan(plan, home_, &error);
+    if (recorded < 0) {
+        stop();
+        inform_(newMsgOr(u"HistoryRefused", "The history cannot record this operation, so nothing was sent: %1")
+                    .arg(error));
+        return;
+    }
     auto planned = std::make_shared<const SendPlan>(std::move(plan));
     auto outcome = std::make_shared<Outcome>();
     runJob(msg(u"Sending"), sendKind == send_kind::Brightness,
@@ -152,15 +158,13 @@ void SendSession::start(ProgramKind kind) {
                 newMsgOr(u"HistoryFailed", "The send could not be recorded in the history: %1").arg(why),
                 StatusColour::Red);
     };
-    if (recorded < 0)
-        historyFailed(error);
     connect(
         &jobs_, &DeviceJobRunner::finished, this,
         [this, recorded, outcome, historyFailed] {
             sendKind_ = 0;
             // How it ended goes beside the record.
             QString why;
-            if (recorded >= 0 && !recordOutcome(home_, recorded, *outcome, &why))
+            if (!recordOutcome(home_, recorded, *outcome, &why))
                 historyFailed(why);
         },
         Qt::SingleShotConnection);

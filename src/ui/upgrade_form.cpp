@@ -4,6 +4,7 @@
 #include "device/device_list.h"
 #include "history/history_store.h"
 #include "i18n/messages.h"
+#include "send/send_plan.h"
 #include "settings/settings_keys.h"
 #include "ui/device_job.h"
 #include "ui/dialog_keys.h"
@@ -110,6 +111,13 @@ void TfrmUpgrade::btn1Click() {
     QStringList serials;
     for (int r = 0; r < ui_->lv1->topLevelItemCount(); ++r)
         serials << ui_->lv1->topLevelItem(r)->text(kCross);
+    // The versions read are kept in the history: nothing is asked that it
+    // could not keep.
+    if (QString why; !historyCanRecord(home_, &why)) {
+        inform_(newMsgOr(u"HistoryRefused", "The history cannot record this operation, so nothing was sent: %1")
+                    .arg(why));
+        return;
+    }
     auto replies = std::make_shared<std::vector<commands::VersionReply>>();
     running_ = true;
     enableButtons();
@@ -131,6 +139,7 @@ void TfrmUpgrade::btn1Click() {
     }
     connect(main_->deviceJobs(), &DeviceJobRunner::finished, this, [this, replies] {
         running_ = false;
+        QStringList notKept;
         for (int r = 0; r < int(replies->size()) && r < ui_->lv1->topLevelItemCount(); ++r) {
             QTreeWidgetItem* row = ui_->lv1->topLevelItem(r);
             const commands::VersionReply& v = (*replies)[size_t(r)];
@@ -141,12 +150,17 @@ void TfrmUpgrade::btn1Click() {
                 const QString label = commands::versionLabel(v.version, row->text(kCross));
                 row->setText(kVersion, label);
                 versionRead_ = true;
-                // Kept, for the state of each cross.
-                HistoryStore(home_.filePath(HistoryStore::kFileName), HistoryStore::Check::Writing)
-                    .addVersion(row->text(kCross), QDateTime::currentDateTime(), label);
+                // Kept, for the state of each cross; what was not kept is said.
+                HistoryStore store(home_.filePath(HistoryStore::kFileName), HistoryStore::Check::Writing);
+                if (!store.addVersion(row->text(kCross), QDateTime::currentDateTime(), label))
+                    notKept << newMsgOr(u"VersionNotKept",
+                                        "The version of %1 was read but could not be kept in the history: %2")
+                                   .arg(row->text(kCross), store.error());
             }
         }
         enableButtons();
+        if (!notKept.isEmpty())
+            inform_(notKept.join(u'\n'));
         emit operationEnded();
     }, Qt::SingleShotConnection);
 }

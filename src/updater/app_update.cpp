@@ -62,15 +62,42 @@ bool writeJournal(const QString& programFolder, const Journal& j, QString* error
     return writeFileReplacing(journalPath(programFolder), QJsonDocument(doc).toJson(), error);
 }
 
+// The folder that holds `path`, as the file system resolves it: its links
+// followed, up to the deepest folder that exists (what lies below that has
+// no link in it yet).
+QString resolvedFolderOf(const QString& path) {
+    QString folder = QFileInfo(path).absolutePath();
+    QString rest;
+    for (;;) {
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        if (!real.isEmpty())
+            return rest.isEmpty() ? real : real + rest;
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder || QFileInfo(folder).isSymLink())
+            return QString();  // a link that leads nowhere is not followed either
+        rest.prepend(u'/' + QFileInfo(folder).fileName());
+        folder = parent;
+    }
+}
+
 bool readJournal(const QString& programFolder, Journal* j) {
     QFile f(journalPath(programFolder));
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QJsonObject doc = QJsonDocument::fromJson(f.read(16 * 1024 * 1024)).object();
     j->phase = doc.value("phase").toString();
+    // Only names inside the program folder are ever acted on: inside by
+    // their text, and inside once the file system has resolved the folders
+    // that hold them (a link anywhere on the way could lead out).
     const QString root = QDir(programFolder).absolutePath() + u'/';
-    // Only names inside the program folder are ever acted on.
-    auto inside = [&](const QString& p) { return p.isEmpty() || QDir::cleanPath(p).startsWith(root); };
+    const QString realRoot = QFileInfo(programFolder).canonicalFilePath() + u'/';
+    auto inside = [&](const QString& p) {
+        if (p.isEmpty())
+            return true;
+        const QString clean = QDir::cleanPath(p);
+        return clean.startsWith(root) && realRoot.size() > 1 &&
+               (resolvedFolderOf(clean) + u'/').startsWith(realRoot);
+    };
     for (const QJsonValue v : doc.value("steps").toArray()) {
         const QJsonObject o = v.toObject();
         Step s{o.value("target").toString(), o.value("fresh").toString(), o.value("kept").toString(),
@@ -334,7 +361,18 @@ bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, 
 
 namespace {
 
+// QLockFile takes a stale lock over under a second lock, "<lock>.rmlock";
+// a stop in between leaves that one behind. With the lock held, a leftover
+// whose owner is gone is taken over and removed; one that is held stays.
+void removeStaleTakeoverLock(const QString& folder) {
+    QLockFile takeover(lockPath(folder) + QStringLiteral(".rmlock"));
+    if (takeover.tryLock(0))
+        takeover.unlock();
+}
+
 Recovery recoverLocked(const QString& folder, QString* error) {
+    if (exists(lockPath(folder) + QStringLiteral(".rmlock")))
+        removeStaleTakeoverLock(folder);
     if (!exists(journalPath(folder)))
         return Recovery::Nothing;
     Journal j;
@@ -359,7 +397,8 @@ QString lockPath(const QString& folder) { return QDir(folder).filePath(QStringLi
 Recovery recoverUpdate(const QString& programFolder, QString* error) {
     const QString folder = QFileInfo(programFolder).absoluteFilePath();
     // A lock left by a stopped updater is taken over (and removed) too.
-    if (!exists(journalPath(folder)) && !exists(lockPath(folder)))
+    if (!exists(journalPath(folder)) && !exists(lockPath(folder)) &&
+        !exists(lockPath(folder) + QStringLiteral(".rmlock")))
         return Recovery::Nothing;
     QLockFile lock(lockPath(folder));
     if (!lock.tryLock(0))

@@ -62,12 +62,9 @@ QByteArray decoded(const QByteArray& base64, int expectedSize) {
 QString bad(const QString& path, const QString& why) { return QStringLiteral("%1: %2").arg(path, why); }
 
 QByteArray readSmall(const QString& path, QString* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = bad(path, f.errorString());
+    QFile f;
+    if (!openRegularForReading(f, path, error))
         return {};
-    }
     return f.read(4096);
 }
 
@@ -249,26 +246,40 @@ const ManifestEntry* Manifest::find(const QString& name) const {
     return at != entries_.end() && at->name == name ? &*at : nullptr;
 }
 
-std::optional<Manifest> Manifest::parse(const QByteArray& canonical) {
+std::optional<Manifest> Manifest::parse(const QByteArray& canonical, QString* why) {
+    auto refuse = [why](const QString& reason) -> std::optional<Manifest> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
     QList<QByteArray> lines = canonical.split('\n');
     if (lines.size() < 2 || lines.first() != kManifestHeader || !lines.last().isEmpty())
-        return std::nullopt;
+        return refuse(QStringLiteral("it is not a list of entries"));
     Manifest m;
+    QByteArray previous;
     for (int i = 1; i + 1 < lines.size(); ++i) {
         const QByteArray& line = lines[i];
         const int a = line.indexOf(' '), b = a < 0 ? -1 : line.indexOf(' ', a + 1);
         if (b < 0)
-            return std::nullopt;
+            return refuse(QStringLiteral("line %1 is not an entry").arg(i + 1));
         const QByteArray hash = QByteArray::fromHex(line.left(a));
         bool ok = false;
         const qint64 size = line.mid(a + 1, b - a - 1).toLongLong(&ok);
         if (hash.size() != crypto_generichash_BYTES || !ok || size < 0 || b + 1 >= line.size())
-            return std::nullopt;
-        m.entries_.push_back({QString::fromUtf8(line.mid(b + 1)), size, hash});
+            return refuse(QStringLiteral("line %1 is not an entry").arg(i + 1));
+        // Written in the order of the names' bytes, each name once: a list
+        // in another order or with a name twice was not made here.
+        const QByteArray name = line.mid(b + 1);
+        if (i > 1 && name == previous)
+            return refuse(QStringLiteral("entry \"%1\" is listed twice").arg(QString::fromUtf8(name)));
+        if (i > 1 && name < previous)
+            return refuse(QStringLiteral("entry \"%1\" is out of order").arg(QString::fromUtf8(name)));
+        previous = name;
+        m.entries_.push_back({QString::fromUtf8(name), size, hash});
     }
-    // Written sorted and once per name; anything else was not made here.
+    // Names that are not UTF-8 do not come back as they were written.
     if (m.canonical() != canonical)
-        return std::nullopt;
+        return refuse(QStringLiteral("it is not written as this program writes it"));
     return m;
 }
 
@@ -319,9 +330,10 @@ Verdict verifySignature(const QByteArray& signature, const KeyRing& trusted) {
         v.reason = QStringLiteral("the signature of key %1 does not match what it signs").arg(v.keyId);
         return v;
     }
-    const auto manifest = Manifest::parse(signedBytes);
+    QString unreadable;
+    const auto manifest = Manifest::parse(signedBytes, &unreadable);
     if (!manifest) {
-        v.reason = QStringLiteral("the signed list of entries cannot be read");
+        v.reason = QStringLiteral("the signed list of entries cannot be read: %1").arg(unreadable);
         return v;
     }
     v.signedList = *manifest;

@@ -73,7 +73,7 @@ public:
     const ManifestEntry* find(const QString& name) const;
     const std::vector<ManifestEntry>& entries() const { return entries_; }
     // Reads canonical bytes back; nullopt when they are not a manifest.
-    static std::optional<Manifest> parse(const QByteArray& canonical);
+    static std::optional<Manifest> parse(const QByteArray& canonical, QString* why = nullptr);
 
 private:
     std::vector<ManifestEntry> entries_;

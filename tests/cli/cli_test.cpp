@@ -649,14 +649,43 @@ TEST(Cli, TheVersionsReadAreKeptInTheHistory) {
     for (const QJsonValue& c : crosses)
         EXPECT_TRUE(c.toObject()["version"].toObject()["version"].toString().startsWith("5.0.53"))
             << QJsonDocument(c.toObject()).toJson().data();
+}
 
-    TempHome unwritable(true);
-    ASSERT_EQ(ctl({"--home", unwritable.path(), "devices", "add", "LD010-0006"}).code, 0);
-    QDir().mkpath(unwritable.file("history.db"));
-    const CtlResult kept = ctl({"--home", unwritable.path(), "--port", "virtual", "version", "--to", "LD010-0006"});
-    EXPECT_EQ(kept.code, 0) << kept.err.data();
-    EXPECT_TRUE(kept.out.contains("version 5.0.53")) << kept.out.data();
-    EXPECT_TRUE(kept.err.contains("could not be kept in the history")) << kept.err.data();
+// What a command records, it records before anything goes out: on a home
+// whose history cannot be written, nothing reaches the crosses, the
+// command says why and ends with code 2.
+TEST(Cli, NothingGoesOutThatTheHistoryCannotRecord) {
+    for (const char* unwritable : {"a folder in its place", "no room for its journal"}) {
+        SCOPED_TRACE(unwritable);
+        TempHome home(true);
+        ASSERT_EQ(ctl({"--home", home.path(), "devices", "add", "LD010-0006"}).code, 0);
+        home.write("in.json", R"({"items":[{"name":138}]})");
+        ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code,
+                  0);
+        if (QString(unwritable).startsWith("a folder")) {
+            QDir().mkpath(home.file("history.db"));
+        } else {
+            // The file reads, but no write can begin: a folder stands where
+            // its journal would go (as a read-only file would refuse, even
+            // to root).
+            ASSERT_EQ(ctl({"--home", home.path(), "history", "list"}).code, 0);  // made, empty
+            QDir().mkpath(home.file("history.db-journal"));
+        }
+        const QStringList commands[] = {{"set-time", "--to", "LD010-0006"},
+                                        {"brightness", "--to", "LD010-0006", "strong"},
+                                        {"hours", "--to", "LD010-0006"},
+                                        {"send", "--to", "LD010-0006", home.file("p.db")},
+                                        {"version", "--to", "LD010-0006"}};
+        for (const QStringList& command : commands) {
+            SCOPED_TRACE(command.join(' ').toStdString());
+            const CtlResult r = ctl(QStringList{"--home", home.path(), "--port", "virtual"} + command);
+            EXPECT_EQ(r.code, 2) << r.out.data();
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.data();
+            EXPECT_TRUE(r.err.contains("nothing was sent")) << r.err.data();
+            // The virtual cross was never reached: it wrote nothing.
+            EXPECT_FALSE(QFile::exists(home.file("virtual-cross/state.json")));
+        }
+    }
 }
 
 TEST(Cli, ADamagedHistoryIsSaidWithCode2) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <sys/stat.h>
 
 using namespace lc::upgrade;
 using lc::test::TempHome;
@@ -47,6 +48,8 @@ QByteArray blake2b(const QByteArray& bytes) {
     return h;
 }
 
+QByteArray signatureOver(const QByteArray& manifest, const Keys& keys);
+
 // The manifest of the entries and its signature entry, as a signer writes them.
 QByteArray signatureFor(const Entries& entries, const Keys& keys) {
     Entries sorted = entries;
@@ -54,6 +57,11 @@ QByteArray signatureFor(const Entries& entries, const Keys& keys) {
     QByteArray manifest = "ledcross package manifest 1\n";
     for (const auto& [name, content] : sorted)
         manifest += blake2b(content).toHex() + ' ' + QByteArray::number(content.size()) + ' ' + name + '\n';
+    return signatureOver(manifest, keys);
+}
+
+// A signature entry over manifest bytes as given, whatever they hold.
+QByteArray signatureOver(const QByteArray& manifest, const Keys& keys) {
     QByteArray sig(crypto_sign_BYTES, '\0');
     crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
                          reinterpret_cast<const unsigned char*>(manifest.constData()), manifest.size(),
@@ -262,4 +270,53 @@ TEST(PackageSignature, GeneratedKeysSignAndAreNeverOverwritten) {
     t.write("keys/bad.pub", t.read("release.pub").replace(made.id.toLatin1(), "0000000000000000"));
     EXPECT_FALSE(lc::signing::readPublicKey(t.file("keys/bad.pub"), &error));
     EXPECT_EQ(lc::signing::KeyRing({t.file("keys")}).problems().size(), 1);
+}
+
+// A key folder holds keys: a link to a FIFO or to a device is skipped with
+// its name said, never opened as a key (a FIFO would block for ever).
+TEST(PackageSignature, KeyFoldersReadRegularFilesOnly) {
+    TempHome t;
+    const Keys keys;
+    keys.writePublic(t, "keys/good.pub");
+    const QByteArray fifo = QFile::encodeName(t.file("fifo"));
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(t.file("fifo"), t.file("keys/fifo.pub")));
+    ASSERT_TRUE(QFile::link("/dev/zero", t.file("keys/device.pub")));
+    const lc::signing::KeyRing ring({t.file("keys")});
+    EXPECT_TRUE(ring.trusts(keys.pub));
+    ASSERT_EQ(ring.problems().size(), 2) << ring.problems().join(u'\n').toStdString();
+    for (const QString& problem : ring.problems())
+        EXPECT_TRUE(problem.contains("not a regular file")) << problem.toStdString();
+    EXPECT_TRUE(ring.problems().join(u' ').contains("fifo.pub"));
+    EXPECT_TRUE(ring.problems().join(u' ').contains("device.pub"));
+    QString error;
+    EXPECT_FALSE(lc::signing::readSecretKey(t.file("keys/fifo.pub"), &error));
+}
+
+// The signed list is read as its maker writes it: names in byte order, each
+// once. Anything else is refused as what it is.
+TEST(PackageSignature, ASignedListOutOfOrderOrWithANameTwiceIsRefusedAsSuch) {
+    const Keys keys;
+    const auto line = [](const QByteArray& name) { return blake2b("x").toHex() + " 1 " + name + '\n'; };
+    const QByteArray header = "ledcross package manifest 1\n";
+    const struct {
+        const char* name;
+        QByteArray manifest;
+        const char* reason;  // empty: read
+    } cases[] = {
+        {"sorted", header + line("Change.ini") + line("bin/LD0.bin"), ""},
+        {"a name twice", header + line("bin/LD0.bin") + line("bin/LD0.bin"), "\"bin/LD0.bin\" is listed twice"},
+        {"out of order", header + line("bin/LD0.bin") + line("Change.ini"), "\"Change.ini\" is out of order"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const lc::signing::Verdict v = lc::signing::verifySignature(signatureOver(c.manifest, keys), {});
+        if (!*c.reason) {
+            EXPECT_TRUE(v.valid()) << v.reason.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(v.valid());
+        EXPECT_TRUE(v.reason.contains(c.reason)) << v.reason.toStdString();
+        EXPECT_FALSE(v.reason.contains("after signing")) << v.reason.toStdString();
+    }
 }

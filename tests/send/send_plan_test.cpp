@@ -5,12 +5,14 @@
 #include "history/history_recorder.h"
 #include "program/item_editor.h"
 #include "program/program_operations.h"
+#include "render/bmp_io.h"
 #include "send/restore.h"
 #include "send/send_plan.h"
 #include "settings/ini_file.h"
 #include "support/temp_home.h"
 
 #include <QFile>
+#include <QImage>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -140,6 +142,53 @@ TEST(SendPlan, AFieldThatIsNotTwoDigitsIsRefusedByNameBeforeAnything) {
         EXPECT_TRUE(error.contains(c.named)) << error.toStdString();
         EXPECT_FALSE(QFile::exists(home.file("history.db")));
     }
+}
+
+// A plan decides from what it is given, and changes the program being edited
+// only once it goes out: a refused send leaves the editor as it was; the
+// caller's time, not the computer's, says which special days are past; a
+// special-days snapshot whose dates do not read is refused, not sent mixed
+// with the settings' own.
+TEST(SendPlan, DecidesFromWhatItIsGivenAndChangesTheEditorOnlyWhenItGoesOut) {
+    TempHome home;
+    writeFutureSpecialDays(home);
+    EditorState state = program(ProgramKind::Normal, {kind::Texte});
+    QImage picture(320, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(writeBmp4(home.file("text_LD0.bmp"), picture));
+    state.normal.items[0].dirstr = home.file("text.bmp");
+    state.normal.items[0].inmodeint = 5;
+    state.normal.items[0].outmodeint = 1;
+    SendPlan plan;
+    QString error;
+    EXPECT_FALSE(makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006", "GB010-0003"}), home.home(),
+                          &plan, &error));
+    EXPECT_TRUE(error.contains("different kinds")) << error.toStdString();
+    EXPECT_EQ(state.normal.items[0].outmodeint, 1);
+    ASSERT_TRUE(makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006"}), home.home(), &plan, &error))
+        << error.toStdString();
+    EXPECT_EQ(plan.program.items[0].outmodeint, 5);
+    EXPECT_EQ(state.normal.items[0].outmodeint, 5);
+
+    EditorState duty = program(ProgramKind::OnDuty, {kind::Date});
+    SendRequest r = programRequest(&duty, ProgramKind::OnDuty, {"LD010-0006"});
+    r.now = QDateTime(QDate(2100, 3, 1), QTime(12, 0));
+    ASSERT_TRUE(makePlan(r, home.home(), &plan, &error)) << error.toStdString();
+    EXPECT_EQ(plan.db.Timeness.left(8), "21000301");  // 01-05-2099 is past by then
+    EXPECT_EQ(plan.record.now, r.now);
+    r.now = QDateTime(QDate(2098, 1, 1), QTime(12, 0));
+    ASSERT_TRUE(makePlan(r, home.home(), &plan, &error));
+    EXPECT_EQ(plan.db.Timeness.left(8), "20990501");
+
+    const QString good = plan.record.specialSnapshot;
+    QString bad = good;
+    bad.replace(10, 10, "31-02-2099");  // the second date does not exist
+    for (const QString& snapshot : {good, bad}) {
+        r.scheduleSnapshot = snapshot;
+        const bool planned = makePlan(r, home.home(), &plan, &error);
+        EXPECT_EQ(planned, snapshot == good) << error.toStdString();
+    }
+    EXPECT_TRUE(error.contains("special days")) << error.toStdString();
 }
 
 TEST(SendPlan, AnOnDutyCopyIsKeptForTheFamilyOfItsCrosses) {

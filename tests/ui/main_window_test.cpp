@@ -595,6 +595,19 @@ TEST(MainWindow, WorkKeptThroughAKillIsOfferedBack) {
             EXPECT_FALSE(QFile::exists(keptWorkPath(home.path(), ProgramKind::Normal)));
             // The process dies here: no close, no question.
         }
+        {
+            // A start that quits before it could ask (a quit at the first
+            // paint) leaves the kept work for the next start.
+            Shell quick(home, false);
+            quick.main()->setKeepAsker([](const QString&) -> bool {
+                ADD_FAILURE() << "asked after the window closed";
+                return false;
+            });
+            quick.main()->show();
+            quick.main()->close();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(QFile::exists(kept));
+        }
         Shell next(home, false);
         Ttpform* main = next.main();
         QStringList asked;

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -205,4 +206,63 @@ TEST(Updater, AStopAtAnyStepLeavesTheOldOrTheNewProgramAfterTheNextStart) {
         EXPECT_TRUE(updater({"--recover", "--program", t.file("program")}).err.contains("no update"));
     }
     EXPECT_EQ(newTree.at("share/data.txt"), "new data");
+}
+
+// A journal is followed only inside the program folder as the file system
+// sees it: a path that leads out through a link in the folder (at any
+// level) is refused, and nothing outside is touched, whatever the phase.
+TEST(Updater, ARecoveryNeverFollowsALinkOutOfTheProgramFolder) {
+    for (const char* phase : {"stage", "swap", "done"}) {
+        for (const QString& via : {QStringLiteral("plugins/link"), QStringLiteral("link")}) {
+            SCOPED_TRACE(std::string(phase) + " through " + via.toStdString());
+            TempHome t;
+            t.write("outside/victim", "victim");
+            t.write("outside/victim.old", "backup");
+            t.write("outside/victim.new", "new");
+            t.write("program/ledcross", "program");
+            ASSERT_TRUE(QDir().mkpath(t.file("program/plugins")));
+            ASSERT_TRUE(QFile::link(t.file("outside"), t.file("program/" + via)));
+            const QString base = t.file("program/" + via + "/victim");
+            const QByteArray journal = QByteArray("{\"phase\": \"") + phase + "\", \"steps\": [{\"target\": \"" +
+                                       base.toUtf8() + "\", \"fresh\": \"" + base.toUtf8() + ".new\", \"kept\": \"" +
+                                       base.toUtf8() + ".old\", \"hadOld\": true, \"executable\": false}, " +
+                                       "{\"target\": \"" + base.toUtf8() + ".added\", \"fresh\": \"" + base.toUtf8() +
+                                       ".old\", \"kept\": \"\", \"hadOld\": false}], \"madeFolders\": []}";
+            t.write("program/.ledcross-update.journal", journal);
+            const std::map<QString, QByteArray> outside = treeOf(t.file("outside"));
+            QString error;
+            EXPECT_EQ(lc::recoverUpdate(t.file("program"), &error), lc::Recovery::Failed);
+            EXPECT_TRUE(error.contains("cannot be read")) << error.toStdString();
+            EXPECT_EQ(treeOf(t.file("outside")), outside);
+            EXPECT_EQ(t.read("program/ledcross"), "program");
+        }
+    }
+    // The same journal through a real folder inside is followed.
+    TempHome t;
+    t.write("program/plugins/real/victim", "old");
+    t.write("program/plugins/real/victim.old", "old");
+    t.write("program/plugins/real/victim.new", "new");
+    const QString base = t.file("program/plugins/real/victim");
+    t.write("program/.ledcross-update.journal",
+            "{\"phase\": \"swap\", \"steps\": [{\"target\": \"" + base.toUtf8() + "\", \"fresh\": \"" + base.toUtf8() +
+                ".new\", \"kept\": \"" + base.toUtf8() + ".old\", \"hadOld\": true}], \"madeFolders\": []}");
+    EXPECT_EQ(lc::recoverUpdate(t.file("program")), lc::Recovery::RolledBack);
+    EXPECT_EQ(t.read("program/plugins/real/victim"), "old");
+    EXPECT_FALSE(QFile::exists(base + ".new"));
+}
+
+// A takeover lock left by a recovery that was stopped (QLockFile's
+// "<lock>.rmlock") goes with the next recovery, once its owner is gone.
+TEST(Updater, ALeftoverTakeoverLockIsRemoved) {
+    TempHome t;
+    t.write("program/ledcross", "program");
+    QProcess dead;
+    dead.start("sleep", {"0.2"});
+    ASSERT_TRUE(dead.waitForStarted(10000));
+    const qint64 pid = dead.processId();
+    ASSERT_TRUE(dead.waitForFinished(10000));
+    t.write("program/.ledcross-update.lock.rmlock",
+            QByteArray::number(pid) + "\nledcross-updater\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    EXPECT_EQ(lc::recoverUpdate(t.file("program")), lc::Recovery::Nothing);
+    EXPECT_EQ(treeOf(t.file("program")).size(), 1u);
 }
