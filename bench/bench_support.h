@@ -11,7 +11,7 @@ namespace lc::bench {
 class CountingTransport : public Transport {
 public:
     explicit CountingTransport(Transport& inner) : inner_(inner) {}
-    bool open(QString* e) override {
+    bool open(PortProblem* e) override {
         ++opens;
         return inner_.open(e);
     }

@@ -1,6 +1,7 @@
 // ledcrossctl: the ledcross core from the command line.
 
 #include "cli/cli_support.h"
+#include "cli/session.h"
 #include "settings/ini_file.h"
 
 #include <QCoreApplication>
@@ -204,7 +205,12 @@ int runCommandLine(int argc, char** argv, const Drawing* drawing) {
             return usageError(QStringLiteral("the settings file %1 cannot be used: %2; nothing was done")
                                   .arg(home.settingsPath(), problem));
         const Command run = draws ? drawing->command(command) : e.run;
-        const int rc = run(args, Context{home, port});
+        int rc = run(args, Context{home, port});
+        if (const int stopped = stopExitCode()) {
+            err() << "ledcrossctl: stopped by " << (stopped == 128 + 2 ? "SIGINT" : "SIGTERM")
+                  << ": what was done is said above; the rest was not sent\n";
+            rc = stopped;
+        }
         if (rc == kBadUsage && hadOptionError())
             err() << "Usage: ledcrossctl [--home DIR] [--port NAME] " << e.help << '\n';
         out().flush();

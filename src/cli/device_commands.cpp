@@ -13,9 +13,12 @@ namespace {
 template <class Fn>
 int forEachTarget(const QList<QByteArray>& serials, const Context& ctx, Fn fn) {
     Session session(ctx);
-    for (const QByteArray& s : serials)
+    for (const QByteArray& s : serials) {
+        if (stopRequest().cancelled())
+            break;  // the crosses after it are not asked
         if (const int rc = fn(session, s); rc != kOk)
             return rc;
+    }
     return session.exitCode();
 }
 

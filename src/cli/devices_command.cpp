@@ -23,7 +23,7 @@ QJsonObject crossOutcome(const Outcome& outcome, const QString& serial) {
     if (!any)
         return QJsonObject{{"result", "unknown"}};
     if (const StepOutcome* failed = outcome.firstFailure(serial))
-        return QJsonObject{{"result", "failed"},
+        return QJsonObject{{"result", failed->result == StepResult::Cancelled ? "stopped" : "failed"},
                            {"words", stepWords(failed->kind, failed->item) + QStringLiteral(": ") + resultWords(*failed)}};
     return QJsonObject{{"result", "accepted"}};
 }

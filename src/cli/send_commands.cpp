@@ -58,39 +58,42 @@ QJsonArray outcomeJson(const Outcome& outcome) {
 }
 
 // A send as the window makes it: planned (and refused before any byte when
-// the crosses cannot take it), recorded in the history, sent, and its
-// outcome recorded beside the record. A line per step as it ends, or with
-// --json the same steps with their codes once the send is over.
+// the crosses cannot take it), the port checked, recorded in the history,
+// sent until done or stopped (Ctrl+C, SIGTERM), and its outcome recorded
+// beside the record. A line per step as it ends, or with --json the same
+// steps with their codes once the send is over; failures on stderr either way.
 int runSend(const Context& ctx, const SendRequest& request, bool json) {
     SendPlan plan;
     QString error;
     if (!makePlan(request, ctx.home, &plan, &error))
         return usageError(error);
-    // Recorded before anything goes out; what cannot be recorded is not sent.
-    const qint64 record = recordPlan(plan, ctx.home, &error);
-    if (record < 0)
-        return usageError(QStringLiteral("the send could not be recorded in the history, so nothing was sent: %1")
-                              .arg(error));
     Session session(ctx);
     session.reporter().printExchanges = !json;
     session.reporter().showProgress = stderrIsTerminal();
-    const Outcome outcome = runPlan(plan, session.protocol());
+    const SendRun run = sendRecorded(plan, ctx.home, session.protocol(), &stopRequest());
     session.reporter().endProgress();
-    bool kept = true;
-    if (!recordOutcome(ctx.home, record, outcome, &error)) {
-        err() << "ledcrossctl: the outcome could not be recorded in the history: " << error << '\n';
-        kept = false;
+    switch (run.ending) {
+    case SendRun::Ending::PortProblem: return session.conclude(false);
+    case SendRun::Ending::NotRecorded:
+        return usageError(QStringLiteral("the send could not be recorded in the history, so nothing was sent: %1")
+                              .arg(run.error));
+    case SendRun::Ending::Sent: break;
     }
+    const bool kept = run.error.isEmpty();
+    if (!kept)
+        err() << "ledcrossctl: the outcome could not be recorded in the history: " << run.error << '\n';
     if (json) {
-        QJsonObject doc{{"ok", outcome.allAccepted() && !session.protocol().lost()},
-                        {"steps", outcomeJson(outcome)},
-                        {"record", record}};
+        QJsonObject doc{{"ok", run.outcome.allAccepted() && !session.protocol().lost()},
+                        {"steps", outcomeJson(run.outcome)},
+                        {"record", run.record}};
+        if (run.outcome.stopped())
+            doc["stopped"] = true;
         if (session.protocol().lost())
             doc["lost"] = session.protocol().lostReason();
         out() << QJsonDocument(doc).toJson(QJsonDocument::Indented);
     }
     // A send the history does not hold as it went is no full success.
-    const int rc = session.conclude(outcome.allAccepted());
+    const int rc = session.conclude(run.outcome.allAccepted());
     return rc == kOk && !kept ? kFailed : rc;
 }
 

@@ -15,13 +15,59 @@
 #else
 #include <unistd.h>
 #endif
+#include <atomic>
 #include <cstdio>
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
 
 namespace lc::cli {
 
-void LineReporter::portError(const QString& reason) {
-    if (portProblem.isEmpty())
-        portProblem = reason;
+namespace {
+
+CancelToken stopToken;
+std::atomic<int> stopSignal{0};
+
+#ifdef Q_OS_UNIX
+extern "C" void onStopSignal(int signal) {
+    // Only lock-free atomics here; the handler resets itself (SA_RESETHAND),
+    // so a second signal ends the process.
+    stopSignal.store(signal);
+    stopToken.cancel();
+}
+
+void installStopSignals() {
+    static const bool installed = [] {
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
+        return true;
+    }();
+    (void)installed;
+}
+#else
+void installStopSignals() {}
+#endif
+
+}  // namespace
+
+const CancelToken& stopRequest() { return stopToken; }
+
+int stopExitCode() {
+    const int signal = stopSignal.load();
+    return signal ? 128 + signal : 0;
+}
+
+void LineReporter::portError(const PortProblem& problem) {
+    if (!portProblem)
+        portProblem = problem;
+}
+
+QString LineReporter::portProblemText() const {
+    return portProblem ? ports::problemText(*portProblem, ports::Audience::CommandLine) : QString();
 }
 
 void LineReporter::clearProgressLine() {
@@ -32,12 +78,13 @@ void LineReporter::clearProgressLine() {
 }
 
 void LineReporter::step(const StepOutcome& o) {
-    if (!printExchanges)
-        return;
     clearProgressLine();
     const QString line = o.serial + u' ' + stepWords(o.kind, o.item) + QStringLiteral(": ") + resultWords(o);
-    out() << line << '\n';
-    out().flush();
+    if (printExchanges) {
+        out() << line << '\n';
+        out().flush();
+    }
+    // Failures go to stderr whatever stdout carries (lines, or JSON).
     if (!o.accepted()) {
         err() << "ledcrossctl: " << line << '\n';
         err().flush();
@@ -85,6 +132,9 @@ void LineReporter::note(const QString& text) {
 }
 
 Session::Session(const Context& ctx) : home_(ctx.home) {
+    // A stop signal ends the waits of this session's exchanges at once.
+    installStopSignals();
+    clock_.setInterrupt(stopToken.flag());
     // Status texts of the home's language, as the window would show them.
     const IniFile settings = ctx.home.settings().open();
     const QString language =
@@ -110,7 +160,9 @@ Session::Session(const Context& ctx) : home_(ctx.home) {
 }
 
 Session::~Session() {
-    if (virtual_ && !dumpVirtualCross(*processVirtualCross(), dumpFolder_))
+    // Only what reached the crosses is written: a command that sent nothing
+    // leaves their record as it was.
+    if (virtual_ && processVirtualCross()->takeChanged() && !dumpVirtualCross(*processVirtualCross(), dumpFolder_))
         err() << "ledcrossctl: what the virtual cross received could not be written in " << dumpFolder_ << '\n';
 }
 
@@ -120,12 +172,8 @@ int Session::finish(const QByteArray& serial, const QString& what, bool accepted
 }
 
 int Session::finishWith(const QByteArray& serial, const QString& what, const QString& outcome, bool accepted) {
-    if (protocol_->lost())
+    if (protocol_->lost() || reporter_.portProblem)
         return conclude(false);
-    if (!reporter_.portProblem.isEmpty()) {
-        err() << "ledcrossctl: " << reporter_.portProblem << '\n';
-        return kBadUsage;
-    }
     out() << serial << ' ' << what << ": " << outcome << '\n';
     out().flush();
     if (!accepted) {
@@ -158,16 +206,20 @@ int Session::conclude(bool allAccepted) {
         QString where;
         for (const StepOutcome& s : protocol_->outcome().steps)
             if (s.result == StepResult::Lost) {
-                where = QStringLiteral(" during %1 %2").arg(s.serial, stepWords(s.kind, s.item));
+                where = QStringLiteral("during %1 %2: ").arg(s.serial, stepWords(s.kind, s.item));
                 break;
             }
-        err() << "ledcrossctl: the transmitter was lost" << where << ": " << protocol_->lostReason() << '\n';
+        err() << "ledcrossctl: " << where << ports::lostText(protocol_->lostReason(), ports::Audience::CommandLine)
+              << '\n';
         return kFailed;
     }
-    if (!reporter_.portProblem.isEmpty()) {
-        err() << "ledcrossctl: " << reporter_.portProblem << '\n';
+    if (reporter_.portProblem) {
+        // Said once: nothing went out.
+        err() << "ledcrossctl: " << reporter_.portProblemText() << '\n';
         return kBadUsage;
     }
+    if (const int stopped = stopExitCode())
+        return stopped;  // said once the command ends
     return allAccepted ? kOk : kFailed;
 }
 

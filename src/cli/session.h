@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <memory>
+#include <optional>
 
 namespace lc::cli {
 
@@ -17,7 +18,9 @@ namespace lc::cli {
 // accepted"), each failure also on stderr; a port that cannot be opened
 // ends the command.
 struct LineReporter : Reporter {
-    QString portProblem;
+    // The first port problem of the job (the port could not be opened).
+    std::optional<PortProblem> portProblem;
+    QString portProblemText() const;
     bool printExchanges = false;
     // Progress on stderr: one line rewritten on a terminal, else a line per
     // value (for logs).
@@ -27,7 +30,7 @@ struct LineReporter : Reporter {
     // Ends a progress line left open on a terminal (a job that stopped short
     // of 100%), so that what follows starts on a line of its own.
     void endProgress();
-    void portError(const QString& reason) override;
+    void portError(const PortProblem& problem) override;
     void step(const StepOutcome& outcome) override;
     void note(const QString& text) override;
 
@@ -35,6 +38,14 @@ private:
     // A progress line left open on a terminal is cleared before a line.
     void clearProgressLine();
 };
+
+// Ctrl+C (SIGINT) and SIGTERM stop a device operation at its next exchange
+// boundary (a wait for an answer ends at once): what was done is said and
+// recorded, the rest is recorded as cancelled, and the command exits 130 or
+// 143. A second signal ends the process at once.
+const CancelToken& stopRequest();
+// 128 + the signal that stopped the operation; 0 when none came.
+int stopExitCode();
 
 // kOk when the history can keep what a command records, else kBadUsage
 // said (before anything goes out).

@@ -293,6 +293,8 @@ int upgradeCommand(const QStringList& args, const Context& ctx) {
         names << QString::fromLatin1(serial);
     std::vector<upgrade::CrossUpload> rows = package.uploadsFor(names);
     for (upgrade::CrossUpload& row : rows) {
+        if (stopRequest().cancelled())
+            return session.conclude(false);
         const QByteArray serial = row.serial.toLatin1();
         const QByteArray address = upgrade::upgradeAddress(row.serial);
         const commands::VersionReply v = commands::queryVersion(p, address, p.timing().versionAnswerMs);
@@ -303,11 +305,11 @@ int upgradeCommand(const QStringList& args, const Context& ctx) {
     }
     // The uploads report their progress on stderr.
     session.reporter().showProgress = true;
-    const upgrade::LoadResult result = upgrade::load(p, nullptr, rows, package.animationFolders,
+    const upgrade::LoadResult result = upgrade::load(p, &stopRequest(), rows, package.animationFolders,
                                                      upgrade::installerFor(ctx.home.root()));
     session.reporter().endProgress();
-    if (!session.reporter().portProblem.isEmpty())
-        return usageError(session.reporter().portProblem);
+    if (session.reporter().portProblem)
+        return session.conclude(false);
     out() << endMessage(result, upgrade::programUpdateFor(package, QCoreApplication::applicationDirPath())) << '\n';
     if (!result.error.isEmpty())
         err() << "ledcrossctl: " << result.error << '\n';

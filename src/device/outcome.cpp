@@ -84,7 +84,10 @@ QString resultWords(const StepOutcome& o) {
         return QStringLiteral("refused (answer %1, expected %2)").arg(hexByte(o.answer), hexByte(o.expected));
     case StepResult::NotAnswered: return QStringLiteral("not answered");
     case StepResult::Cancelled: return QStringLiteral("cancelled");
-    case StepResult::Skipped: return QStringLiteral("not sent");
+    case StepResult::Skipped:
+        return o.detail == kOutOfReach
+                   ? QStringLiteral("not sent (out of reach: the cross answered nothing in two steps in a row)")
+                   : QStringLiteral("not sent");
     case StepResult::Lost:
         return o.detail.isEmpty() ? QStringLiteral("the transmitter was lost")
                                   : QStringLiteral("the transmitter was lost (%1)").arg(o.detail);
@@ -94,6 +97,11 @@ QString resultWords(const StepOutcome& o) {
 
 bool Outcome::allAccepted() const {
     return !steps.empty() && std::all_of(steps.begin(), steps.end(), [](const StepOutcome& s) { return s.accepted(); });
+}
+
+bool Outcome::stopped() const {
+    return std::any_of(steps.begin(), steps.end(),
+                       [](const StepOutcome& s) { return s.result == StepResult::Cancelled; });
 }
 
 const StepOutcome* Outcome::firstFailure(const QString& serial) const {

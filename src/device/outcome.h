@@ -34,6 +34,11 @@ enum class StepResult {
     Lost,         // the transmitter went away during this step
 };
 
+// The detail of a step skipped because its cross answered nothing at all
+// in two whole steps in a row: taken as out of reach, the send goes on
+// with the next cross.
+inline constexpr QStringView kOutOfReach = u"out-of-reach";
+
 struct StepOutcome {
     QString serial;
     StepKind kind = StepKind::Clock;
@@ -41,7 +46,7 @@ struct StepOutcome {
     StepResult result = StepResult::NotAnswered;
     int answer = -1;    // refused: the byte that came
     int expected = -1;  // refused: the byte that was expected
-    QString detail;     // lost: what the transmitter said
+    QString detail;     // lost: what the transmitter said; skipped: kOutOfReach when so
 
     bool accepted() const { return result == StepResult::Accepted; }
 };
@@ -60,6 +65,8 @@ bool resultFromCode(const QString& code, StepResult* result);
 struct Outcome {
     std::vector<StepOutcome> steps;
     bool allAccepted() const;
+    // Whether the operator stopped it (some step is cancelled).
+    bool stopped() const;
     // The first step of a cross that was not accepted (null when none).
     const StepOutcome* firstFailure(const QString& serial) const;
     // The crosses in the order they first appear.

@@ -1,5 +1,6 @@
 #include "device/ports.h"
 
+#include "i18n/messages.h"
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 
@@ -86,6 +87,70 @@ Choice fromSettings(const Settings& settings, bool manualMode, const std::vector
         return choose(named);
     return choose(QStringLiteral("ttyS%1").arg(number - 1));
 #endif
+}
+
+namespace {
+
+// A text of the language file in the window; its designed English words on
+// the command line.
+QString words(Audience audience, QStringView key, const char* english) {
+    return audience == Audience::Window ? newMsgOr(key, english) : QString::fromUtf8(english);
+}
+
+QString withSystemText(const QString& text, const QString& systemText, Audience audience) {
+    if (systemText.isEmpty())
+        return text;
+    return text + u' ' + words(audience, u"SystemSaid", "(the system said: %1)").arg(systemText);
+}
+
+}  // namespace
+
+QString problemText(const PortProblem& p, Audience audience) {
+    QString what, todo;
+    const QString choose =
+        audience == Audience::Window
+            ? words(audience, u"PortChoose", "Plug the transmitter in, or choose its port in Tools ▸ Port Com.")
+            : QStringLiteral("Plug the transmitter in, or choose its port with --port (ledcrossctl ports lists the "
+                             "serial ports).");
+    switch (p.cause) {
+    case PortProblem::Cause::Missing:
+        what = words(audience, u"PortMissing",
+                     "The port %1 does not exist: the transmitter is not plugged in, or it is on another port.");
+        todo = choose;
+        break;
+    case PortProblem::Cause::Busy:
+        what = words(audience, u"PortBusy", "The port %1 is in use by another program.");
+        todo = words(audience, u"PortBusyAdvice", "Close the other program that uses it, then try again.");
+        break;
+    case PortProblem::Cause::Permission:
+        what = words(audience, u"PortPermission", "This user may not use the port %1.");
+        todo = p.group.isEmpty()
+                   ? words(audience, u"PortPermissionNoGroup",
+                           "If the program was just installed, log out and in again: it gives the person at this "
+                           "computer access to the transmitter. Otherwise ask the administrator for access to it.")
+                   : words(audience, u"PortPermissionAdvice",
+                           "If the program was just installed, log out and in again: it gives the person at this "
+                           "computer access to the transmitter. Otherwise ask the administrator to add this user to "
+                           "the group %1, then log in again.")
+                         .arg(p.group);
+        break;
+    case PortProblem::Cause::NotSerial:
+        what = words(audience, u"PortNotSerial", "%1 is not a serial port.");
+        todo = choose;
+        break;
+    case PortProblem::Cause::Other:
+        what = words(audience, u"PortOther", "The port %1 cannot be opened.");
+        todo = choose;
+        break;
+    }
+    return withSystemText(what.arg(p.port) + u' ' + todo, p.systemText, audience);
+}
+
+QString lostText(const QString& systemText, Audience audience) {
+    return withSystemText(words(audience, u"TransmitterLost",
+                                "The transmitter was lost: it was unplugged or stopped working. Plug it in again, "
+                                "then repeat what was not done."),
+                          systemText, audience);
 }
 
 }  // namespace lc::ports

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/transport.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -50,6 +52,14 @@ Choice choose(const QString& name);
 // The settings' port: key `portname`, else COM`commport`; with discovery
 // when manual mode is off (the found port is stored, read-only rule kept).
 Choice fromSettings(const Settings& settings, bool manualMode, const std::vector<Candidate>& systemList);
+
+// How a port problem or a lost transmitter is said: in the window, in the
+// operator's language, pointing at the Port dialog; on the command line,
+// in English, pointing at --port. One sentence for what happened, one for
+// what to do, and what the system said.
+enum class Audience { Window, CommandLine };
+QString problemText(const PortProblem& problem, Audience audience);
+QString lostText(const QString& systemText, Audience audience);
 
 }  // namespace ports
 }  // namespace lc

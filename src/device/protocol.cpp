@@ -44,23 +44,45 @@ void Protocol::markLost() {
         lost_ = QStringLiteral("the transmitter no longer takes bytes");
 }
 
+bool Protocol::checkPort() {
+    if (lost() || portFailed())
+        return false;
+    PortProblem problem;
+    if (!transport_.open(&problem)) {
+        portProblem_ = problem;
+        if (reporter_)
+            reporter_->portError(problem);
+        return false;
+    }
+    opened_ = true;
+    transport_.close();
+    return true;
+}
+
 bool Protocol::openPort() {
-    if (lost())
+    if (lost() || portFailed())
         return false;
     clock_.sleepMs(timing_.settleMs);
-    QString error;
-    if (transport_.open(&error)) {
+    PortProblem problem;
+    if (transport_.open(&problem)) {
         opened_ = true;
         return true;
     }
     if (opened_) {
         // It opened before: the transmitter went away during the job.
-        lost_ = error;
+        lost_ = QStringLiteral("%1: %2").arg(problem.port, problem.systemText);
         return false;
     }
+    portProblem_ = problem;
     if (reporter_)
-        reporter_->portError(error);
+        reporter_->portError(problem);
     return false;
+}
+
+QByteArray Protocol::readWaiting() {
+    const QByteArray bytes = transport_.read(transport_.bytesAvailable());
+    bytesHeard_ += bytes.size();
+    return bytes;
 }
 
 void Protocol::closePort() { transport_.close(); }
@@ -71,12 +93,18 @@ bool Protocol::writePaced(const QByteArray& bytes) {
         return false;
     qsizetype start = 0;
     while (start < bytes.size()) {
+        // Stopped: nothing more of it goes out; what did is no record the
+        // cross takes (it is counted as not sent).
+        if (clock_.interrupted())
+            return false;
         const qsizetype f0 = bytes.indexOf(char(frames::kPacedByte), start);
         const qsizetype end = f0 == start ? start + 1 : (f0 < 0 ? bytes.size() : f0);
         if (f0 == start) {
             // The pause must exist on the wire: let the earlier bytes leave first.
             transport_.drain();
             clock_.sleepMs(timing_.pauseBeforeF0Ms);
+            if (clock_.interrupted())
+                return false;  // the pause was cut short: the byte would follow too soon
         }
         if (!transport_.write(bytes.mid(start, end - start))) {
             markLost();
@@ -87,17 +115,39 @@ bool Protocol::writePaced(const QByteArray& bytes) {
     return true;
 }
 
-bool Protocol::dropThroughFrame(QByteArray* buffer) {
+bool Protocol::dropThroughFrame(QByteArray* buffer, int length) {
     const qsizetype at = buffer->indexOf(char(frames::kFlag));
     if (at < 0) {
         buffer->clear();  // answers owed from before: dropped
         return false;
     }
     buffer->remove(0, at);
-    if (buffer->size() < frames::kVersionAnswerLength)
+    if (buffer->size() < length)
         return false;
-    buffer->remove(0, frames::kVersionAnswerLength);
+    buffer->remove(0, length);
     return true;
+}
+
+void Protocol::waitOutLateBlock(const QByteArray& next) {
+    if (!lateBlock_ || lateBlock_->serial == next)
+        return;
+    LateBlock late = std::move(*lateBlock_);
+    lateBlock_.reset();
+    // A frame begun in the window is finished by what comes now; one that
+    // comes whole is dropped as well.
+    QByteArray buffer = late.received;
+    if (dropThroughFrame(&buffer, late.length) || !openPort())
+        return;
+    const qint64 deadline = clock_.nowMs() + late.windowMs;
+    for (bool passed = false; !passed && !clock_.interrupted();) {
+        if (transport_.bytesAvailable() == 0 && !transport_.waitForBytes(deadline))
+            break;
+        buffer += readWaiting();
+        passed = dropThroughFrame(&buffer, late.length);
+    }
+    if (!transport_.lostReason().isEmpty())
+        markLost();
+    closePort();
 }
 
 Protocol::Answer Protocol::waitAnswer(uint8_t expected, const QByteArray& serial) {
@@ -129,24 +179,25 @@ Protocol::Answer Protocol::waitAnswer(uint8_t expected, const QByteArray& serial
                 return Answer::Timeout;
             }
             heard = true;
-            chunk += transport_.read(transport_.bytesAvailable());
+            chunk += readWaiting();
             passed = dropThroughFrame(&chunk);
         }
         unsynced_.erase(serial);
         while (chunk.isEmpty()) {
             if (!more())
                 return Answer::Timeout;
-            chunk = transport_.read(transport_.bytesAvailable());
+            chunk = readWaiting();
         }
     } else {
         if (!more())
             return Answer::Timeout;
         const int waiting = transport_.bytesAvailable();
         if (waiting > kMaxAnswerChunk) {
+            bytesHeard_ += waiting;
             transport_.purge();
             return Answer::Overflow;
         }
-        chunk = transport_.read(waiting);
+        chunk = readWaiting();
     }
     if (chunk.isEmpty())
         return Answer::Timeout;
@@ -165,6 +216,7 @@ void Protocol::synchronise() {
     const std::set<QByteArray> owing = owing_;
     owing_.clear();
     for (const QByteArray& serial : owing) {
+        waitOutLateBlock(serial);
         if (!openPort()) {
             unsynced_.insert(serial);
             continue;
@@ -181,7 +233,7 @@ void Protocol::synchronise() {
                 const qint64 deadline = clock_.nowMs() + timing_.versionAnswerMs;
                 if (transport_.bytesAvailable() == 0 && !transport_.waitForBytes(deadline))
                     break;
-                buffer += transport_.read(transport_.bytesAvailable());
+                buffer += readWaiting();
                 passed = dropThroughFrame(&buffer);
             }
         } else {
@@ -200,6 +252,7 @@ void Protocol::synchronise() {
 bool Protocol::openSequence(const QByteArray& serial) {
     if (needsSync())
         synchronise();
+    waitOutLateBlock(serial);
     if (!openPort())
         return false;
     if (!unsynced_.count(serial))
@@ -231,7 +284,8 @@ void Protocol::reportAccepted() {
 }
 
 void Protocol::reportRefused() {
-    if (reporter_) {
+    // A step the operator stopped was not refused: no failure to explain.
+    if (reporter_ && !clock_.interrupted()) {
         reporter_->status(ExchangeStatus::Refused);
         reporter_->failurePanel();
     }
@@ -247,6 +301,8 @@ StepOutcome Protocol::stepOutcome(const QString& serial, StepKind kind, int item
     } else if (lost()) {
         o.result = StepResult::Lost;
         o.detail = lost_;
+    } else if (clock_.interrupted()) {
+        o.result = StepResult::Cancelled;  // stopped before its answer was judged
     } else if (lastAnswer_ >= 0) {
         o.result = StepResult::Refused;
         o.answer = lastAnswer_;
@@ -268,13 +324,12 @@ bool Protocol::commandExchange(const QByteArray& body, uint8_t expected) {
     const StepKind kind = stepOfCode(body.size() > 12 ? uint8_t(body[12]) : 0);
     if (needsSync())
         synchronise();
+    waitOutLateBlock(serial);
     bool ok = false;
     if (openPort()) {
         if (!unsynced_.count(serial))
             transport_.purge();
         const bool written = writePaced(frames::kOpener + body + frames::kEnd);
-        if (reporter_)
-            reporter_->progress(100);
         ok = written && waitAnswer(expected, serial) == Answer::Match;
         if (!ok && !lost() && !unsynced_.count(serial))
             owe(serial);
@@ -282,6 +337,10 @@ bool Protocol::commandExchange(const QByteArray& body, uint8_t expected) {
     } else {
         lastAnswer_ = -1;
     }
+    // A port that never opened is said once, as what it is: nothing went
+    // out, so no step is recorded.
+    if (portFailed())
+        return false;
     if (ok)
         reportAccepted();
     else
@@ -314,8 +373,24 @@ Protocol::BlockResult Protocol::SendBlockCommand(const QByteArray& serial, uint8
     return ExchangeBlockFrame(frames::blockFrame(serial, code), code, answerMs);
 }
 
+namespace {
+
+// The serial a block frame addresses (its body unescaped: 01, serial, code…).
+QByteArray serialOfFrame(const QByteArray& frame) {
+    QByteArray body;
+    if (frame.size() < 2 || !frames::UnescapeBlock(frame.mid(1, frame.size() - 2), &body))
+        return {};
+    return body.mid(1, 10);
+}
+
+}  // namespace
+
 Protocol::BlockResult Protocol::ExchangeBlockFrame(const QByteArray& frame, uint8_t code, int answerMs) {
     BlockResult result;
+    const QByteArray serial = serialOfFrame(frame);
+    if (needsSync())
+        synchronise();
+    waitOutLateBlock(serial);
     if (!openPort())
         return result;
     transport_.purge();
@@ -354,9 +429,12 @@ Protocol::BlockResult Protocol::ExchangeBlockFrame(const QByteArray& frame, uint
         if (transport_.bytesAvailable() == 0 && (!transport_.waitForBytes(deadline) || clock_.interrupted())) {
             if (!transport_.lostReason().isEmpty())
                 markLost();
-            break;  // no answer in time
+            // No whole answer in time: it may still come, and is owed.
+            if (!lost() && !clock_.interrupted())
+                lateBlock_ = LateBlock{serial, answerMs, length, received};
+            break;
         }
-        received += transport_.read(transport_.bytesAvailable());
+        received += readWaiting();
     }
     closePort();
     return result;

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <array>
+#include <optional>
 #include <set>
 
 namespace lc {
@@ -40,7 +41,9 @@ struct Timing {
 // come, an exchange with that cross counts only what arrives after it; a
 // cross that answers neither its exchange nor the query is taken as switched
 // off for the other crosses. Answers to earlier attempts of the same
-// exchange are answers to that exchange and count.
+// exchange are answers to that exchange and count. A block exchange (an
+// answer frame) left unanswered in its window is owed the same way: before
+// the line addresses another cross, it waits one more window for that frame.
 class Protocol {
 public:
     enum class Answer { Match, Mismatch, Overflow, Timeout };
@@ -72,6 +75,15 @@ public:
     // 0xE4) bytes from the first 0x7E, stray bytes before it dropped.
     BlockResult ExchangeBlockFrame(const QByteArray& frame, uint8_t code, int answerMs);
 
+    // Whether the port opens, before anything is recorded or sent: opened
+    // and closed at once (the first exchange settles after it). A port
+    // that cannot be opened is reported and ends the job: every later
+    // exchange fails without trying it again.
+    bool checkPort();
+    // Why the port could not be opened, once it could not (else empty port).
+    const PortProblem& portProblem() const { return portProblem_; }
+    bool portFailed() const { return !portProblem_.port.isEmpty(); }
+
     // Building blocks of exchanges (program sequences use them directly).
     // Waits the settle delay, then opens the port; reports a port error.
     bool openPort();
@@ -94,6 +106,10 @@ public:
     // port closed, synchronise() before the next exchange.
     bool needsSync() const { return !owing_.empty(); }
     void synchronise();
+
+    // Every byte heard from the line in this job so far: a cross that
+    // answered nothing at all in a step leaves it unchanged.
+    qint64 bytesHeard() const { return bytesHeard_; }
 
     // The byte the last answer began with (-1: none came, or only noise),
     // and the byte that was expected.
@@ -118,9 +134,18 @@ private:
     bool commandExchange(const QByteArray& body, uint8_t expected);
     void owe(const QByteArray& serial);
     void markLost();
-    // Drops what a cross sent before its resynchronisation frame; true once
-    // the frame has passed (what follows it stays in `buffer`).
-    static bool dropThroughFrame(QByteArray* buffer);
+    // Reads what is waiting (counted as heard).
+    QByteArray readWaiting();
+    // Drops what a cross sent before a whole answer frame of `length`
+    // bytes; true once the frame has passed (what follows it stays in
+    // `buffer`).
+    static bool dropThroughFrame(QByteArray* buffer, int length = 20);
+    // Before the line addresses `next`: a cross that left a block exchange
+    // unanswered in its window may still send that answer frame, which an
+    // exchange with another cross would take for its own. The line waits
+    // for it one more window of that exchange and drops it; a whole window
+    // without a byte gives it up.
+    void waitOutLateBlock(const QByteArray& next);
 
     Transport& transport_;
     Clock& clock_;
@@ -132,6 +157,17 @@ private:
     bool opened_ = false;  // the port opened once in this job
     std::set<QByteArray> owing_;     // may still answer an earlier attempt
     std::set<QByteArray> unsynced_;  // asked its version; the frame has not come yet
+    // A block exchange left unanswered in its window: the cross, the
+    // window, and what had come of its answer frame.
+    struct LateBlock {
+        QByteArray serial;
+        int windowMs = 0;
+        int length = 0;
+        QByteArray received;
+    };
+    std::optional<LateBlock> lateBlock_;
+    PortProblem portProblem_;
+    qint64 bytesHeard_ = 0;
     Outcome outcome_;
 };
 

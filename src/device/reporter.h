@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/outcome.h"
+#include "device/transport.h"
 
 #include <QString>
 #include <atomic>
@@ -27,8 +28,8 @@ public:
     virtual void note(const QString& text) { (void)text; }
     virtual void progress(int percent) { (void)percent; }
     virtual void failurePanel() {}
-    // The port could not be opened or configured.
-    virtual void portError(const QString& reason) { (void)reason; }
+    // The port could not be opened or configured: nothing went out.
+    virtual void portError(const PortProblem& problem) { (void)problem; }
     // A step of a cross ended, or was not done: what it was and how.
     virtual void step(const StepOutcome& outcome) { (void)outcome; }
 };

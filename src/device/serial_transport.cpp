@@ -2,8 +2,13 @@
 
 #include <QSerialPort>
 
+#include <QFile>
+
 #ifdef Q_OS_UNIX
+#include <grp.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 #endif
 
 namespace lc {
@@ -31,13 +36,56 @@ bool SerialTransport::checkGone() {
     }
 }
 
-bool SerialTransport::open(QString* error) {
+namespace {
+
+// What the operator is told of a port that did not open, from what the
+// system said and what the device is.
+PortProblem problemOf(const QString& location, QSerialPort::SerialPortError error, const QString& systemText) {
+    PortProblem p;
+    p.port = location;
+    p.systemText = systemText;
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(location);
+    struct stat st {};
+    const bool exists = ::stat(path.constData(), &st) == 0;
+    if (error == QSerialPort::DeviceNotFoundError || !exists) {
+        p.cause = PortProblem::Cause::Missing;
+    } else if (!S_ISCHR(st.st_mode)) {
+        p.cause = PortProblem::Cause::NotSerial;
+    } else if (error == QSerialPort::PermissionError) {
+        // Refused to this user, or held by another program (the system
+        // says both as a permission error).
+        if (::access(path.constData(), R_OK | W_OK) != 0) {
+            p.cause = PortProblem::Cause::Permission;
+            // The group to join, when its members may read and write it.
+            if (const struct group* g = ::getgrgid(st.st_gid);
+                g && (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP))
+                p.group = QString::fromLocal8Bit(g->gr_name);
+        } else {
+            p.cause = PortProblem::Cause::Busy;
+        }
+    } else if (error == QSerialPort::UnsupportedOperationError) {
+        p.cause = PortProblem::Cause::NotSerial;
+    }
+#else
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError: p.cause = PortProblem::Cause::Missing; break;
+    case QSerialPort::PermissionError: p.cause = PortProblem::Cause::Busy; break;
+    default: break;
+    }
+#endif
+    return p;
+}
+
+}  // namespace
+
+bool SerialTransport::open(PortProblem* problem) {
     close();
     port_ = std::make_unique<QSerialPort>();
     port_->setPortName(location_);
     if (!port_->open(QIODevice::ReadWrite)) {
-        if (error)
-            *error = QStringLiteral("cannot open the port %1: %2").arg(location_, port_->errorString());
+        if (problem)
+            *problem = problemOf(location_, port_->error(), port_->errorString());
         port_.reset();
         return false;
     }
@@ -45,8 +93,10 @@ bool SerialTransport::open(QString* error) {
                             port_->setParity(QSerialPort::NoParity) && port_->setStopBits(QSerialPort::OneStop) &&
                             port_->setFlowControl(QSerialPort::NoFlowControl);
     if (!configured) {
-        if (error)
-            *error = QStringLiteral("cannot configure the port %1: %2").arg(location_, port_->errorString());
+        if (problem) {
+            *problem = problemOf(location_, QSerialPort::UnsupportedOperationError, port_->errorString());
+            problem->cause = PortProblem::Cause::NotSerial;
+        }
         close();
         return false;
     }

@@ -17,7 +17,7 @@ public:
     SerialTransport(QString location, Clock& clock, qint32 baud = 9600);
     ~SerialTransport() override;
 
-    bool open(QString* error) override;
+    bool open(PortProblem* problem) override;
     void close() override;
     bool isOpen() const override;
     bool write(const QByteArray& bytes) override;

@@ -247,13 +247,29 @@ StepResult ProgramSender::stopResult() const {
     return cancelled() ? StepResult::Cancelled : StepResult::Skipped;
 }
 
+bool ProgramSender::begin(const QString& serial, StepKind kind, int item) {
+    if (stopped() || outOfReach_.count(serial)) {
+        notDone(serial, kind, item);
+        return false;
+    }
+    heardAtBegin_ = p_.bytesHeard();
+    return true;
+}
+
 void ProgramSender::notDone(const QString& serial, StepKind kind, int item) {
     StepOutcome o;
     o.serial = serial;
     o.kind = kind;
     o.item = item;
     o.result = stopResult();
+    if (!stopped() && outOfReach_.count(serial)) {
+        o.result = StepResult::Skipped;
+        o.detail = kOutOfReach.toString();
+    }
     p_.recordStep(o);
+    // A cancelled step is not done: the bar keeps the share that was.
+    if (o.result != StepResult::Cancelled)
+        ended(serial, true);
 }
 
 void ProgramSender::finished(const QString& serial, StepKind kind, int item, bool ok) {
@@ -261,6 +277,37 @@ void ProgramSender::finished(const QString& serial, StepKind kind, int item, boo
     if (!ok && cancelled() && o.result != StepResult::Lost)
         o.result = StepResult::Cancelled;
     p_.recordStep(o);
+    if (o.result != StepResult::Cancelled)
+        ended(serial, ok);
+}
+
+void ProgramSender::ended(const QString& serial, bool ok) {
+    // Not a byte in a whole step (every attempt, its resynchronisation
+    // included): a second such step in a row gives the cross up.
+    if (!ok && !stopped() && p_.bytesHeard() == heardAtBegin_) {
+        if (++silentSteps_[serial] >= 2)
+            outOfReach_.insert(serial);
+    } else if (ok || p_.bytesHeard() != heardAtBegin_) {
+        silentSteps_[serial] = 0;
+    }
+    heardAtBegin_ = p_.bytesHeard();
+    ++done_;
+    if (planned_ > 0)
+        progress(qMin(100, done_ * 100 / planned_));
+}
+
+void ProgramSender::plan(int sendKind, const SendDatabase& db, const ProgramToSend* program) {
+    const int crosses = db.Count();
+    const bool duty = program && program->kind == ProgramKind::OnDuty;
+    const int periods = duty ? 1 : 3;
+    switch (sendKind) {
+    case 0: planned_ = program ? crosses * (1 + 2 + periods + int(program->items.size())) : 0; break;
+    case 1:
+    case 2: planned_ = crosses; break;
+    case 3: planned_ = crosses * periods; break;
+    default: planned_ = 0;
+    }
+    done_ = 0;
 }
 
 bool ProgramSender::SendSequencePeriod(const QString& serial, uint8_t code, const QByteArray& data) {
@@ -268,21 +315,16 @@ bool ProgramSender::SendSequencePeriod(const QString& serial, uint8_t code, cons
                           : code == frames::SpecialDays ? StepKind::SpecialDays
                           : code == frames::SwitchOff   ? StepKind::SwitchOff
                                                         : StepKind::SwitchOn;
-    if (stopped()) {
-        notDone(serial, kind, 0);
+    if (!begin(serial, kind, 0))
         return false;
-    }
     const QByteArray body = frames::commandBody(serial.toLatin1(), code, frames::dataParameters(data));
     const uint8_t expected = frames::DataSum(data);
     bool ok = false;
     if (p_.openSequence(serial.toLatin1())) {
-        for (int attempt = 1; attempt <= kAttempts && !ok && !stopped(); ++attempt) {
-            progress(attempt * 100 / kAttempts);
+        for (int attempt = 1; attempt <= kAttempts && !ok && !stopped(); ++attempt)
             ok = p_.attemptInSequence(body + frames::kEnd, expected);
-        }
     }
     if (ok) {
-        progress(100);
         p_.endSequence();
         p_.reportAccepted();
     } else {
@@ -299,25 +341,29 @@ bool ProgramSender::SendSequenceItems(const QString& serial, const ProgramToSend
         for (int i = from; i < count; ++i)
             notDone(serial, StepKind::Item, i + 1);
     };
-    if (stopped()) {
-        rest(0);
+    if (count == 0) {
+        // No item: the sequence still opens and ends, as it always has.
+        if (stopped() || outOfReach_.count(serial) || !p_.openSequence(serial.toLatin1()))
+            return false;
+        p_.endSequence();
+        p_.reportAccepted();
+        return !stopped();
+    }
+    if (!begin(serial, StepKind::Item, 1)) {
+        rest(1);
         return false;
     }
     const QByteArray address = serial.toLatin1();
     if (!p_.openSequence(address)) {
-        if (count > 0) {
-            finished(serial, StepKind::Item, 1, false);
-            rest(1);
-        }
+        finished(serial, StepKind::Item, 1, false);
+        rest(1);
         return false;
     }
     int number = program.kind == ProgramKind::OnDuty ? 99 : 0;
-    const int share = count > 0 ? 100 / count : 100;
-    int step = 1;
     bool allOk = true;
     for (int i = 0; i < count; ++i) {
-        if (stopped()) {
-            rest(i);
+        if (i > 0 && !begin(serial, StepKind::Item, i + 1)) {
+            rest(i + 1);
             p_.closePort();
             return false;
         }
@@ -331,6 +377,7 @@ bool ProgramSender::SendSequenceItems(const QString& serial, const ProgramToSend
             o.item = i + 1;
             o.result = StepResult::Skipped;
             p_.recordStep(o);
+            ended(serial, true);
             allOk = false;
             continue;
         }
@@ -350,26 +397,19 @@ bool ProgramSender::SendSequenceItems(const QString& serial, const ProgramToSend
             const int m = int(record.size()) - 44;
             const uint8_t expected = frames::DataSum(record.mid(41, m));
             bool ok = false;
-            for (int attempt = 1; attempt <= kAttempts && !ok && !stopped(); ++attempt) {
+            for (int attempt = 1; attempt <= kAttempts && !ok && !stopped(); ++attempt)
                 ok = p_.attemptInSequence(record, expected);
-                if (!ok)
-                    progress((step - 1) * share + (share / 5) * attempt);
-            }
             if (!ok) {
                 // An item the cross never takes ends this cross's items.
-                progress(100);
                 p_.closePort();
                 p_.reportRefused();
                 finished(serial, StepKind::Item, i + 1, false);
                 rest(i + 1);
                 return false;
             }
-            progress(step * share);
-            ++step;
         }
         finished(serial, StepKind::Item, i + 1, true);
     }
-    progress(100);
     p_.endSequence();
     p_.reportAccepted();
     return allOk && !stopped();
@@ -391,13 +431,17 @@ bool ProgramSender::SendRecord(int sendKind, const SendDatabase& db, const Progr
                                const QString& masterField) {
     bool allOk = true;
     const bool duty = program && program->kind == ProgramKind::OnDuty;
-    // A step runs unless the job was stopped; then it is kept as not done.
+    plan(sendKind, db, program);
+    progress(0);
+    // A step runs unless the job was stopped or its cross is out of reach;
+    // then it is kept as not done.
     auto command = [&](const QString& serial, StepKind kind, const QByteArray& body, bool echo) {
-        if (stopped()) {
-            notDone(serial, kind, 0);
+        if (!begin(serial, kind, 0))
             return false;
-        }
-        return echo ? p_.SendCommandEcho(body) : p_.SendCommand(body);
+        const bool ok = echo ? p_.SendCommandEcho(body) : p_.SendCommand(body);
+        if (!cancelled())
+            ended(serial, ok);
+        return ok;
     };
     auto clock = [&](const QString& serial) {
         return command(serial, StepKind::Clock, commands::clockBody(serial.toLatin1(), now_()), true);
@@ -417,7 +461,6 @@ bool ProgramSender::SendRecord(int sendKind, const SendDatabase& db, const Progr
             allOk &= command(serial, StepKind::Master,
                              commands::masterBody(serial.toLatin1(), masterField.toLatin1()), false);
         for (const QString& serial : db.Number) {
-            progress(0);
             allOk &= clock(serial);
             allOk &= command(serial, StepKind::Brightness, brightnessBody(serial, db), false);
             periods(serial, !duty);

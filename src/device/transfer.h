@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QStringList>
 #include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace lc {
@@ -70,7 +72,10 @@ void copyInEffects(ProgramTable& table, ProgramKind kind);
 // switch-off and switch-on times and the items; "Startdisplay" at the end),
 // 1 clock, 2 brightness, 3 opening hours. A failed step is reported and the
 // next step runs; only an item record unanswered after five attempts ends
-// that cross's items. Returns whether every exchange was accepted.
+// that cross's items. A cross that answered nothing at all in two whole
+// steps in a row is taken as out of reach: its other steps are skipped and
+// the send goes on with the next cross. Progress is the steps done over the
+// steps planned. Returns whether every exchange was accepted.
 class ProgramSender {
 public:
     static constexpr int kAttempts = 5;
@@ -93,12 +98,23 @@ private:
     // The job goes no further: cancelled, or the transmitter lost.
     bool stopped() const { return cancelled() || p_.lost(); }
     StepResult stopResult() const;
+    // Whether a step of `serial` runs; when not (stopped, or the cross out
+    // of reach), it is recorded as not done.
+    bool begin(const QString& serial, StepKind kind, int item);
     void notDone(const QString& serial, StepKind kind, int item);
     void finished(const QString& serial, StepKind kind, int item, bool ok);
+    // After a step ran: whether its cross was heard, and the progress.
+    void ended(const QString& serial, bool ok);
+    void plan(int sendKind, const SendDatabase& db, const ProgramToSend* program);
     void progress(int p);
     Protocol& p_;
     const CancelToken* cancel_;
     std::function<QDateTime()> now_;
+    int planned_ = 0;
+    int done_ = 0;
+    qint64 heardAtBegin_ = 0;
+    std::map<QString, int> silentSteps_;  // steps in a row without a byte, per cross
+    std::set<QString> outOfReach_;
 };
 
 }  // namespace transfer

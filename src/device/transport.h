@@ -5,12 +5,29 @@
 
 namespace lc {
 
+// Why a port could not be opened: which port, the cause as the operator is
+// told it, and what the system said.
+struct PortProblem {
+    enum class Cause {
+        Missing,     // no such device: not plugged in, or another name
+        Busy,        // another program holds it
+        Permission,  // this user may not open it
+        NotSerial,   // it exists but is no serial port
+        Other,
+    };
+    Cause cause = Cause::Other;
+    QString port;        // the device as named (a path, COM3, …)
+    QString systemText;  // the system's own words, for the detail
+    QString group;       // permission: the group that may open the device, if known
+};
+
 // The byte pipe to the transmitter. One exchange opens it, writes, reads the
 // answer and closes it again.
 class Transport {
 public:
     virtual ~Transport() = default;
-    virtual bool open(QString* error) = 0;
+    // Opens the port; false with *problem filled when it cannot be opened.
+    virtual bool open(PortProblem* problem) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual bool write(const QByteArray& bytes) = 0;

@@ -44,6 +44,16 @@ const QStringList& Messages::newMessageKeys() {
         // A restore, a history record or a settings write that failed.
         QStringLiteral("RestoreFailed"), QStringLiteral("HistoryFailed"), QStringLiteral("HistoryRefused"),
         QStringLiteral("VersionNotKept"), QStringLiteral("SettingsWriteFailed"),
+        // A send stopped by the operator; a cross taken as out of reach.
+        QStringLiteral("SendStopping"), QStringLiteral("SendStopped"), QStringLiteral("OutcomeStopped"),
+        QStringLiteral("CrossStopped"),
+        QStringLiteral("ResultOutOfReach"),
+        // A port that cannot be opened, a transmitter lost: what happened and what to do.
+        QStringLiteral("PortMissing"), QStringLiteral("PortChoose"), QStringLiteral("PortBusy"),
+        QStringLiteral("PortBusyAdvice"), QStringLiteral("PortPermission"), QStringLiteral("PortPermissionAdvice"),
+        QStringLiteral("PortPermissionNoGroup"),
+        QStringLiteral("PortNotSerial"), QStringLiteral("PortOther"), QStringLiteral("SystemSaid"),
+        QStringLiteral("TransmitterLost"),
         QStringLiteral("HistoryUnreadable"), QStringLiteral("UpgradeSystemPackage"), QStringLiteral("ProgramSaved"),
         QStringLiteral("AskSaveOnQuit"), QStringLiteral("FaqUnavailable"), QStringLiteral("AskKeptWork"),
         QStringLiteral("KeepWorkFailed"), QStringLiteral("BadSerial"), QStringLiteral("CrossNotAdded"),

@@ -158,7 +158,8 @@ void appendHistoryRecordJson(QByteArray& out, const HistoryEntry& entry, int dep
         j.value(serial);
     j.endArray();
     // How the send ended: "accepted", or the first step of each cross that
-    // was not; "unknown" when no outcome was recorded.
+    // was not ("stopped" when the operator stopped it there, else
+    // "failed"); "unknown" when no outcome was recorded.
     j.key("outcome");
     j.beginObject();
     const Outcome& outcome = entry.outcome;
@@ -172,7 +173,7 @@ void appendHistoryRecordJson(QByteArray& out, const HistoryEntry& entry, int dep
             j.beginObject();
             if (const StepOutcome* failed = outcome.firstFailure(serial)) {
                 j.key("result");
-                j.value("failed");
+                j.value(failed->result == StepResult::Cancelled ? "stopped" : "failed");
                 j.key("serial");
                 j.value(serial);
                 j.key("step");
@@ -189,7 +190,7 @@ void appendHistoryRecordJson(QByteArray& out, const HistoryEntry& entry, int dep
         }
         j.endArray();
         j.key("result");
-        j.value(outcome.allAccepted() ? "accepted" : "failed");
+        j.value(outcome.allAccepted() ? "accepted" : outcome.stopped() ? "stopped" : "failed");
     }
     j.endObject();
     j.endObject();

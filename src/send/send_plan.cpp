@@ -189,6 +189,23 @@ Outcome runPlan(const SendPlan& plan, Protocol& protocol, const CancelToken* can
     return sender.outcome();
 }
 
+SendRun sendRecorded(const SendPlan& plan, const DataHome& home, Protocol& protocol, const CancelToken* cancel,
+                     const std::function<QDateTime()>& now) {
+    SendRun run;
+    if (!protocol.checkPort()) {
+        run.ending = SendRun::Ending::PortProblem;
+        return run;
+    }
+    run.record = recordPlan(plan, home, &run.error);
+    if (run.record < 0) {
+        run.ending = SendRun::Ending::NotRecorded;
+        return run;
+    }
+    run.outcome = runPlan(plan, protocol, cancel, now);
+    recordOutcome(home, run.record, run.outcome, &run.error);
+    return run;
+}
+
 bool recordOutcome(const DataHome& home, qint64 record, const Outcome& outcome, QString* error) {
     std::vector<HistoryStore::OutcomeRow> rows;
     for (const StepOutcome& s : outcome.steps)

@@ -71,6 +71,22 @@ bool historyCanRecord(const DataHome& home, QString* error);
 // its time.
 Outcome runPlan(const SendPlan& plan, Protocol& protocol, const CancelToken* cancel = nullptr,
                 const std::function<QDateTime()>& now = {});
+// A send from its first byte to its record, as the window and ledcrossctl
+// both run it: the port checked first (one that cannot be opened ends it:
+// nothing went out, nothing is recorded), the plan recorded (what cannot be
+// recorded is not sent), sent until done or stopped, and how it ended
+// recorded beside it.
+struct SendRun {
+    enum class Ending { Sent, PortProblem, NotRecorded };
+    Ending ending = Ending::Sent;
+    qint64 record = -1;
+    Outcome outcome;
+    // Not recorded: why. Sent: why its outcome could not be recorded
+    // (empty when it was).
+    QString error;
+};
+SendRun sendRecorded(const SendPlan& plan, const DataHome& home, Protocol& protocol,
+                     const CancelToken* cancel = nullptr, const std::function<QDateTime()>& now = {});
 // Writes how a recorded send ended into the history, beside its record.
 bool recordOutcome(const DataHome& home, qint64 record, const Outcome& outcome, QString* error);
 // What the history keeps of a send's outcome (no steps: it was cut short,

@@ -5,7 +5,7 @@ namespace lc {
 VirtualCrossTransport::VirtualCrossTransport(std::shared_ptr<VirtualCross> cross, Clock& clock, int baud)
     : cross_(std::move(cross)), clock_(clock), baud_(baud) {}
 
-bool VirtualCrossTransport::open(QString*) {
+bool VirtualCrossTransport::open(PortProblem*) {
     open_ = true;
     cross_->resetParser();
     return true;

@@ -16,7 +16,7 @@ class VirtualCrossTransport : public Transport {
 public:
     VirtualCrossTransport(std::shared_ptr<VirtualCross> cross, Clock& clock, int baud = 0);
 
-    bool open(QString* error) override;
+    bool open(PortProblem* problem) override;
     void close() override;
     bool isOpen() const override { return open_; }
     bool write(const QByteArray& bytes) override;

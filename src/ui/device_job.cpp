@@ -14,7 +14,7 @@ public:
     void note(const QString& text) override { emit runner_->note(text); }
     void progress(int percent) override { emit runner_->progress(percent); }
     void failurePanel() override { emit runner_->failurePanel(); }
-    void portError(const QString& reason) override { emit runner_->portError(reason); }
+    void portError(const PortProblem& problem) override { emit runner_->portError(problem); }
     void step(const StepOutcome& outcome) override { emit runner_->step(outcome); }
 
 private:
@@ -26,6 +26,7 @@ private:
 DeviceJobRunner::DeviceJobRunner(QObject* parent) : QObject(parent) {
     qRegisterMetaType<lc::ExchangeStatus>("lc::ExchangeStatus");
     qRegisterMetaType<lc::StepOutcome>("lc::StepOutcome");
+    qRegisterMetaType<lc::PortProblem>("lc::PortProblem");
 }
 
 DeviceJobRunner::~DeviceJobRunner() { wait(); }

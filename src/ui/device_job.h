@@ -43,7 +43,8 @@ signals:
     void note(const QString& text);
     void progress(int percent);
     void failurePanel();
-    void portError(const QString& reason);
+    // The port could not be opened: nothing went out.
+    void portError(const lc::PortProblem& problem);
     // A step of a cross ended, or was not done.
     void step(const lc::StepOutcome& outcome);
     void finished();

@@ -1,6 +1,7 @@
 #include "ui/formerror.h"
 
 #include "i18n/messages.h"
+#include "device/ports.h"
 #include "settings/settings_keys.h"
 #include "ui/device_job.h"
 #include "ui/dialog_keys.h"
@@ -28,6 +29,16 @@ Tformerror::Tformerror(const DataHome& home, QWidget* parent)
     ui_->Panel1->setPalette(pal);
     ui_->Panel1->setAutoFillBackground(true);
     connect(ui_->Button1, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui_->btnStop, &QPushButton::clicked, this, &Tformerror::stopOperation);
+    ui_->btnStop->setEnabled(false);
+}
+
+void Tformerror::stopOperation() {
+    if (!runner_ || !runner_->busy() || !running_)
+        return;
+    runner_->abort();
+    ui_->btnStop->setEnabled(false);
+    showStatus(newMsgOr(u"SendStopping", "Stopping…"), StatusColour::Red);
 }
 
 Tformerror::~Tformerror() = default;
@@ -53,6 +64,7 @@ void Tformerror::showExchangeStatus(ExchangeStatus status) {
 void Tformerror::startOperation(const QStringList& crosses) {
     outcome_ = Outcome{};
     running_ = true;
+    ui_->btnStop->setEnabled(true);
     ui_->lstCrosses->clear();
     for (const QString& serial : crosses)
         ui_->lstCrosses->addItem(serial + QStringLiteral(" — ") + newMsgOr(u"CrossWaiting", "waiting"));
@@ -106,11 +118,12 @@ void Tformerror::showFailurePanel() {
 }
 
 void Tformerror::layOut() {
-    // The help panel, when shown, below the crosses; then OK.
+    // The help panel, when shown, below the crosses; then Stop and OK.
     int y = ui_->lstCrosses->geometry().bottom() + 8;
     if (!ui_->Panel1->isHidden())
         y = ui_->Panel1->geometry().bottom() + 8;
     ui_->Button1->move(ui_->Button1->x(), y);
+    ui_->btnStop->move(ui_->btnStop->x(), y);
     setFixedHeight(y + ui_->Button1->height() + 12);
 }
 
@@ -138,6 +151,11 @@ void Tformerror::showEvent(QShowEvent* event) {
 
 void Tformerror::operationFinished() {
     running_ = false;
+    ui_->btnStop->setEnabled(false);
+    // Every step had its turn, unless the operator stopped it: then the bar
+    // keeps the share that was done.
+    if (!outcome_.stopped())
+        setProgress(100);
     // Success only when every step of every cross was accepted; else which
     // crosses failed, and where.
     if (!outcome_.steps.empty()) {
@@ -154,7 +172,13 @@ void Tformerror::operationFinished() {
             if (!ok)
                 failed << serial;
         }
-        if (failed.isEmpty())
+        const auto lost = std::find_if(outcome_.steps.begin(), outcome_.steps.end(),
+                                       [](const StepOutcome& s) { return s.result == StepResult::Lost; });
+        if (lost != outcome_.steps.end())
+            showStatus(ports::lostText(lost->detail, ports::Audience::Window), StatusColour::Red);
+        else if (outcome_.stopped())
+            showStatus(newMsgOr(u"SendStopped", "Stopped: what was not sent is marked cancelled."), StatusColour::Red);
+        else if (failed.isEmpty())
             showStatus(msg(u"SendingOk"), StatusColour::Green);
         else
             showStatus(newMsgOr(u"SendFailedFor", "Not sent to every cross: %1").arg(failed.join(QStringLiteral(", "))),
@@ -181,13 +205,11 @@ void Tformerror::closeEvent(QCloseEvent* event) {
 }
 
 void Tformerror::reject() {
-    // Escape, the close button and "OK" all follow the same rule; a close
-    // consumes the permission.
+    // Escape and "OK" follow the same rule; a close consumes the permission.
+    // Escape while an operation runs stops it, and the window stays to say
+    // what was done.
     if (!closeAllowed_) {
-        if (runner_ && runner_->busy()) {
-            closeWhenDone_ = true;
-            runner_->abort();
-        }
+        stopOperation();
         return;
     }
     closeAllowed_ = false;

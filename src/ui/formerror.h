@@ -16,8 +16,11 @@ namespace lc {
 class DeviceJobRunner;
 
 // The communication window: status line (green on success, red with the
-// help panel on failure), progress bar, and an OK button. It closes only
-// while closing is allowed, which a finished operation grants once.
+// help panel on failure), progress bar, a Stop button and an OK button. It
+// closes only while closing is allowed, which a finished operation grants
+// once. Stop (or Escape) ends the running operation at once: the step under
+// way and the rest are recorded as cancelled, and the window stays to show
+// what was done.
 class Tformerror : public QDialog {
     Q_OBJECT
 
@@ -48,6 +51,8 @@ public:
     void operationFinished();
     QString statusText() const;
     bool statusIsGreen() const;
+    // Stops the running operation (the Stop button, Escape).
+    void stopOperation();
 
 protected:
     void showEvent(QShowEvent* event) override;

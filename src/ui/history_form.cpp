@@ -94,6 +94,9 @@ private:
                 failures << serial + QStringLiteral(" — ") + stepResultText(*failed);
         if (failures.isEmpty())
             return QStringLiteral("\u2714 ") + newMsgOr(u"OutcomeAccepted", "every cross took it");
+        if (outcome.stopped())
+            return QStringLiteral("\u2718 ") + newMsgOr(u"OutcomeStopped", "stopped by the operator") +
+                   QStringLiteral(": ") + failures.join(QStringLiteral("; "));
         return QStringLiteral("\u2718 ") + failures.join(QStringLiteral("; "));
     }
     // The records numbered below `before`, added at the end (`insert`: the

@@ -91,14 +91,14 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
             QTextStream(stderr) << "ledcross: what the virtual crosses received could not be written in "
                                 << virtualFolder << '\n';
     });
-    connect(jobs_, &DeviceJobRunner::portError, this, [this](const QString& reason) {
+    connect(jobs_, &DeviceJobRunner::portError, this, [this](const PortProblem& problem) {
         // The operation that wanted the port goes no further.
         if (windows_.communication) {
             windows_.communication->allowClose(true);
             windows_.communication->close();
         }
         if (windows().portError)
-            windows().portError->showReason(reason);
+            windows().portError->showProblem(problem);
     });
     session_ = new SendSession(home_, editor_, *jobs_, this);
     session_->setQuestionAsker([this](const QString& q) { return ask_(q); });

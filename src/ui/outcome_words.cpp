@@ -33,7 +33,10 @@ QString resultText(const StepOutcome& o) {
         return newMsgOr(u"ResultRefused", "refused (answer %1, expected %2)").arg(hex(o.answer), hex(o.expected));
     case StepResult::NotAnswered: return newMsgOr(u"ResultNotAnswered", "no answer");
     case StepResult::Cancelled: return newMsgOr(u"ResultCancelled", "cancelled");
-    case StepResult::Skipped: return newMsgOr(u"ResultSkipped", "not sent");
+    case StepResult::Skipped:
+        return o.detail == kOutOfReach
+                   ? newMsgOr(u"ResultOutOfReach", "not sent (out of reach: no answer in two steps in a row)")
+                   : newMsgOr(u"ResultSkipped", "not sent");
     case StepResult::Lost: return newMsgOr(u"ResultLost", "the transmitter was lost");
     }
     return {};
@@ -45,7 +48,9 @@ QString stepResultText(const StepOutcome& o) {
 
 QString crossSummary(const Outcome& outcome, const QString& serial) {
     if (const StepOutcome* failed = outcome.firstFailure(serial))
-        return newMsgOr(u"CrossFailed", "failed at %1").arg(stepResultText(*failed));
+        return failed->result == StepResult::Cancelled
+                   ? newMsgOr(u"CrossStopped", "stopped at %1").arg(stepText(failed->kind, failed->item))
+                   : newMsgOr(u"CrossFailed", "failed at %1").arg(stepResultText(*failed));
     return newMsgOr(u"CrossDone", "done");
 }
 

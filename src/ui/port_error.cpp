@@ -1,5 +1,6 @@
 #include "ui/port_error.h"
 
+#include "device/ports.h"
 #include "settings/settings_keys.h"
 #include "ui/dialog_keys.h"
 #include "ui/language_panels.h"
@@ -25,20 +26,35 @@ TfrmPortErr::TfrmPortErr(const DataHome& home, QWidget* parent)
 
 TfrmPortErr::~TfrmPortErr() = default;
 
-void TfrmPortErr::showReason(const QString& reason) {
-    ui_->lblReason->setText(reason);
+void TfrmPortErr::showProblem(const PortProblem& problem) {
+    problem_ = problem;
+    ui_->lblReason->setText(ports::problemText(problem, ports::Audience::Window));
+    if (isVisible())
+        layOut();
     show();
     raise();
 }
 
 void TfrmPortErr::showEvent(QShowEvent* event) {
+    layOut();
+    QDialog::showEvent(event);
+}
+
+void TfrmPortErr::layOut() {
     const QString language = home_.settings().read(keys::Language);
     const QList<QWidget*> panels{ui_->pnl1, ui_->pnl2, ui_->pnl3, ui_->pnl4};
-    showLanguagePanel(panels, language);
-    const int y = stackVisiblePanels(panels, 10);
-    ui_->lblReason->move(ui_->lblReason->x(), y + 6);
-    setFixedHeight(y + 6 + ui_->lblReason->height() + 10);
-    QDialog::showEvent(event);
+    // What happened and what to do first, whole; the driver's help below it
+    // when the cause is unknown.
+    ui_->lblReason->setWordWrap(true);
+    ui_->lblReason->move(ui_->lblReason->x(), 10);
+    ui_->lblReason->resize(ui_->lblReason->width(), ui_->lblReason->heightForWidth(ui_->lblReason->width()));
+    const bool driverHelp = problem_.cause == PortProblem::Cause::Other;
+    for (QWidget* panel : panels)
+        panel->setVisible(driverHelp);
+    if (driverHelp)
+        showLanguagePanel(panels, language);
+    const int y = stackVisiblePanels(panels, ui_->lblReason->geometry().bottom() + 10);
+    setFixedHeight(y + 4);
 }
 
 }  // namespace lc

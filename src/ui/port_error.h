@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/transport.h"
 #include "settings/data_home.h"
 
 #include <QDialog>
@@ -21,7 +22,11 @@ public:
     ~TfrmPortErr() override;
 
     Ui::TfrmPortErr* form() const { return ui_.get(); }
-    void showReason(const QString& reason);
+    // Says why the port did not open and what to do, in the operator's
+    // language; the help panel of the transmitter's driver only when the
+    // cause is not known (a missing, busy or forbidden port is no driver
+    // problem).
+    void showProblem(const PortProblem& problem);
 
 signals:
     void faqRequested();
@@ -30,8 +35,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void layOut();
     DataHome home_;
     std::unique_ptr<Ui::TfrmPortErr> ui_;
+    PortProblem problem_;
 };
 
 }  // namespace lc

@@ -139,33 +139,38 @@ void SendSession::start(ProgramKind kind) {
         inform_(error);
         return;
     }
-    // Recorded before any byte goes out; what cannot be recorded is not sent.
-    const qint64 recorded = recordPlan(plan, home_, &error);
-    if (recorded < 0) {
-        stop();
-        inform_(newMsgOr(u"HistoryRefused", "The history cannot record this operation, so nothing was sent: %1")
-                    .arg(error));
-        return;
-    }
+    // On the job's thread: the port checked, the plan recorded before any
+    // byte goes out (what cannot be recorded is not sent), sent, and how it
+    // ended recorded beside it.
     auto planned = std::make_shared<const SendPlan>(std::move(plan));
-    auto outcome = std::make_shared<Outcome>();
+    auto run = std::make_shared<SendRun>();
     runJob(msg(u"Sending"), sendKind == send_kind::Brightness,
-           [planned, outcome](Protocol& p, const CancelToken& cancel) { *outcome = runPlan(*planned, p, &cancel); },
+           [planned, run, home = home_](Protocol& p, const CancelToken& cancel) {
+               *run = sendRecorded(*planned, home, p, &cancel);
+           },
            planned->record.targets);
-    auto historyFailed = [this](const QString& why) {
-        if (chain_.communication)
-            chain_.communication->showStatus(
-                newMsgOr(u"HistoryFailed", "The send could not be recorded in the history: %1").arg(why),
-                StatusColour::Red);
-    };
     connect(
         &jobs_, &DeviceJobRunner::finished, this,
-        [this, recorded, outcome, historyFailed] {
+        [this, run] {
             sendKind_ = 0;
-            // How it ended goes beside the record.
-            QString why;
-            if (!recordOutcome(home_, recorded, *outcome, &why))
-                historyFailed(why);
+            Tformerror* comm = chain_.communication;
+            switch (run->ending) {
+            case SendRun::Ending::PortProblem: break;  // said by the port window
+            case SendRun::Ending::NotRecorded:
+                if (comm) {
+                    comm->allowClose(true);
+                    comm->close();
+                }
+                inform_(newMsgOr(u"HistoryRefused", "The history cannot record this operation, so nothing was sent: %1")
+                            .arg(run->error));
+                break;
+            case SendRun::Ending::Sent:
+                if (!run->error.isEmpty() && comm)
+                    comm->showStatus(
+                        newMsgOr(u"HistoryFailed", "The send could not be recorded in the history: %1").arg(run->error),
+                        StatusColour::Red);
+                break;
+            }
         },
         Qt::SingleShotConnection);
 }

@@ -16,6 +16,10 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QElapsedTimer>
+#include <QThread>
+#include <csignal>
+#include <iostream>
 #include <algorithm>
 #include <map>
 #include <sys/stat.h>
@@ -837,4 +841,83 @@ TEST(Cli, PackagesAreSignedAndProgramFilesNeedATrustedKey) {
     EXPECT_EQ(broken.code, 2);
     EXPECT_TRUE(broken.err.contains("entry \"app/ledcross\" changed after signing")) << broken.err.data();
     EXPECT_EQ(ctl({"package", "check", home.file("s.cross")}).code, 2);
+}
+
+// Ctrl+C or SIGTERM during a send: it ends there (the wait under way is cut
+// short, not waited out), the history keeps it as stopped with every step
+// not done cancelled, and the exit code says which signal (130, 143).
+TEST(Cli, ASignalStopsASendAndTheHistorySaysSo) {
+    const struct {
+        int signal;
+        int code;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        TempHome home(true);
+        home.write("in.json", R"({"items":[{"name":138}]})");
+        ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code,
+                  0);
+        // LD010-0099 is not on the line: the first step waits for an answer.
+        QProcess p;
+        p.start(LEDCROSS_CTL_BINARY,
+                {"--home", home.path(), "--port", "virtual", "send", "--to", "LD010-0099", home.file("p.db")});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        // Until the send is recorded (the record is written before the first byte).
+        for (int i = 0; i < 200 && !QFile::exists(home.file("temp/1.db")); ++i)
+            QThread::msleep(20);
+        ASSERT_TRUE(QFile::exists(home.file("temp/1.db")));
+        QElapsedTimer stopping;
+        stopping.start();
+        ::kill(pid_t(p.processId()), c.signal);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        std::cout << "signal " << c.signal << " to exit: " << stopping.elapsed() << " ms\n";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.code);
+        const QByteArray err = p.readAllStandardError();
+        EXPECT_TRUE(err.contains(c.signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM")) << err.data();
+        const QJsonObject shown =
+            QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "show", "1"}).out).object();
+        const QJsonArray steps = shown["steps"].toArray();
+        ASSERT_FALSE(steps.isEmpty()) << QJsonDocument(shown).toJson().data();
+        for (const QJsonValue& s : steps)
+            EXPECT_EQ(s.toObject()["result"].toString(), "cancelled") << s.toObject()["step"].toString().toStdString();
+        const QJsonArray listed = QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
+        ASSERT_EQ(listed.size(), 1);
+        EXPECT_EQ(listed[0].toObject()["outcome"].toObject()["result"].toString(), "stopped");
+        ASSERT_EQ(ctl({"--home", home.path(), "devices", "add", "LD010-0099"}).code, 0);
+        const QJsonArray status = QJsonDocument::fromJson(ctl({"--home", home.path(), "devices", "status"}).out).array();
+        ASSERT_EQ(status.size(), 1);
+        EXPECT_EQ(status[0].toObject()["lastSend"].toObject()["result"].toString(), "stopped");
+    }
+}
+
+// A port that cannot be opened is said once, as what it is, with what to
+// do: no line per step, exit 2, and no send in the history (nothing went
+// out).
+TEST(Cli, APortThatCannotBeOpenedIsSaidOnceAndNothingIsRecorded) {
+    TempHome home(true);
+    home.write("in.json", R"({"items":[{"name":138}]})");
+    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+    home.write("not-a-port", "a plain file");
+    const struct {
+        QString port;
+        const char* says;
+    } cases[] = {
+        {"/dev/ledcross-missing", "The port /dev/ledcross-missing does not exist"},
+        {home.file("not-a-port"), "is not a serial port"},
+    };
+    for (const auto& c : cases) {
+        for (const QStringList& command : {QStringList{"send", "--to", "LD010-0006", home.file("p.db")},
+                                           QStringList{"set-time", "--to", "LD010-0006", "--json"},
+                                           QStringList{"version", "--to", "LD010-0006"}}) {
+            SCOPED_TRACE(c.port.toStdString() + " " + command.join(' ').toStdString());
+            const CtlResult r = ctl(QStringList{"--home", home.path(), "--port", c.port} + command);
+            EXPECT_EQ(r.code, 2);
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.data();
+            EXPECT_EQ(r.err.count('\n'), 1) << r.err.data();
+            EXPECT_TRUE(r.err.contains(c.says)) << r.err.data();
+            EXPECT_TRUE(r.err.contains("--port")) << r.err.data();
+        }
+    }
+    EXPECT_TRUE(QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array().isEmpty());
 }

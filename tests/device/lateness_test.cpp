@@ -137,3 +137,79 @@ TEST(Lateness, NoExchangeIsAcceptedOnAnotherOnesAnswer) {
     EXPECT_EQ(falseAccepted, 0);
     EXPECT_EQ(falseFailed, 0);
 }
+
+namespace {
+
+// Two crosses on the block protocol: A answers each block frame `late` ms
+// after it (beyond its window for the larger values), B at once or never.
+// Each answer frame carries its cross's letter in byte 1, and a version of
+// its own, so that whose answer an exchange took can be read back.
+struct BlockLine {
+    int late = 0;
+    bool bPresent = true;
+    std::optional<std::pair<qint64, QByteArray>> respond(const QByteArray& written) const {
+        QByteArray body;
+        if (written.size() < 2 || uint8_t(written[0]) != frames::kFlag ||
+            !frames::UnescapeBlock(written.mid(1, written.size() - 2), &body) || body.size() < 12)
+            return std::nullopt;
+        const QByteArray serial = body.mid(1, 10);
+        const uint8_t code = uint8_t(body[11]);
+        const bool isA = serial == "LD010-0006";
+        if (!isA && !bPresent)
+            return std::nullopt;
+        QByteArray answer(code == frames::VersionQuery ? frames::kVersionAnswerLength : frames::kBlockAnswerLength, '\0');
+        answer[0] = char(frames::kFlag);
+        answer[1] = isA ? 'A' : 'B';
+        if (code == frames::VersionQuery) {
+            const QByteArray version = isA ? QByteArray::fromHex("15010102") : QByteArray::fromHex("16010105");
+            answer.replace(15, 4, version);
+        }
+        return std::make_pair(qint64(isA ? late : 30), answer);
+    }
+};
+
+}  // namespace
+
+// A block answer that comes after its window (the version query's 5 s, an
+// upgrade block's 8 s) is never taken by the next exchange, with another
+// cross, whether that cross is on the line or not.
+TEST(Lateness, NoBlockAnswerIsCreditedToAnotherCross) {
+    const struct {
+        const char* name;
+        uint8_t code;
+        int windowMs;
+    } exchanges[] = {{"version query", frames::VersionQuery, 5000}, {"firmware block", frames::FirmwareBlock, 8000}};
+    int falseCredits = 0, cases = 0, lostOwnAnswers = 0;
+    for (const auto& x : exchanges) {
+        for (const int late : {5200, 6500, 7900, 8200, 9000}) {
+            for (const bool bPresent : {false, true}) {
+                ++cases;
+                VirtualClock clock;
+                test::ScriptedTransport port(clock);
+                BlockLine line{late, bPresent};
+                port.responder = [&](const QByteArray& w) { return line.respond(w); };
+                Protocol protocol(port, clock);
+                const QByteArray fields = x.code == frames::FirmwareBlock ? QByteArray(10, '\x01') : QByteArray();
+                const Protocol::BlockResult a =
+                    protocol.ExchangeBlockFrame(frames::blockFrame("LD010-0006", x.code, fields), x.code, x.windowMs);
+                const Protocol::BlockResult b =
+                    protocol.ExchangeBlockFrame(frames::blockFrame("LD010-0007", x.code, fields), x.code, x.windowMs);
+                const bool bTookA = b.answered && b.answer.at(1) == 'A';
+                const bool bWrong = bTookA || (b.answered != bPresent);
+                falseCredits += bWrong;
+                // A's own answer, when it came within its window, is A's.
+                if (late < x.windowMs && !(a.answered && a.answer.at(1) == 'A'))
+                    ++lostOwnAnswers;
+                if (late > x.windowMs && a.answered)
+                    ++falseCredits;
+                if (bWrong)
+                    std::cout << "false credit: " << x.name << ", A " << late << " ms late, B "
+                              << (bPresent ? "present" : "absent") << '\n';
+            }
+        }
+    }
+    std::cout << "block lateness table: " << cases << " cases, " << falseCredits << " false credits, "
+              << lostOwnAnswers << " answers in time not taken\n";
+    EXPECT_EQ(falseCredits, 0);
+    EXPECT_EQ(lostOwnAnswers, 0);
+}

@@ -109,7 +109,8 @@ TEST(Protocol, PortThatCannotBeOpenedIsReportedAndNothingIsWritten) {
     Rig r;
     r.port.failOpen = true;
     EXPECT_FALSE(r.protocol.SendCommand(kBody));
-    EXPECT_EQ(r.report.portErrors, QStringList{"no such port"});
+    ASSERT_EQ(r.report.portErrors.size(), 1u);
+    EXPECT_EQ(r.report.portErrors[0].systemText, "no such port");
     EXPECT_TRUE(r.port.written().isEmpty());
 }
 

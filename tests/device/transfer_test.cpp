@@ -24,7 +24,7 @@ public:
         return VirtualCrossTransport::write(b);
     }
     int opens = 0;
-    bool open(QString* e) override {
+    bool open(PortProblem* e) override {
         ++opens;
         return VirtualCrossTransport::open(e);
     }

@@ -12,7 +12,10 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lc;
 using lc::test::TempHome;
@@ -117,7 +120,11 @@ TEST(SimOnPseudoTerminal, CommandLineContract) {
 
     const CtlRun bad = runCtl(home, "/dev/no-such-port", {"outline", "--to", "LD010-0006", "1"});
     EXPECT_EQ(bad.code, 2);
-    EXPECT_TRUE(bad.err.contains("cannot open the port"));
+    // Said once, as what it is, with what to do; no line per step.
+    EXPECT_TRUE(bad.out.isEmpty()) << bad.out.toStdString();
+    EXPECT_EQ(bad.err.count(u'\n'), 1) << bad.err.toStdString();
+    EXPECT_TRUE(bad.err.contains("The port /dev/no-such-port does not exist")) << bad.err.toStdString();
+    EXPECT_TRUE(bad.err.contains("--port")) << bad.err.toStdString();
 }
 
 TEST(SimOnPseudoTerminal, WrongAnswersAreSaidAsSuch) {
@@ -215,7 +222,8 @@ TEST(SimOnPseudoTerminal, ALostTransmitterEndsTheSendWhereItStopped) {
     const QString err = QString::fromUtf8(ctl.readAllStandardError());
     // A failure of the operation, not of the arguments; said with the step.
     EXPECT_EQ(ctl.exitCode(), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains("the transmitter was lost during LD010-0006 ")) << err.toStdString();
+    EXPECT_TRUE(err.contains("during LD010-0006 brightness: The transmitter was lost: it was unplugged"))
+        << err.toStdString();
     // The history keeps where it stopped: the steps before accepted, one
     // lost, the rest not sent.
     QProcess show;
@@ -231,4 +239,39 @@ TEST(SimOnPseudoTerminal, ALostTransmitterEndsTheSendWhereItStopped) {
         << results.join(u' ').toStdString();
     for (int i = 3; i < results.size(); ++i)
         EXPECT_TRUE(results[i].endsWith("=skipped")) << results.join(u' ').toStdString();
+}
+
+// A user who may not open the transmitter's port is told so, and how to get
+// access: the group to join when the device's group may use it, else to ask
+// for access. (Needs root to run ledcrossctl as another user.)
+TEST(SimOnPseudoTerminal, APortThisUserMayNotOpenSaysHowToGetAccess) {
+    if (::geteuid() != 0 || !QFile::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs root and setpriv to run as another user";
+    TempHome home;
+    QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    Sim sim({"--serial", "LD010-0006"});
+    ASSERT_FALSE(sim.path().isEmpty());
+    const QByteArray device = QFile::encodeName(sim.path());
+    const struct {
+        mode_t mode;
+        const char* advice;
+    } cases[] = {{0600, "ask the administrator for access to it"}, {0660, "add this user to the group dialout"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.advice);
+        ASSERT_EQ(::chmod(device.constData(), c.mode), 0);
+        const struct group* dialout = ::getgrnam("dialout");
+        ASSERT_NE(dialout, nullptr);
+        ASSERT_EQ(::chown(device.constData(), 0, dialout->gr_gid), 0);
+        QProcess p;
+        p.start("/usr/bin/setpriv",
+                {"--reuid=nobody", "--regid=nogroup", "--clear-groups", LEDCROSS_CTL_BINARY, "--home",
+                 home.file("h"), "--port", sim.path(), "set-time", "--to", "LD010-0006"});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 2) << err.toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+        EXPECT_TRUE(err.contains("This user may not use the port " + sim.path())) << err.toStdString();
+        EXPECT_TRUE(err.contains(c.advice)) << err.toStdString();
+    }
 }

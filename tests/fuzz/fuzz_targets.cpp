@@ -19,7 +19,7 @@ namespace {
 class ReplayTransport : public Transport {
 public:
     ReplayTransport(QByteArray bytes, int chunk, Clock& clock) : rest_(std::move(bytes)), chunk_(chunk), clock_(clock) {}
-    bool open(QString*) override { return open_ = true; }
+    bool open(PortProblem*) override { return open_ = true; }
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
     bool write(const QByteArray&) override { return open_; }

@@ -25,14 +25,17 @@ QByteArray byQt(const HistoryEntry& e, int depth) {
         for (const QString& serial : e.outcome.crosses()) {
             QJsonObject c{{"serial", serial}, {"result", "accepted"}};
             if (const StepOutcome* f = e.outcome.firstFailure(serial)) {
-                c["result"] = "failed";
+                c["result"] = f->result == StepResult::Cancelled ? "stopped" : "failed";
                 c["step"] = stepCode(f->kind);
                 c["words"] = stepWords(f->kind, f->item) + ": " + resultWords(*f);
             }
             crosses.append(c);
         }
         outcome["crosses"] = crosses;
-        outcome["result"] = e.outcome.allAccepted() ? "accepted" : "failed";
+        bool cancelled = false;
+        for (const StepOutcome& s : e.outcome.steps)
+            cancelled = cancelled || s.result == StepResult::Cancelled;
+        outcome["result"] = e.outcome.allAccepted() ? "accepted" : cancelled ? "stopped" : "failed";
     }
     const QJsonObject record{{"Bianhao", e.row.Bianhao}, {"ID", e.row.ID},           {"Datatime", e.row.Datatime},
                              {"Name", e.row.Name},       {"Sn", QJsonArray::fromStringList(e.crosses)},
@@ -67,7 +70,10 @@ TEST(HistoryJson, IsWhatQtWritesForEveryKindOfRecord) {
     HistoryEntry failed = accepted;
     failed.outcome.steps.push_back(step("LD010-0007", StepKind::Item, StepResult::Refused, 3));
     failed.outcome.steps.push_back(step("LD010-0006", StepKind::Hours, StepResult::NotAnswered));
-    for (const HistoryEntry* e : {&plain, &tricky, &accepted, &failed})
+    HistoryEntry stopped = accepted;  // one cross failed, then the operator stopped the other
+    stopped.outcome.steps.push_back(step("LD010-0006", StepKind::Hours, StepResult::NotAnswered));
+    stopped.outcome.steps.push_back(step("LD010-0007", StepKind::Brightness, StepResult::Cancelled));
+    for (const HistoryEntry* e : {&plain, &tricky, &accepted, &failed, &stopped})
         for (const int depth : {0, 1, 3}) {
             SCOPED_TRACE(e->row.Name.toStdString() + " at depth " + std::to_string(depth));
             QByteArray written = "prefix";

@@ -48,11 +48,12 @@ public:
         return n;
     }
 
-    bool open(QString* error) override {
+    bool open(PortProblem* problem) override {
         events.push_back({Event::Open, clock_.nowMs(), {}});
         if (failOpen) {
-            if (error)
-                *error = QStringLiteral("no such port");
+            if (problem)
+                *problem = {PortProblem::Cause::Missing, QStringLiteral("/dev/ttyUSB9"), QStringLiteral("no such port"),
+                            {}};
             return false;
         }
         open_ = true;
@@ -137,12 +138,12 @@ struct RecordingReporter : Reporter {
     std::vector<ExchangeStatus> statuses;
     QStringList notes;
     int failurePanels = 0;
-    QStringList portErrors;
+    std::vector<PortProblem> portErrors;
     std::vector<int> progressValues;
     void status(ExchangeStatus s) override { statuses.push_back(s); }
     void note(const QString& text) override { notes << text; }
     void failurePanel() override { ++failurePanels; }
-    void portError(const QString& reason) override { portErrors << reason; }
+    void portError(const PortProblem& problem) override { portErrors.push_back(problem); }
     void progress(int p) override { progressValues.push_back(p); }
 };
 

@@ -138,7 +138,7 @@ TEST(PortDialog, AnUnansweredCommandShowsTheFailurePanelOfTheLanguage) {
 }
 
 TEST(PortDialog, APortThatCannotOpenShowsThePortErrorWindow) {
-    TempHome home;
+    TempHome home(true);  // with the shipped language files
     virtualHome(home, "FRANCAIS");
     home.write("davavazo.ini", "[system]\nportname=/dev/no-such-port\nHardSN=LD010-0006\n[Language]\nLanguage=FRANCAIS\n");
     Shell s(home);
@@ -148,10 +148,19 @@ TEST(PortDialog, APortThatCannotOpenShowsThePortErrorWindow) {
     s.settle();
     TfrmPortErr* err = s.shell.portError();
     EXPECT_TRUE(err->isVisible());
+    // A missing port is said as one, in the operator's language, with what
+    // to do; no driver to blame.
+    const QString said = err->form()->lblReason->text();
+    EXPECT_TRUE(said.contains("Le port /dev/no-such-port n'existe pas")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Outils ▸ Port COM")) << said.toStdString();
+    EXPECT_FALSE(err->form()->pnl1->isVisible());
+    EXPECT_FALSE(s.shell.communication()->isVisible());
+    test::shot(err, "port-missing-fr");
+    // A cause the system does not name: the driver's help, with its link.
+    err->showProblem({PortProblem::Cause::Other, "/dev/ttyUSB0", "Unknown error", {}});
     EXPECT_TRUE(err->form()->pnl1->isVisible());
     EXPECT_FALSE(err->form()->pnl2->isVisible());
-    EXPECT_TRUE(err->form()->lblReason->text().contains("no-such-port"));
-    EXPECT_FALSE(s.shell.communication()->isVisible());
+    EXPECT_TRUE(err->form()->lblReason->text().contains("Unknown error"));
     QStringList opened;
     s.main()->setDocumentOpener([&](const QString& p) {
         opened << p;

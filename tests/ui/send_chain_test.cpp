@@ -23,6 +23,7 @@
 #include "ui/time_form.h"
 #include "ui/virtual_cross_form.h"
 #include "ui_virtual_cross_form.h"
+#include "ui_formerror.h"
 #include "ui_history_form.h"
 #include "ui_regedit_show.h"
 #include "ui_tpform.h"
@@ -107,6 +108,19 @@ struct Fixture {
     }
     Ttpform* main() const { return shell->mainWindow(); }
     SendSession& session() const { return main()->sendSession(); }
+    // A program send to crosses that answer nothing, under way: its first
+    // exchange is out and waiting for its answer.
+    bool startSendToSilentCrosses() {
+        std::vector<Fault> silent;
+        QString error;
+        if (!parseFaults("never", &silent, &error))
+            return false;
+        processVirtualCross()->setFaults(silent);
+        const qint64 before = processVirtualCross()->bytesReceived();
+        main()->Button6Click();
+        return QTest::qWaitFor([&] { return processVirtualCross()->bytesReceived() != before; }, 5000) &&
+               main()->sendRunning();
+    }
     void finish() {
         for (int i = 0; i < 400 && (main()->sendRunning() || QApplication::activeModalWidget()); ++i)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -328,18 +342,9 @@ TEST(SendChain, EscapeInAnyDialogOfARestoredSendSendsNothing) {
 
 TEST(SendChain, ClosingTheWindowStopsASendToSilentCrosses) {
     Fixture f;
-    std::vector<Fault> silent;
-    QString error;
-    ASSERT_TRUE(parseFaults("never", &silent, &error));
-    processVirtualCross()->setFaults(silent);
-    Autopilot pilot(confirmEverything());
-    const qint64 before = processVirtualCross()->bytesReceived();
     const int shows = processVirtualCross()->startDisplayCount();
-    f.main()->Button6Click();
-    // Wait until the first exchange is out and waiting for its answer.
-    for (int i = 0; i < 200 && processVirtualCross()->bytesReceived() == before; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(f.main()->sendRunning());
+    Autopilot pilot(confirmEverything());
+    ASSERT_TRUE(f.startSendToSilentCrosses());
     const qint64 sentBeforeClose = processVirtualCross()->bytesReceived();
     QElapsedTimer closing;
     closing.start();
@@ -354,6 +359,57 @@ TEST(SendChain, ClosingTheWindowStopsASendToSilentCrosses) {
     // The history keeps the send it recorded.
     EXPECT_EQ(HistoryStore(f.home.file("history.db")).list().value().size(), 1u);
     std::cout << "window closed during a send in " << ms << " ms\n";
+}
+
+// The operator stops a send that waits for a silent cross: the Stop button
+// ends it at once, the window stays to say so, and the history keeps the
+// send as stopped, its steps not done as cancelled.
+TEST(SendChain, TheStopButtonStopsASendToASilentCrossAtOnce) {
+    Fixture f;
+    const int shows = processVirtualCross()->startDisplayCount();
+    Autopilot pilot(confirmEverything());
+    ASSERT_TRUE(f.startSendToSilentCrosses());
+    Tformerror* comm = f.shell->communication();
+    ASSERT_TRUE(comm->isVisible());
+    EXPECT_TRUE(comm->form()->btnStop->isEnabled());
+    EXPECT_FALSE(comm->form()->Button1->isEnabled());
+    QElapsedTimer stopping;
+    stopping.start();
+    QTest::mouseClick(comm->form()->btnStop, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.main()->sendRunning(); }, 5000));
+    const qint64 ms = stopping.elapsed();
+    processVirtualCross()->setFaults({});
+    QApplication::processEvents();
+    ASSERT_FALSE(f.main()->sendRunning());
+    std::cout << "a send to a silent cross stopped with the Stop button in " << ms << " ms\n";
+    EXPECT_EQ(processVirtualCross()->startDisplayCount(), shows);
+    // The window stays, says it was stopped, and may now be closed.
+    EXPECT_TRUE(comm->isVisible());
+    EXPECT_FALSE(comm->statusIsGreen());
+    EXPECT_EQ(comm->statusText(), newMsgOr(u"SendStopped", "Stopped: what was not sent is marked cancelled."));
+    EXPECT_TRUE(comm->form()->Button1->isEnabled());
+    EXPECT_FALSE(comm->form()->btnStop->isEnabled());
+    test::shot(comm, "communication-stopped");
+    // The history keeps the send, stopped: nothing after the stop was done.
+    const HistoryStore store(f.home.file("history.db"));
+    const auto rows = store.list();
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 1u);
+    const Outcome outcome = recordedOutcome(store, rows->front().Bianhao);
+    EXPECT_TRUE(outcome.stopped());
+    // The wait under way was cut short, not waited out: its step is cancelled too.
+    ASSERT_FALSE(outcome.steps.empty());
+    for (const StepOutcome& s : outcome.steps)
+        EXPECT_EQ(s.result, StepResult::Cancelled) << stepWords(s.kind, s.item).toStdString();
+    auto* history = f.shell->historyWindow();
+    history->show();
+    f.finish();
+    const QString shown = history->form()->DBGrid1->model()->index(0, 4).data().toString();
+    EXPECT_TRUE(shown.contains(newMsgOr(u"OutcomeStopped", "stopped by the operator"))) << shown.toStdString();
+    test::shot(history, "history-stopped");
+    history->close();
+    QTest::keyClick(comm, Qt::Key_Escape);  // done: Escape closes it
+    EXPECT_FALSE(comm->isVisible());
 }
 
 TEST(SendChain, TheVirtualCrossWindowShowsWhatTheCrossesHold) {
