@@ -240,6 +240,23 @@ TEST(History, ADamagedFileIsAnErrorNotAnEmptyHistory) {
         pageDamaged[i] = char(0xFF);
     QByteArray headerDamaged = good;
     headerDamaged.replace(16, 2, QByteArray("\x00\x03", 2));  // a page size of 3 bytes
+    // Page 2's cell pointers pushed past the page's end (by 4096): a reader
+    // that does not check them wraps them back into the page and lists its
+    // records as if nothing were wrong.
+    QByteArray pointersOut = good;
+    {
+        const int page = 4096, type = uint8_t(good[page]);
+        ASSERT_TRUE(type == 0x05 || type == 0x0D) << type;
+        const int header = type == 0x05 ? 12 : 8;
+        const int cells = (uint8_t(good[page + 3]) << 8) | uint8_t(good[page + 4]);
+        ASSERT_GT(cells, 0);
+        for (int i = 0; i < cells; ++i) {
+            const int at = page + header + 2 * i;
+            const int pointer = ((uint8_t(good[at]) << 8) | uint8_t(good[at + 1])) + page;
+            pointersOut[at] = char(pointer >> 8);
+            pointersOut[at + 1] = char(pointer & 0xFF);
+        }
+    }
     const struct {
         const char* name;
         QByteArray bytes;
@@ -248,6 +265,7 @@ TEST(History, ADamagedFileIsAnErrorNotAnEmptyHistory) {
         {"cut short", good.left(good.size() / 2)},
         {"a page overwritten", pageDamaged},
         {"a bad header", headerDamaged},
+        {"cell pointers past the page", pointersOut},
     };
     // Checked whole when opened, or only as far as a walk of every record
     // reads it: damage is an error either way.
