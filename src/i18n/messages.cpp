@@ -46,7 +46,7 @@ const QStringList& Messages::newMessageKeys() {
         QStringLiteral("VersionNotKept"), QStringLiteral("SettingsWriteFailed"),
         // A send stopped by the operator; a cross taken as out of reach.
         QStringLiteral("SendStopping"), QStringLiteral("SendStopped"), QStringLiteral("OutcomeStopped"),
-        QStringLiteral("CrossStopped"),
+        QStringLiteral("CrossStopped"), QStringLiteral("AskDropTyped"),
         QStringLiteral("ResultOutOfReach"),
         // A port that cannot be opened, a transmitter lost: what happened and what to do.
         QStringLiteral("PortMissing"), QStringLiteral("PortChoose"), QStringLiteral("PortBusy"),

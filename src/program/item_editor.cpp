@@ -113,6 +113,14 @@ bool discardPending(EditorState& state) {
     return true;
 }
 
+bool pendingHoldsTyping(const EditorState& state) {
+    if (!state.pending || state.kind == ProgramKind::None)
+        return false;
+    const ProgramTable& t = state.table(state.kind);
+    const ProgramItem& it = t.items[size_t(t.count)];
+    return kind::isText(it.nameint) && !it.datastring.trimmed().isEmpty();
+}
+
 NewItemResult createPendingItem(EditorState& state, int code, const QString& name, const QString& bitmapFolder,
                                 int animationLimit) {
     if (state.kind == ProgramKind::None)

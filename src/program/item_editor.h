@@ -38,6 +38,9 @@ int animationCount(const ProgramTable& table);
 
 // Drops the pending item; false when there was none.
 bool discardPending(EditorState& state);
+// Whether the pending item holds text the operator typed (a text or
+// two-line item not yet confirmed): dropping it loses work.
+bool pendingHoldsTyping(const EditorState& state);
 
 enum class NewItemResult { Created, NoProgram, Full, AnimationLimit };
 // A kind button (or an animation choice): the pending item is replaced by a

@@ -199,6 +199,42 @@ bool WeeklySchedule::pick(int fieldNo, int v) {
     return applied;
 }
 
+bool WeeklySchedule::step(int fieldNo, int v) {
+    if (fieldNo < 1 || fieldNo > kFields)
+        return false;
+    const int day = ((fieldNo - 1) % 28) / 4 + 1;
+    // The day's four times in order: period 1 start and end, period 2 start and end.
+    std::array<int, 4> hourField{}, minuteField{};
+    std::array<int, 4> minutes{};
+    for (int k = 0; k < 4; ++k) {
+        hourField[size_t(k)] = fieldNumber(day, k / 2 + 1, (k % 2) * 2);
+        minuteField[size_t(k)] = hourField[size_t(k)] + 1;
+        const auto h = number(field(hourField[size_t(k)])), m = number(field(minuteField[size_t(k)]));
+        if (!h || !m)
+            return false;
+        minutes[size_t(k)] = *h * 60 + *m;
+    }
+    const int at = (fieldNo - 1) % 4 < 2 ? (fieldNo > 28 ? 2 : 0) : (fieldNo > 28 ? 3 : 1);
+    const bool isHour = (fieldNo - 1) % 2 == 0;
+    int& t = minutes[size_t(at)];
+    t = isHour ? v * 60 + t % 60 : t - t % 60 + v;
+    if (at > 0)
+        t = qMax(t, minutes[size_t(at - 1)]);
+    for (int k = at + 1; k < 4; ++k)
+        minutes[size_t(k)] = qMax(minutes[size_t(k)], minutes[size_t(k - 1)]);
+    for (int k = 0; k < 4; ++k) {
+        QString& h = field(hourField[size_t(k)]);
+        QString& m = field(minuteField[size_t(k)]);
+        // Only what moved is rewritten: the other fields keep their texts.
+        if (number(h) != minutes[size_t(k)] / 60 || number(m) != minutes[size_t(k)] % 60) {
+            h = twoDigits(minutes[size_t(k)] / 60);
+            m = twoDigits(minutes[size_t(k)] % 60);
+        }
+    }
+    recomputeSwitchOff();
+    return true;
+}
+
 void WeeklySchedule::recomputeSwitchOff() {
     pickSwitchOffHour(0);
 }

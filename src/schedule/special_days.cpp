@@ -124,6 +124,13 @@ void SpecialDays::reorderFrom(int k) {
     }
 }
 
+void SpecialDays::stepTime(int j, const QString& text) {
+    if (j < 1 || j > 12)
+        return;
+    times[size_t(j - 1)] = text;
+    reorderFrom((j + 1) / 2);
+}
+
 void SpecialDays::pickTime(int j, const QString& text) {
     if (j < 1 || j > 12)
         return;

@@ -56,6 +56,10 @@ struct SpecialDays {
     // Restores the order after picker k changed: later entries are pushed
     // forward, earlier ones never moved back.
     void reorderFrom(int k);
+    // A time stepped in field j (1..12) (the arrow keys): that field
+    // changes, later entries are pushed forward only as far as needed, and
+    // the entry is never stepped before the one ahead of it.
+    void stepTime(int j, const QString& text);
     // A time picked in field j (1..12): start fields copy into the row's end,
     // then the order is restored from the field's picker on.
     void pickTime(int j, const QString& text);

@@ -1,4 +1,5 @@
 #include "ui/animation_flash.h"
+#include "ui/mnemonics.h"
 
 #include "i18n/messages.h"
 #include "ui/dialog_keys.h"
@@ -101,7 +102,7 @@ void TfrmAnimationFlash::prepare() {
     ui_->pnlStatic->setCaption(m->Pstatic->caption());
     ui_->rg1->setItemText(0, m->rg1->items().value(0));
     ui_->rg1->setItemText(1, m->rg1->items().value(1));
-    ui_->btnOk->setText(m->lbl5->text());
+    setButtonText(ui_->btnOk, m->OK->text());
     QString header = m->lbl8->text();
     QString limitMessage = m->lbl9->text();
     if (list_ == ProgramKind::OnDuty) {
@@ -206,6 +207,9 @@ void TfrmAnimationFlash::ok() {
 }
 
 void TfrmAnimationFlash::openModal() {
+    // Its OK replaces the item being typed: never without a question.
+    if (!main_->mayDropTypedItem())
+        return;
     prepare();
     move(main_->geometry().center() - rect().center());
     if (runModal_)
@@ -215,8 +219,35 @@ void TfrmAnimationFlash::openModal() {
 }
 
 bool TfrmAnimationFlash::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui_->lv1 && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
-        return true;  // the list is worked with the mouse only
+    if (watched == ui_->lv1 && event->type() == QEvent::KeyPress) {
+        // The list by keyboard: the arrows move, Space ticks, Tab leaves it,
+        // Return is OK and Escape cancels; letters do nothing (no search).
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: return mods != Qt::NoModifier;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return false;
+        case Qt::Key_Space:
+            if (mods == Qt::NoModifier && ui_->lv1->currentRow() >= 0) {
+                const int row = ui_->lv1->currentRow();
+                checkEntry(row + 1, ui_->lv1->item(row)->checkState() != Qt::Checked);
+            }
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (ui_->btnOk->isEnabled())
+                ui_->btnOk->click();
+            return true;
+        case Qt::Key_Escape: reject(); return true;
+        default: return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress && watched == main_->form()->btn1 &&
         main_->form()->btn1->isEnabled() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         openModal();

@@ -1,5 +1,7 @@
 #include "ui/app_shell.h"
 
+#include "ui/mnemonics.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QTextStream>
@@ -92,7 +94,11 @@ AppShell::~AppShell() {
     WindowRegistry::clear();
 }
 
-void AppShell::createFirstWindows() { main_ = new Ttpform(home_); }
+void AppShell::createFirstWindows() {
+    // Alt with a letter no control takes never types into a field.
+    ignoreUntakenAltLetters();
+    main_ = new Ttpform(home_);
+}
 
 void AppShell::createRemainingWindowsAfterFirstPaint() {
     main_->setWindowMaker([this] { createRemainingWindows(); });

@@ -41,7 +41,12 @@ void TlanguageForm::fillLanguages() {
     QComboBox* box = ui_->languagecombobox;
     box->clear();
     box->addItems(languages::available(main_->home().filePath(languages::kFolder)));
-    box->setCurrentIndex(box->findText(QStringLiteral("FRANCAIS")));
+    // It opens on the language in use: Enter alone changes nothing.
+    const QString current = main_->home().settings().read(keys::Language);
+    int at = box->findText(current, Qt::MatchFixedString);
+    if (at < 0)
+        at = box->findText(QStringLiteral("FRANCAIS"));
+    box->setCurrentIndex(at);
     ui_->Button1->setEnabled(!box->currentText().isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/mnemonics.h"
 
 #include "device/device_list.h"
 #include "i18n/languages.h"
@@ -422,8 +423,8 @@ void Ttpform::FormShow() {
     // translated when they are made.
     translateNewWindows(IniFile(languages::filePath(home_.root(), language)));
     applyYesNoWords(language);
-    ui_->button16->setText(msg(u"StartPreview").isEmpty() ? ui_->button16->text() : msg(u"StartPreview"));
-    ui_->cxButton6->setText(msg(u"StartPreview").isEmpty() ? ui_->cxButton6->text() : msg(u"StartPreview"));
+    setButtonText(ui_->button16, msg(u"StartPreview").isEmpty() ? ui_->button16->text() : msg(u"StartPreview"));
+    setButtonText(ui_->cxButton6, msg(u"StartPreview").isEmpty() ? ui_->cxButton6->text() : msg(u"StartPreview"));
     showLanguageFlag(language);
 
     countDevices();
@@ -542,8 +543,8 @@ void Ttpform::applyLanguageEverywhere(const QString& language) {
     for (QWidget* w : WindowRegistry::windows())
         Translator::apply(languageFile, w, productTitle(), w == this);
     if (!msg(u"StartPreview").isEmpty()) {
-        ui_->button16->setText(msg(u"StartPreview"));
-        ui_->cxButton6->setText(msg(u"StartPreview"));
+        setButtonText(ui_->button16, msg(u"StartPreview"));
+        setButtonText(ui_->cxButton6, msg(u"StartPreview"));
     }
     showLanguageFlag(language);
     rebuildCatalogue();  // names in the new language

@@ -114,6 +114,9 @@ public:
     void cxButton5Click();
     // Questions, messages and the file dialogs (tests answer them).
     void setQuestionAsker(std::function<bool(const QString&)> ask) { ask_ = std::move(ask); }
+    // Whether the item being typed may go (asked when it holds typed text;
+    // No, the default, keeps it): a kind button never drops it unasked.
+    bool mayDropTypedItem();
     // A question whose safe answer is Yes (bringing kept work back): Enter answers Yes.
     void setKeepAsker(std::function<bool(const QString&)> ask) { askKeep_ = std::move(ask); }
     // Asks whether to save a program before it is dropped or replaced

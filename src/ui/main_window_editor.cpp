@@ -474,7 +474,7 @@ void Ttpform::showRefusal(NewItemResult result) {
 
 void Ttpform::showAnimationTab() {
     // The animations are offered; nothing is added until one is chosen.
-    if (editor_.kind == ProgramKind::None || previewPlayer().autoplay())
+    if (editor_.kind == ProgramKind::None || previewPlayer().autoplay() || !mayDropTypedItem())
         return;
     ChgBtnColr(mbAnimination);
     fillAnimationList();
@@ -483,8 +483,15 @@ void Ttpform::showAnimationTab() {
     showEditor();
 }
 
+bool Ttpform::mayDropTypedItem() {
+    return !pendingHoldsTyping(editor_) ||
+           ask_(newMsgOr(u"AskDropTyped", "The text being typed is not in the program yet: drop it?"));
+}
+
 void Ttpform::kindButton(TLedProgram tab) {
     if (editor_.kind == ProgramKind::None || previewPlayer().autoplay() || (tab == mbtext2 && !twoLineTexts()))
+        return;
+    if (!mayDropTypedItem())
         return;
     ChgBtnColr(tab);
     if (tab == mbAnimination) {

@@ -3,6 +3,7 @@
 
 #include "settings/ini_file.h"
 #include "ui/main_window.h"
+#include "ui/mnemonics.h"
 #include "ui/preview_host.h"
 #include "i18n/messages.h"
 #include "ui_tpform.h"
@@ -109,7 +110,7 @@ void Ttpform::toggleProgramPreview(ProgramKind list) {
     if (player.autoplay()) {
         player.stopProgram();
         showEditing(true);
-        button->setText(msg(u"StartPreview").isEmpty() ? button->text() : msg(u"StartPreview"));
+        setButtonText(button, msg(u"StartPreview").isEmpty() ? button->text() : msg(u"StartPreview"));
         updatePanes();
         // The play moved the highlight along: it goes back to the item the
         // editor holds, so that the list and the editor name the same item.
@@ -132,7 +133,7 @@ void Ttpform::toggleProgramPreview(ProgramKind list) {
     player.setItems({table.items.begin(), table.items.begin() + table.count});
     showEditing(false);
     button->setEnabled(true);
-    button->setText(msg(u"StopPreview").isEmpty() ? button->text() : msg(u"StopPreview"));
+    setButtonText(button, msg(u"StopPreview").isEmpty() ? button->text() : msg(u"StopPreview"));
     player.startProgram();
     updatePreviewView();
 }

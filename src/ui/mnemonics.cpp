@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -34,7 +37,11 @@ void setTextOf(QObject* o, const QString& text) {
 }
 
 // The marked letter, or a null character.
-QChar markedLetter(const QString& text) {
+QChar markedLetter(const QString& text) { return mnemonicLetter(text); }
+
+}  // namespace
+
+QChar mnemonicLetter(const QString& text) {
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != u'&')
             continue;
@@ -45,19 +52,23 @@ QChar markedLetter(const QString& text) {
     return {};
 }
 
+namespace {
+
 // Where the mark goes: the first free word-initial letter, else the first
 // free letter or digit; -1 when none is free.
 qsizetype markPosition(const QString& text, const QSet<QChar>& used) {
-    for (const bool initialsOnly : {true, false}) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            if (!c.isLetterOrNumber() || used.contains(c.toLower()))
-                continue;
-            if (initialsOnly && i > 0 && text[i - 1].isLetterOrNumber())
-                continue;
-            return i;
+    // Letters every keyboard has first (A-Z, 0-9), accented ones last.
+    for (const bool plainOnly : {true, false})
+        for (const bool initialsOnly : {true, false}) {
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const QChar c = text[i];
+                if (!c.isLetterOrNumber() || used.contains(c.toLower()) || (plainOnly && c.unicode() > 0x7F))
+                    continue;
+                if (initialsOnly && i > 0 && text[i - 1].isLetterOrNumber())
+                    continue;
+                return i;
+            }
         }
-    }
     return -1;
 }
 
@@ -84,12 +95,10 @@ void assignMnemonics(QWidget* window) {
     QList<QObject*> windowGroup;
     if (auto* bar = window->findChild<QMenuBar*>())
         for (QAction* a : bar->actions())
-            if (a->menu())
-                windowGroup << a->menu();
-    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-        // Tool buttons show pictures; the options of a group are chosen with
-        // the arrow keys.
-        if (b->window() == window && !qobject_cast<QToolButton*>(b) && !qobject_cast<QRadioButton*>(b))
+            if (a->isVisible())
+                windowGroup << (a->menu() ? static_cast<QObject*>(a->menu()) : a);
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->window() == window && withoutMnemonic(b->text()).size() > 1)
             windowGroup << b;
     assignGroup(windowGroup);
     for (QMenu* menu : window->findChildren<QMenu*>()) {
@@ -99,6 +108,39 @@ void assignMnemonics(QWidget* window) {
                 entries << a;
         assignGroup(entries);
     }
+}
+
+void setButtonText(QAbstractButton* button, const QString& text) {
+    button->setText(text);
+    assignMnemonics(button->window());
+}
+
+namespace {
+
+// Drops a key press of Alt with a letter or digit: a shortcut that took it
+// never lets it through, so one that comes here had no control to go to.
+class AltLetterFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+            if (mods == Qt::AltModifier && !key->text().isEmpty() && key->text().at(0).isLetterOrNumber())
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+void ignoreUntakenAltLetters() {
+    static AltLetterFilter* filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new AltLetterFilter(qApp);
+    qApp->installEventFilter(filter);
 }
 
 QString withoutMnemonic(const QString& text) {

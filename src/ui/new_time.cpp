@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace lc {
@@ -23,13 +24,17 @@ TnewTime::TnewTime(QWidget* parent, SendSession& session, const DataHome& home)
         timeField(j)->installEventFilter(this);
         connect(timeField(j), &QLineEdit::textEdited, this, [this, j](const QString& t) { pickTime(j, t); });
     }
-    for (int i = 1; i <= 6; ++i)
+    for (int i = 1; i <= 6; ++i) {
+        datePicker(i)->installEventFilter(this);
         connect(datePicker(i), &QDateEdit::dateChanged, this, [this, i](QDate d) {
             if (!updating_)
                 dateChosen(i, d);
         });
-    for (int r = 1; r <= 3; ++r)
+    }
+    for (int r = 1; r <= 3; ++r) {
         connect(unusedBox(r), &QCheckBox::toggled, this, [this] { applyEnabling(); });
+        connect(unusedBox(r), &QCheckBox::clicked, this, [this] { changed(); });
+    }
     connect(ui_->Button1, &QPushButton::clicked, this, &TnewTime::Valider);
     // First texts: starts 00:00, ends 23:55, dates today.
     setDays(SpecialDays(today()));
@@ -87,6 +92,7 @@ void TnewTime::FormShow() {
     setDays(d);
     if (!ok) {
         shownUnconfirmed();
+        resetChanges();
         showMessage(failure);
         return;
     }
@@ -102,6 +108,14 @@ void TnewTime::pickTime(int j, const QString& text) {
     SpecialDays d = days();
     d.pickTime(j, text);
     setDays(d);
+    changed();
+}
+
+void TnewTime::stepTime(int j, const QString& text) {
+    SpecialDays d = days();
+    d.stepTime(j, text);
+    setDays(d);
+    changed();
 }
 
 void TnewTime::dateChosen(int i, QDate date) {
@@ -109,6 +123,13 @@ void TnewTime::dateChosen(int i, QDate date) {
     d.dates[size_t(i - 1)] = date;
     d.reorderFrom(i);
     setDays(d);
+    changed();
+}
+
+void TnewTime::restoreSnapshot(const QString& snapshot) {
+    SpecialDays d = days();
+    if (d.loadSnapshot(snapshot))
+        setDays(d);
 }
 
 void TnewTime::Valider() {
@@ -141,7 +162,19 @@ bool TnewTime::Writeini(const QString& snap, QString* error) {
 }
 
 bool TnewTime::eventFilter(QObject* watched, QEvent* event) {
+    if (handleUndoKey(event))
+        return true;
     auto* field = qobject_cast<QLineEdit*>(watched);
+    // Up and Down step a time field like a spin box.
+    if (field && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && !(key->modifiers() & Qt::AltModifier)) {
+            const int j = field->objectName().mid(4).toInt();
+            stepTime(j, steppedValue(j % 2 == 1 ? hourValues(true) : minuteValues(true), field->text(),
+                                     key->key() == Qt::Key_Up ? 1 : -1));
+            return true;
+        }
+    }
     if (field && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && field->isEnabled()) {
         const int j = field->objectName().mid(4).toInt();

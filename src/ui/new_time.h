@@ -37,6 +37,9 @@ public:
     void FormShow();
     // A time picked (or typed) into field j.
     void pickTime(int j, const QString& text);
+    // A time stepped with the arrow keys in field j: that field, and later
+    // entries only as far as needed.
+    void stepTime(int j, const QString& text);
     // Picker i's drop-down closed with a new date.
     void dateChosen(int i, QDate date);
     // "Valider": stores the periods and closes; periods that cannot be
@@ -51,6 +54,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    QString currentSnapshot() const override { return days().snapshot(); }
+    void restoreSnapshot(const QString& snapshot) override;
 
 private:
     void applyEnabling();

@@ -25,9 +25,12 @@ TtimeForm::TtimeForm(QWidget* parent, SendSession& session, const DataHome& home
         f->installEventFilter(this);
         f->setContextMenuPolicy(Qt::NoContextMenu);
     }
-    for (int d = 1; d <= 7; ++d)
+    for (int d = 1; d <= 7; ++d) {
         connect(nonStopBox(d), &QCheckBox::toggled, this, [this] { applyEnabling(); });
+        connect(nonStopBox(d), &QCheckBox::clicked, this, [this] { changed(); });
+    }
     connect(ui_->CheckBox8, &QCheckBox::toggled, this, [this] { applyEnabling(); });
+    connect(ui_->CheckBox8, &QCheckBox::clicked, this, [this] { changed(); });
     connect(ui_->Button1, &QPushButton::clicked, this, &TtimeForm::Valider);
     connect(ui_->Button2, &QPushButton::clicked, this, [this] {
         QMessageBox box(QMessageBox::Question, QString(), newMsg(u"AskTimeClose"), QMessageBox::Ok, this);
@@ -100,6 +103,23 @@ void TtimeForm::pickValue(int number, int value) {
     default: s.pick(number, value); break;
     }
     setSchedule(s);
+    changed();
+}
+
+void TtimeForm::stepValue(int number, int value) {
+    if (number > WeeklySchedule::kFields)
+        return pickValue(number, value);
+    WeeklySchedule s = schedule();
+    if (!s.step(number, value))
+        return;
+    setSchedule(s);
+    changed();
+}
+
+void TtimeForm::restoreSnapshot(const QString& snapshot) {
+    WeeklySchedule s = schedule();
+    if (s.loadSnapshot(snapshot))
+        setSchedule(s);
 }
 
 void TtimeForm::Valider() {
@@ -135,6 +155,8 @@ int TtimeForm::fieldNumberOf(QObject* o) const {
 }
 
 bool TtimeForm::eventFilter(QObject* watched, QEvent* event) {
+    if (handleUndoKey(event))
+        return true;
     const int number = fieldNumberOf(watched);
     if (number < 1 || number > 60)
         return QDialog::eventFilter(watched, event);
@@ -149,8 +171,8 @@ bool TtimeForm::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::KeyPress: {
-        // Values are chosen, not typed: Up and Down step through the list,
-        // Space, F4 or Alt+Down open it. Tab, Enter and Escape work as in
+        // Values are chosen, not typed: Up and Down step the field like a
+        // spin box, Space, F4 or Alt+Down open the list. Tab, Enter and Escape work as in
         // any dialog; other keys are discarded.
         const auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
@@ -161,9 +183,10 @@ bool TtimeForm::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Escape: return false;
         case Qt::Key_Up:
         case Qt::Key_Down:
+            // A step changes this field, and no other more than it must.
             if (key->modifiers() & Qt::AltModifier)
                 break;
-            pickValue(number, steppedValue(values, field->text(), key->key() == Qt::Key_Up ? 1 : -1).toInt());
+            stepValue(number, steppedValue(values, field->text(), key->key() == Qt::Key_Up ? 1 : -1).toInt());
             return true;
         default: break;
         }

@@ -38,6 +38,10 @@ public:
     // A picked value for a field: the cascade for fields 1–56, the switch
     // line's rules for 57–60.
     void pickValue(int number, int value);
+    // A value stepped with the arrow keys: that field, and later times of
+    // its day only as far as needed (fields 1–56); the switch line's rules
+    // for 57–60.
+    void stepValue(int number, int value);
     // "Valider": stores the schedule, closes, and starts the send of
     // "WORKING HOURS CONTROL"; a schedule that cannot be stored is said and
     // the dialog stays.
@@ -53,6 +57,10 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    QString currentSnapshot() const override { return schedule().snapshot(); }
+    void restoreSnapshot(const QString& snapshot) override;
 
 private:
     void applyEnabling();

@@ -222,24 +222,24 @@ bool Translator::dumpTemplate(const QList<QWidget*>& windows, IniFile& out) {
             if (auto* label = qobject_cast<QLabel*>(o))
                 out.writeString(kSection, base + QStringLiteral(".Caption"), label->text());
             if (auto* r = qobject_cast<QRadioButton*>(o))
-                out.writeString(kSection, base + QStringLiteral(".caption"), withoutMnemonic(r->text()));
+                out.writeString(kSection, base + QStringLiteral(".caption"), r->text());
             else if (QString text; captionOf(o, &text))
-                out.writeString(kSection, base + QStringLiteral(".Caption"), withoutMnemonic(text));
+                out.writeString(kSection, base + QStringLiteral(".Caption"), text);
             if (auto* b = qobject_cast<QAbstractButton*>(o);
                 b && !qobject_cast<QCheckBox*>(o) && !qobject_cast<QRadioButton*>(o) && !isToolBarButton(o)) {
-                out.writeString(kSection, base + QStringLiteral(".Caption"), withoutMnemonic(b->text()));
+                out.writeString(kSection, base + QStringLiteral(".Caption"), b->text());
                 out.writeString(kSection, base + QStringLiteral(".Hint"), b->toolTip());
             }
             if (auto* menu = qobject_cast<QMenu*>(o))
-                out.writeString(kSection, base + QStringLiteral(".Caption"), withoutMnemonic(menu->title()));
+                out.writeString(kSection, base + QStringLiteral(".Caption"), menu->title());
             if (auto* action = qobject_cast<QAction*>(o))
-                out.writeString(kSection, base + QStringLiteral(".Caption"), withoutMnemonic(action->text()));
+                out.writeString(kSection, base + QStringLiteral(".Caption"), action->text());
             if (isToolBarButton(o))
                 out.writeString(kSection, base + QStringLiteral(".hint"), static_cast<QToolButton*>(o)->toolTip());
             if (isListLike(o)) {
                 const QStringList items = entries(o);
                 for (int i = 0; i < items.size(); ++i)
-                    out.writeString(kSection, base + QStringLiteral("Items.%1").arg(i), withoutMnemonic(items[i]));
+                    out.writeString(kSection, base + QStringLiteral("Items.%1").arg(i), items[i]);
                 out.writeString(kSection, base + QStringLiteral(".Caption"), listText(o));
             }
         }

@@ -1,4 +1,5 @@
 #include "ui/upgrade_form.h"
+#include "ui/mnemonics.h"
 
 #include "device/commands.h"
 #include "device/device_list.h"
@@ -102,7 +103,7 @@ void TfrmUpgrade::enableButtons() {
     ui_->btn1->setEnabled(!running_ && ui_->lv1->topLevelItemCount() > 0);
     ui_->btn2->setEnabled(!running_ && versionRead_);
     ui_->btn3->setEnabled(!running_ && !ui_->Edit1->text().isEmpty());
-    ui_->btnCancel->setText(running_ ? newMsgOr(u"UpgradeCancel", "Stop") : newMsgOr(u"UpgradeClose", "Close"));
+    setButtonText(ui_->btnCancel, running_ ? newMsgOr(u"UpgradeCancel", "Stop") : newMsgOr(u"UpgradeClose", "Close"));
 }
 
 void TfrmUpgrade::btn1Click() {

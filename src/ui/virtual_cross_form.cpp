@@ -1,4 +1,5 @@
 #include "ui/virtual_cross_form.h"
+#include "ui/mnemonics.h"
 
 #include "i18n/messages.h"
 #include "render/bmp_io.h"
@@ -95,7 +96,7 @@ void TfrmVirtualCross::refresh() {
 
 void TfrmVirtualCross::showCross(int index) {
     host_->player().stopAll();
-    ui_->btnPlay->setText(newMsgOr(u"VirtualPlay", "Play the program"));
+    setButtonText(ui_->btnPlay, newMsgOr(u"VirtualPlay", "Play the program"));
     if (index < 0) {
         view_ = CrossView{};
         return;
@@ -204,10 +205,10 @@ void TfrmVirtualCross::togglePlay() {
     PreviewPlayer& player = host_->player();
     if (player.autoplay()) {
         player.stopProgram();
-        ui_->btnPlay->setText(newMsgOr(u"VirtualPlay", "Play the program"));
+        setButtonText(ui_->btnPlay, newMsgOr(u"VirtualPlay", "Play the program"));
     } else if (!player.items().empty()) {
         player.startProgram();
-        ui_->btnPlay->setText(newMsgOr(u"VirtualStop", "Stop"));
+        setButtonText(ui_->btnPlay, newMsgOr(u"VirtualStop", "Stop"));
     }
     paintCross();
 }

@@ -152,3 +152,44 @@ TEST(OpeningHours, SnapshotPayloadAndSettingsRoundTrip) {
     EXPECT_EQ(IniFile(home.file("davavazo.ini")).readString(u"time", u"non-stop2", {}), "1");
     EXPECT_FALSE(loaded.loadSnapshot("too short"));
 }
+
+// An arrow key steps one field like a spin box: the other days and the
+// day's earlier times never change; later times rise only as far as the
+// stepped one, and a time never steps below the one before it.
+TEST(OpeningHours, AStepChangesItsFieldAndRaisesLaterTimesOnlyAsNeeded) {
+    const struct {
+        const char* name;
+        int period, slot, value;
+        const char* expected;  // Monday afterwards
+    } cases[] = {
+        {"first start hour down", 1, 0, 8, "08:00 12:30 14:00 19:30"},
+        {"first start hour up, still before its end", 1, 0, 11, "11:00 12:30 14:00 19:30"},
+        {"first start hour past its end: the end follows", 1, 0, 13, "13:00 13:00 14:00 19:30"},
+        {"first start hour past both periods", 1, 0, 21, "21:00 21:00 21:00 21:00"},
+        {"first end minute", 1, 3, 45, "09:00 12:45 14:00 19:30"},
+        {"first end hour below its start: held at the start", 1, 2, 8, "09:00 09:00 14:00 19:30"},
+        {"second start hour below the first end: held there", 2, 0, 11, "09:00 12:30 12:30 19:30"},
+        {"second end minute down", 2, 3, 25, "09:00 12:30 14:00 19:25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WeeklySchedule s;
+        for (int d = 1; d <= 7; ++d)
+            setDay(s, d, "09:00", "12:30", "14:00", "19:30");
+        const WeeklySchedule before = s;
+        ASSERT_TRUE(s.step(WeeklySchedule::fieldNumber(1, c.period, c.slot), c.value));
+        EXPECT_EQ(day(s, 1), c.expected);
+        for (int d = 2; d <= 7; ++d)
+            EXPECT_EQ(day(s, d), day(before, d));
+    }
+    // The switch-off time follows the latest end of the week.
+    WeeklySchedule s;
+    setDay(s, 3, "09:00", "12:00", "14:00", "19:30");
+    s.recomputeSwitchOff();
+    ASSERT_TRUE(s.step(WeeklySchedule::fieldNumber(3, 2, 2), 20));
+    EXPECT_EQ(s.offHour + ":" + s.offMinute, "20:30");
+    // A day whose fields are not numbers is left alone.
+    s.field(1) = "x";
+    EXPECT_FALSE(s.step(2, 5));
+    EXPECT_EQ(s.field(2), "00");
+}

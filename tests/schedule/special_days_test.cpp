@@ -101,3 +101,29 @@ TEST(SpecialDays, DateReadFailures) {
     EXPECT_TRUE(v.loadSettings(IniFile(home.file("w.ini")), kToday, &failure));
     EXPECT_EQ(v.snapshot(), rows().snapshot());
 }
+
+// An arrow key steps one time field: unlike a pick, a start never copies
+// into its end; a later entry moves only when the step passes it.
+TEST(SpecialDays, AStepChangesItsFieldAndPushesLaterEntriesOnlyAsNeeded) {
+    SpecialDays s = rows();
+    for (int j = 1; j <= 12; ++j)
+        s.times[size_t(j - 1)] = j % 2 ? "10" : "00";
+    s.times[2] = "18";  // row 1 ends 06-01 18:00
+    const SpecialDays before = s;
+    s.stepTime(1, "11");  // row 1 start hour up
+    EXPECT_EQ(s.times[0], "11");
+    EXPECT_EQ(s.times[2], "18");  // its end stays
+    for (int j = 2; j <= 12; ++j)
+        EXPECT_EQ(s.times[size_t(j - 1)], before.times[size_t(j - 1)]) << j;
+    // Two entries on one day: a start stepped past its end pushes the end.
+    SpecialDays same = rows();
+    same.dates[1] = same.dates[0];
+    same.times[0] = "10";
+    same.times[2] = "12";
+    same.stepTime(1, "13");
+    EXPECT_EQ(same.times[0], "13");
+    EXPECT_EQ(same.times[2], "13");
+    // An end stepped before its start is held at the start.
+    same.stepTime(3, "09");
+    EXPECT_EQ(same.times[2], "13");
+}

@@ -179,7 +179,7 @@ TEST(MainWindow, LanguageAtStartTranslatesAndSplitsYesNo) {
     EXPECT_EQ(s.ui()->rg1->items(), (QStringList{"OUI", "NON"}));
     EXPECT_EQ(s.ui()->rg2->items(), (QStringList{"OUI", "NON"}));
     EXPECT_EQ(s.ui()->cxrdgrp1->items(), (QStringList{"OUI", "NON"}));
-    EXPECT_EQ(s.ui()->button16->text(), QString::fromUtf8("Aperçu"));
+    EXPECT_EQ(withoutMnemonic(s.ui()->button16->text()), QString::fromUtf8("Aperçu"));
     // The style dialog is translated twice at start; with its key present the
     // title appears once.
     EXPECT_EQ(s.shell.skinForm()->windowTitle(), s.main()->productTitle() + " - Apparence");
@@ -328,8 +328,10 @@ TEST(MainWindow, TemplateDumpCoversTheOpenWindows) {
     Shell s(home);
     ASSERT_TRUE(s.main()->dumpTemplate());
     const IniFile dump(home.file("example.ini"));
-    EXPECT_EQ(dump.readString(u"Translations", u"tpform.btn11.Caption", {}), "START");
-    EXPECT_EQ(dump.readString(u"Translations", u"tpform.N9.Caption", {}), "Exit");
+    // Captions with their Alt letters, for the translator to keep or change.
+    EXPECT_EQ(withoutMnemonic(dump.readString(u"Translations", u"tpform.btn11.Caption", {})), "START");
+    EXPECT_FALSE(mnemonicLetter(dump.readString(u"Translations", u"tpform.btn11.Caption", {})).isNull());
+    EXPECT_EQ(withoutMnemonic(dump.readString(u"Translations", u"tpform.N9.Caption", {})), "Exit");
     EXPECT_TRUE(dump.hasKey(u"Translations", u"languageForm.Caption"));
     EXPECT_TRUE(dump.hasKey(u"Translations", u"tpform.cbb1Items.3"));
     EXPECT_FALSE(dump.hasKey(u"Translations", u"tpform.cxButton5.Caption"));

@@ -1,5 +1,6 @@
 #include "i18n/messages.h"
 #include "shell_fixture.h"
+#include "ui/mnemonics.h"
 #include "support/temp_home.h"
 #include "ui/animation_flash.h"
 #include "ui/app_shell.h"
@@ -112,7 +113,7 @@ TEST(MainWindowPreview, ListClicksShowTheItemAndTheProgramPreviewMovesOn) {
     s.ui()->button16->click();
     EXPECT_TRUE(s.main()->previewPlayer().autoplay());
     EXPECT_TRUE(s.ui()->Area_B->isHidden());
-    EXPECT_EQ(s.ui()->button16->text(), msg(u"StopPreview"));
+    EXPECT_EQ(withoutMnemonic(s.ui()->button16->text()), msg(u"StopPreview"));
     EXPECT_EQ(list->currentRow(), 0);
     // The time scrolls in, holds 2 s, leaves; then the animation follows.
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->currentRow() == 1; }, 8000));

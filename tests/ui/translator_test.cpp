@@ -96,12 +96,11 @@ TEST(Translator, AppliesEveryKindOfKeyAndKeepsTextsWithoutKeys) {
     EXPECT_EQ(t.window.windowTitle(), "LEDCROSS - Essai");
     EXPECT_EQ(t.label->text(), "Etiquette");
     EXPECT_EQ(t.label->palette().color(QPalette::WindowText), QColor(Qt::black));
-    // Buttons and check boxes get an Alt+letter.
+    // Push buttons get an Alt+letter; check boxes are left to Tab.
     EXPECT_EQ(t.button->text(), "&Aller");
     EXPECT_EQ(t.button->toolTip(), "Astuce");
     EXPECT_EQ(t.panel->caption(), "Panneau");
-    EXPECT_EQ(withoutMnemonic(t.check->text()), "check");
-    EXPECT_TRUE(t.check->text().contains(u'&'));
+    EXPECT_EQ(t.check->text(), "check");
     EXPECT_EQ(t.radio->text(), "Radio");
     EXPECT_EQ(t.group->items(), (QStringList{"a", "B"}));
     EXPECT_EQ(t.group->title(), "Groupe");
@@ -198,8 +197,9 @@ TEST(Mnemonics, EachTextOfAGroupGetsItsOwnLetterWordInitialsFirst) {
         {{"Port Com", "Print", "Cut"}, {"&Port Com", "P&rint", "&Cut"}},
         // A mark already there is kept and its letter is taken.
         {{"Sa&ve", "Valider"}, {"Sa&ve", "V&alider"}},
-        // Nothing to mark: signs only, or every letter taken.
-        {{"+", "...", "ab", "ba", "a"}, {"+", "...", "&ab", "&ba", "a"}},
+        // Nothing to mark: signs only, a button of one character (B, I, U),
+        // or every letter taken.
+        {{"+", "...", "ab", "ba", "a", "b"}, {"+", "...", "&ab", "&ba", "a", "b"}},
         {{"Q && A", "Aperçu"}, {"Q && A", "&Aperçu"}},
     };
     for (const auto& c : cases) {
