@@ -1,6 +1,7 @@
-// A keystroke in the item editor's text box: the text item (40 characters)
-// is drawn again for the eleven cross styles, its bitmap files written, and
-// its preview restarted, through the main window's own handler.
+// A keystroke in the item editor's text box: the text item (of 1, 100 or
+// 2 000 characters after the key) is drawn again for the eleven cross
+// styles, its bitmap files written, and its preview restarted, through the
+// main window's own handler.
 
 #include "settings/data_home.h"
 #include "settings/settings_keys.h"
@@ -32,11 +33,16 @@ void BM_Memo2Keystroke(benchmark::State& state) {
     main->show();
     main->btn11Click();  // a new program: a text item waits for its text
     QPlainTextEdit* memo = main->form()->Memo2;
-    memo->setPlainText(QStringLiteral("Pharmacie de garde ouverte 24 h sur 24 "));  // 39 characters
+    // The text before the key: the argument's length less one.
+    const QString words = QStringLiteral("Pharmacie de garde ouverte 24 h sur 24 ");
+    QString text;
+    while (text.size() < state.range(0) - 1)
+        text += words;
+    memo->setPlainText(text.left(state.range(0) - 1));
     memo->moveCursor(QTextCursor::End);
     bool add = true;
     for (auto _ : state) {
-        // One key: the 40th character, then its removal.
+        // One key: the last character, then its removal.
         if (add)
             memo->insertPlainText(QStringLiteral("!"));
         else
@@ -46,6 +52,12 @@ void BM_Memo2Keystroke(benchmark::State& state) {
     }
     state.counters["text"] = double(lc::editedItem(main->editor())->datastring.size());
 }
-BENCHMARK(BM_Memo2Keystroke)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Memo2Keystroke)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

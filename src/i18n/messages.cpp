@@ -47,6 +47,7 @@ const QStringList& Messages::newMessageKeys() {
         // A send stopped by the operator; a cross taken as out of reach.
         QStringLiteral("SendStopping"), QStringLiteral("SendStopped"), QStringLiteral("OutcomeStopped"),
         QStringLiteral("CrossStopped"), QStringLiteral("AskDropTyped"),
+        QStringLiteral("TextLimitReached"), QStringLiteral("TwoLinesRefused"),
         QStringLiteral("ResultOutOfReach"),
         // A port that cannot be opened, a transmitter lost: what happened and what to do.
         QStringLiteral("PortMissing"), QStringLiteral("PortChoose"), QStringLiteral("PortBusy"),

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <system_error>
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
@@ -80,12 +83,38 @@ bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* e
             *error = QStringLiteral("%1: no folder %2").arg(path, QFileInfo(target).absolutePath());
         return false;
     }
+    const bool inPlace = QFileInfo::exists(target) && !QFileInfo(QFileInfo(target).absolutePath()).isWritable();
+    // A working file the program makes again (a text bitmap, rewritten at
+    // each key) is replaced whole but not pushed to the disk: QSaveFile
+    // would sync it at every commit.
+    if (durability == Durability::Flushed && !inPlace) {
+        QTemporaryFile temp(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName() +
+                            QStringLiteral(".XXXXXX"));
+        const bool written = temp.open() && temp.write(bytes) == bytes.size() && temp.flush() &&
+                             temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        if (!written) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(path, writeFailure(temp));
+            return false;
+        }
+        temp.close();
+        std::error_code ec;
+        std::filesystem::rename(QFile::encodeName(temp.fileName()).toStdString(),
+                                QFile::encodeName(target).toStdString(), ec);
+        if (ec) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(path, QString::fromStdString(ec.message()));
+            return false;
+        }
+        temp.setAutoRemove(false);  // it is the target now
+        return true;
+    }
     QSaveFile file(target);
     // A writable file in a folder where no new file can be made (a portable
     // install) is written in place; what it held is put back if that fails.
     file.setDirectWriteFallback(true);
     QByteArray before;
-    const bool inPlace = QFileInfo::exists(target) && !QFileInfo(QFileInfo(target).absolutePath()).isWritable();
     if (inPlace) {
         QFile old(target);
         if (!old.open(QIODevice::ReadOnly)) {

@@ -193,6 +193,8 @@ void Ttpform::translateNewWindows(const IniFile& languageFile) {
             Translator::apply(languageFile, w, productTitle(), w == this);
     for (QWidget* w : windows)
         translated_.insert(w);
+    if (windows.contains(this))
+        twoLinesHint_ = ui_->btn6->toolTip();
 }
 
 QString Ttpform::productTitle() const { return ui_->lbl4->text(); }
@@ -542,6 +544,7 @@ void Ttpform::applyLanguageEverywhere(const QString& language) {
     const IniFile languageFile(languages::filePath(home_.root(), language));
     for (QWidget* w : WindowRegistry::windows())
         Translator::apply(languageFile, w, productTitle(), w == this);
+    twoLinesHint_ = ui_->btn6->toolTip();
     if (!msg(u"StartPreview").isEmpty()) {
         setButtonText(ui_->button16, msg(u"StartPreview"));
         setButtonText(ui_->cxButton6, msg(u"StartPreview"));

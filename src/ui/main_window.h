@@ -179,6 +179,8 @@ public:
     void showEditor();
     // The editor re-renders the text item from Memo2 and restarts its preview.
     void Memo2Change();
+    // "Two lines" says why it is disabled when the crosses cannot show it.
+    void showTwoLinesReason();
     // Two-line texts exist on LD and HD crosses only.
     bool twoLineTexts() const { return editor_.crossFamily >= 2; }
     bool sendRunning() const;
@@ -319,6 +321,7 @@ private:
     // Panes as setEnableof left them: the normal (0) and on-duty (1) lists.
     bool paneEnabled_[2] = {false, false};
     bool kindButtonsEnabled_ = false;
+    QString twoLinesHint_;  // "Two lines"'s own tip, in the language in use
     bool updatingEditor_ = false;
     // Ctrl held on the normal list: the entry whose date window is copied.
     bool Ctrlpress_ = false;

@@ -39,10 +39,14 @@ namespace {
 const QColor kGreen(0, 128, 0);
 const QColor kGrey(128, 128, 128);
 
+// The text colour of an enabled control; a disabled one keeps the style's
+// grey, so that it never looks usable.
 void paintText(QWidget* w, const QColor& colour) {
     QPalette pal = w->palette();
-    pal.setColor(QPalette::ButtonText, colour);
-    pal.setColor(QPalette::WindowText, colour);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::ButtonText, colour);
+        pal.setColor(group, QPalette::WindowText, colour);
+    }
     w->setPalette(pal);
 }
 
@@ -686,6 +690,13 @@ void Ttpform::editorChanged() {
     restartPreview();
 }
 
+void Ttpform::showTwoLinesReason() {
+    // Disabled for crosses that cannot show two lines: the reason is its tip.
+    const bool refused = kindButtonsEnabled_ && !twoLineTexts();
+    ui_->btn6->setToolTip(refused ? newMsgOr(u"TwoLinesRefused", "These crosses cannot show a text on two lines.")
+                                  : twoLinesHint_);
+}
+
 void Ttpform::Memo2Change() {
     ProgramItem* it = editedItem(editor_);
     if (!it || !kind::isText(it->nameint))
@@ -699,12 +710,18 @@ void Ttpform::Memo2Change() {
     it->datastring = text;
     renderEditedItem();
     const QString kept = editedItem(editor_)->datastring;
-    if (kept != ui_->Memo2->toPlainText()) {
+    const bool cut = kept != ui_->Memo2->toPlainText();
+    if (cut) {
         // The text was cut back to what the cross can show.
         const QSignalBlocker block(ui_->Memo2);
         ui_->Memo2->setPlainText(kept);
         ui_->Memo2->moveCursor(QTextCursor::End);
     }
+    // A key the cross cannot show is said where it is typed, not dropped
+    // without a word.
+    ui_->lblTextLimit->setText(
+        newMsgOr(u"TextLimitReached", "The cross shows no more: the text stops at %1 characters.").arg(kept.size()));
+    ui_->lblTextLimit->setVisible(cut);
     restartPreview();
 }
 
@@ -907,12 +924,14 @@ void Ttpform::layoutEditor(const EditorControls& c) {
 void Ttpform::showEditor() {
     const EditorControls c = editorControls(editor_, ui_->ComboBox1->count());
     updatingEditor_ = true;
+    ui_->lblTextLimit->hide();  // said again by the next key that is too many
     layoutEditor(c);
 
     // Kind buttons: on once a program is begun; two lines for LD and HD crosses.
     for (QPushButton* b : {ui_->btn1, ui_->btn2, ui_->btn3, ui_->btn4, ui_->btn5})
         b->setEnabled(kindButtonsEnabled_);
     ui_->btn6->setEnabled(kindButtonsEnabled_ && twoLineTexts());
+    showTwoLinesReason();
     if (c.tab >= 0)
         ChgBtnColr(c.tab);
     ui_->lbl4->setEnabled(kindButtonsEnabled_);

@@ -252,6 +252,38 @@ TEST(EditorWindow, TwoLinesAreNotOfferedForAGbCross) {
     ASSERT_EQ(pilot.seen, QStringList{"filetypeForm"});
     const ProgramItem* pending = editedItem(e.main()->editor());
     EXPECT_TRUE(!pending || pending->nameint != kind::Text2);
+    // It looks disabled (not drawn black like its neighbours) and says why.
+    const QPalette pal = e.ui()->btn6->palette();
+    EXPECT_NE(pal.color(QPalette::Disabled, QPalette::ButtonText), pal.color(QPalette::Active, QPalette::ButtonText));
+    EXPECT_EQ(e.ui()->btn6->toolTip(), newMsgOr(u"TwoLinesRefused", "These crosses cannot show a text on two lines."));
+    // An LD cross takes two lines: the button is on, with its own tip.
+    Editor ld;
+    QTest::mouseClick(ld.ui()->btn11, Qt::LeftButton);
+    EXPECT_TRUE(ld.ui()->btn6->isEnabled());
+    EXPECT_NE(ld.ui()->btn6->toolTip(), newMsgOr(u"TwoLinesRefused", "These crosses cannot show a text on two lines."));
+}
+
+// A key that takes a text past what its cross shows is said under the
+// text, not dropped without a word; the note goes once the text is shorter.
+TEST(EditorWindow, TheTextLimitIsSaidWhereTheTextIsTyped) {
+    Editor e(QStringLiteral("GB010-0003"));
+    QTest::mouseClick(e.ui()->btn11, Qt::LeftButton);
+    QApplication::setActiveWindow(e.main());
+    e.ui()->Memo2->setFocus();
+    QString typed;
+    for (int i = 0; i < 200 && e.ui()->Memo2->toPlainText() == typed; ++i) {
+        QTest::keyClick(e.ui()->Memo2, i % 5 == 4 ? Qt::Key_Space : Qt::Key_M);
+        typed += i % 5 == 4 ? u' ' : u'm';
+        EXPECT_EQ(e.ui()->lblTextLimit->isVisible(), e.ui()->Memo2->toPlainText() != typed) << i;
+    }
+    const QString kept = e.ui()->Memo2->toPlainText();
+    ASSERT_LT(kept.size(), typed.size()) << "the limit was never reached";
+    EXPECT_TRUE(e.ui()->lblTextLimit->isVisible());
+    EXPECT_TRUE(e.ui()->lblTextLimit->text().contains(QString::number(kept.size())))
+        << e.ui()->lblTextLimit->text().toStdString();
+    test::shot(e.main(), "text-limit");
+    QTest::keyClick(e.ui()->Memo2, Qt::Key_Backspace);
+    EXPECT_FALSE(e.ui()->lblTextLimit->isVisible());
 }
 
 TEST(EditorWindow, AnimationNamesAreWrittenOnlyWhereTheyCanBe) {
