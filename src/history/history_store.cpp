@@ -300,6 +300,17 @@ private:
 
 }  // namespace
 
+QString HistoryStore::fileState(const QString& path) {
+    const QFileInfo file(path), journal(path + QStringLiteral("-journal"));
+    if (!file.exists())
+        return {};
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(file.size())
+        .arg(file.lastModified().toMSecsSinceEpoch())
+        .arg(file.metadataChangeTime().toMSecsSinceEpoch())
+        .arg(journal.exists() ? journal.size() : -1);
+}
+
 HistoryStore::HistoryStore(const QString& path, Check check)
     : connection_(QStringLiteral("lc-history-") + QUuid::createUuid().toString(QUuid::Id128)) {
     // The database is opened in place: only ever a regular file.

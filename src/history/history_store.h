@@ -59,6 +59,10 @@ public:
     // to grows at its end, and damage elsewhere is left for the next
     // reader that checks it whole.
     enum class Check { Whole, AsRead, Writing };
+    // What tells one state of the file from another (its size, its times,
+    // its journal's): a reader that found the file sound whole need not
+    // check it whole again while this stays the same. Empty when missing.
+    static QString fileState(const QString& path);
     explicit HistoryStore(const QString& path, Check check = Check::Whole);
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;

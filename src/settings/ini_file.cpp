@@ -208,7 +208,18 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
     if (known && parsedFiles().find(path_, state, this))
         return;
 #endif
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    // Read at its size (a buffer of the largest size allowed would be made
+    // at every read), and on to its end should it have grown since.
+    QByteArray bytes;
+    bytes.reserve(qMin(file.size(), kMaxFileSize) + 1);
+    for (;;) {
+        const QByteArray chunk = file.read(qMin<qint64>(64 * 1024, kMaxFileSize + 1 - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+        if (bytes.size() > kMaxFileSize)
+            break;
+    }
     if (bytes.size() > kMaxFileSize) {
         problem_ = QStringLiteral("it is larger than %1 MiB").arg(kMaxFileSize / (1024 * 1024));
         return;

@@ -34,13 +34,18 @@ public:
     }
 
     // Reads the first page again; false (said) when the history cannot be read.
-    // The history stays open for the next pages (it is checked once).
+    // The history stays open for the next pages. The whole file is checked
+    // once per change: an opening that finds it as it was when last checked
+    // whole reads only its pages (each checked as it is read).
     bool reload() {
         beginResetModel();
         entries_.clear();
         more_ = true;
         store_.reset();
-        store_ = std::make_unique<HistoryStore>(path_);
+        const QString state = HistoryStore::fileState(path_);
+        const bool checked = !state.isEmpty() && state == checkedState_;
+        store_ = std::make_unique<HistoryStore>(path_, checked ? HistoryStore::Check::AsRead : HistoryStore::Check::Whole);
+        checkedState_ = store_->ok() ? HistoryStore::fileState(path_) : QString();
         const bool read = readPage(std::numeric_limits<qint64>::max(), false);
         endResetModel();
         return read;
@@ -125,6 +130,7 @@ private:
     QStringList headers_{QStringLiteral("Bianhao"), QStringLiteral("ID"), QString(), QString(), QString()};
     QString path_;
     std::unique_ptr<HistoryStore> store_;
+    QString checkedState_;  // the file as it was when it was last found sound whole
     std::vector<HistoryEntry> entries_;
     bool more_ = true;
 };

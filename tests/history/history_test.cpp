@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace lc;
@@ -391,4 +392,31 @@ TEST(History, AnOutcomeJoinsTheGroupOfWritesItIsWrittenIn) {
         EXPECT_EQ(store.list()->size(), keep ? 2u : 1u) << keep;
     }
     EXPECT_EQ(HistoryStore(home.file("history.db")).outcome(alone).front().Step, "clock");
+}
+
+// A reader may skip the whole-file check while the file's state is the one
+// it checked: reading leaves the state as it is; any write changes it.
+TEST(History, TheFileStateChangesWithEveryWriteAndWithNoRead) {
+    TempHome home;
+    const QString path = home.file("history.db");
+    EXPECT_TRUE(HistoryStore::fileState(path).isEmpty());
+    {
+        HistoryStore store(path);
+        ASSERT_GT(store.newRecord(4, "first", QDateTime::currentDateTime()), 0);
+    }
+    const QString written = HistoryStore::fileState(path);
+    ASSERT_FALSE(written.isEmpty());
+    {
+        const HistoryStore store(path, HistoryStore::Check::Whole);
+        ASSERT_TRUE(store.ok());
+        ASSERT_EQ(store.list().value().size(), 1u);
+    }
+    EXPECT_EQ(HistoryStore::fileState(path), written);
+    // The same number of bytes, rewritten in place: still another state.
+    QThread::msleep(20);
+    {
+        HistoryStore store(path, HistoryStore::Check::Writing);
+        ASSERT_TRUE(store.addVersion("LD010-0006", QDateTime::currentDateTime(), "5.0.53"));
+    }
+    EXPECT_NE(HistoryStore::fileState(path), written);
 }

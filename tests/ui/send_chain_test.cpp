@@ -31,7 +31,9 @@
 #include "program/item_editor.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTest>
