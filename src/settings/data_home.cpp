@@ -234,7 +234,18 @@ bool DataHome::seedPendingPreviews(QString* error) const {
 
 QStringList DataHome::trustedKeyFolders() const {
     const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    return {QDir(seedDirectory(exeDir)).filePath(QStringLiteral("keys")), filePath(u"keys")};
+    return {installationKeyFolder(exeDir), filePath(u"keys")};
+}
+
+QString DataHome::installationKeyFolder(const QString& exeDir) {
+    const QString seed = seedDirectory(exeDir);
+#ifdef Q_OS_UNIX
+    // Installed: the shipped data under /usr is not the place for what the
+    // administrator adds (a package upgrade or purge owns it); /etc is.
+    if (seed == QDir::cleanPath(exeDir + QStringLiteral("/../share/ledcross")))
+        return QString::fromLatin1(kSystemKeyFolder);
+#endif
+    return QDir(seed).filePath(QStringLiteral("keys"));
 }
 
 QString DataHome::pickLanguageFor(const QString& home, const QLocale& locale) {

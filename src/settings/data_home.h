@@ -32,8 +32,14 @@ public:
     QString updateFailurePath() const { return filePath(u"update-failed.txt"); }
     Settings settings() const { return Settings(settingsPath()); }
     // The folders whose public keys (*.pub) may sign an upgrade package:
-    // the installation's keys/ (beside the shipped data) and the home's.
+    // the installation's (installationKeyFolder) and the home's keys/.
     QStringList trustedKeyFolders() const;
+    // The installation's trusted keys: on Unix, an installed program's (its
+    // seed is ../share/ledcross beside it) are the administrator's
+    // configuration, kSystemKeyFolder; otherwise (a build tree, the seed
+    // LEDCROSS_SEED_DIR names, Windows) keys/ of the seed folder.
+    static QString installationKeyFolder(const QString& exeDir);
+    static constexpr const char* kSystemKeyFolder = "/etc/ledcross/keys";
 
     // Picks the home folder; optionHome and envHome are empty when not given.
     static QString choose(const QString& optionHome, const QString& envHome, const QString& exeDir,

@@ -1,6 +1,7 @@
 // The Debian package, installed into a scratch root: its programs run, a
 // fresh per-user home is filled from its shipped data, its desktop files
-// pass their validators.
+// pass their validators, everything lies where Debian wants it. And the
+// manual pages render without a warning.
 
 #include "support/temp_home.h"
 
@@ -10,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <filesystem>
+#include <utility>
 #include <gtest/gtest.h>
 
 using lc::test::TempHome;
@@ -46,11 +48,17 @@ TEST(DebianPackage, InstallsIntoAScratchRootAndSeedsAFreshHome) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(font).absolutePath()));
     ASSERT_TRUE(QFile::copy(LEDCROSS_FONT_FILE, font));
     const QString bin = scratch.file("root/usr/bin/");
-    for (const char* program : {"ledcross", "ledcrossctl", "ledcross-sim", "ledcross-updater"}) {
-        const Outcome v = run(bin + program, {"--version"});
-        EXPECT_EQ(v.code, 0) << program;
-        EXPECT_TRUE(v.out.startsWith(QString::fromLatin1(program) + " ")) << v.out.toStdString();
+    // The updater is an internal helper, off the PATH.
+    const QString updater = scratch.file("root/usr/lib/ledcross/ledcross-updater");
+    for (const QString& program : {bin + "ledcross", bin + "ledcrossctl", bin + "ledcross-sim", updater}) {
+        const Outcome v = run(program, {"--version"});
+        EXPECT_EQ(v.code, 0) << program.toStdString();
+        EXPECT_TRUE(v.out.startsWith(QFileInfo(program).fileName() + " ")) << v.out.toStdString();
     }
+    EXPECT_FALSE(QFileInfo::exists(bin + "ledcross-updater"));
+    // Whatever the build, the shipped updater cannot be stopped by the
+    // tests' fault points: it does not even hold their variable's name.
+    EXPECT_FALSE(scratch.read("root/usr/lib/ledcross/ledcross-updater").contains("LEDCROSS_UPDATE_STOP_AT"));
 
     // A user without a data home: the installed ledcrossctl fills it from
     // the package's /usr/share/ledcross.
@@ -86,8 +94,38 @@ TEST(DebianPackage, InstallsIntoAScratchRootAndSeedsAFreshHome) {
     EXPECT_FALSE(metainfo.out.contains("P: ")) << metainfo.out.toStdString();  // not even a pedantic hint
     for (const char* icon : {"48x48/apps/ledcross.png", "256x256/apps/ledcross.png", "scalable/apps/ledcross.svg"})
         EXPECT_TRUE(QFile::exists(scratch.file("root/usr/share/icons/hicolor/") + icon)) << icon;
-    for (const char* program : {"ledcross", "ledcrossctl", "ledcross-sim", "ledcross-updater"})
-        EXPECT_TRUE(QFile::exists(scratch.file("root/usr/share/man/man1/") + program + ".1.gz")) << program;
+    // A manual page for each program; the helper's in section 8, as for
+    // other programs the PATH does not reach.
+    for (const char* page : {"man1/ledcross.1.gz", "man1/ledcrossctl.1.gz", "man1/ledcross-sim.1.gz",
+                             "man8/ledcross-updater.8.gz"})
+        EXPECT_TRUE(QFile::exists(scratch.file("root/usr/share/man/") + page)) << page;
+    EXPECT_FALSE(QFile::exists(scratch.file("root/usr/share/man/man1/ledcross-updater.1.gz")));
+    // The bash completion where bash-completion loads it on demand.
+    QFile completion(LEDCROSS_SOURCE_DIR "/data/bash-completion/ledcrossctl");
+    EXPECT_TRUE(completion.open(QIODevice::ReadOnly));
+    EXPECT_EQ(scratch.read("root/usr/share/bash-completion/completions/ledcrossctl"), completion.readAll());
+    // The transmitter's udev rule where bookworm's udev reads the packages'
+    // rules; it lets the person at the desktop in (uaccess) to FTDI serial
+    // devices only, never to everyone (no MODE, no GROUP).
+    const QByteArray rules = scratch.read("root/lib/udev/rules.d/60-ledcross.rules");
+    int grants = 0;
+    for (const QByteArray& line : rules.split('\n')) {
+        if (line.trimmed().isEmpty() || line.startsWith('#'))
+            continue;
+        EXPECT_FALSE(line.contains("MODE") || line.contains("GROUP")) << line.toStdString();
+        if (line.contains("TAG+=\"uaccess\"")) {
+            ++grants;
+            EXPECT_TRUE(line.contains("SUBSYSTEM==\"tty\"") && line.contains("ATTRS{idVendor}==\"0403\"") &&
+                        line.contains("ENV{ID_MM_DEVICE_IGNORE}=\"1\""))
+                << line.toStdString();
+        }
+    }
+    EXPECT_EQ(grants, 1) << rules.toStdString();
+    // The trusted keys' folder is configuration: in /etc, empty, the
+    // package's (a purge takes it away, keys and all).
+    EXPECT_TRUE(QFileInfo(scratch.file("root/etc/ledcross/keys")).isDir());
+    EXPECT_TRUE(QDir(scratch.file("root/etc/ledcross/keys")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_FALSE(QFileInfo::exists(scratch.file("root/usr/share/ledcross/keys")));
     // The font is the system's, by a relative link; the home got a file.
     const std::filesystem::path link =
         std::filesystem::read_symlink(QFile::encodeName(scratch.file("root/usr/share/ledcross/aa.ttf")).toStdString());
@@ -106,9 +144,31 @@ TEST(DebianPackage, InstallsIntoAScratchRootAndSeedsAFreshHome) {
     // The package manager owns the installed programs: the updater leaves them.
     scratch.write("update/app/ledcross", "a program from an upgrade package");
     const QByteArray installed = scratch.read("root/usr/bin/ledcross");
-    const Outcome update = run(bin + "ledcross-updater", {"--wait", "0", "--package", scratch.file("update"), "--program",
-                                                         scratch.file("root/usr/bin"), "--report", scratch.file("why.txt")});
+    const Outcome update = run(updater, {"--wait", "0", "--package", scratch.file("update"), "--program",
+                                         scratch.file("root/usr/bin"), "--report", scratch.file("why.txt")});
     EXPECT_EQ(update.code, 1) << update.err.toStdString();
     EXPECT_TRUE(scratch.read("why.txt").contains("package manager")) << scratch.read("why.txt").toStdString();
     EXPECT_EQ(scratch.read("root/usr/bin/ledcross"), installed);
+}
+
+// Every manual page renders without a warning from man or groff, in the C
+// locale too (an ASCII terminal, where a character groff cannot draw is a
+// warning), as lintian and a plain `man` read them.
+TEST(ManualPages, RenderWithoutAWarningInTheCLocale) {
+    const QFileInfoList pages = QDir(LEDCROSS_SOURCE_DIR "/data/man").entryInfoList({"*.[1-8]"}, QDir::Files);
+    ASSERT_EQ(pages.size(), 4);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C");
+    QProcessEnvironment raw = env;
+    raw.insert("MANROFFSEQ", "");
+    for (const QFileInfo& page : pages) {
+        for (const auto& [args, environment] :
+             {std::pair{QStringList{"--warnings", "-E", "UTF-8", "-l", page.filePath()}, raw},
+              std::pair{QStringList{"--warnings", "-l", page.filePath()}, env}}) {
+            const Outcome man = run("man", args, environment);
+            EXPECT_EQ(man.code, 0) << page.fileName().toStdString() << ": " << man.err.toStdString();
+            EXPECT_EQ(man.err, "") << page.fileName().toStdString() << " " << args.join(' ').toStdString();
+            EXPECT_TRUE(man.out.contains("NAME")) << page.fileName().toStdString();
+        }
+    }
 }

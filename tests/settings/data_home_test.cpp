@@ -177,6 +177,44 @@ TEST(DataHome, PreviewsLeftForLaterAreCopiedWholeOnceAndAStartCutShortIsComplete
         EXPECT_EQ(target.read("cut/" + file), seed.read(file)) << file.toStdString();
 }
 
+// The installation's trusted keys: an installed program's are the
+// administrator's, in /etc; a build tree's and a named seed's are beside
+// that seed, as before.
+TEST(DataHome, AnInstalledProgramTrustsTheKeysInEtc) {
+    const QByteArray seedVariable = qgetenv("LEDCROSS_SEED_DIR");
+    TempHome prefix;
+    prefix.write("share/ledcross/davavazo.ini", "[system]\n");
+    ASSERT_TRUE(QDir().mkpath(prefix.file("bin")));
+    TempHome elsewhere;
+    ASSERT_TRUE(QDir().mkpath(elsewhere.file("src/app")));
+    TempHome named;
+    const struct {
+        QString exeDir;
+        bool namedSeed;  // LEDCROSS_SEED_DIR names a seed folder
+        QString keys;
+    } cases[] = {
+#ifdef Q_OS_UNIX
+        {prefix.file("bin"), false, "/etc/ledcross/keys"},
+#else
+        {prefix.file("bin"), false, prefix.file("share/ledcross/keys")},
+#endif
+        {elsewhere.file("src/app"), false, QStringLiteral(LEDCROSS_BINARY_DIR "/seed/keys")},
+        {prefix.file("bin"), true, named.file("keys")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exeDir.toStdString());
+        if (c.namedSeed)
+            qputenv("LEDCROSS_SEED_DIR", QFile::encodeName(named.path()));
+        else
+            qunsetenv("LEDCROSS_SEED_DIR");
+        EXPECT_EQ(DataHome::installationKeyFolder(c.exeDir), c.keys);
+    }
+    if (seedVariable.isNull())
+        qunsetenv("LEDCROSS_SEED_DIR");
+    else
+        qputenv("LEDCROSS_SEED_DIR", seedVariable);
+}
+
 TEST(DataHome, PathsResolveInsideTheHome) {
     const DataHome home("/data/home");
     EXPECT_EQ(home.filePath(u"video\\CROSS\\CROSS.SWF"), "/data/home/video/CROSS/CROSS.SWF");

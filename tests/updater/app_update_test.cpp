@@ -40,7 +40,8 @@ struct UpdaterRun {
     QString err;
 };
 
-UpdaterRun updater(const QStringList& args, const QString& stopAt = {}, const QString& folder = {}) {
+UpdaterRun updater(const QStringList& args, const QString& stopAt = {}, const QString& folder = {},
+                   const char* program = LEDCROSS_UPDATER_BINARY) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!stopAt.isEmpty())
@@ -48,7 +49,7 @@ UpdaterRun updater(const QStringList& args, const QString& stopAt = {}, const QS
     p.setProcessEnvironment(env);
     if (!folder.isEmpty())
         p.setWorkingDirectory(folder);
-    p.start(LEDCROSS_UPDATER_BINARY, args);
+    p.start(program, args);
     p.waitForFinished(30000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
 }
@@ -206,6 +207,30 @@ TEST(Updater, AStopAtAnyStepLeavesTheOldOrTheNewProgramAfterTheNextStart) {
         EXPECT_TRUE(updater({"--recover", "--program", t.file("program")}).err.contains("no update"));
     }
     EXPECT_EQ(newTree.at("share/data.txt"), "new data");
+}
+
+// The updater that is installed has no stops: asked for one through the
+// environment, it updates all the same, and the variable's name is not
+// even in it. The tests' own build stops, which shows the ask is heard.
+TEST(Updater, TheInstalledUpdaterCannotBeStoppedThroughTheEnvironment) {
+    const struct {
+        const char* program;
+        bool stops;
+    } cases[] = {{LEDCROSS_UPDATER_BINARY, true}, {LEDCROSS_SHIPPED_UPDATER_BINARY, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        TempHome t;
+        t.write("program/ledcross", "old program");
+        t.write("package/app/ledcross", "new program");
+        const UpdaterRun run = updater({"--wait", "0", "--package", t.file("package"), "--program", t.file("program"),
+                                        "--allow-unsigned"},
+                                       "journal", {}, c.program);
+        EXPECT_EQ(run.code, c.stops ? 86 : 0) << run.err.toStdString();
+        EXPECT_EQ(t.read("program/ledcross"), c.stops ? "old program" : "new program");
+        QFile binary(c.program);
+        ASSERT_TRUE(binary.open(QIODevice::ReadOnly));
+        EXPECT_EQ(binary.readAll().contains("LEDCROSS_UPDATE_STOP_AT"), c.stops);
+    }
 }
 
 // A journal is followed only inside the program folder as the file system
