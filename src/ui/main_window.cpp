@@ -337,7 +337,58 @@ void Ttpform::writePlaceholderBitmap() {
     img.save(home_.filePath(kPlaceholderBitmap), "BMP");
 }
 
+void Ttpform::holdPreviews(Pause why, bool on) {
+    const bool wasHeld = !pausedBy_.empty();
+    if (on)
+        pausedBy_.insert(why);
+    else
+        pausedBy_.erase(why);
+    const bool held = !pausedBy_.empty();
+    if (held == wasHeld)
+        return;
+    if (held) {
+        // Stopped where they are; the same timers go on when it is seen again.
+        heldTimers_.clear();
+        for (QTimer* t : {tmrShowText, tmrtimeDraw, Anim_tmr, flashplay})
+            if (t && t->isActive()) {
+                heldTimers_ << t;
+                t->stop();
+            }
+    } else {
+        // Unless the preview was begun again meanwhile (an item chosen in a
+        // dialog): then it runs as it now is.
+        const std::array<QTimer*, 4> timers{tmrShowText, tmrtimeDraw, Anim_tmr, flashplay};
+        const bool restarted =
+            std::any_of(timers.begin(), timers.end(), [](QTimer* t) { return t && t->isActive(); });
+        if (!restarted)
+            for (QTimer* t : std::as_const(heldTimers_))
+                t->start();
+        heldTimers_.clear();
+    }
+}
+
+void Ttpform::hideEvent(QHideEvent* event) {
+    holdPreviews(Pause::Hidden, true);
+    QMainWindow::hideEvent(event);
+}
+
+void Ttpform::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange)
+        holdPreviews(Pause::Minimised, isMinimized());
+    QMainWindow::changeEvent(event);
+}
+
+bool Ttpform::event(QEvent* event) {
+    // A modal dialog over the window: its previews wait for it.
+    if (event->type() == QEvent::WindowBlocked)
+        holdPreviews(Pause::Blocked, true);
+    else if (event->type() == QEvent::WindowUnblocked)
+        holdPreviews(Pause::Blocked, false);
+    return QMainWindow::event(event);
+}
+
 void Ttpform::showEvent(QShowEvent* event) {
+    holdPreviews(Pause::Hidden, false);
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -235,6 +236,9 @@ public:
 
     // Writes the translator's template example.ini for every window.
     bool dumpTemplate();
+    // Whether the previews are held: the window is hidden, minimised or
+    // under a modal dialog, where nobody sees them move.
+    bool previewsPaused() const { return !pausedBy_.empty(); }
     // Deletes every *.bmp file of the data home (text bitmaps and the placeholder).
     int deleteBitmaps();
 
@@ -246,6 +250,9 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -321,6 +328,12 @@ private:
     // Panes as setEnableof left them: the normal (0) and on-duty (1) lists.
     bool paneEnabled_[2] = {false, false};
     bool kindButtonsEnabled_ = false;
+    // Why the previews are held (hidden, minimised, blocked), and the
+    // timers that were running when they were.
+    enum class Pause { Hidden, Minimised, Blocked };
+    void holdPreviews(Pause why, bool on);
+    std::set<Pause> pausedBy_;
+    QList<QTimer*> heldTimers_;
     QString twoLinesHint_;  // "Two lines"'s own tip, in the language in use
     bool updatingEditor_ = false;
     // Ctrl held on the normal list: the entry whose date window is copied.

@@ -8,7 +8,11 @@
 #include "ui_animation_flash.h"
 #include "ui_tpform.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QListWidget>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -136,4 +140,41 @@ TEST(MainWindowPreview, ListClicksShowTheItemAndTheProgramPreviewMovesOn) {
     ASSERT_EQ(t.count, 2);
     EXPECT_EQ(t.items[0].nameint, kind::Heure);
     EXPECT_EQ(t.items[1].nameint, kind::Heure);
+}
+
+// The previews wait while nobody sees them (the window minimised, hidden or
+// under a modal dialog) and go on where they were once it is seen again.
+TEST(MainWindowPreview, PreviewsWaitWhileNobodySeesThem) {
+    TempHome home(true);
+    Shell s(home);
+    fillNormal(s.main(), 1, kind::Heure);
+    QListWidget* list = s.ui()->listview2;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ASSERT_TRUE(s.main()->tmrtimeDraw->isActive());
+
+    s.main()->setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_TRUE(s.main()->previewsPaused());
+    EXPECT_FALSE(s.main()->tmrtimeDraw->isActive());
+    s.main()->setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    EXPECT_FALSE(s.main()->previewsPaused());
+    EXPECT_TRUE(s.main()->tmrtimeDraw->isActive());
+
+    QDialog modal(s.main());
+    modal.setModal(true);
+    bool pausedUnder = false;
+    QTimer::singleShot(0, &modal, [&] {
+        pausedUnder = s.main()->previewsPaused() && !s.main()->tmrtimeDraw->isActive();
+        modal.reject();
+    });
+    modal.exec();
+    QApplication::processEvents();
+    EXPECT_TRUE(pausedUnder);
+    EXPECT_TRUE(s.main()->tmrtimeDraw->isActive());
+
+    s.main()->hide();
+    EXPECT_FALSE(s.main()->tmrtimeDraw->isActive());
+    s.main()->show();
+    EXPECT_TRUE(s.main()->tmrtimeDraw->isActive());
 }
