@@ -48,6 +48,7 @@ const QStringList& Messages::newMessageKeys() {
         QStringLiteral("SendStopping"), QStringLiteral("SendStopped"), QStringLiteral("OutcomeStopped"),
         QStringLiteral("CrossStopped"), QStringLiteral("AskDropTyped"),
         QStringLiteral("TextLimitReached"), QStringLiteral("TwoLinesRefused"),
+        QStringLiteral("SaveNeedsProgram"), QStringLiteral("OpenNeedsProgram"),
         QStringLiteral("ResultOutOfReach"),
         // A port that cannot be opened, a transmitter lost: what happened and what to do.
         QStringLiteral("PortMissing"), QStringLiteral("PortChoose"), QStringLiteral("PortBusy"),

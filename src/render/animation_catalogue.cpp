@@ -64,6 +64,16 @@ void AnimationCatalogue::loadNames(const IniFile& languageFile, const QString& l
     }
 }
 
+int AnimationCatalogue::positionOf(int number) const {
+    const auto at = std::find(numbers_.begin(), numbers_.end(), number);
+    return at == numbers_.end() ? 0 : int(at - numbers_.begin()) + 1;
+}
+
+QString AnimationCatalogue::nameOf(int number) const {
+    const int position = positionOf(number);
+    return position > 0 && position <= names_.size() ? names_[position - 1] : QString();
+}
+
 QString adjustedLanguageAni(const QString& languageAni, int gbAdd) {
     return gbAdd == 0 ? languageAni : raised(languageAni, gbAdd);
 }

@@ -21,6 +21,11 @@ public:
     // position for FRANCAIS, the animation number − 1 for other languages.
     void loadNames(const IniFile& languageFile, const QString& language);
 
+    // The name of animation `number` and its place in the list (from 1);
+    // empty and 0 when the list does not hold it.
+    QString nameOf(int number) const;
+    int positionOf(int number) const;
+
     const std::vector<int>& numbers() const { return numbers_; }
     const QStringList& names() const { return names_; }
     int size() const { return int(numbers_.size()); }

@@ -24,21 +24,21 @@ public:
             for (int r = 0; r < kRows; ++r)
                 for (int c = 0; c <= 43; ++c)
                     f.B(r, c) = f.B(r, c + 2);
-            if (feed)
-                for (int r = 0; r < 16; ++r) {
-                    f.B(r, 44) = f.M(r, p);
-                    f.B(r, 45) = f.M(r, p + 1);
-                }
+            // Past the end of the source the columns that come in are dark:
+            // the last ones shown are not drawn again as stripes.
+            for (int r = 0; r < 16; ++r) {
+                f.B(r, 44) = feed ? f.M(r, p) : 0;
+                f.B(r, 45) = feed ? f.M(r, p + 1) : 0;
+            }
         } else {
             for (int r = 0; r < kRows; ++r)
                 for (int c = 47; c >= 2; --c)
                     f.B(r, c) = f.B(r, c - 2);
-            if (feed)
-                for (int r = 0; r < 16; ++r) {
-                    f.B(r, 2) = f.M(r, f.W - p - 2);
-                    f.B(r, 3) = f.M(r, f.W - p - 1);
-                    f.B(r, 0) = f.B(r, 1) = 0;
-                }
+            for (int r = 0; r < 16; ++r) {
+                f.B(r, 2) = feed ? f.M(r, f.W - p - 2) : 0;
+                f.B(r, 3) = feed ? f.M(r, f.W - p - 1) : 0;
+                f.B(r, 0) = f.B(r, 1) = 0;
+            }
         }
     }
 

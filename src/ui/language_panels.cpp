@@ -1,5 +1,7 @@
 #include "ui/language_panels.h"
 
+#include <QLabel>
+
 #include "i18n/languages.h"
 
 #include <QRegularExpression>
@@ -30,6 +32,27 @@ int stackVisiblePanels(const QList<QWidget*>& panels, int top, int gap) {
         y += p->height() + gap;
     }
     return y;
+}
+
+void widenLabelColumn(QWidget* window, const QList<QLabel*>& column) {
+    if (column.isEmpty())
+        return;
+    const int right = column.front()->geometry().right();
+    int needed = 0;
+    for (QLabel* label : column)
+        needed = qMax(needed, label->x() + label->fontMetrics().horizontalAdvance(label->text()) + 4);
+    const int dx = needed - right - 1;
+    if (dx <= 0)
+        return;
+    for (QLabel* label : column)
+        label->resize(label->width() + dx, label->height());
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->parentWidget() == column.front()->parentWidget() && w->x() > right && !column.contains(w))
+            w->move(w->x() + dx, w->y());
+    if (window->minimumWidth() == window->maximumWidth())
+        window->setFixedWidth(window->width() + dx);
+    else
+        window->resize(window->width() + dx, window->height());
 }
 
 }  // namespace lc

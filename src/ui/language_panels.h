@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+
 namespace lc {
 
 // A help or contact line whose mail link goes to `address` (the link the
@@ -17,5 +19,11 @@ void showLanguagePanel(const QList<QWidget*>& panels, const QString& language);
 // Places the visible panels one below the other from `top`; returns the y
 // below the last one.
 int stackVisiblePanels(const QList<QWidget*>& panels, int top, int gap = 2);
+
+// A column of labels set at one place (the same x and width) whose texts a
+// language makes longer: the column grows to its widest text and what lies
+// to its right moves over by as much (the window too). Call after the
+// window is translated; nothing moves when the texts fit.
+void widenLabelColumn(QWidget* window, const QList<QLabel*>& column);
 
 }  // namespace lc

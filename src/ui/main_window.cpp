@@ -193,8 +193,10 @@ void Ttpform::translateNewWindows(const IniFile& languageFile) {
             Translator::apply(languageFile, w, productTitle(), w == this);
     for (QWidget* w : windows)
         translated_.insert(w);
-    if (windows.contains(this))
+    if (windows.contains(this)) {
         twoLinesHint_ = ui_->btn6->toolTip();
+        saveHint_ = ui_->btn15->toolTip();
+    }
 }
 
 QString Ttpform::productTitle() const { return ui_->lbl4->text(); }
@@ -325,6 +327,8 @@ void Ttpform::applyControlFonts() {
     big.setBold(true);
     for (QWidget* b : {ui_->btn11, ui_->btn12, ui_->btn13, ui_->btn14})
         b->setFont(big);
+    // The add button's "+" reads as a sign, not a dot, beside the icons.
+    ui_->button2->setFont(big);
     QFont title(QStringLiteral("Arial"));
     title.setPointSize(16);
     title.setBold(true);
@@ -596,6 +600,7 @@ void Ttpform::applyLanguageEverywhere(const QString& language) {
     for (QWidget* w : WindowRegistry::windows())
         Translator::apply(languageFile, w, productTitle(), w == this);
     twoLinesHint_ = ui_->btn6->toolTip();
+    saveHint_ = ui_->btn15->toolTip();
     if (!msg(u"StartPreview").isEmpty()) {
         setButtonText(ui_->button16, msg(u"StartPreview"));
         setButtonText(ui_->cxButton6, msg(u"StartPreview"));

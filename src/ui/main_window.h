@@ -334,7 +334,9 @@ private:
     void holdPreviews(Pause why, bool on);
     std::set<Pause> pausedBy_;
     QList<QTimer*> heldTimers_;
-    QString twoLinesHint_;  // "Two lines"'s own tip, in the language in use
+    // The own tips of the buttons that say why they are greyed, in the
+    // language in use ("Two lines", "Save").
+    QString twoLinesHint_, saveHint_;
     bool updatingEditor_ = false;
     // Ctrl held on the normal list: the entry whose date window is copied.
     bool Ctrlpress_ = false;

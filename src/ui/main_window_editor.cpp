@@ -227,6 +227,8 @@ void Ttpform::connectEditor() {
     ui_->Open1->setVisible(true);
     ui_->Save1->setVisible(true);
     ui_->Set1->setVisible(true);
+    // A greyed entry says why on its tip.
+    ui_->Outils1->setToolTipsVisible(true);
 }
 
 // ---- start buttons ----
@@ -266,6 +268,16 @@ void Ttpform::updatePanes() {
     ui_->btn15->setEnabled(editor_.kind != ProgramKind::None && editor_.table(list).count > 0);
     ui_->Save1->setEnabled(ui_->btn15->isEnabled());
     ui_->Open1->setEnabled(editor_.kind != ProgramKind::None);
+    // What is greyed says why.
+    const QString saveWhy =
+        ui_->btn15->isEnabled()
+            ? QString()
+            : newMsgOr(u"SaveNeedsProgram", "Nothing to save yet: begin a program (START, ON DUTY or GUIDE) and add an item.");
+    ui_->btn15->setToolTip(saveWhy.isEmpty() ? saveHint_ : saveWhy);
+    ui_->Save1->setToolTip(saveWhy);
+    ui_->Open1->setToolTip(ui_->Open1->isEnabled()
+                               ? QString()
+                               : newMsgOr(u"OpenNeedsProgram", "First choose the program to open into: START, ON DUTY or GUIDE."));
     ui_->button2->setEnabled(kindButtonsEnabled_ && roomForNewItem(editor_));
 }
 

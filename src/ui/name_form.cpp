@@ -1,12 +1,17 @@
 #include "ui/name_form.h"
 
+#include "i18n/languages.h"
+#include "render/animation_catalogue.h"
 #include "settings/ini_file.h"
 #include "settings/settings_keys.h"
 #include "ui/dialog_keys.h"
 #include "ui/window_registry.h"
 #include "ui_name_form.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QFileInfo>
 
 namespace lc {
@@ -33,8 +38,25 @@ void TnameForm::showEvent(QShowEvent* event) {
 
 void TnameForm::load() {
     const IniFile ini = home_.settings().open();
-    for (int k = 1; k <= kNames; ++k)
-        edit(k)->setText(ini.readString(keys::kName, keys::animationNameKey(k), QStringLiteral("Animation %1").arg(k)));
+    // The names as the animation chooser shows them in the language in use
+    // (an LD cross's list), numbered as it numbers them.
+    const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
+    AnimationCatalogue catalogue;
+    catalogue.build(ini, 2, false);
+    catalogue.loadNames(IniFile(languages::filePath(home_.root(), language)), language);
+    // The names a home is seeded with are no name the operator chose: they
+    // give way to the language's own.
+    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    const IniFile shipped(QDir(DataHome::seedDirectory(exeDir)).filePath(QStringLiteral("davavazo.ini")));
+    for (int k = 1; k <= kNames; ++k) {
+        const QString key = keys::animationNameKey(k);
+        const QString stored = ini.readString(keys::kName, key, QString());
+        const QString own = catalogue.nameOf(k);
+        const bool chosen = !stored.isEmpty() && stored != shipped.readString(keys::kName, key, QString());
+        edit(k)->setText(chosen ? stored : own.isEmpty() ? QStringLiteral("Animation %1").arg(k) : own);
+        if (QLabel* number = findChild<QLabel*>(QStringLiteral("Label%1").arg(k)))
+            number->setText(QString::number(catalogue.positionOf(k) > 0 ? catalogue.positionOf(k) : k));
+    }
 }
 
 bool TnameForm::ok() {

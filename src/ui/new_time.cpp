@@ -2,6 +2,7 @@
 
 #include "settings/ini_file.h"
 #include "ui/dialog_keys.h"
+#include "ui/language_panels.h"
 #include "ui/send_session.h"
 #include "ui/widgets/value_picker.h"
 #include "ui/window_registry.h"
@@ -100,6 +101,9 @@ void TnewTime::FormShow() {
 }
 
 void TnewTime::showEvent(QShowEvent* event) {
+    // Longer date captions of a language push the fields over.
+    widenLabelColumn(this, {ui_->lblStart1, ui_->lblStart2, ui_->lblStart3});
+    widenLabelColumn(this, {ui_->lblEnd1, ui_->lblEnd2, ui_->lblEnd3});
     QDialog::showEvent(event);
     FormShow();
 }

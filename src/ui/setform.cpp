@@ -5,6 +5,7 @@
 #include "device/ports.h"
 #include "settings/settings_keys.h"
 #include "ui/dialog_keys.h"
+#include "ui/language_panels.h"
 #include "ui/main_window.h"
 #include "ui/window_registry.h"
 #include "ui_setform.h"
@@ -46,6 +47,7 @@ Tsetform::Tsetform(Ttpform* main, const DataHome& home)
 Tsetform::~Tsetform() = default;
 
 void Tsetform::showEvent(QShowEvent* event) {
+    widenLabelColumn(this, {ui_->Label1});
     ui_->rgStyle->hide();
     ui_->btn1->hide();
     const IniFile ini = home_.settings().open();

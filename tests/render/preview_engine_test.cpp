@@ -269,3 +269,22 @@ TEST(PreviewEngine, StaticTextShowsTheBitmapsFirst48Columns) {
         for (int c = 0; c < 48; ++c)
             EXPECT_EQ(rig.cross.isLedLit(16 + r, c), c == 3 * r) << r << "," << c;
 }
+
+// A scrolled text leaves the band dark behind it, both ways: once its last
+// column has come in, no column of it is drawn again (no stripes after it).
+TEST(PreviewEngine, AScrolledTextLeavesTheBandDarkBehindIt) {
+    for (const int direction : {0, 1}) {
+        SCOPED_TRACE(direction);
+        Rig r;
+        r.engine.StartTextScroll(direction, solid(20), 1);
+        r.tick(10);  // the 20 columns are in
+        const auto whole = r.litColumns();
+        EXPECT_EQ(whole.second - whole.first + 1, 20);
+        r.tick(5);  // 10 columns further: still 20 lit, no more
+        const auto later = r.litColumns();
+        EXPECT_EQ(later.second - later.first + 1, 20) << later.first << ".." << later.second;
+        r.tick(10);  // out of sight on one side: only what is left of it
+        const auto leaving = r.litColumns();
+        EXPECT_LE(leaving.second - leaving.first + 1, 20);
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "i18n/messages.h"
 #include "render/cross_style.h"
+#include "render/animation_catalogue.h"
 #include "render/bmp_io.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStandardItemModel>
@@ -290,11 +292,21 @@ TEST(EditorWindow, AnimationNamesAreWrittenOnlyWhereTheyCanBe) {
     Editor e;
     TnameForm* names = e.s.shell.animationNames();
     names->show();
-    EXPECT_EQ(names->edit(29)->text(), IniFile(e.demo.home.file("davavazo.ini")).readString(u"name", u"n29", {}));
+    // The names and numbers the chooser shows, in the language in use.
+    const AnimationCatalogue& shown = e.main()->catalogue();
+    EXPECT_EQ(names->edit(29)->text(), shown.nameOf(29));
+    EXPECT_EQ(names->findChild<QLabel*>("Label29")->text(), QString::number(shown.positionOf(29)));
     names->edit(1)->setText("Croix verte");
     EXPECT_TRUE(names->ok());
     EXPECT_FALSE(names->isVisible());
     EXPECT_EQ(IniFile(e.demo.home.file("davavazo.ini")).readString(u"name", u"n1", {}), "Croix verte");
+    // A name the operator gave stays, whatever the language.
+    Settings(e.demo.home.file("davavazo.ini")).write(keys::Language, QStringLiteral("ENGLISH"));
+    e.main()->applyLanguageEverywhere("ENGLISH");
+    names->show();
+    EXPECT_EQ(names->edit(1)->text(), "Croix verte");
+    EXPECT_EQ(names->edit(2)->text(), "Rotating cross");
+    names->hide();
     // The item-type dialog offers what its OK makes: the catalogue, position for position.
     TfiletypeForm* types = e.s.shell.itemTypeDialog();
     types->show();

@@ -22,7 +22,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -343,5 +345,41 @@ TEST(KeyboardWalk, TheTextBeingTypedReachesOkByTab) {
         EXPECT_GE(ok, 1) << names(walked).toStdString();
         std::cout << language << ": OK is " << ok << " Tab presses from the text\n";
         EXPECT_EQ(s.ui()->Memo2->toPlainText(), "Garde");  // Tab typed nothing
+    }
+}
+
+// Every text of every window fits its control in each language: no label,
+// box or button shows a cut word, and no label runs into the next control.
+TEST(Texts, FitTheirControlsInEveryLanguage) {
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        test::VirtualHome demo({"LD010-0006"}, QString::fromLatin1(language));
+        test::Shell s(demo.home);
+        for (QWidget* window : WindowRegistry::windows()) {
+            window->show();
+            QApplication::processEvents();
+            for (QWidget* w : window->findChildren<QWidget*>()) {
+                if (!w->isVisible() || w->window() != window)
+                    continue;
+                QString text;
+                int room = w->width();
+                if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap() && !label->text().contains(u'<'))
+                    text = label->text();
+                else if (auto* box = qobject_cast<QCheckBox*>(w))
+                    text = box->text(), room -= 22;  // the box itself
+                else if (auto* radio = qobject_cast<QRadioButton*>(w))
+                    text = radio->text(), room -= 22;
+                else if (auto* button = qobject_cast<QPushButton*>(w); button && button->icon().isNull())
+                    text = button->text(), room -= 8;
+                if (text.isEmpty())
+                    continue;
+                const int needed = w->fontMetrics().horizontalAdvance(withoutMnemonic(text));
+                EXPECT_LE(needed, room) << window->objectName().toStdString() << '.' << w->objectName().toStdString()
+                                        << " \"" << withoutMnemonic(text).toStdString() << "\" needs " << needed
+                                        << " px, has " << room;
+            }
+            if (window != s.main())
+                window->hide();
+        }
     }
 }
