@@ -71,7 +71,8 @@ void printHelp() {
                            "  --quit-after-show  exit as soon as the main window is painted (start-up timing)\n"
                            "  --screenshot WINDOW=FILE.png  once shown, save a picture of a window\n"
                            "               (tpform, languageForm, …; repeatable) and exit\n"
-                           "Any parameter lets a second copy run beside the first.\n";
+                           "A second start without parameters on the same data home brings the running\n"
+                           "copy to the front; with any parameter it runs beside it.\n";
 }
 
 // Checks the options before any window system is touched: --help and
@@ -116,6 +117,25 @@ int answerOptions(int argc, char** argv) {
     return -1;
 }
 
+// Whether a window can be shown: a display to draw on, or a platform the
+// caller chose (-platform, QT_QPA_PLATFORM). Without one Qt would end the
+// process with a message about reinstalling.
+bool displayAvailable(int argc, char** argv) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0)
+            return true;
+    return false;
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return true;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,18 +145,15 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "ledcross: " << error << '\n';
         return 2;
     }
+    if (!displayAvailable(argc, argv)) {
+        QTextStream(stderr) << "ledcross: this program needs a graphical session (there is no display here): start "
+                               "it from the desktop, or run it as xvfb-run ledcross; ledcrossctl works without one\n";
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ledcross"));
     QApplication::setApplicationName(QStringLiteral("ledcross"));
     const QStringList args = app.arguments().mid(1);
-
-    lc::SingleInstanceGuard guard(lc::SingleInstanceGuard::defaultKey());
-    const bool first = guard.claim();
-    if (!first) {
-        QTextStream(stderr) << "ledcross: another copy is running; it was brought to the front\n";
-        if (args.isEmpty())
-            return 0;
-    }
 
     // The windows' titles carry the product title themselves: no application
     // display name, which the desktop would add to every title again.
@@ -150,6 +167,17 @@ int main(int argc, char** argv) {
     if (!QFileInfo(home.root()).isDir()) {
         QTextStream(stderr) << "ledcross: the data home " << home.root() << " is not a folder\n" << kUsageLine;
         return 2;
+    }
+
+    // One window per data home. Only a start without parameters is a second
+    // start of the same program: it brings the running copy to the front and
+    // ends. A start with parameters (another home, a screenshot, a timing)
+    // never reaches another copy: it runs, and holds the home when it is free.
+    lc::SingleInstanceGuard guard(lc::SingleInstanceGuard::defaultKey(), home.root());
+    const bool first = guard.claim(args.isEmpty());
+    if (!first && args.isEmpty()) {
+        QTextStream(stderr) << "ledcross: another copy is running on this data home; it was brought to the front\n";
+        return 0;
     }
 
     // An update of the program that was stopped midway is finished or

@@ -1,6 +1,8 @@
 #include "app/single_instance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <QFile>
@@ -23,10 +25,20 @@ QString SingleInstanceGuard::defaultKey() {
     return env.isEmpty() ? kName.toString() : env;
 }
 
-SingleInstanceGuard::SingleInstanceGuard(QString key, QObject* parent) : QObject(parent), key_(std::move(key)) {
-    // One socket per user, so that two users of one machine do not meet.
+SingleInstanceGuard::SingleInstanceGuard(QString key, const QString& homeRoot, QObject* parent)
+    : QObject(parent), key_(std::move(key)) {
+    // One socket per user and data home, so that two users of one machine,
+    // or two homes of one user, do not meet; short, for the socket's path.
     const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
-    key_ = QStringLiteral("ledcross-%1-%2").arg(key_, user);
+    const QString home = QFileInfo(homeRoot).canonicalFilePath().isEmpty() ? QFileInfo(homeRoot).absoluteFilePath()
+                                                                            : QFileInfo(homeRoot).canonicalFilePath();
+    const QByteArray who = (key_ + u'\n' + user + u'\n' + home).toUtf8();
+    key_ = QStringLiteral("ledcross-") +
+           QString::fromLatin1(QCryptographicHash::hash(who, QCryptographicHash::Sha256).toHex().left(16));
+    // The user's own runtime folder (made private when the session has none).
+    folder_ = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder_.isEmpty() || !QFileInfo(folder_).isDir())
+        folder_ = QDir::tempPath();
 #ifndef Q_OS_UNIX
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = server_.nextPendingConnection()) {
@@ -77,9 +89,7 @@ SingleInstanceGuard::~SingleInstanceGuard() {
     }
 }
 
-// Where QLocalServer would put a server of this name: a copy of an older
-// version finds this one, and this one finds it.
-QString SingleInstanceGuard::socketPath() const { return QDir::temp().filePath(key_); }
+QString SingleInstanceGuard::socketPath() const { return QDir(folder_).filePath(key_); }
 
 bool SingleInstanceGuard::listen() {
     sockaddr_un address;
@@ -89,7 +99,7 @@ bool SingleInstanceGuard::listen() {
     // Made in a folder of its own that only this user may enter, given its
     // mode there, then moved into place: nobody else can reach it even for
     // a moment.
-    QByteArray folder = QFile::encodeName(QDir::temp().filePath(key_ + QStringLiteral(".XXXXXX")));
+    QByteArray folder = QFile::encodeName(QDir(folder_).filePath(key_ + QStringLiteral(".XXXXXX")));
     if (!::mkdtemp(folder.data()))
         return false;
     sockaddr_un inFolder;
@@ -138,14 +148,16 @@ void SingleInstanceGuard::accept() {
     }
 }
 
-bool SingleInstanceGuard::claim() {
-    lock_ = std::make_unique<QLockFile>(QDir::temp().filePath(key_ + QStringLiteral(".lock")));
+bool SingleInstanceGuard::claim(bool raiseOther) {
+    lock_ = std::make_unique<QLockFile>(QDir(folder_).filePath(key_ + QStringLiteral(".lock")));
     lock_->setStaleLockTime(0);
-    if (lock_->tryLock(100)) {
+    if (lock_->tryLock(0)) {
         listen();
         primary_ = true;
         return true;
     }
+    if (!raiseOther)
+        return false;
     // The running copy is asked to come to the front; it answers by closing.
     sockaddr_un address;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -164,16 +176,18 @@ bool SingleInstanceGuard::claim() {
 
 SingleInstanceGuard::~SingleInstanceGuard() { server_.close(); }
 
-bool SingleInstanceGuard::claim() {
-    lock_ = std::make_unique<QLockFile>(QDir::temp().filePath(key_ + QStringLiteral(".lock")));
+bool SingleInstanceGuard::claim(bool raiseOther) {
+    lock_ = std::make_unique<QLockFile>(QDir(folder_).filePath(key_ + QStringLiteral(".lock")));
     lock_->setStaleLockTime(0);
-    if (lock_->tryLock(100)) {
+    if (lock_->tryLock(0)) {
         QLocalServer::removeServer(key_);
         server_.setSocketOptions(QLocalServer::UserAccessOption);
         server_.listen(key_);
         primary_ = true;
         return true;
     }
+    if (!raiseOther)
+        return false;
     QLocalSocket socket;
     socket.connectToServer(key_);
     if (socket.waitForConnected(2000)) {

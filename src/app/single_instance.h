@@ -12,9 +12,10 @@ class QSocketNotifier;
 
 namespace lc {
 
-// One running copy per user: the first process holds a lock file and listens
-// on a local socket that only its user may reach; a later start connects to
-// it and asks it to come to the front. Works across crashes (a stale lock is
+// One running copy per user and data home: the first process holds a lock
+// file and listens on a local socket that only its user may reach, both in
+// the user's runtime folder; a later start on the same home connects to it
+// and asks it to come to the front. Works across crashes (a stale lock is
 // taken over). On Unix the socket is the system's own, watched by the event
 // loop: the window starts without Qt's network library.
 class SingleInstanceGuard : public QObject {
@@ -27,12 +28,14 @@ public:
     // key: kName, or LEDCROSS_INSTANCE_KEY when set (separate test runs).
     static QString defaultKey();
 
-    explicit SingleInstanceGuard(QString key, QObject* parent = nullptr);
+    // homeRoot: the data home this copy works on.
+    SingleInstanceGuard(QString key, const QString& homeRoot, QObject* parent = nullptr);
     ~SingleInstanceGuard() override;
 
-    // True when this process is the first one; otherwise the running copy has
-    // been asked to come to the front.
-    bool claim();
+    // True when this process is the first one on its home (the lock is
+    // taken without waiting). Otherwise, with `raiseOther`, the running copy
+    // is asked to come to the front.
+    bool claim(bool raiseOther = true);
     bool isPrimary() const { return primary_; }
 
 signals:
@@ -41,6 +44,7 @@ signals:
 
 private:
     QString key_;
+    QString folder_;  // where the lock and the socket are: the user's runtime folder
     std::unique_ptr<QLockFile> lock_;
     bool primary_ = false;
 #ifdef Q_OS_UNIX

@@ -18,61 +18,96 @@ struct Entry {
     const char* name;
     Command run;
     const char* help;
+    // The options the command takes, beside --json and the global ones;
+    // any other is refused by its name.
+    QStringList options;
 };
 
 const Entry kCommands[] = {
     // Drawing commands (run 0) are the drawing module's.
     {"render", nullptr,
      "render --style STYLE [--size 8|9|12|16|17] [--bold] [--italic] [--underline] [--outline] [--non-ld]\n"
-     "         -o OUT.bmp TEXT          render one text item for one cross style (-o -: to standard output)"},
-    {"render2", nullptr, "render2 --style STYLE -o OUT.bmp LINE1 [LINE2]   render a two-line item"},
+     "         -o OUT.bmp TEXT          render one text item for one cross style (-o -: to standard output)",
+     {"--style", "--size", "--bold", "--italic", "--underline", "--outline", "--non-ld", "-o"}},
+    {"render2", nullptr, "render2 --style STYLE -o OUT.bmp LINE1 [LINE2]   render a two-line item", {"--style", "-o"}},
     {"program", programCommand,
      "program show FILE.db              print a program file as JSON\n"
-     "  program build IN.json -o OUT.db [--on-duty]   make a program file from JSON"},
+     "  program build IN.json -o OUT.db [--on-duty]   make a program file from JSON",
+     {"-o", "--on-duty"}},
     {"preview", nullptr,
      "preview PROGRAM.db [--item N] [--seconds S] -o OUT.gif   play item N, or the whole program, on the\n"
-     "         simulated cross and write it as an animated GIF (S: 1 to 120, default 10; -o -: to standard output)"},
-    {"set-time", setTimeCommand, "set-time --to SERIAL[,SERIAL…]   set the crosses' clock to this computer's time"},
-    {"outline", outlineCommand, "outline --to SERIAL 0|1          outline setting (0 BB1, 1 BB2)"},
-    {"temp-offset", tempOffsetCommand, "temp-offset --to SERIAL N        temperature offset, -10 to 10"},
-    {"hard-style", hardStyleCommand, "hard-style --to SERIAL dm13|595  hardware style"},
-    {"version", versionCommand, "version --to SERIAL[,SERIAL…]    firmware version of the crosses"},
+     "         simulated cross and write it as an animated GIF (S: 1 to 120, default 10; -o -: to standard output)",
+     {"--item", "--seconds", "-o"}},
+    {"set-time", setTimeCommand, "set-time --to SERIAL[,SERIAL…]   set the crosses' clock to this computer's time",
+     {"--to"}},
+    {"outline", outlineCommand, "outline --to SERIAL 0|1          outline setting (0 BB1, 1 BB2)", {"--to"}},
+    {"temp-offset", tempOffsetCommand, "temp-offset --to SERIAL N        temperature offset, -10 to 10", {"--to"}},
+    {"hard-style", hardStyleCommand, "hard-style --to SERIAL dm13|595  hardware style", {"--to"}},
+    {"version", versionCommand, "version --to SERIAL[,SERIAL…]    firmware version of the crosses", {"--to"}},
     {"send", sendCommand,
-     "send --to SERIAL[,SERIAL…] [--sync] [--on-duty] [--json] PROGRAM.db   send a program file to crosses"},
+     "send --to SERIAL[,SERIAL…] [--sync] [--on-duty] PROGRAM.db   send a program file to crosses",
+     {"--to", "--sync", "--on-duty"}},
     {"brightness", brightnessCommand,
-     "brightness --to SERIALS [--on-duty] auto|low|normal|strong   set and send the brightness"},
-    {"hours", hoursCommand, "hours --to SERIALS               send the weekly opening hours of the settings"},
+     "brightness --to SERIALS [--on-duty] auto|low|normal|strong   set and send the brightness", {"--to", "--on-duty"}},
+    {"hours", hoursCommand, "hours --to SERIALS               send the weekly opening hours of the settings", {"--to"}},
     {"upgrade", upgradeCommand,
      "upgrade --to SERIAL[,SERIAL…] [--allow-unsigned] PACKAGE.cross   load a package's firmware and animations\n"
      "         into crosses (progress on stderr; exit 0 done, 1 a cross failed, 2 a bad or refused package).\n"
-     "         A package with program files (app/) must be signed by a trusted key (keys/ of the installation\n"
-     "         or of the home); --allow-unsigned accepts one that is unsigned or signed by an unknown key"},
+     "         A package with program files (app/) must be signed by a trusted key (/etc/ledcross/keys when\n"
+     "         installed, else keys/ beside the program, or keys/ of the home); --allow-unsigned accepts one that\n"
+     "         is unsigned or signed by an unknown key",
+     {"--to", "--allow-unsigned"}},
     {"package", packageCommand,
      "package check PACKAGE.cross       what a package would install, per cross style, and who signed it (JSON)\n"
      "  package make -o OUT.cross [--firmware STYLE=FILE.bin]... [--animation N=DIR]... [--app DIR] [--will-update]\n"
      "               [--sign NAME.secret]\n"
      "  package keygen -o NAME           a signing key pair: NAME.secret (mode 0600) and NAME.pub (copy it into a\n"
-     "                                   keys/ folder to trust it)"},
+     "                                   keys/ folder to trust it)",
+     {"-o", "--firmware", "--animation", "--app", "--will-update", "--sign"}},
     {"history", historyCommand,
      "history list | history show ID   the history of sends as JSON (newest first), or one send in full\n"
      "  history resend ID [--to SERIAL[,SERIAL…]] [--sync]   put a recorded send's settings and program back\n"
-     "         and send it again (recorded anew; synchronised as recorded, or with --sync)"},
+     "         and send it again (recorded anew; synchronised as recorded, or with --sync)",
+     {"--to", "--sync"}},
     {"devices", devicesCommand,
-     "devices list | devices add SERIAL | devices remove SERIAL   the crosses of the device list\n"
+     "devices list | devices add SERIAL | devices remove SERIAL   the crosses of the device list (JSON)\n"
      "  devices status   per cross: its last send and how it ended there, the last clock set, the\n"
-     "         last firmware version read (JSON)"},
+     "         last firmware version read (JSON)",
+     {}},
+    {"ports", portsCommand,
+     "ports                             the serial ports of this computer, with what the system knows of each\n"
+     "         (USB maker and product ids, maker, product, serial number, driver); the transmitter's are marked",
+     {}},
     {"settings", settingsCommand,
-     "settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE   read or write davavazo.ini"},
+     "settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE   read or write davavazo.ini\n"
+     "         (get of a key that is not there, without DEFAULT: exit 1)",
+     {}},
 };
 
-constexpr const char* kUsageLine = "Usage: ledcrossctl [--home DIR] [--port NAME] COMMAND [ARGS]\n";
+// An option the command does not take, named; empty when every one is known.
+// Past "--" everything is an argument; "-" and negative numbers are too.
+QString unknownOption(const QStringList& args, const QStringList& known) {
+    for (const QString& a : args) {
+        if (a == QLatin1String("--"))
+            break;
+        if (!a.startsWith(u'-') || a.size() == 1 || a[1].isDigit())
+            continue;
+        const QString name = a.section(u'=', 0, 0);
+        if (!known.contains(name))
+            return name;
+    }
+    return {};
+}
+
+constexpr const char* kUsageLine = "Usage: ledcrossctl [--home DIR] [--port NAME] [--json] COMMAND [ARGS]\n";
 
 int usage(int code) {
     QTextStream& s = code == 0 ? out() : err();
     s << kUsageLine << "\nCommands:\n";
     for (const Entry& e : kCommands)
         s << "  " << e.help << '\n';
-    s << "\nGlobal options, before or after the command: --home DIR (the data home; else LEDCROSS_HOME, else\n"
+    s << "\nGlobal options, before or after the command: --json (data and results as JSON on standard output;\n"
+         "failures still on standard error), --home DIR (the data home; else LEDCROSS_HOME, else\n"
          "the per-user data folder),\n"
          "--port NAME (a system port, a device or pseudo-terminal path, or virtual; default: the\n"
          "settings' port, found automatically when it is the USB transmitter).\n"
@@ -87,7 +122,7 @@ int help(const QStringList& args) {
         return usage(kOk);
     for (const Entry& e : kCommands)
         if (args[0] == QLatin1String(e.name)) {
-            out() << "Usage: ledcrossctl [--home DIR] [--port NAME] " << e.help << '\n';
+            out() << "Usage: ledcrossctl [--home DIR] [--port NAME] [--json] " << e.help << '\n';
             return kOk;
         }
     usageError(QStringLiteral("unknown command \"%1\"").arg(args[0]));
@@ -146,6 +181,7 @@ int runCommandLine(int argc, char** argv, const Drawing* drawing) {
         return refuse(QStringLiteral("--home needs a folder"));
     args = lc::DataHome::withoutHomeOption(args);
     QString port;
+    const bool json = args.removeAll(QStringLiteral("--json")) > 0;
     for (int i = 0; i < args.size();) {
         if (args[i] == QLatin1String("--port")) {
             if (i + 1 >= args.size() || args[i + 1].isEmpty())
@@ -204,15 +240,20 @@ int runCommandLine(int argc, char** argv, const Drawing* drawing) {
         if (const QString problem = home.settings().open().problem(); !problem.isEmpty())
             return usageError(QStringLiteral("the settings file %1 cannot be used: %2; nothing was done")
                                   .arg(home.settingsPath(), problem));
+        if (const QString unknown = unknownOption(args, e.options); !unknown.isEmpty()) {
+            usageError(QStringLiteral("%1 takes no option %2").arg(command, unknown));
+            err() << "Usage: ledcrossctl [--home DIR] [--port NAME] [--json] " << e.help << '\n';
+            return kBadUsage;
+        }
         const Command run = draws ? drawing->command(command) : e.run;
-        int rc = run(args, Context{home, port});
+        int rc = run(args, Context{home, port, json});
         if (const int stopped = stopExitCode()) {
             err() << "ledcrossctl: stopped by " << (stopped == 128 + 2 ? "SIGINT" : "SIGTERM")
                   << ": what was done is said above; the rest was not sent\n";
             rc = stopped;
         }
         if (rc == kBadUsage && hadOptionError())
-            err() << "Usage: ledcrossctl [--home DIR] [--port NAME] " << e.help << '\n';
+            err() << "Usage: ledcrossctl [--home DIR] [--port NAME] [--json] " << e.help << '\n';
         out().flush();
         err().flush();
         return rc;

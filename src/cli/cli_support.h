@@ -52,13 +52,15 @@ int checkOutputFolder(const QString& path);
 // What every command gets besides its own arguments.
 struct Context {
     DataHome home;
-    QString port;  // --port NAME, empty for the settings' port
+    QString port;       // --port NAME, empty for the settings' port
+    bool json = false;  // --json: data and results as JSON on stdout
 };
 
 // A command: its arguments after the command word.
 using Command = int (*)(const QStringList& args, const Context& ctx);
 
 int settingsCommand(const QStringList& args, const Context& ctx);
+int portsCommand(const QStringList& args, const Context& ctx);
 int renderCommand(const QStringList& args, const Context& ctx);
 int render2Command(const QStringList& args, const Context& ctx);
 int programCommand(const QStringList& args, const Context& ctx);

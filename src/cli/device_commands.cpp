@@ -19,6 +19,7 @@ int forEachTarget(const QList<QByteArray>& serials, const Context& ctx, Fn fn) {
         if (const int rc = fn(session, s); rc != kOk)
             return rc;
     }
+    session.printJson();
     return session.exitCode();
 }
 

@@ -1,6 +1,7 @@
 // devices: the crosses of the device list, as the Outils ▸ Croix menu keeps them.
 
 #include "cli/cli_support.h"
+#include "device/ports.h"
 #include "device/device_list.h"
 #include "history/history_store.h"
 #include "send/send_plan.h"
@@ -78,6 +79,38 @@ int deviceStatus(const DeviceList& list, const DataHome& home) {
 }
 
 }  // namespace
+
+int portsCommand(const QStringList& args, const Context& ctx) {
+    if (!args.isEmpty())
+        return usageError(QStringLiteral("usage: ports [--json]"));
+    const std::vector<ports::Candidate> found = ports::systemPorts();
+    if (ctx.json) {
+        QJsonArray rows;
+        for (const ports::Candidate& c : found) {
+            QJsonObject o{{"port", c.portName}, {"location", c.systemLocation}, {"transmitter", ports::isTransmitter(c)}};
+            if (c.hasVendor)
+                o["vendorId"] = QStringLiteral("%1").arg(c.vendorId, 4, 16, QLatin1Char('0'));
+            if (c.hasProduct)
+                o["productId"] = QStringLiteral("%1").arg(c.productId, 4, 16, QLatin1Char('0'));
+            const std::pair<const char*, QString> texts[] = {{"manufacturer", c.manufacturer},
+                                                             {"description", c.description},
+                                                             {"serialNumber", c.serialNumber},
+                                                             {"driver", c.driver}};
+            for (const auto& [key, value] : texts)
+                if (!value.isEmpty())
+                    o[QLatin1String(key)] = value;
+            rows.append(o);
+        }
+        out() << QJsonDocument(rows).toJson(QJsonDocument::Indented);
+        return kOk;
+    }
+    for (const ports::Candidate& c : found)
+        out() << ports::describe(c) << '\n';
+    if (found.empty())
+        out() << "no serial port on this computer\n";
+    out() << "virtual  the program's own virtual crosses (--port virtual)\n";
+    return kOk;
+}
 
 int devicesCommand(const QStringList& args, const Context& ctx) {
     const DeviceList list(ctx.home.root());

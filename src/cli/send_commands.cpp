@@ -142,7 +142,7 @@ bool storeBrightness(const DataHome& home, ProgramKind kind, int k, Brightness* 
 }  // namespace
 
 int sendCommand(const QStringList& args, const Context& ctx) {
-    const Targets t = parseTargets(args, {"--sync", "--on-duty", "--json"});
+    const Targets t = parseTargets(args, {"--sync", "--on-duty"});
     if (!t.error.isEmpty() || t.rest.size() != 1)
         return usageError(t.error.isEmpty() ? QStringLiteral("usage: send --to SERIAL[,SERIAL…] [--sync] [--on-duty] [--json] PROGRAM.db")
                                             : t.error);
@@ -165,12 +165,12 @@ int sendCommand(const QStringList& args, const Context& ctx) {
     std::optional<QString> schedule;
     if (!sink.snapshot.isEmpty())
         schedule = sink.snapshot;
-    return sendProgram(ctx, t.has("--json"), kind, Selection::of(serialTexts(t.serials), t.has("--sync")), state,
+    return sendProgram(ctx, ctx.json, kind, Selection::of(serialTexts(t.serials), t.has("--sync")), state,
                        Brightness::fromByte(content.Bright), schedule);
 }
 
 int brightnessCommand(const QStringList& args, const Context& ctx) {
-    const Targets t = parseTargets(args, {"--on-duty", "--json"});
+    const Targets t = parseTargets(args, {"--on-duty"});
     static const QStringList levels{"auto", "low", "normal", "strong"};
     const int k = t.rest.size() == 1 ? int(levels.indexOf(t.rest[0])) : -1;
     if (!t.error.isEmpty() || k < 0)
@@ -181,22 +181,22 @@ int brightnessCommand(const QStringList& args, const Context& ctx) {
     Brightness stored;
     if (!storeBrightness(ctx.home, kind, k, &stored))
         return usageError(QStringLiteral("cannot write %1").arg(ctx.home.settingsPath()));
-    return sendSetting(ctx, t.has("--json"), send_kind::Brightness, serialTexts(t.serials), kind, stored);
+    return sendSetting(ctx, ctx.json, send_kind::Brightness, serialTexts(t.serials), kind, stored);
 }
 
 int hoursCommand(const QStringList& args, const Context& ctx) {
-    const Targets t = parseTargets(args, {"--json"});
+    const Targets t = parseTargets(args);
     if (!t.error.isEmpty() || !t.rest.isEmpty())
         return usageError(t.error.isEmpty() ? QStringLiteral("usage: hours --to SERIALS [--json]") : t.error);
-    return sendSetting(ctx, t.has("--json"), send_kind::Hours, serialTexts(t.serials));
+    return sendSetting(ctx, ctx.json, send_kind::Hours, serialTexts(t.serials));
 }
 
 int setTimeCommand(const QStringList& args, const Context& ctx) {
-    const Targets t = parseTargets(args, {"--json"});
+    const Targets t = parseTargets(args);
     if (!t.error.isEmpty() || !t.rest.isEmpty())
         return usageError(t.error.isEmpty() ? QStringLiteral("usage: set-time --to SERIAL[,SERIAL…] [--json]")
                                             : t.error);
-    return sendSetting(ctx, t.has("--json"), send_kind::Clock, serialTexts(t.serials));
+    return sendSetting(ctx, ctx.json, send_kind::Clock, serialTexts(t.serials));
 }
 
 int historyCommand(const QStringList& args, const Context& ctx) {
@@ -225,7 +225,7 @@ int historyCommand(const QStringList& args, const Context& ctx) {
     const std::optional<std::vector<HistoryStore::Row>> rows = store.list();
     if (!rows)
         return usageError(store.error());
-    const Options o = parseOptions(args.mid(1), {"--to"}, {"--sync", "--json"});
+    const Options o = parseOptions(args.mid(1), {"--to"}, {"--sync"});
     bool numeric = false;
     const qint64 id = o.positional.value(0).toLongLong(&numeric);
     if (!o.error.isEmpty() || o.positional.size() != 1 || !numeric)
@@ -284,7 +284,7 @@ int historyCommand(const QStringList& args, const Context& ctx) {
         return kFailed;
     }
     const Selection selection = Selection::of(to, restore.synchronised || o.has("--sync"));
-    const bool json = o.has("--json");
+    const bool json = ctx.json;
     switch (restore.sendKind()) {
     case send_kind::Program: return sendProgram(ctx, json, restore.programKind(), selection, program);
     case send_kind::Clock:

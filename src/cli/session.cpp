@@ -7,6 +7,9 @@
 #include "i18n/messages.h"
 #include "settings/ini_file.h"
 #include "settings/settings_keys.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 #include "send/send_plan.h"
 #include "sim/link_factory.h"
 
@@ -131,7 +134,7 @@ void LineReporter::note(const QString& text) {
     }
 }
 
-Session::Session(const Context& ctx) : home_(ctx.home) {
+Session::Session(const Context& ctx) : home_(ctx.home), json_(ctx.json) {
     // A stop signal ends the waits of this session's exchanges at once.
     installStopSignals();
     clock_.setInterrupt(stopToken.flag());
@@ -174,8 +177,15 @@ int Session::finish(const QByteArray& serial, const QString& what, bool accepted
 int Session::finishWith(const QByteArray& serial, const QString& what, const QString& outcome, bool accepted) {
     if (protocol_->lost() || reporter_.portProblem)
         return conclude(false);
-    out() << serial << ' ' << what << ": " << outcome << '\n';
-    out().flush();
+    if (json_) {
+        results_.append(QJsonObject{{"serial", QString::fromLatin1(serial)},
+                                    {"step", what},
+                                    {"result", outcome},
+                                    {"ok", accepted}});
+    } else {
+        out() << serial << ' ' << what << ": " << outcome << '\n';
+        out().flush();
+    }
     if (!accepted) {
         err() << "ledcrossctl: " << serial << ' ' << what << ": " << outcome << '\n';
         failed_ = true;
@@ -198,6 +208,16 @@ int Session::finishVersion(const QByteArray& serial, const commands::VersionRepl
                       v.answered ? QStringLiteral("no version was read (the answer carried none)")
                                  : QStringLiteral("no version was read (not answered)"),
                       false);
+}
+
+void Session::printJson(const QJsonObject& summary) const {
+    if (!json_)
+        return;
+    QJsonObject doc{{"ok", !failed_ && !protocol_->lost()}, {"results", results_}};
+    for (auto it = summary.begin(); it != summary.end(); ++it)
+        doc[it.key()] = it.value();
+    out() << QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    out().flush();
 }
 
 int Session::conclude(bool allAccepted) {

@@ -8,6 +8,8 @@
 #include "device/commands.h"
 #include "device/protocol.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSet>
 #include <memory>
 #include <optional>
@@ -72,6 +74,10 @@ public:
     // kBadUsage (said) when the port could not be used; else kOk or kFailed.
     int conclude(bool allAccepted);
     int exitCode() const { return failed_ ? kFailed : kOk; }
+    // With --json: what each exchange came to, printed once the command
+    // ends as {"ok", "results": [{"serial", "step", "result", "ok"}…]},
+    // with what `summary` adds or replaces.
+    void printJson(const QJsonObject& summary = {}) const;
 
 private:
     DataHome home_;
@@ -80,6 +86,8 @@ private:
     std::unique_ptr<Transport> transport_;
     std::unique_ptr<Protocol> protocol_;
     bool failed_ = false;
+    bool json_ = false;
+    QJsonArray results_;
     bool virtual_ = false;
     QString dumpFolder_;
 };

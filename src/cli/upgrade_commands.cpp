@@ -68,9 +68,9 @@ int checkPackage(const QStringList& args, const Context& ctx) {
     if (!upgrade::unpackPackage(args[0], scratch.path(), &folder, &error, unpackOptions(ctx, true), &origin))
         return usageError(error);
     const QString refusal = signing::refusal(origin.verdict, origin.programFiles, false);
-    err() << QFileInfo(args[0]).fileName() << ": " << origin.verdict.words() << '\n';
+    err() << args[0] << ": " << origin.verdict.words() << '\n';
     if (!refusal.isEmpty())
-        err() << QFileInfo(args[0]).fileName() << ": refused by upgrade unless --allow-unsigned: " << refusal << '\n';
+        err() << args[0] << ": refused by upgrade unless --allow-unsigned: " << refusal << '\n';
     const upgrade::PackageContents c = upgrade::readPackage(folder);
     QJsonObject styles;
     for (const QString& style : RenderStyles()) {
@@ -279,7 +279,7 @@ int upgradeCommand(const QStringList& args, const Context& ctx) {
                                 unpackOptions(ctx, allowUnsigned), &origin))
         return usageError(origin.needsConsent() ? error + QStringLiteral(" (--allow-unsigned accepts it knowingly)")
                                                 : error);
-    err() << "note: " << QFileInfo(t.rest[0]).fileName() << ": " << origin.verdict.words() << '\n';
+    err() << "note: " << t.rest[0] << ": " << origin.verdict.words() << '\n';
     const upgrade::PackageContents package = upgrade::readPackage(folder);
     for (const QString& skipped : package.skipped)
         err() << "note: " << skipped << '\n';
@@ -310,14 +310,18 @@ int upgradeCommand(const QStringList& args, const Context& ctx) {
     session.reporter().endProgress();
     if (session.reporter().portProblem)
         return session.conclude(false);
-    out() << endMessage(result, upgrade::programUpdateFor(package, QCoreApplication::applicationDirPath())) << '\n';
+    const QString ended = endMessage(result, upgrade::programUpdateFor(package, QCoreApplication::applicationDirPath()));
+    const bool ok = (result.ending == upgrade::Ending::Complete || result.ending == upgrade::Ending::Latest) &&
+                    result.unread.isEmpty();
+    if (ctx.json)
+        session.printJson({{"ok", ok}, {"message", ended}});
+    else
+        out() << ended << '\n';
     if (!result.error.isEmpty())
         err() << "ledcrossctl: " << result.error << '\n';
     // A cross whose version was not read is never called up to date.
     if (result.ending != upgrade::Ending::NoVersion && !result.unread.isEmpty())
         err() << "ledcrossctl: no version was read from " << result.unread.join(u',') << ": not upgraded\n";
-    const bool ok = (result.ending == upgrade::Ending::Complete || result.ending == upgrade::Ending::Latest) &&
-                    result.unread.isEmpty();
     return session.conclude(ok);
 }
 

@@ -4,16 +4,61 @@
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 
+#include <QFileInfo>
 #include <QSerialPortInfo>
 
 namespace lc::ports {
 
+namespace {
+
+// The kernel driver of a tty, from the device tree ("ftdi_sio"); empty
+// where the system does not say.
+QString driverOf(const QString& portName) {
+#ifdef Q_OS_LINUX
+    const QString link = QFileInfo(QStringLiteral("/sys/class/tty/%1/device/driver").arg(portName)).symLinkTarget();
+    return link.isEmpty() ? QString() : QFileInfo(link).fileName();
+#else
+    Q_UNUSED(portName);
+    return {};
+#endif
+}
+
+}  // namespace
+
 std::vector<Candidate> systemPorts() {
     std::vector<Candidate> out;
     const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo& i : infos)
-        out.push_back({i.portName(), i.systemLocation(), i.hasVendorIdentifier(), i.vendorIdentifier()});
+    for (const QSerialPortInfo& i : infos) {
+        Candidate c{i.portName(), i.systemLocation(), i.hasVendorIdentifier(), i.vendorIdentifier()};
+        c.hasProduct = i.hasProductIdentifier();
+        c.productId = i.productIdentifier();
+        c.manufacturer = i.manufacturer();
+        c.description = i.description();
+        c.serialNumber = i.serialNumber();
+        c.driver = driverOf(i.portName());
+        out.push_back(c);
+    }
     return out;
+}
+
+bool isTransmitter(const Candidate& c) { return c.hasVendor && c.vendorId == kFtdiVendor; }
+
+QString describe(const Candidate& c) {
+    QStringList parts{c.systemLocation.isEmpty() ? c.portName : c.systemLocation};
+    if (c.hasVendor)
+        parts << QStringLiteral("USB %1:%2")
+                     .arg(c.vendorId, 4, 16, QLatin1Char('0'))
+                     .arg(c.hasProduct ? QStringLiteral("%1").arg(c.productId, 4, 16, QLatin1Char('0')) : QStringLiteral("????"));
+    for (const QString& s : {c.manufacturer, c.description})
+        if (!s.isEmpty())
+            parts << s;
+    if (!c.serialNumber.isEmpty())
+        parts << QStringLiteral("serial %1").arg(c.serialNumber);
+    if (!c.driver.isEmpty())
+        parts << QStringLiteral("driver %1").arg(c.driver);
+    if (isTransmitter(c))
+        parts << QStringLiteral("(transmitter)");
+    return parts.join(QStringLiteral("  "));
 }
 
 int portNumberFromName(const QString& name) {
@@ -25,7 +70,7 @@ int portNumberFromName(const QString& name) {
 
 Discovered discover(const std::vector<Candidate>& list) {
     for (const Candidate& c : list) {
-        if (!c.hasVendor || c.vendorId != kFtdiVendor)
+        if (!isTransmitter(c))
             continue;
         return {true, c.portName, portNumberFromName(c.portName)};
     }
@@ -62,30 +107,42 @@ Choice fromSettings(const Settings& settings, bool manualMode, const std::vector
     if (named.compare(kVirtual, Qt::CaseInsensitive) == 0)
         return choose(named);
     int number = readKey(ini, keys::commport);
+#ifdef Q_OS_WIN
     QString discoveredName;
     if (!manualMode) {
         const Discovered d = discover(systemList);
         if (d.found) {
             number = d.portNumber;
             discoveredName = d.deviceName;
-#ifdef Q_OS_WIN
             settings.writePortSetting(keys::commport, number);
-#else
-            // Other systems keep the port's own name.
-            settings.writePortSetting(keys::portname, d.deviceName);
-            return choose(d.deviceName);
-#endif
         }
     }
-#ifdef Q_OS_WIN
     Choice c;
     c.name = QStringLiteral("COM%1").arg(number);
     c.location = windowsDeviceName(number, discoveredName, manualMode);
     return c;
 #else
+    // Other systems keep the port's own name. The transmitter is taken when
+    // it is the only one plugged in (and stored, for the next start).
+    int transmitters = 0;
+    QString found;
+    for (const Candidate& c : systemList)
+        if (isTransmitter(c)) {
+            ++transmitters;
+            found = c.portName;
+        }
+    if (!manualMode && transmitters == 1) {
+        if (found != named)
+            settings.writePortSetting(keys::portname, found);
+        return choose(found);
+    }
     if (!named.isEmpty())
         return choose(named);
-    return choose(QStringLiteral("ttyS%1").arg(number - 1));
+    if (manualMode && ini.hasKey(keys::commport.section, keys::commport.key))
+        return choose(QStringLiteral("ttyS%1").arg(number - 1));  // a number the operator chose
+    Choice none;
+    none.transmittersFound = transmitters;
+    return none;
 #endif
 }
 
@@ -138,6 +195,12 @@ QString problemText(const PortProblem& p, Audience audience) {
         what = words(audience, u"PortNotSerial", "%1 is not a serial port.");
         todo = choose;
         break;
+    case PortProblem::Cause::NotChosen:
+        what = p.transmitters == 0
+                   ? words(audience, u"PortNoneFound", "No port is chosen, and no transmitter is plugged in.")
+                   : words(audience, u"PortSeveralFound", "No port is chosen, and %1 transmitters are plugged in.")
+                         .arg(p.transmitters);
+        return what + u' ' + choose;
     case PortProblem::Cause::Other:
         what = words(audience, u"PortOther", "The port %1 cannot be opened.");
         todo = choose;

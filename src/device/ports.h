@@ -22,10 +22,23 @@ struct Candidate {
     QString systemLocation;  // "/dev/ttyUSB0"
     bool hasVendor = false;
     quint16 vendorId = 0;
+    // What else the system knows of it (empty when nothing).
+    bool hasProduct = false;
+    quint16 productId = 0;
+    QString manufacturer;
+    QString description;
+    QString serialNumber;
+    QString driver;  // the kernel driver ("ftdi_sio"), where the system says
 };
 
-// The ports this system has (QSerialPortInfo), in the system's order.
+// The ports this system has (QSerialPortInfo, and the driver from the
+// system's device tree), in the system's order.
 std::vector<Candidate> systemPorts();
+// Whether a port looks like the transmitter: its USB adapter's maker is
+// the transmitter's (FTDI).
+bool isTransmitter(const Candidate& c);
+// The port in one line, as `ledcrossctl ports` prints it.
+QString describe(const Candidate& c);
 
 // Discovery: the first FTDI adapter in the given order, or nothing.
 struct Discovered {
@@ -44,13 +57,20 @@ QString windowsDeviceName(int portNumber, const QString& discoveredName, bool ma
 struct Choice {
     QString name;         // what the settings or the command line named
     bool isVirtual = false;
-    QString location;     // what QSerialPort opens
+    QString location;     // what QSerialPort opens; empty when none is chosen
+    // No port named, and the transmitter not found (none, or several, is
+    // plugged in): how many transmitters there are.
+    int transmittersFound = -1;
 };
 // From a command-line or settings name: "virtual", "/dev/…" paths, "COMn",
 // system names ("ttyUSB0").
 Choice choose(const QString& name);
 // The settings' port: key `portname`, else COM`commport`; with discovery
 // when manual mode is off (the found port is stored, read-only rule kept).
+// Elsewhere than Windows, discovery takes the transmitter when exactly one
+// is plugged in; with none or several, a port the operator named is used,
+// and without one nothing is (the Choice says how many were found: the
+// operator is told to choose, never given a port silently).
 Choice fromSettings(const Settings& settings, bool manualMode, const std::vector<Candidate>& systemList);
 
 // How a port problem or a lost transmitter is said: in the window, in the

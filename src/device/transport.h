@@ -13,12 +13,14 @@ struct PortProblem {
         Busy,        // another program holds it
         Permission,  // this user may not open it
         NotSerial,   // it exists but is no serial port
+        NotChosen,   // no port named, and no single transmitter to take
         Other,
     };
     Cause cause = Cause::Other;
     QString port;        // the device as named (a path, COM3, …)
     QString systemText;  // the system's own words, for the detail
     QString group;       // permission: the group that may open the device, if known
+    int transmitters = 0;  // not chosen: how many transmitters are plugged in
 };
 
 // The byte pipe to the transmitter. One exchange opens it, writes, reads the

@@ -86,7 +86,7 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
     const PackageLimits& limits = options.limits;
     auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(QFileInfo(packagePath).fileName(), why);
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(packagePath), why);
         return false;
     };
     const QString name = QFileInfo(packagePath).completeBaseName();

@@ -332,7 +332,7 @@ bool save(const QString& path, ProgramTable& table, const TheDateAndTime& window
 bool readRecords(const QString& path, std::vector<Record>* records, QString* error, int maxRecords) {
     auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("cannot open the program %1: %2").arg(QFileInfo(path).fileName(), why);
+            *error = QStringLiteral("cannot open the program %1: %2").arg(QDir::toNativeSeparators(path), why);
         return false;
     };
     const QFileInfo file(path);
@@ -461,7 +461,7 @@ bool readProgramRecords(const QString& path, std::vector<Record>* records, QStri
         return false;
     auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("cannot open the program %1: %2").arg(QFileInfo(path).fileName(), why);
+            *error = QStringLiteral("cannot open the program %1: %2").arg(QDir::toNativeSeparators(path), why);
         return false;
     };
     if (records->empty())

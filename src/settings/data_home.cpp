@@ -289,7 +289,7 @@ bool privateRuntimeFolder(const QString& dir, QString* error) {
     const QByteArray path = QFile::encodeName(dir);
     auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("the runtime folder %1 %2; remove it or set XDG_RUNTIME_DIR").arg(dir, why);
+            *error = QStringLiteral("the runtime folder %1 %2; set XDG_RUNTIME_DIR to a folder of this user's").arg(dir, why);
         return false;
     };
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
@@ -315,7 +315,25 @@ bool ensureRuntimeDirectory(QString* error) {
 #ifdef Q_OS_UNIX
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         return true;
-    const QString dir = QDir::tempPath() + QStringLiteral("/ledcross-runtime-") + QString::number(getuid());
+    // Never a fixed name in a folder every user may write (another user
+    // could make it first): a folder of the user's own cache folder, else
+    // one made at random.
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+        cache = qEnvironmentVariableIsEmpty("HOME") ? QString() : qEnvironmentVariable("HOME") + QStringLiteral("/.cache");
+    QString dir;
+    if (!cache.isEmpty() && QDir().mkpath(cache + QStringLiteral("/ledcross"))) {
+        dir = cache + QStringLiteral("/ledcross/runtime");
+    } else {
+        QByteArray made = QFile::encodeName(QDir::tempPath() + QStringLiteral("/ledcross-runtime-XXXXXX"));
+        if (!::mkdtemp(made.data())) {
+            if (error)
+                *error = QStringLiteral("no private runtime folder can be made (%1); set XDG_RUNTIME_DIR")
+                             .arg(QString::fromLocal8Bit(strerror(errno)));
+            return false;
+        }
+        dir = QFile::decodeName(made);
+    }
     if (!privateRuntimeFolder(dir, error))
         return false;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));

@@ -93,10 +93,11 @@ private:
 };
 
 // Gives the process a private runtime folder when the session has none
-// (headless runs): <temp>/ledcross-runtime-<uid>, made with mode 0700. Call
-// before the Qt application object is made. False, with *error, when that
-// folder exists but is not this user's own private folder (another owner,
-// a looser mode, a link): another local user could have made it first.
+// (cron, su -, ssh, headless runs): <cache>/ledcross/runtime of the user's
+// own cache folder (XDG_CACHE_HOME, else ~/.cache), else a folder made at
+// random in the temporary folder; mode 0700. Call before the Qt
+// application object is made. False, with *error, when that folder is not
+// this user's own private folder (another owner, a looser mode, a link).
 bool ensureRuntimeDirectory(QString* error);
 // The check itself: `dir` is made (0700) when missing, then must be a real
 // folder of this user that nobody else may enter.

@@ -3,6 +3,7 @@
 #include "device/commands.h"
 #include "device/device_list.h"
 #include "device/ports.h"
+#include "i18n/messages.h"
 #include "settings/settings_keys.h"
 #include "ui/dialog_keys.h"
 #include "ui/language_panels.h"
@@ -11,6 +12,8 @@
 #include "ui_setform.h"
 
 #include <QDir>
+#include <QSignalBlocker>
+#include <algorithm>
 
 namespace lc {
 
@@ -29,8 +32,10 @@ Tsetform::Tsetform(Ttpform* main, const DataHome& home)
     });
     connect(ui_->CheckBox1, &QCheckBox::toggled, main_, &Ttpform::setManualMode);
     // What the virtual crosses hold, while the port is the virtual one.
-    connect(ui_->cbbPort, &QComboBox::currentTextChanged, this,
-            [this](const QString& port) { ui_->btnVirtualCross->setVisible(port == ports::kVirtual); });
+    connect(ui_->cbbPort, &QComboBox::currentTextChanged, this, [this](const QString& port) {
+        ui_->btnVirtualCross->setVisible(port == ports::kVirtual);
+        showPortDetails();
+    });
     connect(ui_->btnVirtualCross, &QPushButton::clicked, main_, &Ttpform::showVirtualCrosses);
     connect(ui_->rdcom, &RadioGroup::itemClicked, this, [this](int i) {
         ui_->cbbPort->setCurrentText(QStringLiteral("COM%1").arg(i + 1));
@@ -39,8 +44,11 @@ Tsetform::Tsetform(Ttpform* main, const DataHome& home)
     const IniFile ini = home_.settings().open();
     readKey(ini, keys::length);
 #ifndef Q_OS_WIN
-    // COMn numbering belongs to Windows; other systems name their ports.
+    // COMn numbering belongs to Windows; other systems name their ports, and
+    // its place says what the system knows of the one chosen.
     ui_->rdcom->setEnabled(false);
+    ui_->rdcom->hide();
+    ui_->lblPortDetails->show();
 #endif
 }
 
@@ -56,13 +64,29 @@ void Tsetform::showEvent(QShowEvent* event) {
     ui_->rgStyle->setItemIndex(readKey(ini, keys::HardStyle));
     ui_->CheckBox1->setChecked(main_->manualMode());
 
-    // The ports this system has, and the virtual cross.
+    // The ports this system has (the transmitter's first), and the virtual cross.
+    ports_ = ports::systemPorts();
+    std::stable_partition(ports_.begin(), ports_.end(), ports::isTransmitter);
+    const QSignalBlocker quiet(ui_->cbbPort);
     ui_->cbbPort->clear();
-    for (const ports::Candidate& c : ports::systemPorts())
+    for (const ports::Candidate& c : ports_)
         ui_->cbbPort->addItem(c.portName);
     ui_->cbbPort->addItem(ports::kVirtual.toString());
     const QString named = ini.readString(keys::portname.section, keys::portname.key, QString());
+#ifdef Q_OS_WIN
     ui_->cbbPort->setCurrentText(named.isEmpty() ? QStringLiteral("COM%1").arg(main_->portNumber()) : named);
+#else
+    // Nothing chosen yet: the transmitter, when there is one; else nothing,
+    // for the operator to choose (never a port taken silently).
+    const QString shown = !named.isEmpty()                                             ? named
+                          : !ports_.empty() && ports::isTransmitter(ports_.front()) ? ports_.front().portName
+                                                                                    : QString();
+    if (!shown.isEmpty() && ui_->cbbPort->findText(shown) < 0)
+        ui_->cbbPort->addItem(shown);  // named, not plugged in now
+    ui_->cbbPort->setCurrentIndex(ui_->cbbPort->findText(shown));
+#endif
+    ui_->btnVirtualCross->setVisible(ui_->cbbPort->currentText() == ports::kVirtual);
+    showPortDetails();
 
     // The crosses of the device list by file name.
     ui_->cbb1->clear();
@@ -75,6 +99,37 @@ void Tsetform::showEvent(QShowEvent* event) {
             ui_->cbb1->setCurrentIndex(0);
     }
     QDialog::showEvent(event);
+}
+
+void Tsetform::showPortDetails() {
+    const QString name = ui_->cbbPort->currentText();
+    QString text;
+    if (name == ports::kVirtual) {
+        text = newMsgOr(u"PortVirtual", "The program's own virtual crosses, to work without a transmitter.");
+    } else {
+        const auto c = std::find_if(ports_.begin(), ports_.end(),
+                                    [&](const ports::Candidate& p) { return p.portName == name; });
+        if (c == ports_.end()) {
+            text = name.isEmpty() ? newMsgOr(u"PortNoneChosen", "Choose the port of the transmitter.")
+                                  : newMsgOr(u"PortNotHere", "%1 is not on this computer now.").arg(name);
+        } else {
+            QStringList lines{c->systemLocation};
+            if (c->hasVendor)
+                lines << QStringLiteral("USB %1:%2")
+                             .arg(c->vendorId, 4, 16, QLatin1Char('0'))
+                             .arg(c->productId, 4, 16, QLatin1Char('0'));
+            for (const QString& s : {c->manufacturer, c->description, c->serialNumber})
+                if (!s.isEmpty())
+                    lines << s;
+            if (!c->driver.isEmpty())
+                lines << c->driver;
+            if (ports::isTransmitter(*c))
+                lines << newMsgOr(u"PortIsTransmitter", "This is the transmitter.");
+            text = lines.join(u'\n');
+        }
+    }
+    ui_->lblPortDetails->setText(text);
+    ui_->cbbPort->setToolTip(text);
 }
 
 void Tsetform::storePort() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/ports.h"
 #include "settings/data_home.h"
 
 #include <QDialog>
@@ -38,10 +39,13 @@ protected:
 private:
     // Takes the port choice into the main window and the settings.
     void storePort();
+    // What the system knows of the port chosen, beside the list.
+    void showPortDetails();
 
     Ttpform* main_;
     DataHome home_;
     std::unique_ptr<Ui::Tsetform> ui_;
+    std::vector<ports::Candidate> ports_;  // as found when the dialog was shown
 };
 
 }  // namespace lc

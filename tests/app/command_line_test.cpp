@@ -2,11 +2,13 @@
 // and --version answer, a wrong option or a missing value is refused with
 // a usage line, and ledcrossctl takes its global options anywhere.
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,4 +126,50 @@ TEST(CommandLine, CtlOutputsGoToStandardOutputOrToFoldersThatExist) {
     EXPECT_EQ(notAFolder.code, 2);
     EXPECT_TRUE(notAFolder.err.contains("is not a folder")) << notAFolder.err.data();
     EXPECT_EQ(run(LEDCROSS_APP_BINARY, {"--home", items.fileName()}).code, 2);
+}
+
+// Without a display the window says so in one line and ends with code 1,
+// rather than being ended by the system with a note about reinstalling.
+TEST(CommandLine, TheWindowWithoutADisplaySaysItNeedsOne) {
+    QTemporaryDir home;
+    const Outcome r = run(LEDCROSS_APP_BINARY, {"--home", home.path(), "--no-splash"});
+    EXPECT_EQ(r.code, 1) << r.err.data();
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.data();
+    EXPECT_TRUE(r.err.contains("needs a graphical session")) << r.err.data();
+    EXPECT_FALSE(r.err.contains("einstall")) << r.err.data();
+}
+
+// Without a session runtime folder (cron, su -, ssh), the programs make a
+// private one in the user's own cache folder, never under a fixed name in
+// the shared temporary folder that another user could make first; one that
+// is not private is refused, and said.
+TEST(CommandLine, TheRuntimeFolderIsTheUsersOwn) {
+    QTemporaryDir user, home;
+    const QString taken = QDir::temp().filePath(QStringLiteral("ledcross-runtime-%1").arg(::getuid()));
+    const bool madeTaken = QDir().mkdir(taken);  // as another user would, first
+    if (madeTaken)
+        QFile::setPermissions(taken, QFileDevice::Permissions(0x7777));
+    auto ctl = [&](const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("XDG_RUNTIME_DIR");
+        env.remove("XDG_CACHE_HOME");
+        env.insert("HOME", user.path());
+        p.setProcessEnvironment(env);
+        p.start(LEDCROSS_CTL_BINARY, QStringList{"--home", home.path()} + args);
+        p.waitForFinished(30000);
+        return Outcome{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    };
+    const Outcome listed = ctl({"devices", "list"});
+    EXPECT_EQ(listed.code, 0) << listed.err.data();
+    const QFileInfo runtime(user.filePath(".cache/ledcross/runtime"));
+    EXPECT_TRUE(runtime.isDir());
+    EXPECT_EQ(runtime.permissions() & QFileDevice::Permissions(0x0077), QFileDevice::Permissions());
+    // Opened to others meanwhile: refused, with what to do.
+    QFile::setPermissions(runtime.filePath(), QFileDevice::Permissions(0x7777));
+    const Outcome refused = ctl({"devices", "list"});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_TRUE(refused.err.contains("XDG_RUNTIME_DIR")) << refused.err.data();
+    if (madeTaken)
+        QDir().rmdir(taken);
 }

@@ -11,13 +11,37 @@
 
 namespace {
 
+// The runtime folder of the tests' "user": where the lock and the socket go.
+QString runtimeFolder() {
+    static QTemporaryDir folder;
+    return folder.path();
+}
+
 QProcessEnvironment environmentFor(const QString& home, const QString& key) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("LEDCROSS_HOME", home);
     env.insert("LEDCROSS_INSTANCE_KEY", key);
     env.insert("LEDCROSS_REPORT_READY", "1");
+    env.insert("XDG_RUNTIME_DIR", runtimeFolder());
     return env;
+}
+
+// The sockets the running copies listen on (their locks aside).
+QStringList sockets() {
+    QStringList out;
+    for (const QFileInfo& f : QDir(runtimeFolder()).entryInfoList({"ledcross-*"}, QDir::System | QDir::Files))
+        if (!f.fileName().endsWith(".lock") && !f.fileName().contains(".rmlock"))
+            out << f.filePath();
+    return out;
+}
+
+void stop(QProcess& p) {
+    p.terminate();
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+    }
 }
 
 // Waits (driven by process events, not by a clock) until the output holds the text.
@@ -60,21 +84,28 @@ TEST(SingleInstance, SecondStartWithoutParametersRaisesTheFirstAndExits) {
     firstErr += first.readAllStandardError();
     EXPECT_TRUE(firstErr.contains("activated by a second start"));
 
-    // Any parameter lets another copy run beside the first.
+    // Any parameter lets another copy run beside the first, without
+    // reaching it: the first is not raised, nothing is said of it.
     QProcess third;
     third.setProcessEnvironment(env);
     third.start(LEDCROSS_APP_BINARY, {"--no-splash"});
     QByteArray thirdOut;
     EXPECT_TRUE(waitForOutput(third, "main window shown", &thirdOut));
     EXPECT_EQ(third.state(), QProcess::Running);
+    EXPECT_FALSE(third.readAllStandardError().contains("another copy"));
+    first.waitForReadyRead(500);
+    EXPECT_FALSE(first.readAllStandardError().contains("activated"));
 
-    for (QProcess* p : {&third, &first}) {
-        p->terminate();
-        if (!p->waitForFinished(10000)) {
-            p->kill();
-            p->waitForFinished();
-        }
-    }
+    // Another data home is another copy's: a start there without parameters runs.
+    QTemporaryDir otherHome;
+    QProcess other;
+    other.setProcessEnvironment(environmentFor(otherHome.path(), key));
+    other.start(LEDCROSS_APP_BINARY, QStringList());
+    QByteArray otherOut;
+    EXPECT_TRUE(waitForOutput(other, "main window shown", &otherOut)) << other.readAllStandardError().data();
+
+    for (QProcess* p : {&other, &third, &first})
+        stop(*p);
 }
 
 // The socket the running copy listens on is its user's alone; a copy killed
@@ -84,14 +115,18 @@ TEST(SingleInstance, OnlyTheUserReachesTheSocketAndACrashedCopyLeavesNothingInTh
     QTemporaryDir home;
     const QString key = QUuid::createUuid().toString(QUuid::Id128);
     const QProcessEnvironment env = environmentFor(home.path(), key);
-    const QString socket =
-        QDir::temp().filePath(QStringLiteral("ledcross-%1-%2").arg(key, qEnvironmentVariable("USER")));
+    const QStringList before = sockets();
 
     QProcess crashed;
     crashed.setProcessEnvironment(env);
     crashed.start(LEDCROSS_APP_BINARY, {"--no-splash"});
     QByteArray out;
     ASSERT_TRUE(waitForOutput(crashed, "main window shown", &out)) << crashed.readAllStandardError().data();
+    QStringList made = sockets();
+    for (const QString& old : before)
+        made.removeAll(old);
+    ASSERT_EQ(made.size(), 1);
+    const QString socket = made.front();
     const QFileInfo listening(socket);
     ASSERT_TRUE(listening.exists());
     EXPECT_EQ(listening.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |

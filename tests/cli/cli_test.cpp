@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -824,7 +825,7 @@ TEST(Cli, PackagesAreSignedAndProgramFilesNeedATrustedKey) {
     EXPECT_FALSE(QFile::exists(home.file("h/UpGrade/s")));
     const CtlResult accepted = ctl(upgrade + QStringList{"--allow-unsigned"});
     EXPECT_EQ(accepted.code, 0) << accepted.err.data();
-    EXPECT_TRUE(accepted.err.contains("note: s.cross: unsigned")) << accepted.err.data();
+    EXPECT_TRUE(accepted.err.contains("note: " + home.file("s.cross").toUtf8() + ": unsigned")) << accepted.err.data();
     EXPECT_TRUE(QFile::exists(home.file("h/UpGrade/s/app/ledcross")));
 
     // A signed package whose program file was swapped in the archive.
@@ -920,4 +921,55 @@ TEST(Cli, APortThatCannotBeOpenedIsSaidOnceAndNothingIsRecorded) {
         }
     }
     EXPECT_TRUE(QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array().isEmpty());
+}
+
+// The command line as other tools have it: --json wherever data or results
+// are printed, an unknown option named, a missing setting a failure (as git
+// config has it), whole paths in errors, the serial ports listed, and no
+// port taken silently.
+TEST(Cli, ConventionsOfCommandLineTools) {
+    TempHome home(true);
+    const QString h = home.path();
+    ASSERT_EQ(ctl({"--home", h, "devices", "add", "LD010-0006"}).code, 0);
+    // --json, before or after the command: what is printed parses as JSON.
+    const QStringList jsonCommands[] = {
+        {"--json", "ports"},
+        {"devices", "list", "--json"},
+        {"--json", "settings", "get", "Language", "Language"},
+        {"--port", "virtual", "--json", "version", "--to", "LD010-0006"},
+        {"--port", "virtual", "outline", "--to", "LD010-0006", "1", "--json"},
+        {"--port", "virtual", "set-time", "--to", "LD010-0006", "--json"},
+        {"history", "list", "--json"},
+    };
+    for (const QStringList& command : jsonCommands) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        const CtlResult r = ctl(QStringList{"--home", h} + command);
+        EXPECT_EQ(r.code, 0) << r.err.data();
+        QJsonParseError e;
+        QJsonDocument::fromJson(r.out, &e);
+        EXPECT_EQ(e.error, QJsonParseError::NoError) << r.out.data();
+    }
+    const QJsonObject got =
+        QJsonDocument::fromJson(ctl({"--home", h, "--json", "settings", "get", "Language", "Language"}).out).object();
+    EXPECT_EQ(got["value"].toString(), "FRANCAIS");
+    // Every port is listed with the virtual one, in words too.
+    EXPECT_TRUE(ctl({"--home", h, "ports"}).out.contains("virtual"));
+    // An option a command does not take is named.
+    const CtlResult frob = ctl({"--home", h, "devices", "list", "--frob"});
+    EXPECT_EQ(frob.code, 2);
+    EXPECT_TRUE(frob.err.contains("--frob")) << frob.err.data();
+    // A setting that is not there: exit 1 and nothing printed; a default is printed.
+    const CtlResult missing = ctl({"--home", h, "settings", "get", "system", "NoSuchKey"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(missing.out.isEmpty());
+    EXPECT_EQ(ctl({"--home", h, "settings", "get", "system", "NoSuchKey", "7"}).out, "7\n");
+    // Errors name the whole path.
+    const CtlResult absent = ctl({"--home", h, "program", "show", "/nonexistent/folder/x.db"});
+    EXPECT_EQ(absent.code, 2);
+    EXPECT_TRUE(absent.err.contains("/nonexistent/folder/x.db")) << absent.err.data();
+    // No port named and no transmitter: said, with what to do; no /dev/ttyS0 taken silently.
+    const CtlResult unchosen = ctl({"--home", h, "set-time", "--to", "LD010-0006"});
+    EXPECT_EQ(unchosen.code, 2);
+    EXPECT_TRUE(unchosen.err.contains("No port is chosen")) << unchosen.err.data();
+    EXPECT_FALSE(unchosen.err.contains("ttyS0")) << unchosen.err.data();
 }

@@ -1,9 +1,13 @@
 #include "device/ports.h"
+#include "settings/settings.h"
+#include "settings/settings_keys.h"
 #include "support/qt_print.h"
+#include "support/temp_home.h"
 
 #include <gtest/gtest.h>
 
 using namespace lc;
+using lc::test::TempHome;
 
 TEST(Ports, DiscoveryTakesTheFirstFtdiAdapterAndNamesItsNumber) {
     using C = ports::Candidate;
@@ -37,3 +41,51 @@ TEST(Ports, NamesChooseVirtualPathsAndSystemPorts) {
     EXPECT_EQ(ports::choose("ttyUSB0").location, "/dev/ttyUSB0");
 #endif
 }
+
+#ifndef Q_OS_WIN
+// Elsewhere than Windows: the transmitter is taken when it is the only one
+// plugged in (and kept for the next start); otherwise the port the operator
+// named; otherwise none, and how many transmitters there were, for the
+// operator to be told to choose: never a port taken silently.
+TEST(Ports, TheTransmitterIsFoundWhenItIsTheOnlyOneElseTheOperatorChooses) {
+    using C = ports::Candidate;
+    const C builtIn{"ttyS0", "/dev/ttyS0", false, 0};
+    const C ftdi1{"ttyUSB0", "/dev/ttyUSB0", true, 0x0403};
+    const C ftdi2{"ttyUSB1", "/dev/ttyUSB1", true, 0x0403};
+    const C other{"ttyACM0", "/dev/ttyACM0", true, 0x2341};
+    const struct {
+        const char* name;
+        const char* named;  // the settings' portname ("" none)
+        bool manual;
+        std::vector<C> plugged;
+        const char* location;  // "" none chosen
+        int found;             // transmitters counted when none is chosen
+    } cases[] = {
+        {"one transmitter, nothing named", "", false, {builtIn, ftdi1, other}, "/dev/ttyUSB0", -1},
+        {"one transmitter, another port named", "ttyS0", false, {builtIn, ftdi1}, "/dev/ttyUSB0", -1},
+        {"manual mode keeps the port named", "ttyS0", true, {builtIn, ftdi1}, "/dev/ttyS0", -1},
+        {"two transmitters, one named", "ttyUSB1", false, {ftdi1, ftdi2}, "/dev/ttyUSB1", -1},
+        {"two transmitters, none named", "", false, {ftdi1, ftdi2}, "", 2},
+        {"no transmitter, none named", "", false, {builtIn, other}, "", 0},
+        {"no transmitter, one named", "/dev/pts/4", false, {builtIn}, "/dev/pts/4", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const Settings settings(home.file("davavazo.ini"));
+        if (*c.named)
+            settings.write(keys::portname, QString::fromLatin1(c.named));
+        const ports::Choice choice = ports::fromSettings(settings, c.manual, c.plugged);
+        EXPECT_EQ(choice.location, QString::fromLatin1(c.location));
+        EXPECT_EQ(choice.transmittersFound, c.found);
+    }
+    // The one found is kept for the next start.
+    TempHome home;
+    const Settings settings(home.file("davavazo.ini"));
+    ports::fromSettings(settings, false, {builtIn, ftdi1});
+    EXPECT_EQ(settings.read(keys::portname), "ttyUSB0");
+    // And said as the transmitter.
+    EXPECT_TRUE(ports::describe(ftdi1).contains("(transmitter)"));
+    EXPECT_FALSE(ports::describe(other).contains("(transmitter)"));
+}
+#endif
