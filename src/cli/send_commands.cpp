@@ -279,10 +279,10 @@ int historyCommand(const QStringList& args, const Context& ctx) {
             return usageError(error);
         to = serialTexts(serials);
     }
-    if (!applyRestore(restore, ctx.home, &program, &error)) {
-        err() << "ledcrossctl: " << error << '\n';
-        return kFailed;
-    }
+    // Its settings could not be put back (an unwritable home): as every
+    // command says an unusable home, with 2.
+    if (!applyRestore(restore, ctx.home, &program, &error))
+        return usageError(error);
     const Selection selection = Selection::of(to, restore.synchronised || o.has("--sync"));
     const bool json = ctx.json;
     switch (restore.sendKind()) {
