@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A keystroke in the item editor's text box: the text item (of 1, 100 or
 // 2 000 characters after the key) is drawn again for the eleven cross
 // styles, its bitmap files written, and its preview restarted, through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Listing the history of sends as `ledcrossctl history list` and the history
 // window do: every record with its crosses and how each send ended. A
 // pharmacy sending a few times a day for years reaches tens of thousands.

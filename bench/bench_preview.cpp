@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One tick of the preview's effect engine with the painting of the 192 × 192
 // simulated cross it does, per effect code, on a looping time item (the
 // shortest timer is 5 ms, so a tick must stay far below that). Code 0 stands

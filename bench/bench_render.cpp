@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the editor does on each keystroke: render the item for the eleven
 // cross styles and write the eleven bitmap files.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading settings: every reader opens the file, so the cost of one group of
 // reads on a realistic file matters for dialogs that show often.
 

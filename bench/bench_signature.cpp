@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checking who made an upgrade package: a signed 5 MB package (four
 // firmware images of random bytes, as incompressible as real ones, and an
 // animation) unpacked with its signature checked against a trusted key, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending is bound by the line: a 44-item program (20 text items of 3 to 10
 // screens, animations, date, time) goes to ledcross-sim at 9600 baud over a
 // pseudo-terminal, and the time taken is compared with the lower bound the

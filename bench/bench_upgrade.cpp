@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An upload is bound by the line: a 60 KB firmware image goes to
 // ledcross-sim at 9600 baud over a pseudo-terminal, and the time taken is
 // compared with the lower bound the protocol allows for the bytes that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the benchmarks of the core: Qt needs an application object,
 // and nothing here draws.
 

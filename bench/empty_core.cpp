@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor a command-line start is measured against: a Qt program that
 // makes its QCoreApplication and ends.
 #include <QCoreApplication>

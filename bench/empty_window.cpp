@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor a window start is measured against: a Qt program that shows an
 // empty main window and ends once it is on screen.
 #include <QApplication>

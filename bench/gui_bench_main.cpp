@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the benchmarks that draw or drive windows: Qt needs an
 // application object, on the offscreen platform.
 

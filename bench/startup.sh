@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole-process start-up, side by side with empty Qt programs, in one run:
 # the median wall time of RUNS starts of each, and its ratio to the empty
 # program of its kind (QCoreApplication for the command line, an empty

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # lc_add_library(<name> SOURCES ... [DEPS ...])
 # One static library per src/ folder; DEPS names what the layer may use.
 function(lc_add_library name)

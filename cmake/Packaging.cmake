@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a Debian package installs, and the package itself (cpack -G DEB, see
 # scripts/package): three programs in bin/ and the internal helper
 # ledcross-updater in lib/ledcross/, the shipped data in share/ledcross/ (a

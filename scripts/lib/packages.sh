@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages given (only those missing). Sourced by the scripts.
 install_missing() {
   local missing=() p

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ledcross: the desktop editor and controller.
 
 #include "app/single_instance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ledcrossctl: the ledcross core from the command line.
 
 #include "cli/cli_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device commands from the command line: clock, outline, temperature
 // offset, hardware style, version. One status line per exchange.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // devices: the crosses of the device list, as the Outils ▸ Croix menu keeps them.
 
 #include "cli/cli_support.h"

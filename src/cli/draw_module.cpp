@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ledcrossctl-draw: the commands that draw, loaded by ledcrossctl when one of
 // them is asked for.
 

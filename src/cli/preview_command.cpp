@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // preview: a program played on the simulated cross, written as an animated GIF.
 
 #include "cli/cli_support.h"

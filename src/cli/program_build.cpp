@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // program build: a program file from a JSON description, its text items
 // rendered for every cross style.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // program show: a program file as JSON, for scripts.
 
 #include "cli/cli_support.h"

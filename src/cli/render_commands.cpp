@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // render and render2: one text item or two-line item for one cross style.
 
 #include "cli/cli_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // send, brightness, hours and history from the command line: the sends of
 // the program's send buttons and tools menu, planned, recorded and run by
 // the same core as the window's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // upgrade and package: firmware and animation upgrades from the command line,
 // and the upgrade packages themselves (check one, make one).
 

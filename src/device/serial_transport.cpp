@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/serial_transport.h"
 
 #include <QSerialPort>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/upgrade_package.h"
 
 #include "updater/app_update.h"

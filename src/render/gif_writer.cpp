@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/gif_writer.h"
 
 #include "settings/file_writes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/glyph_data.h"
 
 // The built-in fonts are kept as string art so a glyph can be reviewed and

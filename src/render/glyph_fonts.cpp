@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/glyph_fonts.h"
 
 #include "render/glyph_data.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The moving effects of the preview, one unit per family. Each moves the
 // band buffer one step (with or without feeding source data) and then says
 // whether the effect holds, ends or goes on.

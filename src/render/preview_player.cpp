@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/preview_player.h"
 
 #include "render/animation_catalogue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "send/history_json.h"
 
 #include "device/outcome.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/ini_options.h"
 
 #include "settings/settings_keys.h"

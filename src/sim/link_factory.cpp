@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/link_factory.h"
 
 #include "device/serial_transport.h"

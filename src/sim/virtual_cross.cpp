@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/virtual_cross.h"
 
 #include "device/frames.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ledcross-sim: one or more virtual crosses behind one transmitter, on a
 // pseudo-terminal it opens itself (its path is the first line printed) or on
 // a serial device. Serves until stopped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/about_form.h"
 
 #include "settings/settings_keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/animation_flash.h"
 #include "ui/mnemonics.h"
 

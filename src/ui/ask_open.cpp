@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ask_open.h"
 
 #include "ui/dialog_keys.h"

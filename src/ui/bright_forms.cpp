@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/bright_forms.h"
 
 #include "i18n/messages.h"

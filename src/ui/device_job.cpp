@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/device_job.h"
 
 #include "sim/link_factory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/history_form.h"
 
 #include "i18n/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's item editor (Area_B), its start buttons and the two
 // program lists (Area_C): events go to the editor rules of the program
 // library, then the controls are repainted from the editor state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's preview: the simulated cross and the animation view of
 // the left area, driven by the preview player on the window's timers.
 

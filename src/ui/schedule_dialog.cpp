@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/schedule_dialog.h"
 
 #include "i18n/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ledcross-updater: installs the program files of an upgrade package once
 // ledcross has exited, then starts ledcross again.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four programs as a shell sees them, with no display at all: --help
 // and --version answer, a wrong option or a missing value is refused with
 // a usage line, and ledcrossctl takes its global options anywhere.

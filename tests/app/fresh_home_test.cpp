@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh home as the window makes it: the first paint comes before the
 // preview pictures are copied; they follow it, and a start that ended at the
 // first paint leaves the home marked for the next one to complete.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two real processes of the desktop program: the second start without
 // parameters raises the first and exits; with a parameter it runs.
 

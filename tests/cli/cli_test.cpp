@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line contract scripts rely on: exit codes, outputs, files.
 
 #include "cli/ctl_runner.h"

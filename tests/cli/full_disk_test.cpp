@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every writer on a file system with no room left: the command fails with
 // a reason, and the data home is byte for byte what it was (no emptied, cut
 // or half-written file, no leftover temporary file).

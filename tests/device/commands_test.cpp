@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/commands.h"
 #include "support/qt_print.h"
 #include "support/scripted_transport.h"

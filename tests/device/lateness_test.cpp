@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A cross that answers late, in order: no exchange is ever called accepted
 // on an answer the cross gave to another one.
 

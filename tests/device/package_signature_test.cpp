@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who made an upgrade package: the signature entry is written here with
 // libsodium directly, from the documented manifest format, so that the
 // reader is checked against what a signer outside the program produces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/ports.h"
 #include "settings/settings.h"
 #include "settings/settings_keys.h"

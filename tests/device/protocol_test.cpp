@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/clock.h"
 #include "device/frames.h"
 #include "device/protocol.h"

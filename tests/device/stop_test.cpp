@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A send that cannot go on for one cross goes on for the others, and the
 // operator can stop any send: a cross that answers nothing is given up
 // after two silent steps (one that answers, even wrongly, keeps its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/upgrade_package.h"
 #include "settings/ini_file.h"
 #include "support/qt_print.h"

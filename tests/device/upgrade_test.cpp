@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/frames.h"
 #include "device/upgrade.h"
 #include "sim/virtual_cross.h"

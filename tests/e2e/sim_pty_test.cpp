@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real serial transport against ledcross-sim on a pseudo-terminal.
 
 #include "device/commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every sample of the fuzz corpus, replayed through its reader: small hostile
 // inputs (and the crashes the fuzzers once found) that must pass quietly.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A libFuzzer target: LEDCROSS_FUZZ_TARGET names the reader it feeds.
 
 #include "fuzz_targets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "i18n/languages.h"
 #include "i18n/messages.h"
 #include "settings/ini_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Debian package, installed into a scratch root: its programs run, a
 // fresh per-user home is filled from its shipped data, its desktop files
 // pass their validators, everything lies where Debian wants it. And the
@@ -6,6 +7,7 @@
 #include "support/temp_home.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -171,4 +173,23 @@ TEST(ManualPages, RenderWithoutAWarningInTheCLocale) {
             EXPECT_TRUE(man.out.contains("NAME")) << page.fileName().toStdString();
         }
     }
+}
+
+// Every source file of the project says its licence, as the package's
+// copyright file does.
+TEST(Licence, EverySourceFileNamesIt) {
+    QStringList unnamed;
+    for (const char* folder : {"src", "tests", "bench", "tools"}) {
+        QDirIterator it(QStringLiteral(LEDCROSS_SOURCE_DIR "/%1").arg(folder), {"*.cpp", "*.h", "CMakeLists.txt"},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (it.filePath().contains("/fuzz/corpus/") || !f.open(QIODevice::ReadOnly))
+                continue;
+            if (!f.read(300).contains("SPDX-License-Identifier: GPL-3.0-or-later"))
+                unnamed << it.filePath();
+        }
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join('\n').toStdString();
+    EXPECT_TRUE(QFile(LEDCROSS_SOURCE_DIR "/COPYING").size() > 30000);
 }

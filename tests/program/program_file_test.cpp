@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/program_file.h"
 #include "program/program_operations.h"
 #include "settings/ini_file.h"

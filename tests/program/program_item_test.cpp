@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/date_windows.h"
 #include "program/editor_state.h"
 #include "program/program_item.h"

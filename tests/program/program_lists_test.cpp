@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/animation_choice.h"
 #include "program/program_lists.h"
 #include "support/qt_print.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QtGui-free BMP reader is held to Qt's own BMP reader, file by file.
 
 #include "render/picture.h"

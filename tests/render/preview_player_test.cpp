@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/gif_movie.h"
 #include "render/gif_writer.h"
 #include "render/preview_recording.h"

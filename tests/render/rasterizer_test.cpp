@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/bmp_io.h"
 #include "render/cross_style.h"
 #include "render/glyph_fonts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A history record written straight as text must be what Qt's JSON writer
 // makes of the same record: the oracle below builds the object with
 // QJsonObject and lets QJsonDocument lay it out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One send, two callers: the window's send chain and ledcrossctl, given the
 // same program, crosses and settings, put the same bytes on the wire and
 // leave the same history.

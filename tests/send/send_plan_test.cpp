@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core of a send and of a restore, without a window: what a plan
 // carries, what it refuses before any byte, and what a restore puts back or
 // leaves untouched when it cannot.

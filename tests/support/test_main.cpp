@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry point: a QApplication on the offscreen platform, then GoogleTest.
 //
 // No test can hang: a modal window that nothing answers fails the test that

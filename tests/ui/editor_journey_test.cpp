@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An operator composes a program in the main window, saves it, opens it
 // again and sends it to the virtual crosses of the demo home.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item editor as the operator meets it: what is enabled, two-line
 // typing, date windows, capacities, the item-type and animation-name dialogs.
 

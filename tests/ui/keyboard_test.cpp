@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program by keyboard alone, in each shipped language: every window's
 // Alt letters are its own and the buttons that end or send work have one.
 

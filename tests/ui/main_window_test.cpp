@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/history_store.h"
 #include "i18n/messages.h"
 #include "program/item_editor.h"

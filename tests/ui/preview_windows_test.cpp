@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "i18n/messages.h"
 #include "shell_fixture.h"
 #include "ui/mnemonics.h"

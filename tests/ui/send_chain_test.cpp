@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The send chain of the desktop program, end to end on the virtual cross:
 // selection window, brightness, hours, the two questions, the communication
 // window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The send chain on its own: a send session and its dialogs, without the
 // main window. Escape or the close button in any dialog of the chain stops
 // it: nothing goes out and nothing is recorded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The upgrade window, as an operator uses it, on the virtual crosses.
 
 #include "i18n/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/temp_home.h"
 #include "updater/app_update.h"
 

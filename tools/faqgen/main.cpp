@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the FAQ documents of the data home as PDF files from their text
 // sources. Source format: the first line is the title; a line starting with
 // "Q:" opens a question, the lines after it until the next "Q:" answer it;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the default preview tree of a data home (video/…): small animated
 // GIFs of 48 × 48 LEDs, one pixel per LED, green on black in the plus shape
 // of a cross, for every animation of the shipped catalogue (moving and still,
