@@ -4,10 +4,7 @@
 // styles, its bitmap files written, and its preview restarted, through the
 // main window's own handler.
 
-#include "settings/data_home.h"
-#include "settings/settings_keys.h"
-#include "ui/app_shell.h"
-#include "ui/main_window.h"
+#include "demo_window.h"
 #include "ui_tpform.h"
 
 #include <QApplication>
@@ -19,20 +16,8 @@
 namespace {
 
 void BM_Memo2Keystroke(benchmark::State& state) {
-    QTemporaryDir dir;
-    lc::DataHome::copyMissing(QStringLiteral(LEDCROSS_SEED_DIR_FOR_BENCH), dir.path());
-    lc::DataHome home(dir.path());
-    home.settings().write(lc::keys::portname, QStringLiteral("virtual"));
-    QFile cross(home.filePath(u"Regedit/LD010-0006.ini"));
-    cross.open(QIODevice::WriteOnly);
-    cross.write("[system]\nusing=0\n");
-    cross.close();
-    lc::AppShell shell(home);
-    shell.createFirstWindows();
-    shell.createRemainingWindows();
-    lc::Ttpform* main = shell.mainWindow();
-    main->show();
-    main->btn11Click();  // a new program: a text item waits for its text
+    const lc::bench::DemoWindow demo;
+    lc::Ttpform* main = demo.main();
     QPlainTextEdit* memo = main->form()->Memo2;
     // The text before the key: the argument's length less one.
     const QString words = QStringLiteral("Pharmacie de garde ouverte 24 h sur 24 ");

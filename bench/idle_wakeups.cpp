@@ -5,9 +5,7 @@
 // under a modal dialog. A wake-up is a timer event the process handles.
 // Usage: idle_wakeups [SECONDS_PER_STATE]
 
-#include "settings/data_home.h"
-#include "settings/settings_keys.h"
-#include "ui/app_shell.h"
+#include "demo_window.h"
 #include "ui/main_window.h"
 #include "ui_tpform.h"
 
@@ -48,20 +46,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int ms = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() * 1000 : 5000;
-    QTemporaryDir dir;
-    lc::DataHome::copyMissing(QStringLiteral(LEDCROSS_SEED_DIR_FOR_BENCH), dir.path());
-    lc::DataHome home(dir.path());
-    home.settings().write(lc::keys::portname, QStringLiteral("virtual"));
-    QFile cross(home.filePath(u"Regedit/LD010-0006.ini"));
-    cross.open(QIODevice::WriteOnly);
-    cross.write("[system]\nusing=0\n");
-    cross.close();
-    lc::AppShell shell(home);
-    shell.createFirstWindows();
-    shell.createRemainingWindows();
-    lc::Ttpform* main = shell.mainWindow();
-    main->show();
-    main->btn11Click();  // a program begun: its text item's preview scrolls
+    const lc::bench::DemoWindow demo;  // a program begun: its text item's preview scrolls
+    lc::Ttpform* main = demo.main();
     main->form()->Memo2->setPlainText(QStringLiteral("Pharmacie de garde"));
     TimerEvents events;
     app.installEventFilter(&events);
