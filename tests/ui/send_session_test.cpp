@@ -18,6 +18,7 @@
 #include "ui/time_form.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -184,4 +185,30 @@ TEST(CommunicationWindow, WordsAnOutcomeInTheLanguageOfTheMomentItArrives) {
     EXPECT_EQ(comm.statusText(), "Sent successfully");
     EXPECT_TRUE(comm.statusIsGreen());
     Messages::instance().clear();
+}
+
+// A send the history cannot record is not sent: the operator is told why,
+// and nothing reaches the crosses.
+TEST(SendSession, ASendTheHistoryCannotRecordIsNotSent) {
+    Chain chain;
+    ASSERT_TRUE(QDir().mkpath(chain.home.file("history.db")));  // a folder in its place
+    Autopilot pilot({
+        {"FRegeditShow",
+         [](QWidget* w) {
+             auto* s = static_cast<TFRegeditShow*>(w);
+             s->toggleEntry(1);
+             s->ok();
+         }},
+        {"frmNewBright", [](QWidget* w) { static_cast<TfrmNewBright*>(w)->confirm(); }},
+        {"timeForm", [](QWidget* w) { static_cast<TtimeForm*>(w)->Valider(); }},
+    });
+    processVirtualCross()->recordWire(true);
+    chain.session.send(ProgramKind::Normal);
+    chain.finish();
+    const QByteArray wire = processVirtualCross()->recordedWire();
+    processVirtualCross()->recordWire(false);
+    EXPECT_TRUE(wire.isEmpty()) << wire.toHex().toStdString();
+    ASSERT_EQ(chain.told.size(), 1);
+    const QString refused = newMsgOr(u"HistoryRefused", "");
+    EXPECT_TRUE(chain.told[0].startsWith(refused.left(refused.indexOf(u'%')))) << chain.told[0].toStdString();
 }

@@ -11,6 +11,7 @@
 #include "support/zip_writer.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -172,5 +173,27 @@ TEST(UpgradeWindowSigning, UnsignedProgramFilesWaitForAnExplicitYes) {
     EXPECT_EQ(up->signatureWords(), newMsg(u"SignedTrusted").arg(key.id));
     EXPECT_TRUE(ui->lblStatus->text().contains(QStringLiteral("clé de confiance"))) << ui->lblStatus->text().toStdString();
     test::shot(up, "upgrade-signed-package");
+    up->close();
+}
+
+// Versions are read to be kept: when the history cannot keep them, nothing
+// is asked of the crosses and the operator is told why.
+TEST(UpgradeWindowHistory, NoVersionIsAskedThatTheHistoryCannotKeep) {
+    test::VirtualHome demo({"LD010-0006"}, "ENGLISH");
+    test::Shell s(demo.home);
+    ASSERT_TRUE(QDir().mkpath(demo.home.file("history.db")));  // a folder in its place
+    TfrmUpgrade* up = s.shell.upgradeWindow();
+    QStringList said;
+    up->setInformer([&](const QString& m) { said << m; });
+    up->show();
+    const qint64 before = processVirtualCross()->bytesReceived();
+    QTest::mouseClick(up->form()->btn1, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(s.main()->deviceJobs()->busy());
+    EXPECT_EQ(processVirtualCross()->bytesReceived(), before);
+    ASSERT_EQ(said.size(), 1);
+    const QString refused = newMsgOr(u"HistoryRefused", "");
+    EXPECT_TRUE(said[0].startsWith(refused.left(refused.indexOf(u'%')))) << said[0].toStdString();
+    EXPECT_TRUE(up->form()->lv1->topLevelItem(0)->text(1).isEmpty());
     up->close();
 }
