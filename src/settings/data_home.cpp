@@ -7,6 +7,7 @@
 #include "settings/settings_keys.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -277,12 +278,77 @@ DataHome DataHome::forProcess(const QStringList& args, QString* error, Previews 
         const QString seedDir = seedDirectory(exeDir);
         if (seedIfLacking(root, seedDir, error, previews) && fresh)
             pickLanguageFor(root, QLocale::system());
+        // A home an earlier version made gets this version's new texts; a
+        // home that cannot take them still starts (it says why elsewhere).
+        if (!fresh)
+            completeLanguageFiles(seedDir, root);
         // What an earlier start left for later is copied now, unless this
         // start leaves it for later again.
         if (previews == Previews::WithTheRest && (!error || error->isEmpty()))
             seedPendingPreviews(root, seedDir, error);
     }
     return DataHome(root);
+}
+
+namespace {
+
+// What the last completion saw of the shipped language files and the home's
+// copies: while neither side changes, a start need not read them again.
+QByteArray languageFilesSeen(const QFileInfoList& shipped, const QString& root) {
+    QByteArray seen;
+    for (const QFileInfo& from : shipped) {
+        const QFileInfo to(QDir(root).filePath(QStringLiteral("language/") + from.fileName()));
+        seen += QStringLiteral("%1 %2 %3 %4 %5\n")
+                    .arg(from.fileName())
+                    .arg(from.size())
+                    .arg(from.lastModified().toMSecsSinceEpoch())
+                    .arg(to.size())
+                    .arg(to.lastModified().toMSecsSinceEpoch())
+                    .toUtf8();
+    }
+    return seen;
+}
+
+}  // namespace
+
+bool DataHome::completeLanguageFiles(const QString& seedDir, const QString& root, QString* error) {
+    const QFileInfoList shipped = QDir(QDir(seedDir).filePath(QStringLiteral("language")))
+                                      .entryInfoList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
+    QFile stamp(QDir(root).filePath(QStringLiteral("temp/.language-files-seen")));
+    if (stamp.open(QIODevice::ReadOnly) && stamp.readAll() == languageFilesSeen(shipped, root))
+        return true;
+    stamp.close();
+    bool ok = true;
+    for (const QFileInfo& from : shipped) {
+        const QFileInfo to(QDir(root).filePath(QStringLiteral("language/") + from.fileName()));
+        if (!to.isFile())
+            continue;
+        const IniFile source(from.filePath());
+        IniFile target(to.filePath());
+        if (!target.problem().isEmpty())
+            continue;  // not a file this program may rewrite
+        QList<std::pair<QString, QString>> lacking;
+        for (const QString& section : source.sectionNames())
+            for (const QString& key : source.readKeys(section))
+                if (!target.hasKey(section, key))
+                    lacking.append({section, key});
+        if (lacking.isEmpty())
+            continue;
+        target.beginUpdate();
+        for (const auto& [section, key] : lacking)
+            target.writeString(section, key, source.readString(section, key, QString()));
+        if (!target.endUpdate()) {
+            ok = false;
+            if (error && error->isEmpty())
+                *error = QStringLiteral("the language file %1 could not take the program's new texts: %2")
+                             .arg(to.filePath(), target.writeError());
+        }
+    }
+    // Only a whole completion is remembered; a stamp that cannot be written
+    // costs the next start a second look, nothing more.
+    if (ok && stamp.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        stamp.write(languageFilesSeen(shipped, root));
+    return ok;
 }
 
 bool privateRuntimeFolder(const QString& dir, QString* error) {

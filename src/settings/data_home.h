@@ -86,6 +86,13 @@ public:
     // environment, the executable's folder and the per-user folder.
     // The window passes Previews::Later, and calls seedPendingPreviews
     // once it is painted.
+    // A home made by an earlier version keeps its language files: the keys
+    // a newer shipped file (in `seedDir`/language) has and the home's copy
+    // lacks are added to that copy (new messages in the operator's language);
+    // what the home's copy holds is never changed, and a copy lacking
+    // nothing is not rewritten. False, with *error, when a file cannot be
+    // written.
+    static bool completeLanguageFiles(const QString& seedDir, const QString& root, QString* error = nullptr);
     static DataHome forProcess(const QStringList& args, QString* error = nullptr,
                                Previews previews = Previews::WithTheRest);
 

@@ -3,6 +3,7 @@
 #include "settings/ini_file.h"
 #include "support/temp_home.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,6 +109,55 @@ TEST(DataHome, SeedsHomesWithoutSettingsAndNeverOverwrites) {
     target.write("fresh/davavazo.ini", "[system]\nfont=1\n");
     ASSERT_TRUE(DataHome::copyMissing(seed.path(), fresh));
     EXPECT_EQ(target.read("fresh/davavazo.ini"), "[system]\nfont=1\n");
+}
+
+// A home an earlier version made keeps its texts and gets the new ones: a
+// message the program added since would otherwise show empty.
+TEST(DataHome, AnOlderHomesLanguageFilesGetTheNewTextsAndKeepTheirOwn) {
+    TempHome seed;
+    seed.write("language/ENGLISH.ini",
+               "[Message]\nSaved=Saved\nStopped=The send was stopped\n[NewMessage]\nPortBusy=The port is busy\n");
+    seed.write("language/DUTCH.ini", "[Message]\nSaved=Opgeslagen\n");
+    TempHome home;
+    const QByteArray own = "; the operator's wording\n[Message]\nSaved=Stored!\n";
+    home.write("language/ENGLISH.ini", own);
+    home.write("language/DUTCH.ini", "[Message]\nSaved=Bewaard\n");
+    const QDateTime untouched = QFileInfo(home.file("language/DUTCH.ini")).lastModified();
+    // A language the operator added is not the program's to complete.
+    home.write("language/KLINGON.ini", "[Message]\nSaved=Qapla\n");
+
+    QString why;
+    ASSERT_TRUE(DataHome::completeLanguageFiles(seed.path(), home.path(), &why)) << why.toStdString();
+    const QByteArray english = home.read("language/ENGLISH.ini");
+    EXPECT_TRUE(english.startsWith(own.left(own.indexOf("Stored!")))) << english.toStdString();
+    EXPECT_TRUE(english.contains("Saved=Stored!\n"));
+    EXPECT_FALSE(english.contains("Saved=Saved"));
+    EXPECT_TRUE(english.contains("Stopped=The send was stopped\n"));
+    EXPECT_TRUE(english.contains("[NewMessage]\nPortBusy=The port is busy\n")) << english.toStdString();
+    lc::IniFile reread(home.file("language/ENGLISH.ini"));
+    EXPECT_EQ(reread.readString(u"Message", u"Stopped", QString()), "The send was stopped");
+    EXPECT_EQ(reread.readString(u"Message", u"Saved", QString()), "Stored!");
+    // A copy lacking nothing is not rewritten.
+    EXPECT_EQ(home.read("language/DUTCH.ini"), "[Message]\nSaved=Bewaard\n");
+    EXPECT_EQ(QFileInfo(home.file("language/DUTCH.ini")).lastModified(), untouched);
+    EXPECT_EQ(home.read("language/KLINGON.ini"), "[Message]\nSaved=Qapla\n");
+
+    // A second start finds nothing to add and changes nothing.
+    ASSERT_TRUE(DataHome::completeLanguageFiles(seed.path(), home.path(), &why));
+    EXPECT_EQ(home.read("language/ENGLISH.ini"), english);
+
+    // What was seen is remembered in the home's temp folder, yet a change on
+    // either side is looked at again: a newer program's texts, or an old copy
+    // the operator put back.
+    ASSERT_TRUE(QDir().mkpath(home.file("temp")));
+    ASSERT_TRUE(DataHome::completeLanguageFiles(seed.path(), home.path(), &why));
+    ASSERT_TRUE(QFileInfo::exists(home.file("temp/.language-files-seen")));
+    seed.write("language/DUTCH.ini", "[Message]\nSaved=Opgeslagen\nStopped=Het verzenden is gestopt\n");
+    ASSERT_TRUE(DataHome::completeLanguageFiles(seed.path(), home.path(), &why));
+    EXPECT_EQ(home.read("language/DUTCH.ini"), "[Message]\nSaved=Bewaard\nStopped=Het verzenden is gestopt\n");
+    home.write("language/ENGLISH.ini", own);
+    ASSERT_TRUE(DataHome::completeLanguageFiles(seed.path(), home.path(), &why));
+    EXPECT_EQ(home.read("language/ENGLISH.ini"), english);
 }
 
 // The window leaves a fresh home's preview pictures for after its first
