@@ -30,7 +30,11 @@ std::vector<Candidate> systemPorts() {
     std::vector<Candidate> out;
     const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo& i : infos) {
-        Candidate c{i.portName(), i.systemLocation(), i.hasVendorIdentifier(), i.vendorIdentifier()};
+        Candidate c;
+        c.portName = i.portName();
+        c.systemLocation = i.systemLocation();
+        c.hasVendor = i.hasVendorIdentifier();
+        c.vendorId = i.vendorIdentifier();
         c.hasProduct = i.hasProductIdentifier();
         c.productId = i.productIdentifier();
         c.manufacturer = i.manufacturer();

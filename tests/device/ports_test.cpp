@@ -10,18 +10,32 @@
 using namespace lc;
 using lc::test::TempHome;
 
+namespace {
+
+// A port as the system lists it: its names and its USB maker, nothing more.
+ports::Candidate port(const char* name, const char* location, bool hasVendor, quint16 vendorId) {
+    ports::Candidate c;
+    c.portName = QString::fromLatin1(name);
+    c.systemLocation = QString::fromLatin1(location);
+    c.hasVendor = hasVendor;
+    c.vendorId = vendorId;
+    return c;
+}
+
+}  // namespace
+
 TEST(Ports, DiscoveryTakesTheFirstFtdiAdapterAndNamesItsNumber) {
     using C = ports::Candidate;
     const std::vector<C> list = {
-        {"COM1", "COM1", true, 0x8086},    // built-in port: never chosen
-        {"COM12", "COM12", true, 0x0403},
-        {"COM3", "COM3", true, 0x0403},
+        port("COM1", "COM1", true, 0x8086),  // built-in port: never chosen
+        port("COM12", "COM12", true, 0x0403),
+        port("COM3", "COM3", true, 0x0403),
     };
     const ports::Discovered d = ports::discover(list);
     ASSERT_TRUE(d.found);
     EXPECT_EQ(d.deviceName, "COM12");
     EXPECT_EQ(d.portNumber, 12);
-    EXPECT_FALSE(ports::discover({{"COM1", "COM1", false, 0}}).found);
+    EXPECT_FALSE(ports::discover({port("COM1", "COM1", false, 0)}).found);
     EXPECT_EQ(ports::portNumberFromName("COM3"), 3);
     EXPECT_EQ(ports::portNumberFromName("COM100"), 0);  // the last two characters: "00"
     EXPECT_EQ(ports::portNumberFromName("ttyUSB0"), 0);
@@ -50,10 +64,10 @@ TEST(Ports, NamesChooseVirtualPathsAndSystemPorts) {
 // operator to be told to choose: never a port taken silently.
 TEST(Ports, TheTransmitterIsFoundWhenItIsTheOnlyOneElseTheOperatorChooses) {
     using C = ports::Candidate;
-    const C builtIn{"ttyS0", "/dev/ttyS0", false, 0};
-    const C ftdi1{"ttyUSB0", "/dev/ttyUSB0", true, 0x0403};
-    const C ftdi2{"ttyUSB1", "/dev/ttyUSB1", true, 0x0403};
-    const C other{"ttyACM0", "/dev/ttyACM0", true, 0x2341};
+    const C builtIn = port("ttyS0", "/dev/ttyS0", false, 0);
+    const C ftdi1 = port("ttyUSB0", "/dev/ttyUSB0", true, 0x0403);
+    const C ftdi2 = port("ttyUSB1", "/dev/ttyUSB1", true, 0x0403);
+    const C other = port("ttyACM0", "/dev/ttyACM0", true, 0x2341);
     const struct {
         const char* name;
         const char* named;  // the settings' portname ("" none)

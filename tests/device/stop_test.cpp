@@ -158,8 +158,9 @@ TEST(Stop, EndsTheSendAtOnceAndRecordsWhatWasNotDoneAsCancelled) {
         EXPECT_LE(clock.nowMs(), stopAt + 10);
         // Nothing was written after the stop.
         for (const test::ScriptedTransport::Event& e : port.events)
-            if (e.kind == test::ScriptedTransport::Event::Write)
+            if (e.kind == test::ScriptedTransport::Event::Write) {
                 EXPECT_LE(e.at, stopAt);
+            }
         EXPECT_FALSE(port.written().contains("Startdisplay"));
         int cancelled = 0, total = 0;
         bool afterStop = false;
@@ -167,9 +168,10 @@ TEST(Stop, EndsTheSendAtOnceAndRecordsWhatWasNotDoneAsCancelled) {
             ++total;
             if (s.result == StepResult::Cancelled)
                 afterStop = true;
-            if (afterStop)
+            if (afterStop) {
                 EXPECT_EQ(s.result, StepResult::Cancelled) << s.serial.toStdString() << ' '
                                                            << stepWords(s.kind, s.item).toStdString();
+            }
             cancelled += s.result == StepResult::Cancelled;
         }
         EXPECT_EQ(total, 18);  // every planned step is accounted for
