@@ -78,6 +78,21 @@ struct Chain {
 void escape(QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }
 void closeIt(QWidget* w) { w->close(); }
 
+// The dialogs of a program send, each confirmed as it comes (the first cross
+// ticked in the list).
+std::map<QString, std::function<void(QWidget*)>> sendDialogsConfirmed() {
+    return {
+        {"FRegeditShow",
+         [](QWidget* w) {
+             auto* s = static_cast<TFRegeditShow*>(w);
+             s->toggleEntry(1);
+             s->ok();
+         }},
+        {"frmNewBright", [](QWidget* w) { static_cast<TfrmNewBright*>(w)->confirm(); }},
+        {"timeForm", [](QWidget* w) { static_cast<TtimeForm*>(w)->Valider(); }},
+    };
+}
+
 }  // namespace
 
 TEST(SendSession, EscapeOrCloseInAnyDialogOfAProgramSendStopsIt) {
@@ -91,16 +106,7 @@ TEST(SendSession, EscapeOrCloseInAnyDialogOfAProgramSendStopsIt) {
     };
     for (const auto& c : cases) {
         Chain chain;
-        std::map<QString, std::function<void(QWidget*)>> steps{
-            {"FRegeditShow",
-             [](QWidget* w) {
-                 auto* s = static_cast<TFRegeditShow*>(w);
-                 s->toggleEntry(1);
-                 s->ok();
-             }},
-            {"frmNewBright", [](QWidget* w) { static_cast<TfrmNewBright*>(w)->confirm(); }},
-            {"timeForm", [](QWidget* w) { static_cast<TtimeForm*>(w)->Valider(); }},
-        };
+        std::map<QString, std::function<void(QWidget*)>> steps = sendDialogsConfirmed();
         if (*c.stopsIn)
             steps[c.stopsIn] = c.stop;
         Autopilot pilot(steps);
@@ -192,16 +198,7 @@ TEST(CommunicationWindow, WordsAnOutcomeInTheLanguageOfTheMomentItArrives) {
 TEST(SendSession, ASendTheHistoryCannotRecordIsNotSent) {
     Chain chain;
     ASSERT_TRUE(QDir().mkpath(chain.home.file("history.db")));  // a folder in its place
-    Autopilot pilot({
-        {"FRegeditShow",
-         [](QWidget* w) {
-             auto* s = static_cast<TFRegeditShow*>(w);
-             s->toggleEntry(1);
-             s->ok();
-         }},
-        {"frmNewBright", [](QWidget* w) { static_cast<TfrmNewBright*>(w)->confirm(); }},
-        {"timeForm", [](QWidget* w) { static_cast<TtimeForm*>(w)->Valider(); }},
-    });
+    Autopilot pilot(sendDialogsConfirmed());
     processVirtualCross()->recordWire(true);
     chain.session.send(ProgramKind::Normal);
     chain.finish();
