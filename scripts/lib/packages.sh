@@ -16,5 +16,6 @@ install_missing() {
 
 # What the build needs.
 LEDCROSS_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libsqlite3-dev
-                   libzip-dev libsodium-dev libgif-dev libgtest-dev libbenchmark-dev fonts-liberation fonts-comic-neue
-                   qt6-translations-l10n dpkg-dev desktop-file-utils appstream lintian man-db)
+                   libzip-dev libsodium-dev libical-dev tzdata libgif-dev libgtest-dev libbenchmark-dev fonts-liberation fonts-comic-neue
+                   qt6-translations-l10n dpkg-dev desktop-file-utils appstream lintian man-db
+                   systemd ansible-core)

@@ -70,6 +70,14 @@ const Entry kCommands[] = {
      "  history resend ID [--to SERIAL[,SERIAL…]] [--sync]   put a recorded send's settings and program back\n"
      "         and send it again (recorded anew; synchronised as recorded, or with --sync)",
      {"--to", "--sync"}},
+    {"rota", rotaCommand,
+     "rota show [CALENDAR.ics]          the next three on-duty periods of the rota (an iCalendar file; default\n"
+     "         [rota] calendar of the settings) from now, as the special-days dialog would hold them\n"
+     "  rota sync [CALENDAR.ics] [--to SERIAL[,SERIAL…]] [--program ONDUTY.db]   put them into the special days\n"
+     "         and send the on-duty program with them to the crosses whose last on-duty send did not carry\n"
+     "         them (the others get nothing); defaults from [rota] calendar, crosses and program. Exit 0\n"
+     "         when every cross holds the rota's next periods",
+     {"--to", "--program"}},
     {"devices", devicesCommand,
      "devices list | devices add SERIAL | devices remove SERIAL   the crosses of the device list (JSON)\n"
      "  devices status   per cross: its last send and how it ended there, the last clock set, the\n"

@@ -5,12 +5,14 @@
 #include "settings/data_home.h"
 
 #include <QCoreApplication>
+#include <QJsonObject>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace lc::cli {
 
@@ -78,6 +80,13 @@ int previewCommand(const QStringList& args, const Context& ctx);
 int upgradeCommand(const QStringList& args, const Context& ctx);
 int packageCommand(const QStringList& args, const Context& ctx);
 int devicesCommand(const QStringList& args, const Context& ctx);
+int rotaCommand(const QStringList& args, const Context& ctx);
+// Sends a program file as `send` does: opened as "Guide" opens it, with the
+// file's brightness and its schedule (`schedule` instead when given). With
+// --json, the result document goes into *jsonOut when given, else to
+// standard output.
+int sendProgramFile(const Context& ctx, const QString& path, ProgramKind kind, const QStringList& serials, bool sync,
+                    const std::optional<QString>& schedule, QJsonObject* jsonOut);
 // program build, and the rest of program as programCommand.
 int programBuildCommand(const QStringList& args, const Context& ctx);
 

@@ -62,8 +62,9 @@ QJsonArray outcomeJson(const Outcome& outcome) {
 // the crosses cannot take it), the port checked, recorded in the history,
 // sent until done or stopped (Ctrl+C, SIGTERM), and its outcome recorded
 // beside the record. A line per step as it ends, or with --json the same
-// steps with their codes once the send is over; failures on stderr either way.
-int runSend(const Context& ctx, const SendRequest& request, bool json) {
+// steps with their codes once the send is over (into *jsonOut instead of
+// standard output when given); failures on stderr either way.
+int runSend(const Context& ctx, const SendRequest& request, bool json, QJsonObject* jsonOut = nullptr) {
     SendPlan plan;
     QString error;
     if (!makePlan(request, ctx.home, &plan, &error))
@@ -91,7 +92,10 @@ int runSend(const Context& ctx, const SendRequest& request, bool json) {
             doc["stopped"] = true;
         if (session.protocol().lost())
             doc["lost"] = session.protocol().lostReason();
-        out() << QJsonDocument(doc).toJson(QJsonDocument::Indented);
+        if (jsonOut)
+            *jsonOut = doc;
+        else
+            out() << QJsonDocument(doc).toJson(QJsonDocument::Indented);
     }
     // A send the history does not hold as it went is no full success.
     const int rc = session.conclude(run.outcome.allAccepted());
@@ -107,7 +111,8 @@ QStringList serialTexts(const QList<QByteArray>& serials) {
 
 // A program send of a program already in memory.
 int sendProgram(const Context& ctx, bool json, ProgramKind kind, const Selection& selection, EditorState& program,
-                std::optional<Brightness> brightness = {}, std::optional<QString> schedule = {}) {
+                std::optional<Brightness> brightness = {}, std::optional<QString> schedule = {},
+                QJsonObject* jsonOut = nullptr) {
     SendRequest request;
     request.sendKind = send_kind::Program;
     request.programKind = kind;
@@ -115,7 +120,7 @@ int sendProgram(const Context& ctx, bool json, ProgramKind kind, const Selection
     request.program = &program;
     request.brightness = brightness;
     request.scheduleSnapshot = schedule;
-    return runSend(ctx, request, json);
+    return runSend(ctx, request, json, jsonOut);
 }
 
 // A send without a program: the clock, the brightness or the opening hours.
@@ -142,13 +147,8 @@ bool storeBrightness(const DataHome& home, ProgramKind kind, int k, Brightness* 
 
 }  // namespace
 
-int sendCommand(const QStringList& args, const Context& ctx) {
-    const Targets t = parseTargets(args, {"--sync", "--on-duty"});
-    if (!t.error.isEmpty() || t.rest.size() != 1)
-        return usageError(t.error.isEmpty() ? QStringLiteral("usage: send --to SERIAL[,SERIAL…] [--sync] [--on-duty] [--json] PROGRAM.db")
-                                            : t.error);
-    const QString& path = t.rest[0];
-    const ProgramKind kind = t.has("--on-duty") ? ProgramKind::OnDuty : ProgramKind::Normal;
+int sendProgramFile(const Context& ctx, const QString& path, ProgramKind kind, const QStringList& serials, bool sync,
+                    const std::optional<QString>& schedule, QJsonObject* jsonOut) {
     // The program as "Guide" opens it: its pictures go back into the home
     // and its brightness into the settings.
     QString error;
@@ -162,12 +162,21 @@ int sendCommand(const QStringList& args, const Context& ctx) {
         return usageError(error);
     // Where the window sends what its dialogs confirmed, the command line
     // sends the file's brightness byte and schedule (the settings' own when
-    // the file holds none).
-    std::optional<QString> schedule;
-    if (!sink.snapshot.isEmpty())
-        schedule = sink.snapshot;
-    return sendProgram(ctx, ctx.json, kind, Selection::of(serialTexts(t.serials), t.has("--sync")), state,
-                       Brightness::fromByte(content.Bright), schedule);
+    // the file holds none), unless the caller brings the schedule.
+    std::optional<QString> sent = schedule;
+    if (!sent && !sink.snapshot.isEmpty())
+        sent = sink.snapshot;
+    return sendProgram(ctx, ctx.json, kind, Selection::of(serials, sync), state, Brightness::fromByte(content.Bright),
+                       sent, jsonOut);
+}
+
+int sendCommand(const QStringList& args, const Context& ctx) {
+    const Targets t = parseTargets(args, {"--sync", "--on-duty"});
+    if (!t.error.isEmpty() || t.rest.size() != 1)
+        return usageError(t.error.isEmpty() ? QStringLiteral("usage: send --to SERIAL[,SERIAL…] [--sync] [--on-duty] [--json] PROGRAM.db")
+                                            : t.error);
+    const ProgramKind kind = t.has("--on-duty") ? ProgramKind::OnDuty : ProgramKind::Normal;
+    return sendProgramFile(ctx, t.rest[0], kind, serialTexts(t.serials), t.has("--sync"), {}, nullptr);
 }
 
 int brightnessCommand(const QStringList& args, const Context& ctx) {

@@ -21,6 +21,8 @@ namespace {
 
 QDate readDate(const QString& text) { return QDate::fromString(text.trimmed(), QLatin1String(SpecialDays::kDateFormat)); }
 
+QString twoDigitNumber(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
 }  // namespace
 
 bool SpecialDays::loadSettings(const IniFile& ini, QDate today, QString* failure) {
@@ -50,6 +52,52 @@ bool SpecialDays::writeSettings(IniFile& ini) const {
     for (int r = 1; r <= 3; ++r)
         ini.writeString(keys::kTime, keys::specialCheckKey(r), unused[size_t(r - 1)] ? QStringLiteral("1") : QStringLiteral("0"));
     return ini.endUpdate();
+}
+
+std::vector<SpecialDays::Period> SpecialDays::periods() const {
+    std::vector<Period> out;
+    for (size_t r = 0; r < 3; ++r) {
+        if (unused[r])
+            continue;
+        const auto time = [this](size_t j) {
+            bool hourOk = false, minuteOk = false;
+            const int h = times[j].trimmed().toInt(&hourOk);
+            const int m = times[j + 1].trimmed().toInt(&minuteOk);
+            return hourOk && minuteOk ? QTime(h, m) : QTime();
+        };
+        const Period p{dates[2 * r], time(4 * r), dates[2 * r + 1], time(4 * r + 2)};
+        if (!p.startDate.isValid() || !p.endDate.isValid() || !p.startTime.isValid() || !p.endTime.isValid())
+            continue;
+        if (QDateTime(p.startDate, p.startTime) < QDateTime(p.endDate, p.endTime))
+            out.push_back(p);
+    }
+    return out;
+}
+
+SpecialDays SpecialDays::fromPeriods(const std::vector<Period>& periods, QDate today) {
+    SpecialDays d(today);
+    QDate lastDate = today;
+    QTime lastTime(0, 0);
+    for (size_t r = 0; r < 3; ++r) {
+        const bool used = r < periods.size();
+        if (used) {
+            const Period& p = periods[r];
+            d.dates[2 * r] = p.startDate;
+            d.dates[2 * r + 1] = p.endDate;
+            d.times[4 * r] = twoDigitNumber(p.startTime.hour());
+            d.times[4 * r + 1] = twoDigitNumber(p.startTime.minute());
+            d.times[4 * r + 2] = twoDigitNumber(p.endTime.hour());
+            d.times[4 * r + 3] = twoDigitNumber(p.endTime.minute());
+            lastDate = p.endDate;
+            lastTime = p.endTime;
+        } else {
+            d.dates[2 * r] = d.dates[2 * r + 1] = lastDate;
+            d.times[4 * r] = d.times[4 * r + 2] = twoDigitNumber(lastTime.hour());
+            d.times[4 * r + 1] = d.times[4 * r + 3] = twoDigitNumber(lastTime.minute());
+        }
+        d.unused[r] = !used;
+    }
+    return d;
 }
 
 QString SpecialDays::snapshot() const {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <array>
+#include <vector>
 
 namespace lc {
 
@@ -49,6 +51,24 @@ struct SpecialDays {
     // 72 characters: per picker YYYYMMDD, hour, minute; an unused row sends
     // its start entry twice.
     QString Timeness() const;
+
+    // A period the cross holds: from its start to its end, wall-clock times
+    // of the cross (no time zone).
+    struct Period {
+        QDate startDate;
+        QTime startTime;
+        QDate endDate;
+        QTime endTime;
+        friend bool operator==(const Period&, const Period&) = default;
+    };
+    // The periods the rows hold: used rows of non-zero length, in row order
+    // (an unused row, or one that ends where it starts, shows nothing). A
+    // time that does not read as hh mm leaves its row out.
+    std::vector<Period> periods() const;
+    // Up to three periods, in order, as rows; the rows left over are unused
+    // and sit at the last period's end (today at 00:00 when there is none),
+    // so that the six entries still run forward.
+    static SpecialDays fromPeriods(const std::vector<Period>& periods, QDate today);
 
     // Ordering key of entry i (1..6): yyMMdd + hour + minute.
     QString orderKey(int i) const;

@@ -19,6 +19,7 @@ inline constexpr QStringView kName = u"name";
 inline constexpr QStringView kAnimationList = u"AnimationList";
 inline constexpr QStringView kTime = u"time";
 inline constexpr QStringView kBright = u"bright";
+inline constexpr QStringView kRota = u"rota";
 
 // [system]
 inline constexpr IntKey commport{kSystem, u"commport", 1, 1, 255};
@@ -35,6 +36,12 @@ inline constexpr IntKey font{kSystem, u"font", 0, 0, 1};
 inline constexpr IntKey AniTotal{kSystem, u"AniTotal", 15, 0, 44};
 inline constexpr IntKey SpeAniTotal{kSystem, u"SpeAniTotal", 2, 0, 6};
 inline constexpr TextKey Caption{kSystem, u"Caption", u"3D Ovida 5.3"};
+// [rota]: what `ledcrossctl rota sync` without arguments (the hourly timer)
+// keeps current: the calendar, the crosses (comma list of serials) and the
+// on-duty program file; relative paths are the data home's.
+inline constexpr TextKey RotaCalendar{kRota, u"calendar", u""};
+inline constexpr TextKey RotaCrosses{kRota, u"crosses", u""};
+inline constexpr TextKey RotaProgram{kRota, u"program", u""};
 // The distributor's support address, in the help panels and the about box.
 inline constexpr TextKey SupportMail{kSystem, u"SupportMail", u"support@ledcross.example"};
 

@@ -974,3 +974,99 @@ TEST(Cli, ConventionsOfCommandLineTools) {
     EXPECT_TRUE(unchosen.err.contains("No port is chosen")) << unchosen.err.data();
     EXPECT_FALSE(unchosen.err.contains("ttyS0")) << unchosen.err.data();
 }
+
+namespace {
+
+// A rota with a night turn (19:02 to 09:00 the next morning) starting on
+// each of these days.
+QByteArray nightTurns(const QList<QDate>& days) {
+    QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//rota//EN\r\n";
+    for (const QDate& d : days)
+        ics += "BEGIN:VEVENT\r\nUID:" + d.toString("yyyyMMdd").toLatin1() + "\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:" +
+               d.toString("yyyyMMdd").toLatin1() + "T190200\r\nDTEND:" + d.addDays(1).toString("yyyyMMdd").toLatin1() +
+               "T090000\r\nEND:VEVENT\r\n";
+    return ics + "END:VCALENDAR\r\n";
+}
+
+// The 0xDD payload those turns give, written out: per row start and end as
+// yyyyMMddHHmm (the start rounded down onto the cross's five minutes); an
+// unused row repeats the last end.
+QString nightPayload(const QList<QDate>& days) {
+    QString p, last;
+    for (const QDate& d : days) {
+        last = d.addDays(1).toString("yyyyMMdd") + "0900";
+        p += d.toString("yyyyMMdd") + "1900" + last;
+    }
+    while (p.size() < 72)
+        p += last + last;
+    return p;
+}
+
+int onDutySends(const TempHome& home) {
+    int n = 0;
+    for (const QJsonValue v : QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array())
+        n += v.toObject()["ID"].toInt() == 5;
+    return n;
+}
+
+}  // namespace
+
+TEST(Cli, RotaSyncSendsTheNextPeriodsOnceAndOnlyToTheCrossesThatLackThem) {
+    TempHome home(true);
+    for (const char* serial : {"LD010-0006", "LD010-0007"})
+        home.write(QStringLiteral("Regedit/%1.ini").arg(serial), "[system]\nusing=0\n");
+    home.write("duty.json", R"({"items":[{"name":141,"text":"De garde"}]})");
+    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("duty.json"), "-o", home.file("duty.db"), "--on-duty"}).code, 0);
+    const QDate first = QDate::currentDate().addDays(2);
+    home.write("rota.ics", nightTurns({first, first.addDays(7)}));
+    const auto sync = [&](const char* to) {
+        return ctl({"--home", home.path(), "--port", "virtual", "rota", "sync", home.file("rota.ics"), "--to", to,
+                    "--program", home.file("duty.db")});
+    };
+
+    const CtlResult once = sync("LD010-0006");
+    ASSERT_EQ(once.code, 0) << once.err.data();
+    EXPECT_TRUE(once.out.contains("LD010-0006 special days: accepted")) << once.out.data();
+    EXPECT_TRUE(once.out.contains("rounded down to 19:00")) << once.out.data();
+    EXPECT_EQ(crossState(home, "LD010-0006")["specialDays"].toString(), nightPayload({first, first.addDays(7)}));
+    // The dialog's settings hold them too.
+    EXPECT_EQ(ctl({"--home", home.path(), "settings", "get", "time", "SpecialTimeYear1"}).out.trimmed(),
+              first.toString("dd-MM-yyyy").toLatin1());
+    EXPECT_EQ(onDutySends(home), 1);
+
+    // Again: nothing goes out, and it says so.
+    const CtlResult twice = sync("LD010-0006");
+    EXPECT_EQ(twice.code, 0) << twice.err.data();
+    EXPECT_TRUE(twice.out.contains("every cross holds the rota's next periods; nothing was sent")) << twice.out.data();
+    EXPECT_EQ(onDutySends(home), 1);
+
+    // A cross that lacks them gets them; the one that holds them nothing.
+    const CtlResult added = sync("LD010-0006,LD010-0007");
+    EXPECT_EQ(added.code, 0) << added.err.data();
+    EXPECT_TRUE(added.out.contains("LD010-0007 special days: accepted")) << added.out.data();
+    EXPECT_FALSE(added.out.contains("LD010-0006 special days")) << added.out.data();
+    EXPECT_TRUE(added.out.contains("LD010-0006 holds these periods already")) << added.out.data();
+    EXPECT_EQ(onDutySends(home), 2);
+
+    // A new turn in the rota goes to both, from the settings' [rota] this time.
+    const QList<QDate> three{first, first.addDays(3), first.addDays(7)};
+    home.write("rota.ics", nightTurns(three));
+    for (const auto& [key, value] : {std::pair{"calendar", QString("rota.ics")}, {"crosses", QString("LD010-0006,LD010-0007")},
+                                     {"program", home.file("duty.db")}})
+        ASSERT_EQ(ctl({"--home", home.path(), "settings", "set", "rota", key, value}).code, 0);
+    const CtlResult changed = ctl({"--home", home.path(), "--port", "virtual", "--json", "rota", "sync"});
+    ASSERT_EQ(changed.code, 0) << changed.err.data();
+    const QJsonObject doc = QJsonDocument::fromJson(changed.out).object();
+    EXPECT_EQ(doc["sentTo"].toArray().size(), 2);
+    EXPECT_TRUE(doc["send"].toObject()["ok"].toBool());
+    for (const char* serial : {"LD010-0006", "LD010-0007"})
+        EXPECT_EQ(crossState(home, serial)["specialDays"].toString(), nightPayload(three)) << serial;
+    EXPECT_EQ(onDutySends(home), 3);
+
+    // A calendar that does not read sends nothing and names its line.
+    home.write("rota.ics", nightTurns({first}).replace("DTEND:", "DTEND:x"));
+    const CtlResult bad = ctl({"--home", home.path(), "--port", "virtual", "rota", "sync"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_TRUE(bad.err.contains("line 8 does not read")) << bad.err.data();
+    EXPECT_EQ(onDutySends(home), 3);
+}

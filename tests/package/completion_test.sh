@@ -25,7 +25,7 @@ source "$completion"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
-touch p.db q.db items.json new.cross release.secret notes.txt
+touch p.db q.db items.json new.cross release.secret notes.txt rota.ics
 mkdir -p home/Regedit other/Regedit sub
 touch home/Regedit/LD010-0006.ini home/Regedit/LD010-0007.ini other/Regedit/LD010-0042.ini
 
@@ -78,6 +78,10 @@ ledcrossctl hard-style --to LD010-0006 <TAB>         | 595 dm13
 ledcrossctl render --size 1<TAB>                     | 12 16 17
 ledcrossctl history <TAB>                            | list resend show
 ledcrossctl history resend 3 --<TAB>                 | --help --home --json --port --sync --to
+ledcrossctl rota <TAB>                               | show sync
+ledcrossctl rota sync --<TAB>                        | --help --home --json --port --program --to
+ledcrossctl rota sync r<TAB>                         | rota.ics
+ledcrossctl rota sync --program <TAB>                | home other p.db q.db sub
 TABLE
 
 # The command words: those of `ledcrossctl help`, and help itself.
