@@ -84,12 +84,17 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides DESTINATION ${
 #   desktop may open it, ModemManager leaves it alone. Bookworm's udev and
 #   lintian take the packages' rules from /lib/udev/rules.d
 #   (/usr/lib/udev/rules.d from trixie on).
+# - The rota's systemd user units (they start /usr/bin/ledcrossctl), off
+#   until a user enables the timer.
 set(LEDCROSS_UDEV_RULES_DIR /lib/udev/rules.d CACHE PATH "Where the package installs its udev rule")
 install(CODE "
   if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
     file(INSTALL DESTINATION \"/etc/ledcross/keys\" TYPE DIRECTORY FILES \"\")
     file(INSTALL DESTINATION \"${LEDCROSS_UDEV_RULES_DIR}\" TYPE FILE
          FILES \"${PROJECT_SOURCE_DIR}/data/udev/60-ledcross.rules\")
+    file(INSTALL DESTINATION \"/usr/lib/systemd/user\" TYPE FILE
+         FILES \"${PROJECT_SOURCE_DIR}/data/systemd/ledcross-rota.service\"
+               \"${PROJECT_SOURCE_DIR}/data/systemd/ledcross-rota.timer\")
   endif()
 ")
 

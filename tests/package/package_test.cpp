@@ -123,6 +123,19 @@ TEST(DebianPackage, InstallsIntoAScratchRootAndSeedsAFreshHome) {
         }
     }
     EXPECT_EQ(grants, 1) << rules.toStdString();
+    // The rota's user units, as systemd reads them (with the unpacked
+    // ledcrossctl in the place of the installed one); off until enabled.
+    const QString units = scratch.file("root/usr/lib/systemd/user/");
+    QByteArray service = scratch.read("root/usr/lib/systemd/user/ledcross-rota.service");
+    EXPECT_TRUE(service.contains("\nExecStart=/usr/bin/ledcrossctl rota sync\n")) << service.toStdString();
+    EXPECT_TRUE(scratch.read("root/usr/lib/systemd/user/ledcross-rota.timer").contains("\nPersistent=true\n"));
+    scratch.write("units/ledcross-rota.service", service.replace("/usr/bin/ledcrossctl", QFile::encodeName(bin + "ledcrossctl")));
+    ASSERT_TRUE(QFile::copy(units + "ledcross-rota.timer", scratch.file("units/ledcross-rota.timer")));
+    const Outcome verify = run("systemd-analyze", {"verify", "--man=no", scratch.file("units/ledcross-rota.timer"),
+                                                   scratch.file("units/ledcross-rota.service")});
+    EXPECT_EQ(verify.code, 0) << verify.out.toStdString() << verify.err.toStdString();
+    EXPECT_TRUE(verify.err.isEmpty()) << verify.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(scratch.file("root/etc/systemd")));
     // The trusted keys' folder is configuration: in /etc, empty, the
     // package's (a purge takes it away, keys and all).
     EXPECT_TRUE(QFileInfo(scratch.file("root/etc/ledcross/keys")).isDir());
