@@ -63,6 +63,9 @@ const QStringList& Messages::newMessageKeys() {
         QStringLiteral("AskSaveOnQuit"), QStringLiteral("FaqUnavailable"), QStringLiteral("AskKeptWork"),
         QStringLiteral("KeepWorkFailed"), QStringLiteral("BadSerial"), QStringLiteral("CrossNotAdded"),
         QStringLiteral("AnimationsLeftOut"),
+        // The special days from the rota's calendar.
+        QStringLiteral("RotaChoose"), QStringLiteral("RotaFiles"), QStringLiteral("RotaRefused"),
+        QStringLiteral("RotaFilled"), QStringLiteral("RotaNone"),
         // The steps of a send and how they ended, per cross.
         QStringLiteral("StepMaster"), QStringLiteral("StepClock"), QStringLiteral("StepBrightness"),
         QStringLiteral("StepHours"), QStringLiteral("StepSpecialDays"), QStringLiteral("StepSwitchOff"),

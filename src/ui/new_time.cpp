@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/new_time.h"
 
+#include "i18n/messages.h"
+#include "rota/rota.h"
 #include "settings/ini_file.h"
 #include "ui/dialog_keys.h"
 #include "ui/language_panels.h"
@@ -11,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -38,6 +41,7 @@ TnewTime::TnewTime(QWidget* parent, SendSession& session, const DataHome& home)
         connect(unusedBox(r), &QCheckBox::clicked, this, [this] { changed(); });
     }
     connect(ui_->Button1, &QPushButton::clicked, this, &TnewTime::Valider);
+    connect(ui_->btnCalendar, &QPushButton::clicked, this, &TnewTime::chooseCalendar);
     // First texts: starts 00:00, ends 23:55, dates today.
     setDays(SpecialDays(today()));
 }
@@ -143,6 +147,32 @@ void TnewTime::Valider() {
         return;
     session_.setSendKind(0);
     confirmed(d.snapshot());
+}
+
+void TnewTime::chooseCalendar() {
+    const QString path = QFileDialog::getOpenFileName(
+        this, newMsgOr(u"RotaChoose", "The on-duty rota's calendar"), QString(),
+        newMsgOr(u"RotaFiles", "Calendars (*.ics)") + QStringLiteral(";;*"));
+    if (!path.isEmpty())
+        fillFromCalendar(path);
+}
+
+bool TnewTime::fillFromCalendar(const QString& path) {
+    rota::Reading reading;
+    QString error;
+    if (!rota::readCalendarFile(path, QDateTime::currentDateTime(), QTimeZone::systemTimeZone(), &reading, &error)) {
+        showMessage(newMsgOr(u"RotaRefused", "This calendar cannot be used; the rows are unchanged: %1").arg(error));
+        return false;
+    }
+    setDays(SpecialDays::fromPeriods(reading.next, today()));
+    changed();
+    // What was changed to fit the cross is said; the rows speak for themselves otherwise.
+    if (reading.next.empty())
+        showMessage(newMsgOr(u"RotaNone", "The calendar holds no on-duty turn ahead: the three rows are not used."));
+    else if (!reading.notes.isEmpty())
+        showMessage(newMsgOr(u"RotaFilled", "The rows hold the next periods of the calendar; check them, then confirm.") +
+                    QStringLiteral("\n\n") + reading.notes.join(u'\n'));
+    return true;
 }
 
 bool TnewTime::Writeini(const QString& snap, QString* error) {

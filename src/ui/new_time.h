@@ -46,6 +46,12 @@ public:
     // "Valider": stores the periods and closes; periods that cannot be
     // stored are said and the dialog stays.
     void Valider();
+    // "From a calendar…": asks for the rota's calendar, then fills the rows.
+    void chooseCalendar();
+    // Fills the three rows with the calendar's next periods from now (the
+    // operator confirms them as ever); a calendar that cannot be read is
+    // said and changes nothing. False when it was refused.
+    bool fillFromCalendar(const QString& path);
     // Loads a special-days snapshot into the dialog and the settings; false,
     // with *error, when it cannot be written.
     bool Writeini(const QString& snapshot, QString* error = nullptr);

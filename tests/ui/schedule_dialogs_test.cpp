@@ -7,6 +7,7 @@
 #include "ui/device_job.h"
 #include "sim/link_factory.h"
 #include "ui/main_window.h"
+#include "ui/mnemonics.h"
 #include "ui/new_time.h"
 #include "ui/send_session.h"
 #include "ui/language_form.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -196,6 +198,102 @@ TEST(NewTime, StartTimeCopiesToEndAndDatesPushForward) {
     form->form()->Button1->click();
     const QString timeness = form->days().Timeness();
     EXPECT_EQ(timeness.mid(48, 12), timeness.mid(60, 12));
+}
+
+namespace {
+
+// Alt and a button's letter, on the window that has it.
+void pressAltOf(QWidget* window, const QPushButton* button) {
+    QApplication::setActiveWindow(window);
+    const QChar c = mnemonicLetter(button->text());
+    ASSERT_TRUE(c.isLetter()) << button->text().toStdString();
+    QTest::keyClick(window, Qt::Key(Qt::Key_A + (c.toUpper().unicode() - u'A')), Qt::AltModifier);
+}
+
+}  // namespace
+
+TEST(NewTime, FromACalendarFillsTheRowsByKeyboardAndValiderKeepsThem) {
+    TempHome home;
+    const QDate today = QDate::currentDate();
+    QByteArray dates = "[time]\n";
+    for (int i = 1; i <= 6; ++i)
+        dates += "SpecialTimeYear" + QByteArray::number(i) + "=" + today.toString("dd-MM-yyyy").toLatin1() + "\n";
+    home.write("davavazo.ini", dates);
+    const auto day = [&](int n) { return today.addDays(n).toString("yyyyMMdd").toLatin1(); };
+    home.write("rota.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:test\r\n"
+                           "BEGIN:VEVENT\r\nUID:1\r\nDTSTART:" + day(2) + "T190200\r\nDTEND:" + day(3) +
+                           "T090000\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:2\r\nDTSTART;VALUE=DATE:" + day(9) +
+                           "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    home.write("bad.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:2026x\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    Shell s(home);
+    TnewTime* form = s.shell.newTime();
+    form->show();
+    QApplication::setActiveWindow(form);
+
+    // The file chooser gets a path typed and Return; a message is read and closed.
+    QString file, said;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* chooser = qobject_cast<QFileDialog*>(w)) {
+            auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            QTest::keyClicks(name, file);
+            QTest::keyClick(name, Qt::Key_Return);
+        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            said = box->text();
+            test::shot(box, "rota-notes");
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    answer.start();
+
+    file = home.file("bad.ics");
+    pressAltOf(form, form->form()->btnCalendar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 10000));
+    EXPECT_TRUE(said.contains("line 3")) << said.toStdString();
+    EXPECT_EQ(form->datePicker(1)->date(), today);  // refused: nothing changed
+
+    said.clear();
+    file = home.file("rota.ics");
+    pressAltOf(form, form->form()->btnCalendar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->datePicker(1)->date() == today.addDays(2); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 10000));
+    EXPECT_TRUE(said.contains("rounded down to 19:00")) << said.toStdString();
+    const auto rows = [&] {
+        QStringList out;
+        for (int i = 1; i <= 6; ++i)
+            out << form->datePicker(i)->date().toString("dd-MM") + u' ' + form->timeField(2 * i - 1)->text() + u':' +
+                       form->timeField(2 * i)->text();
+        return out;
+    };
+    const auto dm = [&](int n) { return today.addDays(n).toString("dd-MM"); };
+    const QStringList filled{dm(2) + " 19:00", dm(3) + " 09:00", dm(9) + " 00:00",
+                             dm(9) + " 23:55", dm(9) + " 23:55", dm(9) + " 23:55"};
+    EXPECT_EQ(rows(), filled);
+    EXPECT_TRUE(form->unusedBox(3)->isChecked());
+    EXPECT_FALSE(form->timeField(9)->isEnabled());
+    EXPECT_FALSE(form->unusedBox(1)->isChecked());
+    test::shot(form, "rota-filled");
+    // Nothing is stored until the operator confirms.
+    EXPECT_EQ(IniFile(home.file("davavazo.ini")).readString(u"time", u"SpecialTimeYear1", {}), today.toString("dd-MM-yyyy"));
+    // Ctrl+Z takes the whole fill back, as any change.
+    form->timeField(1)->setFocus();
+    QTest::keyClick(form->timeField(1), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form->datePicker(1)->date(), today);
+    said.clear();
+    pressAltOf(form, form->form()->btnCalendar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == filled && !said.isEmpty(); }, 10000));
+    // Return confirms, wherever the focus is.
+    QApplication::setActiveWindow(form);
+    form->timeField(5)->setFocus();
+    QTest::keyClick(form->timeField(5), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 10000));
+    const IniFile ini(home.file("davavazo.ini"));
+    EXPECT_EQ(ini.readString(u"time", u"SpecialTimeYear1", {}), today.addDays(2).toString("dd-MM-yyyy"));
+    EXPECT_EQ(ini.readString(u"time", u"SpecialTimeCheck3", {}), "1");
+    EXPECT_EQ(form->lastClosedSnapshot(), form->days().snapshot());
 }
 
 TEST(QuickBrightness, HighlightsTheStoredChoiceStoresOnOkAndCancelsOnClose) {
