@@ -211,10 +211,17 @@ bool expand(icalcomponent* event, int line, const QDateTime& horizon, const QTim
             *error = QStringLiteral("line %1: a recurrence rule that cannot be followed").arg(line);
             return false;
         }
-        for (int n = 0; n < kMaxOccurrences; ++n) {
+        for (int n = 0;; ++n) {
             const icaltimetype o = icalrecur_iterator_next(it.get());
             if (icaltime_is_null_time(o) || beyond(o))
                 break;
+            if (n == kMaxOccurrences) {
+                notes->append(QStringLiteral("line %1: the rule gives more than %2 turns; those from %3 on are not read")
+                                  .arg(line)
+                                  .arg(kMaxOccurrences)
+                                  .arg(dateTimeText(wallOf(o, zone))));
+                break;
+            }
             occurrences.push_back(o);
         }
     } else {

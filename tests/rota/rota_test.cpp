@@ -92,6 +92,11 @@ std::vector<Case> cases() {
          {"19-12-2026 00:00 – 21-12-2026 09:00"},
          "202612190000202612210900" "202612210900202612210900" "202612210900202612210900",
          2},
+        {"ARuleTooLongToFollowIsSaid",  // every minute since 1 November: the first 20000 turns end on the 14th
+         event("DTSTART:20261101T000000\r\nDTEND:20261101T000100\r\nRRULE:FREQ=MINUTELY\r\n"),
+         {},
+         "202612140000202612140000" "202612140000202612140000" "202612140000202612140000",
+         1},
         {"NoTurnAheadLeavesEveryRowUnused",
          event("DTSTART:20261201T190000\r\nDTEND:20261202T090000\r\n"),
          {},
