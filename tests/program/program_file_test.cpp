@@ -138,24 +138,39 @@ TEST(ProgramFile, RecordsAreStoredInDescendingOrderAndReadBackIntoTheirSlots) {
 }
 
 TEST(ProgramFile, OpeningWritesTheBrightnessOfItsProgramKindOnly) {
+    // Both programs at once, every key its own value: a file keeps the
+    // brightness and the date windows of its own kind, and opening it gives
+    // them back to that kind only.
     for (ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
         const bool duty = kind == ProgramKind::OnDuty;
         Fixture f;
-        f.home.write("davavazo.ini", "[bright]\nbrightauto=2\nbright=3\nSbrightauto=2\nSbright=1\n");
+        f.home.write("davavazo.ini", "[bright]\nbrightauto=2\nbright=3\nSbrightauto=1\nSbright=2\n");
         f.state.table(kind).items[0] = simpleItem(kind::Date, 1, "Date");
         f.state.table(kind).count = 1;
+        f.state.windows(kind).setWindow(0, QDate(2024, 3, 5), QDate(2024, 3, 5), QTime(8, 30), QTime(19, 5));
         QString error;
         ASSERT_TRUE(saveProgram(f.home.file("p.db"), kind, f.state, "", f.settings, &error));
-        f.home.write("davavazo.ini", "[bright]\nbrightauto=1\nbright=1\nSbrightauto=1\nSbright=1\n");
+        std::vector<program_file::Record> raw;
+        ASSERT_TRUE(program_file::readRecords(f.home.file("p.db"), &raw, &error));
+        EXPECT_EQ(raw[0].Bright, duty ? 0x12 : 0x23) << duty;  // mode × 16 + level
+        EXPECT_EQ(raw[0].date_time, "2403052403050830190500000000") << duty;
+        f.home.write("davavazo.ini", "[bright]\nbrightauto=1\nbright=1\nSbrightauto=3\nSbright=3\n");
         EditorState other;
+        TheDateAndTime& otherKind = duty ? other.normalWindows : other.onDutyWindows;
+        otherKind.setWindow(0, QDate(2025, 6, 1), QDate(2025, 6, 2), QTime(9, 0), QTime(10, 0));
         ASSERT_TRUE(openProgram(f.home.file("p.db"), OpenOperation::Open1, kind, other, f.home.path(), f.settings,
                                 nullptr, &error));
         const IniFile ini(f.home.file("davavazo.ini"));
-        EXPECT_EQ(ini.readInteger(u"bright", duty ? u"Sbrightauto" : u"brightauto", 0), 2) << duty;
-        EXPECT_EQ(ini.readInteger(u"bright", duty ? u"Sbright" : u"bright", 0), duty ? 1 : 3) << duty;
-        // The other program's pair stays.
-        EXPECT_EQ(ini.readInteger(u"bright", duty ? u"brightauto" : u"Sbrightauto", 0), 1) << duty;
+        EXPECT_EQ(ini.readInteger(u"bright", u"brightauto", 0), duty ? 1 : 2) << duty;
+        EXPECT_EQ(ini.readInteger(u"bright", u"bright", 0), duty ? 1 : 3) << duty;
+        EXPECT_EQ(ini.readInteger(u"bright", u"Sbrightauto", 0), duty ? 1 : 3) << duty;
+        EXPECT_EQ(ini.readInteger(u"bright", u"Sbright", 0), duty ? 2 : 3) << duty;
         EXPECT_EQ(other.table(kind).count, 1);
+        const TheDateAndTime& opened = other.windows(kind);
+        EXPECT_EQ(opened.flag[0], 1) << duty;
+        EXPECT_EQ(windowBytesToHex(opened.date_time[0]), "2403052403050830190500000000") << duty;
+        EXPECT_EQ(otherKind.flag[0], 1) << duty;
+        EXPECT_EQ(windowBytesToHex(otherKind.date_time[0]), "2506012506020900100000000000") << duty;
     }
 }
 
