@@ -117,6 +117,10 @@ TEST(DateWindows, WindowIsPackedBcdWithCaptionPrefixAndImage) {
         {QDate(2031, 12, 24), QDate(2031, 12, 24), QTime(14, 0), QTime(18, 45),
          {0x31, 0x12, 0x24, 0x31, 0x12, 0x24, 0x14, 0x00, 0x18, 0x45, 0x00, 0x00, 0x00, 0x00}, "24/12 To 24/12  ",
          "3112243112241400184500000000"},
+        // Over the turn of a year: the end has its own year.
+        {QDate(2025, 12, 24), QDate(2026, 1, 2), QTime(0, 0), QTime(23, 59),
+         {0x25, 0x12, 0x24, 0x26, 0x01, 0x02, 0x00, 0x00, 0x23, 0x59, 0x00, 0x00, 0x00, 0x00}, "24/12 To 2/1  ",
+         "2512242601020000235900000000"},
     };
     for (const auto& c : cases) {
         TheDateAndTime w;

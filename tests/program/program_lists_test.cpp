@@ -205,6 +205,7 @@ TEST(ProgramLists, DateWindowsAreSetCopiedAndCleared) {
     ASSERT_TRUE(setItemDateWindow(t, w, 2, QDateTime(QDate(2025, 12, 24), QTime(0, 0)),
                                   QDateTime(QDate(2026, 1, 2), QTime(23, 59)), &error));
     EXPECT_EQ(t.items[2].caption, "24/12 To 2/1  3:Texte.2");
+    EXPECT_EQ(windowEnd(w, 2), QDateTime(QDate(2026, 1, 2), QTime(23, 59)));
     clearItemDateWindow(t, w, 2);
     EXPECT_EQ(t.items[2].caption, "3:Texte.2");
     EXPECT_EQ(w.flag[2], 0);
@@ -236,5 +237,18 @@ TEST(ProgramLists, BadDateWindowsAreRefusedWithAReason) {
         EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
         EXPECT_EQ(w.flag[0], 0);
         EXPECT_EQ(t.items[0].caption, "1:Texte.0");
+    }
+    // The other side of each rule: a window within one day, and the first
+    // and last days a window may have.
+    const std::pair<QDateTime, QDateTime> accepted[] = {
+        {ok, QDateTime(QDate(2024, 3, 5), QTime(8, 31))},
+        {QDateTime(QDate(2000, 1, 1), QTime(0, 0)), QDateTime(QDate(2099, 12, 31), QTime(23, 59))},
+    };
+    for (const auto& [start, end] : accepted) {
+        ProgramTable t = textProgram(1);
+        TheDateAndTime w;
+        QString error;
+        EXPECT_TRUE(setItemDateWindow(t, w, 0, start, end, &error)) << error.toStdString();
+        EXPECT_EQ(w.flag[0], 1);
     }
 }
