@@ -40,6 +40,7 @@ TEST(OpeningHours, FirstUseShowsTheDialogDefaults) {
     EXPECT_EQ(s.offHour + s.offMinute + s.onHour + s.onMinute, "18000900");
     EXPECT_EQ(WeeklySchedule::settingsKey(1), "starth1.1");
     EXPECT_EQ(WeeklySchedule::settingsKey(4), "endm1.1");
+    EXPECT_EQ(WeeklySchedule::settingsKey(28), "endm7.1");  // the last of period 1
     EXPECT_EQ(WeeklySchedule::settingsKey(29), "starth1.2");
     EXPECT_EQ(WeeklySchedule::settingsKey(56), "endm7.2");
 }
@@ -68,9 +69,11 @@ TEST(OpeningHours, CascadeRows) {
         {1, 2, 11, true, "09:30 11:30 11:00 11:00"},   // P1e.H carries into period 2 (then minutes raised)
         {1, 3, 45, true, "09:30 12:45 14:45 18:45"},
         {2, 0, 11, false, "09:30 12:00 14:00 18:00"},  // P2s.H before P1e.H
+        {2, 0, 12, true, "09:30 12:00 12:00 12:00"},   // P2s.H at P1e.H
         {2, 0, 15, true, "09:30 12:00 15:00 15:00"},
         {2, 1, 10, true, "09:30 12:00 14:10 18:10"},
         {2, 2, 13, false, "09:30 12:00 14:00 18:00"},
+        {2, 2, 14, true, "09:30 12:00 14:00 14:00"},   // P2e.H at P2s.H
         {2, 3, 5, true, "09:30 12:00 14:00 18:05"},
     };
     for (const Case& c : cases) {

@@ -129,6 +129,8 @@ TEST(SendPlan, AFieldThatIsNotTwoDigitsIsRefusedByNameBeforeAnything) {
         {"[time]\nendm7.2=\n", send_kind::Hours, ProgramKind::Normal, "endm7.2"},
         {"[time]\nNormalClosetm=5x\n", send_kind::Hours, ProgramKind::Normal, "NormalClosetm"},
         {"[time]\nSpecialTime12=123\n", send_kind::Program, ProgramKind::OnDuty, "SpecialTime12"},
+        {"[time]\nNormalStartth=x9\n", send_kind::Hours, ProgramKind::Normal, "NormalStartth"},
+        {"[time]\nstartm3.1=\xd9\xa0\xd9\xa9\n", send_kind::Hours, ProgramKind::Normal, "startm3.1"},  // Arabic-Indic 09
     };
     for (const auto& c : cases) {
         TempHome home;
