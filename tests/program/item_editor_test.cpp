@@ -87,6 +87,22 @@ TEST(ItemEditor, APendingItemIsReplacedConfirmedOrDropped) {
     EXPECT_EQ(editedItem(none), nullptr);
 }
 
+TEST(ItemEditor, ANewItemHasNoDateWindowWhateverItsSlotHeld) {
+    // A deleted item's window stays in its slot; the item made there next
+    // has none, in either program, and the other program's window stays.
+    for (ProgramKind k : {ProgramKind::Normal, ProgramKind::OnDuty}) {
+        EditorState s = started(k);
+        TheDateAndTime& own = k == ProgramKind::OnDuty ? s.onDutyWindows : s.normalWindows;
+        TheDateAndTime& other = k == ProgramKind::OnDuty ? s.normalWindows : s.onDutyWindows;
+        own.setWindow(0, QDate(2024, 3, 5), QDate(2024, 3, 5), QTime(8, 30), QTime(19, 5));
+        other.setWindow(0, QDate(2024, 3, 5), QDate(2024, 3, 5), QTime(8, 30), QTime(19, 5));
+        ASSERT_EQ(createPendingItem(s, kind::Heure, "Heure", "/home", 15), NewItemResult::Created);
+        EXPECT_EQ(own.flag[0], 0);
+        EXPECT_EQ(own.Tanswer[0][0].unicode(), 0);
+        EXPECT_EQ(other.flag[0], 1);
+    }
+}
+
 TEST(ItemEditor, ProgramsHoldFortyFourAndSixItems) {
     EditorState normal = started(ProgramKind::Normal);
     addItems(normal, 44);
