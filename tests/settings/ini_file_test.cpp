@@ -281,9 +281,18 @@ TEST(IniFile, NumbersAreKeptInTheirRange) {
 // old, as settings and language files are when a program starts.
 TEST(IniFile, AFileReadAgainIsReadAsItIsNow) {
     TempHome home;
-    const QStringList names{"same-size.ini", "replaced.ini", "written.ini", "unchanged.ini"};
+    const QStringList names{"same-size.ini", "replaced.ini", "written.ini", "unchanged.ini", "same-time.ini"};
     for (const QString& name : names)
         home.write(name, "[s]\nk=1\n");
+    // A change that leaves size and modification time as they were (a copy
+    // that keeps times): only the change time tells.
+    const QDateTime stamp = QDateTime::fromSecsSinceEpoch(1700000000);
+    const auto keepTime = [&] {
+        QFile f(home.file("same-time.ini"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    };
+    keepTime();
     QThread::sleep(4);
     for (const QString& name : names)
         ASSERT_EQ(IniFile(home.file(name)).readString(u"s", u"k", {}), "1") << name.toStdString();
@@ -297,6 +306,13 @@ TEST(IniFile, AFileReadAgainIsReadAsItIsNow) {
     ASSERT_TRUE(QFile::remove(home.file("replaced.ini")) &&
                 QFile::rename(home.file("replaced-by.ini"), home.file("replaced.ini")));
     ASSERT_TRUE(IniFile(home.file("written.ini")).writeString(u"s", u"k", "2"));
+    {
+        QFile inPlace(home.file("same-time.ini"));
+        ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(inPlace.seek(6));
+        ASSERT_EQ(inPlace.write("2"), 1);
+    }
+    keepTime();
     // Read at once, and once the changes are old too.
     for (const QString& name : names)
         EXPECT_EQ(IniFile(home.file(name)).readString(u"s", u"k", {}), name == "unchanged.ini" ? "1" : "2")
