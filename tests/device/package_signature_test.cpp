@@ -129,6 +129,8 @@ TEST(PackageSignature, EachPackageGetsItsVerdictAndOnlyTrustedProgramFilesPass) 
          QStringLiteral("signed by %1 (unknown key)").arg(strangerId)},
         {"a changed entry", with(signedBy(program, trusted), "app/ledcross", "another program"), false, false,
          "the signature does not verify: entry \"app/ledcross\" changed after signing"},
+        {"an entry changed to as many bytes", with(signedBy(program, trusted), "app/ledcross", "A program"), false,
+         false, "the signature does not verify: entry \"app/ledcross\" changed after signing"},
         {"an added entry", with(signedBy(firmware, trusted), "bin/GB0.bin", "more"), false, false,
          "the signature does not verify: entry \"bin/GB0.bin\" was added after signing"},
         {"a removed entry", without(signedBy(program, trusted), "Change.ini"), false, false,
@@ -204,6 +206,7 @@ TEST(PackageSignature, TheUpdaterInstallsOnlyTheSignedProgramFiles) {
     // Changed, added or removed after the check: nothing replaced.
     const std::vector<std::pair<const char*, std::function<void()>>> tampering = {
         {"is not the file that was signed", [&] { t.write("package/app/ledcross", "a planted program"); }},
+        {"is not the file that was signed", [&] { t.write("package/app/ledcross", "NEW PROGRAM"); }},  // as long
         {"is not among the signed files", [&] { t.write("package/app/extra.so", "planted"); }},
         {"was signed but is missing", [&] { QFile::remove(t.file("package/app/share/data.txt")); }},
     };
