@@ -118,6 +118,33 @@ TEST(SendPlan, ASyncedSelectionAssignsTheFirstCrossAsMaster) {
     EXPECT_TRUE(plan.program.catalogue.size() > 0 || !plan.program.fpSelected);
 }
 
+TEST(SendPlan, AProgramAtItsCapacityGoesOutAndOneItemMoreIsRefused) {
+    const struct {
+        ProgramKind kind;
+        int items;
+        const char* refusal;  // empty: planned
+    } cases[] = {
+        {ProgramKind::Normal, 44, ""},
+        {ProgramKind::Normal, 45, "a normal program holds at most 44 items (45 given)"},
+        {ProgramKind::OnDuty, 6, ""},
+        {ProgramKind::OnDuty, 7, "an on-duty program holds at most 6 items (7 given)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.items);
+        TempHome home;
+        writeFutureSpecialDays(home);
+        EditorState state = program(c.kind, {});
+        ProgramTable& t = state.table(c.kind);
+        while (t.count < c.items)
+            t.items[size_t(t.count++)] = item(kind::Date);
+        SendPlan plan;
+        QString error;
+        EXPECT_EQ(makePlan(programRequest(&state, c.kind, {"LD010-0006"}), home.home(), &plan, &error), !*c.refusal)
+            << error.toStdString();
+        EXPECT_EQ(error, QString::fromLatin1(c.refusal));
+    }
+}
+
 TEST(SendPlan, AFieldThatIsNotTwoDigitsIsRefusedByNameBeforeAnything) {
     const struct {
         const char* settings;
