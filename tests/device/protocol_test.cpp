@@ -48,13 +48,16 @@ TEST(Protocol, AnswerRules) {
         const char* answer;  // hex; empty = silence
         bool accepted;
         qint64 endsAt;
+        StepResult result;  // as the outcome keeps it
+        int byte;           // the answer it keeps (-1: none)
     } cases[] = {
-        {"AA", true, 210},
-        {"AA0000", true, 210},
-        {"AA00000000000000000000", true, 210},    // 11 bytes: still judged by the first
-        {"AA0000000000000000000000", false, 210},  // 12 bytes: purged, unanswered
-        {"55AA", false, 210},                      // judged by the first byte only
-        {"", false, 5200},                         // nothing within 5000 ms
+        {"AA", true, 210, StepResult::Accepted, -1},
+        {"AA0000", true, 210, StepResult::Accepted, -1},
+        {"AA00000000000000000000", true, 210, StepResult::Accepted, -1},        // 11 bytes: still judged by the first
+        {"AA0000000000000000000000", false, 210, StepResult::NotAnswered, -1},  // 12 bytes: purged, unanswered
+        {"55AA", false, 210, StepResult::Refused, 0x55},                        // judged by the first byte only
+        {"00", false, 210, StepResult::Refused, 0x00},                          // a zero byte is an answer too
+        {"", false, 5200, StepResult::NotAnswered, -1},                         // nothing within 5000 ms
     };
     for (const Case& c : cases) {
         Rig r;
@@ -66,6 +69,10 @@ TEST(Protocol, AnswerRules) {
             EXPECT_EQ(r.report.statuses.back(), ExchangeStatus::Refused);
             EXPECT_EQ(r.report.failurePanels, 1);
         }
+        ASSERT_FALSE(r.protocol.outcome().steps.empty()) << c.answer;
+        const StepOutcome& step = r.protocol.outcome().steps.back();
+        EXPECT_EQ(step.result, c.result) << c.answer;
+        EXPECT_EQ(step.answer, c.byte) << c.answer;
     }
 }
 
