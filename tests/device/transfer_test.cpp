@@ -154,6 +154,38 @@ TEST(Transfer, OnDutyProgramNumbersFrom100WithoutSwitchTimes) {
     EXPECT_EQ(s.brightness, QByteArray::fromHex("DE31"));
 }
 
+TEST(Transfer, EightFramesAreTheLongestPictureUnderOneNumber) {
+    // 48 columns a frame: 384 wide is 8 frames, 432 is 9.
+    const struct {
+        int width;
+        std::vector<int> kinds;  // per item number from 1: the kind of its records
+        std::vector<std::vector<int>> headers;
+    } cases[] = {
+        {384, {0xF5, 0xF3}, {{0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87}, {}}},
+        {432, {0xF6, 0xF7, 0xF3}, {{0x90, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97}, {0x98}, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        TempHome home;
+        Rig r;
+        ProgramToSend p;
+        p.items = {textItem(home, "w", c.width), item(kind::Heure)};
+        ASSERT_TRUE(r.sender.SendRecord(0, database({"LD010-0006"}, ProgramKind::Normal), &p, "00000-0000"));
+        const CrossState s = r.cross->state("LD010-0006");
+        ASSERT_EQ(s.items.size(), c.kinds.size());
+        for (size_t n = 0; n < c.kinds.size(); ++n) {
+            const auto& records = s.items.at(int(n) + 1);
+            EXPECT_EQ(records.front().kind, c.kinds[n]) << n + 1;
+            if (c.headers[n].empty())
+                continue;
+            std::vector<int> headers;
+            for (const auto& record : records)
+                headers.push_back(record.header);
+            EXPECT_EQ(headers, c.headers[n]) << n + 1;
+        }
+    }
+}
+
 TEST(Transfer, PicturesSplitIntoFramesAndF6F7Records) {
     TempHome home;
     Rig r;
