@@ -174,6 +174,7 @@ TEST(Transfer, EightFramesAreTheLongestPictureUnderOneNumber) {
         const CrossState s = r.cross->state("LD010-0006");
         ASSERT_EQ(s.items.size(), c.kinds.size());
         for (size_t n = 0; n < c.kinds.size(); ++n) {
+            ASSERT_TRUE(s.items.count(int(n) + 1)) << "no item number " << n + 1;
             const auto& records = s.items.at(int(n) + 1);
             EXPECT_EQ(records.front().kind, c.kinds[n]) << n + 1;
             if (c.headers[n].empty())
