@@ -115,6 +115,7 @@ TEST(SendPlan, ASyncedSelectionAssignsTheFirstCrossAsMaster) {
     r.selection = Selection::of({"LD010-0006", "HD110-0007"}, true);
     ASSERT_TRUE(makePlan(r, home.home(), &plan, &error));
     EXPECT_EQ(plan.masterField, "00000-0000");
+    EXPECT_FALSE(plan.record.synchronised);  // the history says what went out
     EXPECT_TRUE(plan.program.catalogue.size() > 0 || !plan.program.fpSelected);
 }
 
