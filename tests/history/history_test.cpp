@@ -137,6 +137,19 @@ TEST(History, DeleteAllEmptiesTempButKeepsFoldersAndTheCounter) {
     EXPECT_EQ(next, first + 1);
 }
 
+TEST(History, AskingWhetherARowCanBeWrittenLeavesNone) {
+    TempHome home;
+    HistoryStore store(home.file("history.db"));
+    ASSERT_TRUE(store.ok()) << store.error().toStdString();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(store.canWrite()) << store.error().toStdString();
+    EXPECT_TRUE(store.versions().empty());
+    ASSERT_TRUE(store.list().has_value());
+    EXPECT_TRUE(store.list()->empty());
+    // What is written after it is numbered as if it had never been asked.
+    EXPECT_EQ(store.newRecord(4, "send", QDateTime::currentDateTime()), 1);
+}
+
 TEST(History, ApostrophesNeverBreakAStatement) {
     TempHome home;
     HistoryStore store(home.file("history.db"));
