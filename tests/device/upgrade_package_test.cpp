@@ -40,6 +40,9 @@ TEST(UpgradePackage, HostileArchivesAreRefusedAndWriteNothing) {
         {"a decompression bomb", {{"bin/LD0.bin", QByteArray(60 * 1024 * 1024, '\0')}}},
         {"the same name but for case", {{"bin/LD0.bin", "a"}, {"BIN/ld0.BIN", "b"}}},
         {"an empty animation file", {{"AnimData/7/LD0/7.txtbin", ""}}},
+        {"a control character", {{"bin/LD0\n.bin", "evil"}}},
+        {"a control character", {{"bin/LD0\x7f.bin", "evil"}}},
+        {"a \".\" in its path", {{"bin/./LD0.bin", "evil"}}},
     };
     std::vector<std::pair<QByteArray, QByteArray>> many;
     for (int i = 0; i < 10001; ++i)
@@ -53,6 +56,40 @@ TEST(UpgradePackage, HostileArchivesAreRefusedAndWriteNothing) {
         EXPECT_TRUE(filesUnder(home.file("UpGrade")).isEmpty()) << filesUnder(home.file("UpGrade")).join(' ').toStdString();
         EXPECT_FALSE(QFile::exists(home.file("x")));
         EXPECT_FALSE(QFile::exists(home.file("UpGrade/x")));
+    }
+}
+
+TEST(UpgradePackage, EachLimitTakesItsValueAndRefusesOneMore) {
+    TempHome home;
+    const qint64 mib = 1024 * 1024;
+    const struct {
+        const char* what;
+        PackageLimits limits;
+        lc::test::Entries entries;
+        const char* says;  // null: unpacked
+    } cases[] = {
+        {"3 of 3 entries", {3, 64 * mib, 256 * mib, 100}, {{"a", "1"}, {"b", "2"}, {"c", "3"}}, nullptr},
+        {"4 of 3 entries", {3, 64 * mib, 256 * mib, 100}, {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}},
+         "4 entries, more than a package holds (3)"},
+        {"10 of 10 bytes", {4096, 10, 256 * mib, 100}, {{"a", QByteArray(10, 'x')}}, nullptr},
+        {"11 of 10 bytes", {4096, 10, 256 * mib, 100}, {{"a", QByteArray(11, 'x')}}, "entry \"a\": larger than"},
+        {"10 of 10 in all", {4096, 64 * mib, 10, 100}, {{"a", QByteArray(4, 'x')}, {"b", QByteArray(6, 'y')}}, nullptr},
+        {"11 of 10 in all", {4096, 64 * mib, 10, 100}, {{"a", QByteArray(4, 'x')}, {"b", QByteArray(7, 'y')}},
+         "it would unpack to more than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(home.file("UpGrade")).removeRecursively();
+        writeZip(home.file("p.cross"), c.entries);
+        UnpackOptions options;
+        options.limits = c.limits;
+        QString folder, error;
+        EXPECT_EQ(unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error, options), !c.says)
+            << error.toStdString();
+        if (c.says) {
+            EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
+            EXPECT_TRUE(filesUnder(home.file("UpGrade")).isEmpty());
+        }
     }
 }
 
