@@ -311,6 +311,10 @@ TEST(PackageSignature, ASignedListOutOfOrderOrWithANameTwiceIsRefusedAsSuch) {
         {"sorted", header + line("Change.ini") + line("bin/LD0.bin"), ""},
         {"a name twice", header + line("bin/LD0.bin") + line("bin/LD0.bin"), "\"bin/LD0.bin\" is listed twice"},
         {"out of order", header + line("bin/LD0.bin") + line("Change.ini"), "\"Change.ini\" is out of order"},
+        // A folder and an empty file are entries of no bytes.
+        {"a folder and an empty file",
+         header + blake2b("").toHex() + " 0 AnimData/\n" + blake2b("").toHex() + " 0 Change.ini\n", ""},
+        {"a size below nothing", header + blake2b("").toHex() + " -1 Change.ini\n", "line 2 is not an entry"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
