@@ -263,6 +263,31 @@ TEST(Updater, ARecoveryNeverFollowsALinkOutOfTheProgramFolder) {
             EXPECT_EQ(t.read("program/ledcross"), "program");
         }
     }
+    // One path alone through the link, the others inside: the staged file
+    // or the backup is never removed or moved in from outside.
+    for (const char* phase : {"stage", "swap", "done"}) {
+        for (const char* outsidePath : {"fresh", "kept"}) {
+            SCOPED_TRACE(std::string(phase) + ", " + outsidePath + " through the link");
+            TempHome t;
+            t.write("outside/victim.new", "new");
+            t.write("outside/victim.old", "backup");
+            t.write("program/ledcross", "program");
+            t.write("program/ledcross.new", "staged");
+            t.write("program/ledcross.old", "kept");
+            ASSERT_TRUE(QFile::link(t.file("outside"), t.file("program/link")));
+            const QByteArray in = t.file("program/ledcross").toUtf8(), out = t.file("program/link/victim").toUtf8();
+            const bool freshOut = QByteArray(outsidePath) == "fresh";
+            const QByteArray fresh = (freshOut ? out : in) + ".new", kept = (freshOut ? in : out) + ".old";
+            t.write("program/.ledcross-update.journal", "{\"phase\": \"" + QByteArray(phase) +
+                                                            "\", \"steps\": [{\"target\": \"" + in + "\", \"fresh\": \"" +
+                                                            fresh + "\", \"kept\": \"" + kept +
+                                                            "\", \"hadOld\": true}], \"madeFolders\": []}");
+            const std::map<QString, QByteArray> outside = treeOf(t.file("outside"));
+            EXPECT_EQ(lc::recoverUpdate(t.file("program")), lc::Recovery::Failed);
+            EXPECT_EQ(treeOf(t.file("outside")), outside);
+            EXPECT_EQ(t.read("program/ledcross"), "program");
+        }
+    }
     // The same journal through a real folder inside is followed.
     TempHome t;
     t.write("program/plugins/real/victim", "old");
