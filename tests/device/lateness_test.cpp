@@ -203,6 +203,10 @@ TEST(Lateness, NoBlockAnswerIsCreditedToAnotherCross) {
                     ++lostOwnAnswers;
                 if (late > x.windowMs && a.answered)
                     ++falseCredits;
+                // The line moves on as soon as the late frame is through: B's
+                // answer ends it, or B's own window when B is silent.
+                EXPECT_LE(clock.nowMs(), late + (bPresent ? 0 : x.windowMs) + 1000)
+                    << x.name << ", A " << late << " ms late, B " << (bPresent ? "present" : "absent");
                 if (bWrong)
                     std::cout << "false credit: " << x.name << ", A " << late << " ms late, B "
                               << (bPresent ? "present" : "absent") << '\n';
