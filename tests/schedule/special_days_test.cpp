@@ -128,3 +128,20 @@ TEST(SpecialDays, AStepChangesItsFieldAndPushesLaterEntriesOnlyAsNeeded) {
     same.stepTime(3, "09");
     EXPECT_EQ(same.times[2], "13");
 }
+
+TEST(SpecialDays, ThePeriodsHeldAreTheUsedRowsThatLastSomeTime) {
+    using P = SpecialDays::Period;
+    const P night{{2026, 12, 16}, {19, 0}, {2026, 12, 17}, {9, 0}};
+    const P minute{{2026, 12, 20}, {8, 0}, {2026, 12, 20}, {8, 5}};
+    SpecialDays d = SpecialDays::fromPeriods({night, minute}, kToday);
+    EXPECT_EQ(d.snapshot(), "16-12-202617-12-202620-12-202620-12-202620-12-202620-12-2026"
+                            "190009000800080508050805" "001");
+    EXPECT_EQ(d.periods(), (std::vector<P>{night, minute}));
+    // A used row that ends where it starts holds nothing; an unused one neither.
+    d.times[6] = "08";
+    d.times[7] = "00";
+    EXPECT_EQ(d.periods(), std::vector<P>{night});
+    d.unused[0] = true;
+    EXPECT_TRUE(d.periods().empty());
+    EXPECT_TRUE(SpecialDays::fromPeriods({}, kToday).periods().empty());
+}
