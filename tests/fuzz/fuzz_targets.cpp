@@ -5,6 +5,7 @@
 #include "device/frames.h"
 #include "device/protocol.h"
 #include "program/program_file.h"
+#include "rota/rota.h"
 #include "settings/data_home.h"
 #include "settings/ini_file.h"
 #include "sim/virtual_cross.h"
@@ -74,6 +75,15 @@ void answerReader(const QByteArray& bytes) {
         q.SendBlockCommand("LD010-0006", frames::VersionQuery, 5000);
         q.SendBlockCommand("LD010-0006", frames::FirmwareEnd, 5000);
     }
+}
+
+void calendarReader(const QByteArray& bytes) {
+    static const QTimeZone zone("Europe/Brussels");
+    static const QDateTime now(QDate(2026, 12, 14), QTime(12, 0), zone);
+    rota::Reading reading;
+    QString error;
+    if (rota::readCalendar(bytes, now, zone, &reading, &error))
+        SpecialDays::fromPeriods(reading.next, now.date()).Timeness();
 }
 
 void iniReader(const QByteArray& bytes) {

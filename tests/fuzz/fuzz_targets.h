@@ -19,5 +19,7 @@ void iniReader(const QByteArray& bytes);
 void programReader(const QByteArray& bytes);
 // A program description for "program build".
 void programDescription(const QByteArray& bytes);
+// An on-duty rota's calendar (iCalendar).
+void calendarReader(const QByteArray& bytes);
 
 }  // namespace lc::fuzz
