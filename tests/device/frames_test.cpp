@@ -21,6 +21,12 @@ TEST(Frames, EscapingUsesTheTableNotAnXor) {
     EXPECT_EQ(back, QByteArray::fromHex("017E02"));
     EXPECT_FALSE(UnescapeBlock(QByteArray::fromHex("017D"), &back));
     EXPECT_FALSE(UnescapeBlock(QByteArray::fromHex("7D00"), &back));
+    // The whole table back, from its first code to its last; the codes
+    // either side of it are no escapes.
+    ASSERT_TRUE(UnescapeBlock(QByteArray::fromHex("7DE17DE27DE37DE47DE57DE67DE7"), &back));
+    EXPECT_EQ(back, QByteArray::fromHex("7D7E55FFF0A5A6"));
+    EXPECT_FALSE(UnescapeBlock(QByteArray::fromHex("7DE0"), &back));
+    EXPECT_FALSE(UnescapeBlock(QByteArray::fromHex("7DE8"), &back));
 }
 
 TEST(Frames, CommandBodiesAndBlockFrames) {

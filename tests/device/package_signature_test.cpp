@@ -145,6 +145,8 @@ TEST(PackageSignature, EachPackageGetsItsVerdictAndOnlyTrustedProgramFilesPass) 
              .arg(trustedId)},
         {"unsigned firmware and animations", firmware, true, true, "unsigned"},
         {"an unsigned program", program, false, true, "unsigned"},
+        {"an unsigned program under another case", with(firmware, "App/ledcross", "a program"), false, true,
+         "unsigned"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
