@@ -63,6 +63,11 @@ const QStringList& Messages::newMessageKeys() {
         QStringLiteral("AskSaveOnQuit"), QStringLiteral("FaqUnavailable"), QStringLiteral("AskKeptWork"),
         QStringLiteral("KeepWorkFailed"), QStringLiteral("BadSerial"), QStringLiteral("CrossNotAdded"),
         QStringLiteral("AnimationsLeftOut"),
+        // Edit ▸ Undo and Redo, and the changes they take back.
+        QStringLiteral("UndoVerb"), QStringLiteral("RedoVerb"), QStringLiteral("UndoAdd"), QStringLiteral("UndoEdit"),
+        QStringLiteral("UndoDelete"), QStringLiteral("UndoReorder"), QStringLiteral("UndoTick"),
+        QStringLiteral("UndoDateWindow"), QStringLiteral("UndoDateWindowRemoved"), QStringLiteral("UndoEmpty"),
+        QStringLiteral("UndoOpen"), QStringLiteral("UndoRestore"),
         // The special days from the rota's calendar.
         QStringLiteral("RotaChoose"), QStringLiteral("RotaFiles"), QStringLiteral("RotaRefused"),
         QStringLiteral("RotaFilled"), QStringLiteral("RotaNone"),

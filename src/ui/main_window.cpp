@@ -197,6 +197,7 @@ void Ttpform::translateNewWindows(const IniFile& languageFile) {
     if (windows.contains(this)) {
         twoLinesHint_ = ui_->btn6->toolTip();
         saveHint_ = ui_->btn15->toolTip();
+        updateUndoEntries();
     }
 }
 
@@ -229,6 +230,22 @@ void Ttpform::buildMenus() {
     ui_->menu_FAQ->setShortcut(QKeySequence(Qt::Key_F1));
     ui_->Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     ui_->Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    // Edit: Ctrl+Z takes a change to the programs back, Ctrl+Y (or
+    // Ctrl+Shift+Z) makes it again; in a text field they are the field's.
+    ui_->Undo1->setShortcut(QKeySequence::Undo);
+    ui_->Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(ui_->Undo1, &QAction::triggered, this, [this] {
+        if (document_.canUndo() && !previewPlayer().autoplay() && mayDropTypedItem())
+            document_.undo();
+    });
+    connect(ui_->Redo1, &QAction::triggered, this, [this] {
+        if (document_.canRedo() && !previewPlayer().autoplay() && mayDropTypedItem())
+            document_.redo();
+    });
+    connect(&document_, &ProgramDocument::restored, this, &Ttpform::programsRestored);
+    connect(&document_.undoStack(), &QUndoStack::indexChanged, this, &Ttpform::updateUndoEntries);
+    connect(ui_->Edit1, &QMenu::aboutToShow, this, &Ttpform::updateUndoEntries);
+    updateUndoEntries();
     connect(ui_->N9, &QAction::triggered, this, &QWidget::close);
     connect(ui_->menu_FAQ, &QAction::triggered, this, [this] { openFaq(); });
     connect(ui_->btn14, &QPushButton::clicked, this, [this] { openFaq(); });
@@ -616,6 +633,7 @@ void Ttpform::applyLanguageEverywhere(const QString& language) {
     ui_->lst2->clear();
     fillAnimationList();
     showEditor();
+    updateUndoEntries();
 }
 
 ports::Choice Ttpform::portChoice() {
@@ -742,9 +760,11 @@ bool Ttpform::restoreFromHistory(const HistoryStore::Row& row) {
         windows().hours->setSchedule(*restore.weekly);
     if (restore.special)
         windows().days->setDays(*restore.special);
-    if (restore.program)
+    if (restore.program) {
         // The lists show what is about to be sent.
         programOpened(restore.programKind());
+        recordChange(ProgramDocument::Change::Restore);
+    }
     windows().history->close();
     // The send starts as if the operator had chosen it.
     switch (restore.kind()) {

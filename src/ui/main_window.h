@@ -2,6 +2,7 @@
 #pragma once
 
 #include "program/editor_state.h"
+#include "program/program_document.h"
 #include "program/item_editor.h"
 #include "program/program_operations.h"
 #include "render/cross_preview.h"
@@ -190,6 +191,8 @@ public:
     int deviceCount() const { return deviceCount_; }
     int aniTotal() const { return aniTotal_; }
     EditorState& editor() { return editor_; }
+    // The programs with what can be undone (Edit ▸ Undo, Redo).
+    ProgramDocument& document() { return document_; }
     CrossPreview& preview() { return preview_; }
     // Shows the simulated cross image in the preview panel.
     void refreshPreview();
@@ -300,10 +303,18 @@ private:
     void sendButton(ProgramKind kind);
     void setupPreview();
     void selectInLists(ProgramKind list, int i);
+    // The programs changed by the operator: a step Undo takes back.
+    void recordChange(ProgramDocument::Change change, int item = -1);
+    // Undo or Redo put programs back: the window shows them, and the texts
+    // that differ from what was shown are drawn again.
+    void programsRestored(const EditorState& replaced);
+    // Edit ▸ Undo and Redo say what they take back or make again.
+    void updateUndoEntries();
 
     DataHome home_;
     std::unique_ptr<Ui::Ttpform> ui_;
-    EditorState editor_;
+    ProgramDocument document_;
+    EditorState& editor_ = document_.state();
     CrossPreview preview_;
     class QtPreviewHost* previewHost_ = nullptr;
     QString shownClip_;

@@ -152,8 +152,10 @@ void Ttpform::connectEditor() {
     });
     connect(ui_->memo1, &QLineEdit::textChanged, this, [this](const QString& text) {
         // The sample of a date, time or temperature item is its text.
-        if (ProgramItem* it = editedItem(editor_); it && !kind::isText(it->nameint) && !kind::isAnimation(it->nameint))
+        if (ProgramItem* it = editedItem(editor_); it && !kind::isText(it->nameint) && !kind::isAnimation(it->nameint)) {
             it->datastring = text;
+            recordChange(ProgramDocument::Change::Edit, editor_.currentItem);
+        }
     });
     for (QLineEdit* e : {ui_->edt5, ui_->edt6}) {
         e->setMaxLength(kText2LineLength);
@@ -292,6 +294,7 @@ bool Ttpform::emptyProgram(ProgramKind kind, bool forced) {
     clearProgram(editor_, kind);
     if (editor_.kind == kind)
         editor_.currentItem = 0;
+    recordChange(ProgramDocument::Change::Empty);
     refreshLists();
     showEditor();
     return true;
@@ -408,6 +411,7 @@ bool Ttpform::openThroughDialog(ProgramKind kind, const QString& startFolder, Op
     }
     programOpened(kind);
     editor_.markSaved(kind);
+    recordChange(ProgramDocument::Change::Open);
     return true;
 }
 
@@ -591,6 +595,7 @@ void Ttpform::OKClick() {
         inform_(newMsg(u"ProgramFull").arg(programCapacity(editor_.kind)));
         return;
     }
+    recordChange(ProgramDocument::Change::Add, editor_.currentItem);
     refreshLists();
     showEditor();
     restartPreview();
@@ -621,6 +626,7 @@ void Ttpform::deleteSelected(ProgramKind list) {
     editor_.kind = list;
     deleteProgramItem(t, &editor_.windows(list), row);
     editor_.currentItem = row < t.count ? row : row - 1;
+    recordChange(ProgramDocument::Change::Delete, row);
     refreshLists();
     showEditor();
     restartPreview();
@@ -636,6 +642,7 @@ void Ttpform::moveSelected(ProgramKind list, int step) {
         return;
     editor_.kind = list;
     editor_.currentItem = moved;
+    recordChange(ProgramDocument::Change::Reorder, moved);
     refreshLists();
     showEditor();
     restartPreview();
@@ -649,6 +656,7 @@ void Ttpform::deleteAllItems(ProgramKind list) {
     editor_.kind = list;
     clearProgram(editor_, list);
     editor_.currentItem = 0;
+    recordChange(ProgramDocument::Change::Empty);
     refreshLists();
     showAnimationTab();
 }
@@ -665,11 +673,13 @@ void Ttpform::setListEntryChecked(ProgramKind list, int i, bool on) {
         const QSignalBlocker block(dataList(list));
         item->setCheckState(kept ? Qt::Checked : Qt::Unchecked);
     }
+    recordChange(ProgramDocument::Change::Tick, i);
 }
 
 void Ttpform::copyDateWindowTo(int from, int to) {
     if (!copyDateWindow(editor_.normal, editor_.normalWindows, from, to))
         return;
+    recordChange(ProgramDocument::Change::DateWindow, to);
     selectListItem(ProgramKind::Normal, to);
 }
 
@@ -687,9 +697,13 @@ void Ttpform::editDateWindow(ProgramKind list) {
         QString error;
         if (!setItemDateWindow(t, windows, row, dialog->start(), dialog->end(), &error))
             inform_(error);
+        recordChange(ProgramDocument::Change::DateWindow, row);
         break;
     }
-    case TFDTsel::Outcome::Cleared: clearItemDateWindow(t, windows, row); break;
+    case TFDTsel::Outcome::Cleared:
+        clearItemDateWindow(t, windows, row);
+        recordChange(ProgramDocument::Change::DateWindowRemoved, row);
+        break;
     case TFDTsel::Outcome::Cancelled: return;
     }
     refreshLists();
@@ -699,8 +713,61 @@ void Ttpform::editDateWindow(ProgramKind list) {
 // ---- the edited item ----
 
 void Ttpform::editorChanged() {
+    recordChange(ProgramDocument::Change::Edit, editor_.currentItem);
     showEditor();
     restartPreview();
+}
+
+void Ttpform::recordChange(ProgramDocument::Change change, int item) {
+    // An item being typed joins its program (and the undo stack) with OK.
+    if (!editor_.pending || change != ProgramDocument::Change::Edit)
+        document_.record(change, item);
+}
+
+void Ttpform::programsRestored(const EditorState& replaced) {
+    // The pictures of the texts that differ from what was there are drawn
+    // again: a text edited and undone shows as it was.
+    for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
+        ProgramTable& t = editor_.table(kind);
+        for (int i = 0; i < t.count; ++i) {
+            ProgramItem& it = t.items[size_t(i)];
+            if (!kind::isText(it.nameint) || it.dirstr.isEmpty())
+                continue;
+            bool drawn = false;
+            for (const ProgramKind other : {ProgramKind::Normal, ProgramKind::OnDuty}) {
+                const ProgramTable& r = replaced.table(other);
+                for (int j = 0; j < r.count && !drawn; ++j)
+                    drawn = r.items[size_t(j)] == it;
+            }
+            if (drawn)
+                continue;
+            QString error;
+            if (!writeTextItemBitmaps(it.dirstr, renderItemText(it, session_->selection().nonLdFlag), &error))
+                inform_(error);
+        }
+    }
+    if (editor_.kind != ProgramKind::None)
+        setEnableof(editor_.kind == ProgramKind::Normal);
+    refreshLists();
+    showEditor();
+    restartPreview();
+}
+
+void Ttpform::updateUndoEntries() {
+    // "Undo" and "Redo" in the language in use, with the change they take
+    // back or make again; the window's own words until a language is read.
+    const auto entry = [](QAction* action, bool enabled, QStringView verb, ProgramDocument::Change change) {
+        const QString word = newMsg(verb);
+        const QString words = word.isEmpty() ? action->property("word").toString() : word;
+        action->setEnabled(enabled);
+        const QString what = newMsg(ProgramDocument::changeKey(change));
+        action->setText(enabled && !what.isEmpty() ? words + u' ' + what : words);
+    };
+    for (QAction* a : {ui_->Undo1, ui_->Redo1})
+        if (!a->property("word").isValid())
+            a->setProperty("word", a->text());
+    entry(ui_->Undo1, document_.canUndo(), u"UndoVerb", document_.undoChange());
+    entry(ui_->Redo1, document_.canRedo(), u"RedoVerb", document_.redoChange());
 }
 
 void Ttpform::showTwoLinesReason() {
@@ -735,6 +802,7 @@ void Ttpform::Memo2Change() {
     ui_->lblTextLimit->setText(
         newMsgOr(u"TextLimitReached", "The cross shows no more: the text stops at %1 characters.").arg(kept.size()));
     ui_->lblTextLimit->setVisible(cut);
+    recordChange(ProgramDocument::Change::Edit, editor_.currentItem);
     restartPreview();
 }
 
@@ -773,6 +841,7 @@ void Ttpform::text2Changed(bool fromLineEdits) {
         !previewPlayer().autoplay())
         ui_->edt6->setFocus();
     renderEditedItem();
+    recordChange(ProgramDocument::Change::Edit, editor_.currentItem);
     restartPreview();
 }
 

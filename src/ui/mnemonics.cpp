@@ -103,6 +103,11 @@ void assignMnemonics(QWidget* window) {
             windowGroup << b;
     assignGroup(windowGroup);
     for (QMenu* menu : window->findChildren<QMenu*>()) {
+        // Qt's own menus, which have no name (the menu bar's overflow menu
+        // holds the titles that do not fit): their entries are lettered where
+        // they belong.
+        if (menu->objectName().isEmpty() || menu->objectName().startsWith(QLatin1String("qt_")))
+            continue;
         QList<QObject*> entries;
         for (QAction* a : menu->actions())
             if (!a->isSeparator())
