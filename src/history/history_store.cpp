@@ -3,7 +3,6 @@
 
 #include "program/sqlite_statement.h"
 #include "settings/file_writes.h"
-#include "settings/handoff.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,7 +21,6 @@
 #include <optional>
 #include <sqlite3.h>
 #include <system_error>
-#include <thread>
 
 namespace lc {
 
@@ -137,166 +135,6 @@ private:
     ColumnTexts texts_;
     std::vector<Row> rows_;
     bool more_ = false;
-};
-
-// The outcome rows of a whole walk, read by a thread of their own on a
-// second connection while the caller reads the records and their crosses:
-// a long history is listed in about two thirds of the time on two cores. Only where
-// both connections are sure to see the file as it is: the caller's read
-// transaction has begun and holds its shared lock, so that no writer can
-// commit until the walk ends, and the file keeps no write-ahead log, where
-// each reader would keep a snapshot of its own. Elsewhere, or when the
-// second connection cannot read at once, the caller reads the rows itself.
-class OutcomeRowsAside {
-public:
-    using OutcomeRow = HistoryStore::OutcomeRow;
-
-    // Started, or null when the caller is to read the rows itself. `db`
-    // is the caller's connection, inside the read transaction it began.
-    static std::unique_ptr<OutcomeRowsAside> start(sqlite3* db, qint64 lowest, qint64 before) {
-        {
-            // The caller's first read takes its shared lock, held to the end;
-            // the journal's mode is then the file's as it is read.
-            SqliteStatement read(db, "SELECT count(*) FROM sqlite_master");
-            if (!read.next())
-                return nullptr;
-            SqliteStatement mode(db, "PRAGMA journal_mode");
-            if (!mode.next() || mode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-                return nullptr;
-        }
-        const char* file = sqlite3_db_filename(db, "main");
-        sqlite3* aside = nullptr;
-        if (!file || !*file ||
-            sqlite3_open_v2(file, &aside, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
-            sqlite3_exec(aside, "PRAGMA cell_size_check=ON; BEGIN; SELECT count(*) FROM sqlite_master", nullptr,
-                         nullptr, nullptr) != SQLITE_OK) {
-            sqlite3_close(aside);
-            return nullptr;
-        }
-        try {
-            return std::unique_ptr<OutcomeRowsAside>(new OutcomeRowsAside(aside, lowest, before));
-        } catch (const std::system_error&) {
-            // No thread to read with: the connection and its lock go at once.
-            sqlite3_close(aside);
-            return nullptr;
-        }
-    }
-
-    ~OutcomeRowsAside() {
-        finish();
-        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-    }
-    OutcomeRowsAside(const OutcomeRowsAside&) = delete;
-    OutcomeRowsAside& operator=(const OutcomeRowsAside&) = delete;
-
-    // As RowsById::take: the rows of record `id` in the order written.
-    const std::vector<OutcomeRow>& take(qint64 id) {
-        rows_.clear();
-        for (;;) {
-            if (at_ == current_.groups.size()) {
-                at_ = 0;
-                if (exhausted_ || !batches_.take(current_)) {
-                    exhausted_ = true;
-                    return rows_;
-                }
-            }
-            const Group& g = current_.groups[at_];
-            if (g.id < id)
-                return rows_;
-            ++at_;
-            if (g.id == id) {
-                const auto first = current_.rows.begin() + std::ptrdiff_t(g.begin);
-                rows_.assign(std::make_move_iterator(first),
-                             std::make_move_iterator(first + std::ptrdiff_t(g.end - g.begin)));
-                return rows_;
-            }
-        }
-    }
-
-    // True once the reading ended on a page it could not read: nothing is
-    // handed out after that.
-    bool failed() const { return exhausted_ && !ok_; }
-
-    // Stops the reading: true when nothing went wrong in what was read.
-    bool finish() {
-        if (thread_.joinable()) {
-            batches_.stop();
-            thread_.join();
-        }
-        return ok_;
-    }
-    // Why the rows could not be read (after finish()).
-    QString error() const { return error_; }
-
-private:
-    // A batch of whole records' rows, each record's in the order written.
-    struct Group {
-        qint64 id;
-        std::size_t begin, end;
-    };
-    struct Batch {
-        std::vector<OutcomeRow> rows;
-        std::vector<Group> groups;
-    };
-    static constexpr std::size_t kRecordsPerBatch = 256;
-
-    OutcomeRowsAside(sqlite3* db, qint64 lowest, qint64 before)
-        : db_(db), lowest_(lowest), before_(before), thread_([this] { run(); }) {}
-
-    // The reading thread: batches of records, newest first, each with texts
-    // of its own, so that the two threads never share one text's count.
-    void run() {
-        SqliteStatement q(db_, rowsStatement(db_, "Outcome", lowest_, before_).constData());
-        q.bind(1, lowest_);
-        q.bind(2, before_);
-        Batch batch;
-        ColumnTexts texts;
-        bool taken = true;  // until the walk stops
-        while (taken && q.next()) {
-            const qint64 id = q.integer(1);
-            if (batch.groups.empty() || batch.groups.back().id != id) {
-                if (batch.groups.size() == kRecordsPerBatch) {
-                    taken = hand(batch);
-                    texts = ColumnTexts();
-                }
-                batch.groups.push_back({id, batch.rows.size(), batch.rows.size()});
-            }
-            batch.rows.push_back(outcomeRowOf(q, texts));
-            ++batch.groups.back().end;
-        }
-        // The rows read before a failure are not handed out: the last
-        // record among them may lack some.
-        if (taken && q.ok() && !batch.groups.empty())
-            hand(batch);
-        ok_ = q.ok();
-        error_ = q.error();
-        batches_.end();
-    }
-
-    // Queues a batch, each record's rows turned to the order written, and
-    // empties the one handed back in its place; false once the walk has
-    // stopped.
-    bool hand(Batch& batch) {
-        for (const Group& g : batch.groups)
-            std::reverse(batch.rows.begin() + std::ptrdiff_t(g.begin), batch.rows.begin() + std::ptrdiff_t(g.end));
-        const bool given = batches_.give(batch);
-        batch.rows.clear();
-        batch.groups.clear();
-        return given;
-    }
-
-    sqlite3* const db_;
-    const qint64 lowest_, before_;
-    Handoff<Batch> batches_{4};
-    bool ok_ = true;  // the reading thread's own, read once it has ended
-    QString error_;
-    // The caller's own.
-    Batch current_;
-    std::size_t at_ = 0;
-    bool exhausted_ = false;
-    std::vector<OutcomeRow> rows_;
-    std::thread thread_;  // last: started once the rest is made
 };
 
 }  // namespace
@@ -558,24 +396,19 @@ int HistoryStore::walkPage(qint64 before, int limit, const Visit& visit) const {
             return 0;
         lowest = page.back().Bianhao;
     }
-    // The whole history's outcome rows are read aside where they can be.
-    const std::unique_ptr<OutcomeRowsAside> aside =
-        limit < 0 && snapshot.began() ? OutcomeRowsAside::start(db, lowest, before) : nullptr;
-    std::optional<RowsById<OutcomeRow>> outcome;
-    if (!aside)
-        outcome.emplace(db, "Outcome", outcomeRowOf, lowest, before);
+    RowsById<OutcomeRow> outcome(db, "Outcome", outcomeRowOf, lowest, before);
     RowsById<SnRow> sn(db, "Sn", snRowOf, lowest, before);
-    if (!sn.ok() || (outcome && !outcome->ok()))
-        return failed(!sn.ok() ? sn.error() : outcome->error());
+    if (!sn.ok() || !outcome.ok())
+        return failed(!sn.ok() ? sn.error() : outcome.error());
     int visited = 0;
     // No record is visited once a read failed, not even the one whose rows
     // it was reading: the walk ends with the error.
-    auto failedSoFar = [&] { return !sn.ok() || (aside ? aside->failed() : !outcome->ok()); };
+    auto failedSoFar = [&] { return !sn.ok() || !outcome.ok(); };
     auto one = [&](const Row& r) {
         if (failedSoFar())
             return;
         const std::vector<SnRow>& crosses = sn.take(r.Bianhao);
-        const std::vector<OutcomeRow>& rows = aside ? aside->take(r.Bianhao) : outcome->take(r.Bianhao);
+        const std::vector<OutcomeRow>& rows = outcome.take(r.Bianhao);
         if (failedSoFar())
             return;
         visit(r, crosses, rows);
@@ -589,9 +422,8 @@ int HistoryStore::walkPage(qint64 before, int limit, const Visit& visit) const {
     }
     // A page of the file that cannot be read ends the walk early: an error,
     // not a short list.
-    const bool outcomeRead = aside ? aside->finish() : outcome->ok();
-    if (!sn.ok() || !outcomeRead)
-        return failed(!sn.ok() ? sn.error() : aside ? aside->error() : outcome->error());
+    if (!sn.ok() || !outcome.ok())
+        return failed(!sn.ok() ? sn.error() : outcome.error());
     return visited;
 }
 

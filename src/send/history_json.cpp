@@ -3,12 +3,10 @@
 
 #include "device/outcome.h"
 
-#include "settings/handoff.h"
 
 #include <array>
 #include <charconv>
 #include <string>
-#include <thread>
 
 namespace lc {
 
@@ -198,51 +196,13 @@ void appendHistoryRecordJson(QByteArray& out, const HistoryEntry& entry, int dep
     out.append(record.data(), qsizetype(record.size()));
 }
 
-namespace {
-
-// Chunks of the listing handed to a second thread that writes them out, so
-// that the reading and the writing overlap. Only bytes cross between the
-// threads.
-class ChunkWriter {
-public:
-    explicit ChunkWriter(std::FILE* out) : out_(out), thread_([this] { run(); }) {}
-    ~ChunkWriter() { finish(); }
-    ChunkWriter(const ChunkWriter&) = delete;
-    ChunkWriter& operator=(const ChunkWriter&) = delete;
-
-    // Takes the chunk's bytes and hands back an emptied buffer to fill.
-    void write(QByteArray& chunk) {
-        chunks_.give(chunk);
-        chunk.truncate(0);
-    }
-    // Waits for the rest to be written and flushed: true when every byte was.
-    bool finish() {
-        if (thread_.joinable()) {
-            chunks_.end();
-            thread_.join();
-        }
-        return written_;
-    }
-
-private:
-    void run() {
-        QByteArray chunk;
-        while (chunks_.take(chunk))
-            written_ = written_ && std::fwrite(chunk.constData(), 1, size_t(chunk.size()), out_) == size_t(chunk.size());
-        written_ = std::fflush(out_) == 0 && written_;
-    }
-
-    std::FILE* const out_;
-    Handoff<QByteArray> chunks_{4};
-    bool written_ = true;  // the writing thread's own, read after it is joined
-    std::thread thread_;   // last: started once the rest is made
-};
-
-}  // namespace
-
 HistoryJsonResult writeHistoryJson(const HistoryStore& store, std::FILE* out) {
     constexpr qsizetype kChunk = 64 * 1024;
-    ChunkWriter writer(out);
+    bool written = true;
+    const auto write = [&](QByteArray& chunk) {
+        written = written && std::fwrite(chunk.constData(), 1, size_t(chunk.size()), out) == size_t(chunk.size());
+        chunk.truncate(0);
+    };
     QByteArray chunk = "[";
     bool first = true;
     const bool read = forEachHistoryEntry(store, [&](HistoryEntry e) {
@@ -252,12 +212,12 @@ HistoryJsonResult writeHistoryJson(const HistoryStore& store, std::FILE* out) {
         first = false;
         appendHistoryRecordJson(chunk, e, 1);
         if (chunk.size() > kChunk)
-            writer.write(chunk);
+            write(chunk);
     });
     if (read)
         chunk += "\n]\n";
-    writer.write(chunk);
-    const bool written = writer.finish();
+    write(chunk);
+    written = std::fflush(out) == 0 && written;
     if (!read)
         return HistoryJsonResult::ReadFailed;
     return written ? HistoryJsonResult::Written : HistoryJsonResult::WriteFailed;
