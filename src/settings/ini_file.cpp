@@ -11,92 +11,10 @@
 #include <QStringDecoder>
 
 #include <limits>
-#include <mutex>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#include <time.h>
-#endif
 
 namespace lc {
 
 namespace {
-
-#ifdef Q_OS_UNIX
-// What tells one state of a file from another: a write changes its change
-// time, a replacement its inode.
-struct FileState {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{}, changed{};
-
-    bool operator==(const FileState& o) const {
-        return device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
-bool stateOf(int fd, FileState* out) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0)
-        return false;
-    *out = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-    return true;
-}
-
-// A file changed within the last seconds may change again within the same
-// tick of the file system's clock and keep its state: only files older
-// than that are known by their state.
-bool changedLately(const FileState& s) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec - s.changed.tv_sec < 3;
-}
-
-// The files read lately, kept as parsed while their state stays the same:
-// the settings and the language file are read by many parts of the program
-// in a row, and each reads them anew to see another program's writes.
-class ParsedFiles {
-public:
-    bool find(const QString& path, const FileState& state, IniFile* out) {
-        const std::lock_guard lock(mutex_);
-        for (const Entry& e : entries_)
-            if (e.path == path && e.state == state) {
-                *out = e.file;
-                return true;
-            }
-        return false;
-    }
-    void keep(const QString& path, const FileState& state, const IniFile& file) {
-        const std::lock_guard lock(mutex_);
-        for (Entry& e : entries_)
-            if (e.path == path) {
-                e = {path, state, file};
-                return;
-            }
-        if (entries_.size() == kKept)
-            entries_.erase(entries_.begin());
-        entries_.push_back({path, state, file});
-    }
-
-private:
-    static constexpr std::size_t kKept = 8;
-    struct Entry {
-        QString path;
-        FileState state;
-        IniFile file;
-    };
-    std::mutex mutex_;
-    std::vector<Entry> entries_;  // oldest first
-};
-
-ParsedFiles& parsedFiles() {
-    static ParsedFiles files;
-    return files;
-}
-#endif
 
 // Windows-1252 code points for bytes 0x80..0x9F; the undefined bytes map to
 // the C1 control of the same value, as Windows does.
@@ -203,12 +121,6 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
         problem_ = QStringLiteral("it cannot be read (%1)").arg(file.errorString());
         return;
     }
-#ifdef Q_OS_UNIX
-    FileState state;
-    const bool known = stateOf(file.handle(), &state) && !changedLately(state);
-    if (known && parsedFiles().find(path_, state, this))
-        return;
-#endif
     // Read at its size (a buffer of the largest size allowed would be made
     // at every read), and on to its end should it have grown since.
     QByteArray bytes;
@@ -226,10 +138,6 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
         return;
     }
     parse(bytes);
-#ifdef Q_OS_UNIX
-    if (known && problem_.isEmpty())
-        parsedFiles().keep(path_, state, *this);
-#endif
 }
 
 IniFile IniFile::fromBytes(const QByteArray& bytes) {
