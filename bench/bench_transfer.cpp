@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     lc::transfer::ProgramSender sender(protocol);
     QElapsedTimer t;
     t.start();
-    const bool ok = sender.SendRecord(0, db, &program, "00000-0000");
+    const bool ok = sender.SendRecord(lc::SendKind::Program, db, &program, "00000-0000");
     const double took = t.elapsed() / 1000.0;
     const double bound = counting.opens * 0.200 + (counting.written + counting.readBytes) * 10.0 / 9600.0 +
                          counting.paced * 0.005;

@@ -114,7 +114,7 @@ int sendProgram(const Context& ctx, bool json, ProgramKind kind, const Selection
                 std::optional<Brightness> brightness = {}, std::optional<QString> schedule = {},
                 QJsonObject* jsonOut = nullptr) {
     SendRequest request;
-    request.sendKind = send_kind::Program;
+    request.sendKind = SendKind::Program;
     request.programKind = kind;
     request.selection = selection;
     request.program = &program;
@@ -124,7 +124,7 @@ int sendProgram(const Context& ctx, bool json, ProgramKind kind, const Selection
 }
 
 // A send without a program: the clock, the brightness or the opening hours.
-int sendSetting(const Context& ctx, bool json, int sendKind, const QStringList& serials,
+int sendSetting(const Context& ctx, bool json, SendKind sendKind, const QStringList& serials,
                 ProgramKind kind = ProgramKind::Normal, std::optional<Brightness> brightness = {}) {
     SendRequest request;
     request.sendKind = sendKind;
@@ -191,14 +191,14 @@ int brightnessCommand(const QStringList& args, const Context& ctx) {
     Brightness stored;
     if (!storeBrightness(ctx.home, kind, k, &stored))
         return usageError(QStringLiteral("cannot write %1").arg(ctx.home.settingsPath()));
-    return sendSetting(ctx, ctx.json, send_kind::Brightness, serialTexts(t.serials), kind, stored);
+    return sendSetting(ctx, ctx.json, SendKind::Brightness, serialTexts(t.serials), kind, stored);
 }
 
 int hoursCommand(const QStringList& args, const Context& ctx) {
     const Targets t = parseTargets(args);
     if (!t.error.isEmpty() || !t.rest.isEmpty())
         return usageError(t.error.isEmpty() ? QStringLiteral("usage: hours --to SERIALS [--json]") : t.error);
-    return sendSetting(ctx, ctx.json, send_kind::Hours, serialTexts(t.serials));
+    return sendSetting(ctx, ctx.json, SendKind::Hours, serialTexts(t.serials));
 }
 
 int setTimeCommand(const QStringList& args, const Context& ctx) {
@@ -206,7 +206,7 @@ int setTimeCommand(const QStringList& args, const Context& ctx) {
     if (!t.error.isEmpty() || !t.rest.isEmpty())
         return usageError(t.error.isEmpty() ? QStringLiteral("usage: set-time --to SERIAL[,SERIAL…] [--json]")
                                             : t.error);
-    return sendSetting(ctx, ctx.json, send_kind::Clock, serialTexts(t.serials));
+    return sendSetting(ctx, ctx.json, SendKind::Clock, serialTexts(t.serials));
 }
 
 int historyCommand(const QStringList& args, const Context& ctx) {
@@ -295,17 +295,20 @@ int historyCommand(const QStringList& args, const Context& ctx) {
         return usageError(error);
     const Selection selection = Selection::of(to, restore.synchronised || o.has("--sync"));
     const bool json = ctx.json;
-    switch (restore.sendKind()) {
-    case send_kind::Program: return sendProgram(ctx, json, restore.programKind(), selection, program);
-    case send_kind::Clock:
-    case send_kind::Hours: return sendSetting(ctx, json, restore.sendKind(), to);
-    case send_kind::Brightness:
-        return sendSetting(ctx, json, send_kind::Brightness, to, ProgramKind::Normal, restore.brightness);
-    default:
+    const std::optional<SendKind> kind = restore.sendKind();
+    if (!kind) {
         // Special days alone are restored and not sent.
         out() << "send " << id << ": the special days are restored; nothing is sent\n";
         return kOk;
     }
+    switch (*kind) {
+    case SendKind::Program: return sendProgram(ctx, json, restore.programKind(), selection, program);
+    case SendKind::Clock:
+    case SendKind::Hours: return sendSetting(ctx, json, *kind, to);
+    case SendKind::Brightness:
+        return sendSetting(ctx, json, SendKind::Brightness, to, ProgramKind::Normal, restore.brightness);
+    }
+    return kOk;
 }
 
 }  // namespace lc::cli

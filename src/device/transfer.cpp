@@ -180,7 +180,7 @@ bool allDigits(const QByteArray& text) {
 
 }  // namespace
 
-QString checkSend(int sendKind, const SendDatabase& db, const ProgramToSend* program) {
+QString checkSend(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program) {
     if (db.Number.isEmpty())
         return QStringLiteral("no cross to send to");
     for (const QString& serial : db.Number)
@@ -192,7 +192,7 @@ QString checkSend(int sendKind, const SendDatabase& db, const ProgramToSend* pro
             return QStringLiteral("%1 and %2 are crosses of different kinds: send to them separately")
                 .arg(db.Number.first(), serial);
     const bool duty = program && program->kind == ProgramKind::OnDuty;
-    if (sendKind == 0) {
+    if (sendKind == SendKind::Program) {
         if (!program)
             return QStringLiteral("no program to send");
         const int capacity = programCapacity(program->kind);
@@ -208,7 +208,7 @@ QString checkSend(int sendKind, const SendDatabase& db, const ProgramToSend* pro
                 if (const ItemRecords built = buildItemRecords(*program, i, serial, 1); !built.skipped.isEmpty())
                     return QStringLiteral("%1 cannot show %2").arg(serial, built.skipped);
     }
-    if (sendKind == 0 || sendKind == 3) {
+    if (sendKind == SendKind::Program || sendKind == SendKind::Hours) {
         // Every field of the schedule is two digits: 56 fields of the week,
         // or six special days of 8 + 2 + 2 digits.
         const qsizetype length = duty ? 72 : 112;
@@ -297,16 +297,15 @@ void ProgramSender::ended(const QString& serial, bool ok) {
         progress(qMin(100, done_ * 100 / planned_));
 }
 
-void ProgramSender::plan(int sendKind, const SendDatabase& db, const ProgramToSend* program) {
+void ProgramSender::plan(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program) {
     const int crosses = db.Count();
     const bool duty = program && program->kind == ProgramKind::OnDuty;
     const int periods = duty ? 1 : 3;
     switch (sendKind) {
-    case 0: planned_ = program ? crosses * (1 + 2 + periods + int(program->items.size())) : 0; break;
-    case 1:
-    case 2: planned_ = crosses; break;
-    case 3: planned_ = crosses * periods; break;
-    default: planned_ = 0;
+    case SendKind::Program: planned_ = program ? crosses * (1 + 2 + periods + int(program->items.size())) : 0; break;
+    case SendKind::Clock:
+    case SendKind::Brightness: planned_ = crosses; break;
+    case SendKind::Hours: planned_ = crosses * periods; break;
     }
     done_ = 0;
 }
@@ -428,7 +427,7 @@ QByteArray brightnessBody(const QString& serial, const SendDatabase& db) {
 
 }  // namespace
 
-bool ProgramSender::SendRecord(int sendKind, const SendDatabase& db, const ProgramToSend* program,
+bool ProgramSender::SendRecord(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program,
                                const QString& masterField) {
     bool allOk = true;
     const bool duty = program && program->kind == ProgramKind::OnDuty;
@@ -455,7 +454,7 @@ bool ProgramSender::SendRecord(int sendKind, const SendDatabase& db, const Progr
         }
     };
     switch (sendKind) {
-    case 0:
+    case SendKind::Program:
         if (!program)
             return false;
         for (const QString& serial : db.Number)
@@ -470,19 +469,18 @@ bool ProgramSender::SendRecord(int sendKind, const SendDatabase& db, const Progr
         if (!stopped())
             p_.SendRaw(QByteArrayLiteral("Startdisplay"));
         break;
-    case 1:
+    case SendKind::Clock:
         for (const QString& serial : db.Number)
             allOk &= clock(serial);
         break;
-    case 2:
+    case SendKind::Brightness:
         for (const QString& serial : db.Number)
             allOk &= command(serial, StepKind::Brightness, brightnessBody(serial, db), false);
         break;
-    case 3:
+    case SendKind::Hours:
         for (const QString& serial : db.Number)
             periods(serial, !duty);
         break;
-    default: return false;
     }
     return allOk && !stopped();
 }

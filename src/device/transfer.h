@@ -62,7 +62,7 @@ ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QStr
 // target that is not a serial, crosses of different families in one send,
 // more items than the program kind holds, schedule fields that are not two
 // digits. Empty when the send can go.
-QString checkSend(int sendKind, const SendDatabase& db, const ProgramToSend* program);
+QString checkSend(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program);
 
 // The out-effect a send leaves in the edited program: text items take their
 // in-effect (on duty: only two-line items).
@@ -85,7 +85,7 @@ public:
     // The clock source for the clock command (tests fix it).
     void setNow(std::function<QDateTime()> now) { now_ = std::move(now); }
 
-    bool SendRecord(int sendKind, const SendDatabase& db, const ProgramToSend* program, const QString& masterField);
+    bool SendRecord(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program, const QString& masterField);
     // A period command (A5, A6, DB, DD) with up to five attempts.
     bool SendSequencePeriod(const QString& serial, uint8_t code, const QByteArray& data);
     // The items of the program, numbered from 1 (normal) or 100 (on duty).
@@ -106,7 +106,7 @@ private:
     void finished(const QString& serial, StepKind kind, int item, bool ok);
     // After a step ran: whether its cross was heard, and the progress.
     void ended(const QString& serial, bool ok);
-    void plan(int sendKind, const SendDatabase& db, const ProgramToSend* program);
+    void plan(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program);
     void progress(int p);
     Protocol& p_;
     const CancelToken* cancel_;

@@ -9,13 +9,14 @@
 
 namespace lc {
 
-int historyKind(int sendKind, ProgramKind programKind) {
+int historyKind(SendKind sendKind, ProgramKind programKind) {
     switch (sendKind) {
-    case 1: return 0;
-    case 2: return 1;
-    case 3: return 2;
-    default: return programKind == ProgramKind::OnDuty ? 5 : 4;
+    case SendKind::Clock: return 0;
+    case SendKind::Brightness: return 1;
+    case SendKind::Hours: return 2;
+    case SendKind::Program: break;
     }
+    return programKind == ProgramKind::OnDuty ? 5 : 4;
 }
 
 qint64 recordSend(HistoryStore& store, const SendToRecord& send, const QString& homeRoot,

@@ -12,7 +12,7 @@ namespace lc {
 
 // What one send leaves in the history.
 struct SendToRecord {
-    int sendKind = 0;  // 0 program, 1 clock, 2 brightness, 3 opening hours
+    SendKind sendKind = SendKind::Program;
     ProgramKind programKind = ProgramKind::Normal;
     QStringList targets;
     bool synchronised = false;
@@ -24,7 +24,7 @@ struct SendToRecord {
 };
 
 // The history kind of a send: clock 0, brightness 1, hours 2, program 4 or 5.
-int historyKind(int sendKind, ProgramKind programKind);
+int historyKind(SendKind sendKind, ProgramKind programKind);
 
 // Records a send before any byte goes out: the List row and its details;
 // for a program send also a copy of the program as temp/<Bianhao>.db

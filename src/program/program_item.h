@@ -12,6 +12,12 @@ namespace lc {
 // Which of the two programs is being edited or sent.
 enum class ProgramKind : int { None = -1, Normal = 0, OnDuty = 1 };
 
+// What a send carries: a program with its brightness and schedule (the send
+// buttons), or the clock, the brightness or the opening hours alone (the
+// tools menu). The window and ledcrossctl name sends by it; the values are
+// those the transfer's plan is made for.
+enum class SendKind : int { Program = 0, Clock = 1, Brightness = 2, Hours = 3 };
+
 // Kind codes stored in ProgramItem::nameint. 1..136 are animations (the
 // 1-based position in the animation catalogue).
 namespace kind {

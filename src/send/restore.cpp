@@ -20,14 +20,14 @@ bool fail(QString* error, const QString& why) {
 
 }  // namespace
 
-int Restore::sendKind() const {
+std::optional<SendKind> Restore::sendKind() const {
     switch (row.ID) {
-    case 0: return send_kind::Clock;
-    case 1: return send_kind::Brightness;
-    case 2: return send_kind::Hours;
+    case 0: return SendKind::Clock;
+    case 1: return SendKind::Brightness;
+    case 2: return SendKind::Hours;
     case 4:
-    case 5: return send_kind::Program;
-    default: return -1;
+    case 5: return SendKind::Program;
+    default: return std::nullopt;
     }
 }
 

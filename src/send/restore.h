@@ -28,9 +28,9 @@ struct Restore {
     std::optional<program_file::Content> program;
 
     int kind() const { return row.ID; }
-    // The send a restore starts again: 1 clock, 2 brightness, 3 opening
-    // hours, 0 a program; -1 for special days alone, which send nothing.
-    int sendKind() const;
+    // The send a restore starts again; none for special days alone, which
+    // send nothing.
+    std::optional<SendKind> sendKind() const;
     ProgramKind programKind() const;
 };
 

@@ -9,7 +9,7 @@ namespace lc {
 
 namespace {
 
-const int kOnDutyProgram = historyKind(send_kind::Program, ProgramKind::OnDuty);
+const int kOnDutyProgram = historyKind(SendKind::Program, ProgramKind::OnDuty);
 
 }  // namespace
 

@@ -83,20 +83,20 @@ QString translatedCaption(const IniFile& language, const QString& key, const QSt
 
 }  // namespace
 
-QString recordName(const DataHome& home, int sendKind, ProgramKind programKind) {
+QString recordName(const DataHome& home, SendKind sendKind, ProgramKind programKind) {
     const IniFile settings = home.settings().open();
     const QString language =
         settings.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
     const QString product = settings.readString(keys::Caption.section, keys::Caption.key, keys::Caption.def.toString());
     const IniFile file(languages::filePath(home.root(), language));
     switch (sendKind) {
-    case send_kind::Clock:
+    case SendKind::Clock:
         return translatedCaption(file, QStringLiteral("tpform.TimeMenu.Caption"), QStringLiteral("SET TIME"), false,
                                  product);
-    case send_kind::Brightness:
+    case SendKind::Brightness:
         return translatedCaption(file, QStringLiteral("frmNewBright.Caption"), QStringLiteral("Luminosité"), true,
                                  product);
-    case send_kind::Hours:
+    case SendKind::Hours:
         return translatedCaption(file, QStringLiteral("timeForm.Caption"), QStringLiteral("Heures d'ouverture"), true,
                                  product);
     default:
@@ -117,11 +117,11 @@ bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, 
     p.db.Style.assign(size_t(p.db.Number.size()), 0);
     const Brightness brightness = request.brightness.value_or(Brightness::fromSettings(ini, request.programKind));
     p.db.Brightness = brightnessCommand(request.programKind, qBound(0, brightness.index(), 3));
-    if (request.sendKind == send_kind::Program || request.sendKind == send_kind::Hours) {
+    if (request.sendKind == SendKind::Program || request.sendKind == SendKind::Hours) {
         if (!plannedSchedule(request.programKind, ini, request.scheduleSnapshot, now.date(), &p, error))
             return false;
     }
-    if (request.sendKind == send_kind::Program) {
+    if (request.sendKind == SendKind::Program) {
         if (!request.program) {
             if (error)
                 *error = QStringLiteral("no program to send");
@@ -140,13 +140,13 @@ bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, 
     }
     p.masterField = selection.masterField();
     if (const QString why =
-            transfer::checkSend(request.sendKind, p.db, request.sendKind == send_kind::Program ? &p.program : nullptr);
+            transfer::checkSend(request.sendKind, p.db, request.sendKind == SendKind::Program ? &p.program : nullptr);
         !why.isEmpty()) {
         if (error)
             *error = why;
         return false;
     }
-    if (request.sendKind == send_kind::Program)
+    if (request.sendKind == SendKind::Program)
         transfer::copyInEffects(request.program->table(request.programKind), request.programKind);
 
     p.record.sendKind = request.sendKind;
@@ -185,7 +185,7 @@ Outcome runPlan(const SendPlan& plan, Protocol& protocol, const CancelToken* can
     transfer::ProgramSender sender(protocol, cancel);
     if (now)
         sender.setNow(now);
-    sender.SendRecord(plan.sendKind, plan.db, plan.sendKind == send_kind::Program ? &plan.program : nullptr,
+    sender.SendRecord(plan.sendKind, plan.db, plan.sendKind == SendKind::Program ? &plan.program : nullptr,
                       plan.masterField);
     return sender.outcome();
 }

@@ -15,21 +15,11 @@
 
 namespace lc {
 
-// The four sends: a program with its brightness and schedule (the send
-// buttons), or the clock, the brightness or the opening hours alone (the
-// tools menu).
-namespace send_kind {
-inline constexpr int Program = 0;
-inline constexpr int Clock = 1;
-inline constexpr int Brightness = 2;
-inline constexpr int Hours = 3;
-}  // namespace send_kind
-
 // What a caller asks to send. The window fills it from its dialogs,
 // ledcrossctl from its arguments; everything else about the send is decided
 // by makePlan, the same way for both.
 struct SendRequest {
-    int sendKind = send_kind::Program;
+    SendKind sendKind = SendKind::Program;
     ProgramKind programKind = ProgramKind::Normal;
     Selection selection;
     // A program send: the program being edited. Sending copies the
@@ -46,7 +36,7 @@ struct SendRequest {
 
 // Everything a send does, decided before a byte goes out.
 struct SendPlan {
-    int sendKind = send_kind::Program;
+    SendKind sendKind = SendKind::Program;
     ProgramKind programKind = ProgramKind::Normal;
     SendDatabase db;
     ProgramToSend program;
@@ -114,6 +104,6 @@ std::optional<std::vector<HistoryEntry>> historyPage(const HistoryStore& store, 
 // The name a send is recorded under, as the window shows it in the home's
 // language: the program's name, else the caption of the menu entry or
 // dialog the send comes from.
-QString recordName(const DataHome& home, int sendKind, ProgramKind programKind);
+QString recordName(const DataHome& home, SendKind sendKind, ProgramKind programKind);
 
 }  // namespace lc

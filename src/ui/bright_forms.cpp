@@ -159,9 +159,9 @@ void TfrmNewBright::confirm() {
     }
     notConfirmed_ = false;
     close();
-    if (session_.sendKind() == 2)
+    if (session_.sendKind() == SendKind::Brightness)
         emit sendRequested();
-    session_.setSendKind(0);
+    session_.setSendKind(SendKind::Program);
 }
 
 void TfrmNewBright::done(int result) {

@@ -255,7 +255,7 @@ void Ttpform::buildMenus() {
     connect(ui_->Language1, &QAction::triggered, this, [this] { showDialog(windows().language); });
     connect(ui_->btn15, &QPushButton::clicked, ui_->Save1, &QAction::trigger);
     connect(ui_->BrightMenu, &QAction::triggered, this, [this] {
-        session_->setSendKind(2);
+        session_->setSendKind(SendKind::Brightness);
         showDialog(windows().brightness);
     });
     connect(ui_->ReglerHeure1, &QAction::triggered, this, [this] { showDialog(windows().port); });
@@ -263,13 +263,13 @@ void Ttpform::buildMenus() {
     connect(ui_->RegDel, &QAction::triggered, this, [this] { showDialog(windows().deleteCrosses); });
     connect(ui_->RegAdd, &QAction::triggered, this, [this] { showDialog(windows().addCross); });
     connect(ui_->TimeMenu, &QAction::triggered, this, [this] {
-        session_->setSendKind(1);
+        session_->setSendKind(SendKind::Clock);
         Button6Click();
     });
     connect(ui_->button6, &QPushButton::clicked, this, &Ttpform::Button6Click);
     connect(ui_->cxButton5, &QPushButton::clicked, this, &Ttpform::cxButton5Click);
     connect(ui_->HourMenu, &QAction::triggered, this, [this] {
-        session_->setSendKind(3);
+        session_->setSendKind(SendKind::Hours);
         showDialog(windows().hours);
     });
 
@@ -725,7 +725,7 @@ void Ttpform::cxButton5Click() { sendButton(ProgramKind::OnDuty); }
 void Ttpform::sendButton(ProgramKind kind) {
     if (jobs_->busy())
         return;  // one send at a time
-    if (session_->sendKind() == 0 && editor_.table(kind).count == 0) {
+    if (session_->sendKind() == SendKind::Program && editor_.table(kind).count == 0) {
         // Nothing to send: the crosses would be told to show an empty program.
         inform_(newMsg(u"EmptyProgram"));
         return;
@@ -766,14 +766,21 @@ bool Ttpform::restoreFromHistory(const HistoryStore::Row& row) {
         recordChange(ProgramDocument::Change::Restore);
     }
     windows().history->close();
-    // The send starts as if the operator had chosen it.
-    switch (restore.kind()) {
-    case 0: ui_->TimeMenu->trigger(); break;
-    case 1: ui_->BrightMenu->trigger(); break;
-    case 2: ui_->HourMenu->trigger(); break;
-    case 4: Button6Click(); break;
-    case 5: cxButton5Click(); break;
-    default: break;
+    // The send starts as if the operator had chosen it (special days
+    // alone are put back and not sent).
+    const std::optional<SendKind> kind = restore.sendKind();
+    if (!kind)
+        return true;
+    switch (*kind) {
+    case SendKind::Clock: ui_->TimeMenu->trigger(); break;
+    case SendKind::Brightness: ui_->BrightMenu->trigger(); break;
+    case SendKind::Hours: ui_->HourMenu->trigger(); break;
+    case SendKind::Program:
+        if (restore.programKind() == ProgramKind::OnDuty)
+            cxButton5Click();
+        else
+            Button6Click();
+        break;
     }
     return true;
 }

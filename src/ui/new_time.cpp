@@ -145,7 +145,7 @@ void TnewTime::Valider() {
     const SpecialDays d = days();
     if (!store(d.invalidField(), [&](IniFile& ini) { return d.writeSettings(ini); }))
         return;
-    session_.setSendKind(0);
+    session_.setSendKind(SendKind::Program);
     confirmed(d.snapshot());
 }
 

@@ -25,7 +25,7 @@ ProgramKind SendSession::programKind() const {
 
 void SendSession::abandon() {
     cancelled_ = true;
-    sendKind_ = 0;
+    sendKind_ = SendKind::Program;
 }
 
 void SendSession::applySelection(const Selection& selection) {
@@ -72,7 +72,7 @@ bool SendSession::selectAtStartOfWork() {
 void SendSession::stop() {
     if (chain_.communication)
         chain_.communication->allowClose(true);
-    sendKind_ = 0;
+    sendKind_ = SendKind::Program;
 }
 
 void SendSession::send(ProgramKind kind) {
@@ -89,7 +89,7 @@ void SendSession::send(ProgramKind kind) {
 
 void SendSession::showDialogs(ProgramKind kind) {
     switch (sendKind_) {
-    case send_kind::Program:
+    case SendKind::Program:
         chain_.brightness->exec();
         if (cancelled_)
             return stop();
@@ -106,30 +106,30 @@ void SendSession::showDialogs(ProgramKind kind) {
             return stop();
         start(kind);
         return;
-    case send_kind::Clock:
-    case send_kind::Brightness:
-    case send_kind::Hours: start(kind); return;
+    case SendKind::Clock:
+    case SendKind::Brightness:
+    case SendKind::Hours: start(kind); return;
     default: return stop();
     }
 }
 
 void SendSession::start(ProgramKind kind) {
-    const int sendKind = sendKind_;
+    const SendKind sendKind = sendKind_;
     SendRequest request;
     request.sendKind = sendKind;
     request.programKind = kind;
     request.selection = selection_;
     request.program = &editor_;
     // What the dialogs of this chain confirmed goes out (they stored it too).
-    if (sendKind == send_kind::Brightness) {
+    if (sendKind == SendKind::Brightness) {
         request.programKind = chain_.brightness->lastClosedKind();
         request.brightness = chain_.brightness->lastClosed();
     }
-    if (sendKind == send_kind::Program)
+    if (sendKind == SendKind::Program)
         request.brightness = chain_.brightness->lastClosed();
-    if (sendKind == send_kind::Hours || (sendKind == send_kind::Program && kind == ProgramKind::Normal))
+    if (sendKind == SendKind::Hours || (sendKind == SendKind::Program && kind == ProgramKind::Normal))
         request.scheduleSnapshot = chain_.hours->lastClosedSnapshot();
-    if (sendKind == send_kind::Program && kind == ProgramKind::OnDuty)
+    if (sendKind == SendKind::Program && kind == ProgramKind::OnDuty)
         request.scheduleSnapshot = chain_.days->lastClosedSnapshot();
 
     // A send the crosses cannot take goes nowhere, and is not recorded.
@@ -145,7 +145,7 @@ void SendSession::start(ProgramKind kind) {
     // ended recorded beside it.
     auto planned = std::make_shared<const SendPlan>(std::move(plan));
     auto run = std::make_shared<SendRun>();
-    runJob(msg(u"Sending"), sendKind == send_kind::Brightness,
+    runJob(msg(u"Sending"), sendKind == SendKind::Brightness,
            [planned, run, home = home_](Protocol& p, const CancelToken& cancel) {
                *run = sendRecorded(*planned, home, p, &cancel);
            },
@@ -153,7 +153,7 @@ void SendSession::start(ProgramKind kind) {
     connect(
         &jobs_, &DeviceJobRunner::finished, this,
         [this, run] {
-            sendKind_ = 0;
+            sendKind_ = SendKind::Program;
             Tformerror* comm = chain_.communication;
             switch (run->ending) {
             case SendRun::Ending::PortProblem: break;  // said by the port window

@@ -58,8 +58,8 @@ public:
 
     // 0 program, 1 clock, 2 brightness, 3 opening hours; set by the menus,
     // back to 0 when a send ends or a dialog is abandoned.
-    int sendKind() const { return sendKind_; }
-    void setSendKind(int kind) { sendKind_ = kind; }
+    SendKind sendKind() const { return sendKind_; }
+    void setSendKind(SendKind kind) { sendKind_ = kind; }
     // A new chain starts uncancelled; a dialog of the chain closed without
     // being confirmed stops it.
     void beginChain() { cancelled_ = false; }
@@ -102,7 +102,7 @@ private:
     std::function<void(const QString&)> inform_;
     std::function<void(ProgramKind)> save_;
     std::function<ports::Choice()> choosePort_;
-    int sendKind_ = 0;
+    SendKind sendKind_ = SendKind::Program;
     bool cancelled_ = false;
     bool restore_ = false;
     QStringList restoredSerials_;

@@ -128,9 +128,9 @@ void TtimeForm::Valider() {
     if (!store(s.invalidField(), [&](IniFile& ini) { return s.writeSettings(ini); }))
         return;
     confirmed(s.snapshot());
-    if (session_.sendKind() == 3)
+    if (session_.sendKind() == SendKind::Hours)
         emit sendRequested();
-    session_.setSendKind(0);
+    session_.setSendKind(SendKind::Program);
 }
 
 bool TtimeForm::Writeini(const QString& snap, QString* error) {

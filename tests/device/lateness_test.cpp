@@ -113,7 +113,7 @@ TEST(Lateness, NoExchangeIsAcceptedOnAnotherOnesAnswer) {
                 db.Brightness = QByteArray::fromHex("DC30FF27");
                 db.Timeness = QByteArray(112, '1');
                 db.TimeStop = db.TimeStart = "2400";
-                sender.SendRecord(0, db, &p, "00000-0000");
+                sender.SendRecord(SendKind::Program, db, &p, "00000-0000");
                 for (const StepOutcome& step : sender.outcome().steps) {
                     const int e = exchangeOfStep(step);
                     const bool said = step.accepted();

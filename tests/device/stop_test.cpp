@@ -108,7 +108,7 @@ TEST(SilentCross, IsGivenUpAfterTwoSilentStepsAndTheOtherCrossesGoOn) {
         Protocol protocol(port, clock);
         ProgramSender sender(protocol);
         const ProgramToSend program = threeItems();
-        sender.SendRecord(0, database({QString::fromLatin1(c.first), QString::fromLatin1(kServed)}), &program,
+        sender.SendRecord(SendKind::Program, database({QString::fromLatin1(c.first), QString::fromLatin1(kServed)}), &program,
                           "00000-0000");
         std::map<StepResult, int> first;
         int skippedOutOfReach = 0, served = 0, servedAccepted = 0;
@@ -153,7 +153,7 @@ TEST(Stop, EndsTheSendAtOnceAndRecordsWhatWasNotDoneAsCancelled) {
         ProgramSender sender(protocol, &token);
         const ProgramToSend program = threeItems();
         const bool all = sender.SendRecord(
-            0, database({QString::fromLatin1(kServed), QString::fromLatin1(kSilent)}), &program, "00000-0000");
+            SendKind::Program, database({QString::fromLatin1(kServed), QString::fromLatin1(kSilent)}), &program, "00000-0000");
         EXPECT_FALSE(all);
         EXPECT_LE(clock.nowMs(), stopAt + 10);
         // Nothing was written after the stop.

@@ -88,7 +88,7 @@ TEST(Transfer, AnimationAndDateItemsOfANormalProgram) {
     p.items = {item(5), item(kind::Date, 3)};
     p.catalogue = {41, 42, 1, 2, 3, 4, 5};
     p.language = "FRANCAIS";
-    ASSERT_TRUE(r.sender.SendRecord(0, database({"LD010-0006"}, ProgramKind::Normal), &p, "00000-0000"));
+    ASSERT_TRUE(r.sender.SendRecord(SendKind::Program, database({"LD010-0006"}, ProgramKind::Normal), &p, "00000-0000"));
     const CrossState s = r.cross->state("LD010-0006");
     ASSERT_EQ(s.items.size(), 2u);
     EXPECT_EQ(s.items.at(1).front().kind, 3);  // the fifth entry of the list
@@ -144,7 +144,7 @@ TEST(Transfer, OnDutyProgramNumbersFrom100WithoutSwitchTimes) {
     p.items = {item(5), item(kind::Date, 3)};
     p.catalogue = {41, 42, 1, 2, 3};
     p.language = "FRANCAIS";
-    ASSERT_TRUE(r.sender.SendRecord(0, database({"LD010-0006"}, ProgramKind::OnDuty), &p, "00000-0000"));
+    ASSERT_TRUE(r.sender.SendRecord(SendKind::Program, database({"LD010-0006"}, ProgramKind::OnDuty), &p, "00000-0000"));
     const CrossState s = r.cross->state("LD010-0006");
     EXPECT_EQ(s.items.count(100), 1u);
     EXPECT_EQ(s.items.count(101), 1u);
@@ -170,7 +170,7 @@ TEST(Transfer, EightFramesAreTheLongestPictureUnderOneNumber) {
         Rig r;
         ProgramToSend p;
         p.items = {textItem(home, "w", c.width), item(kind::Heure)};
-        ASSERT_TRUE(r.sender.SendRecord(0, database({"LD010-0006"}, ProgramKind::Normal), &p, "00000-0000"));
+        ASSERT_TRUE(r.sender.SendRecord(SendKind::Program, database({"LD010-0006"}, ProgramKind::Normal), &p, "00000-0000"));
         const CrossState s = r.cross->state("LD010-0006");
         ASSERT_EQ(s.items.size(), c.kinds.size());
         for (size_t n = 0; n < c.kinds.size(); ++n) {
@@ -192,7 +192,7 @@ TEST(Transfer, PicturesSplitIntoFramesAndF6F7Records) {
     Rig r;
     ProgramToSend p;
     p.items = {textItem(home, "a", 144), textItem(home, "b", 480), item(kind::Heure)};
-    ASSERT_TRUE(r.sender.SendRecord(0, database({"LD010-0006"}, ProgramKind::Normal), &p, "00000-0000"));
+    ASSERT_TRUE(r.sender.SendRecord(SendKind::Program, database({"LD010-0006"}, ProgramKind::Normal), &p, "00000-0000"));
     const CrossState s = r.cross->state("LD010-0006");
     // 144 × 16: three F5 records, headers 30 31 32, 96 bytes each, both effects FF.
     const auto& a = s.items.at(1);
@@ -270,7 +270,7 @@ TEST(Transfer, AnUnansweredRecordStopsThatCrossOnlyAfterFiveAttempts) {
     ProgramToSend p;
     p.items = {item(kind::Date), item(kind::Heure), item(kind::Temperature), item(kind::Heure)};
     const qint64 start = r.clock.nowMs();
-    EXPECT_FALSE(r.sender.SendRecord(0, database({"LD010-0006", "LD010-0007"}, ProgramKind::Normal), &p, "00000-0000"));
+    EXPECT_FALSE(r.sender.SendRecord(SendKind::Program, database({"LD010-0006", "LD010-0007"}, ProgramKind::Normal), &p, "00000-0000"));
     const CrossState first = r.cross->state("LD010-0006");
     EXPECT_EQ(first.items.count(2), 1u);
     EXPECT_EQ(first.items.count(4), 0u);  // record 3 never acknowledged: item 4 is never sent
@@ -302,13 +302,13 @@ TEST(Transfer, PeriodRetriesUntilTheSumComesBack) {
 TEST(Transfer, OtherSendKinds) {
     Rig r({"LD010-0006", "LD010-0007"});
     SendDatabase db = database({"LD010-0006", "LD010-0007"}, ProgramKind::Normal);
-    EXPECT_TRUE(r.sender.SendRecord(1, db, nullptr, {}));
+    EXPECT_TRUE(r.sender.SendRecord(SendKind::Clock, db, nullptr, {}));
     EXPECT_FALSE(r.cross->state("LD010-0007").clock.isEmpty());
     db.Brightness = QByteArray::fromHex("DC33FF27");
-    EXPECT_TRUE(r.sender.SendRecord(2, db, nullptr, {}));
+    EXPECT_TRUE(r.sender.SendRecord(SendKind::Brightness, db, nullptr, {}));
     EXPECT_EQ(r.cross->state("LD010-0006").brightness, QByteArray::fromHex("DC33"));
     db.TimeStop = "1930";
-    EXPECT_TRUE(r.sender.SendRecord(3, db, nullptr, {}));
+    EXPECT_TRUE(r.sender.SendRecord(SendKind::Hours, db, nullptr, {}));
     EXPECT_EQ(r.cross->state("LD010-0007").switchOff, "1930");
     EXPECT_EQ(r.cross->startDisplayCount(), 0);
 }

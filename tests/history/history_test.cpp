@@ -19,7 +19,7 @@ namespace {
 
 SendToRecord programSend(const QStringList& targets) {
     SendToRecord s;
-    s.sendKind = 0;
+    s.sendKind = SendKind::Program;
     s.targets = targets;
     s.synchronised = true;
     s.weeklySnapshot = QString(128, '1');
@@ -68,15 +68,15 @@ TEST(History, KindsAndRestorePlans) {
     HistoryStore store(home.file("history.db"));
     QString error;
     SendToRecord clock;
-    clock.sendKind = 1;
+    clock.sendKind = SendKind::Clock;
     clock.targets = {"LD010-0006"};
     clock.name = "SET TIME";
     clock.now = QDateTime::currentDateTime();
     SendToRecord bright = clock;
-    bright.sendKind = 2;
+    bright.sendKind = SendKind::Brightness;
     bright.brightness = {2, 1};
     SendToRecord hours = clock;
-    hours.sendKind = 3;
+    hours.sendKind = SendKind::Hours;
     hours.weeklySnapshot = QString(128, '7');
     SendToRecord duty = programSend({"LD010-0006"});
     duty.programKind = ProgramKind::OnDuty;

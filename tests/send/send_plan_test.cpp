@@ -45,7 +45,7 @@ EditorState program(ProgramKind kind, std::initializer_list<int> codes) {
 
 SendRequest programRequest(EditorState* state, ProgramKind kind, const QStringList& crosses) {
     SendRequest r;
-    r.sendKind = send_kind::Program;
+    r.sendKind = SendKind::Program;
     r.programKind = kind;
     r.selection = Selection::of(crosses, false);
     r.program = state;
@@ -149,16 +149,16 @@ TEST(SendPlan, AProgramAtItsCapacityGoesOutAndOneItemMoreIsRefused) {
 TEST(SendPlan, AFieldThatIsNotTwoDigitsIsRefusedByNameBeforeAnything) {
     const struct {
         const char* settings;
-        int sendKind;
+        SendKind sendKind;
         ProgramKind kind;
         const char* named;
     } cases[] = {
-        {"[time]\nstarth1.1=123\n", send_kind::Program, ProgramKind::Normal, "starth1.1"},
-        {"[time]\nendm7.2=\n", send_kind::Hours, ProgramKind::Normal, "endm7.2"},
-        {"[time]\nNormalClosetm=5x\n", send_kind::Hours, ProgramKind::Normal, "NormalClosetm"},
-        {"[time]\nSpecialTime12=123\n", send_kind::Program, ProgramKind::OnDuty, "SpecialTime12"},
-        {"[time]\nNormalStartth=x9\n", send_kind::Hours, ProgramKind::Normal, "NormalStartth"},
-        {"[time]\nstartm3.1=\xd9\xa0\xd9\xa9\n", send_kind::Hours, ProgramKind::Normal, "startm3.1"},  // Arabic-Indic 09
+        {"[time]\nstarth1.1=123\n", SendKind::Program, ProgramKind::Normal, "starth1.1"},
+        {"[time]\nendm7.2=\n", SendKind::Hours, ProgramKind::Normal, "endm7.2"},
+        {"[time]\nNormalClosetm=5x\n", SendKind::Hours, ProgramKind::Normal, "NormalClosetm"},
+        {"[time]\nSpecialTime12=123\n", SendKind::Program, ProgramKind::OnDuty, "SpecialTime12"},
+        {"[time]\nNormalStartth=x9\n", SendKind::Hours, ProgramKind::Normal, "NormalStartth"},
+        {"[time]\nstartm3.1=\xd9\xa0\xd9\xa9\n", SendKind::Hours, ProgramKind::Normal, "startm3.1"},  // Arabic-Indic 09
     };
     for (const auto& c : cases) {
         TempHome home;
@@ -304,7 +304,7 @@ TEST(Restore, PutsTheRecordedSettingsAndProgramBack) {
         EXPECT_EQ(editor.table(kind).count, 2) << duty;
         EXPECT_EQ(editor.table(kind).items[1].nameint, kind::Heure) << duty;
         EXPECT_EQ(r.serials, QStringList{"LD010-0006"});
-        EXPECT_EQ(r.sendKind(), send_kind::Program);
+        EXPECT_EQ(r.sendKind(), SendKind::Program);
         (void)b;
     }
 }

@@ -116,13 +116,13 @@ TEST(TimeForm, ValiderStoresAndStartsTheWorkingHoursSendOnlyFromTheMenu) {
     TtimeForm* form = s.shell.timeForm();
     QSignalSpy send(form, &TtimeForm::sendRequested);
     SendSession& session = s.main()->sendSession();
-    session.setSendKind(3);
+    session.setSendKind(SendKind::Hours);
     form->show();
     form->nonStopBox(2)->setChecked(true);
     form->form()->Button1->click();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(send.count(), 1);
-    EXPECT_EQ(session.sendKind(), 0);
+    EXPECT_EQ(session.sendKind(), SendKind::Program);
     EXPECT_FALSE(session.cancelFlag());
     const QString timeness = form->schedule().Timeness();
     EXPECT_EQ(timeness.mid(16, 16), "0000235923590000");
@@ -142,14 +142,14 @@ TEST(TimeForm, ValiderStoresAndStartsTheWorkingHoursSendOnlyFromTheMenu) {
     for (bool escape : {false, true}) {
         session.beginChain();
         form->show();
-        session.setSendKind(3);
+        session.setSendKind(SendKind::Hours);
         if (escape)
             QTest::keyClick(form, Qt::Key_Escape);
         else
             form->close();
         EXPECT_FALSE(form->isVisible()) << escape;
         EXPECT_TRUE(session.cancelFlag()) << escape;
-        EXPECT_EQ(session.sendKind(), 0) << escape;
+        EXPECT_EQ(session.sendKind(), SendKind::Program) << escape;
         EXPECT_EQ(send.count(), 1) << escape;
     }
     s.main()->deviceJobs()->wait();
@@ -308,10 +308,10 @@ TEST(QuickBrightness, HighlightsTheStoredChoiceStoresOnOkAndCancelsOnClose) {
     EXPECT_EQ(quick->highlighted(), 3);
     QSignalSpy send(quick, &TfrmNewBright::sendRequested);
     SendSession& session = s.main()->sendSession();
-    session.setSendKind(2);
+    session.setSendKind(SendKind::Brightness);
     quick->form()->Button1->click();
     EXPECT_EQ(send.count(), 1);
-    EXPECT_EQ(session.sendKind(), 0);
+    EXPECT_EQ(session.sendKind(), SendKind::Program);
     const IniFile ini(home.file("davavazo.ini"));
     EXPECT_EQ(ini.readInteger(u"bright", u"brightauto", 0), 2);
     EXPECT_EQ(ini.readInteger(u"bright", u"bright", 0), 3);

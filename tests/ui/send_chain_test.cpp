@@ -162,7 +162,7 @@ TEST(SendChain, ProgramFromAFileGoesToTheChosenCrosses) {
     EXPECT_EQ(comm->statusText(), "Sent");
     EXPECT_TRUE(comm->statusIsGreen());
     EXPECT_TRUE(comm->closeAllowed());
-    EXPECT_EQ(f.session().sendKind(), 0);
+    EXPECT_EQ(f.session().sendKind(), SendKind::Program);
     for (const char* serial : {"LD010-0016", "LD010-0017"}) {
         const CrossState s = processVirtualCross()->state(serial);
         EXPECT_EQ(s.items.size(), 2u) << serial;
@@ -187,7 +187,7 @@ TEST(SendChain, NoToTheSendQuestionSendsNothing) {
     f.finish();
     EXPECT_EQ(f.questions.size(), 2);
     EXPECT_EQ(processVirtualCross()->startDisplayCount(), before);
-    EXPECT_EQ(f.session().sendKind(), 0);
+    EXPECT_EQ(f.session().sendKind(), SendKind::Program);
     EXPECT_FALSE(QFile::exists(f.home.file("history.db")) && HistoryStore(f.home.file("history.db")).list().value().size() > 0);
 }
 
@@ -228,7 +228,7 @@ TEST(SendChain, HistoryRestoreResendsABrightness) {
     Autopilot pilot({
         {"FRegeditShow", [](QWidget* w) { static_cast<TFRegeditShow*>(w)->ok(); }},
     });
-    f.session().setSendKind(2);
+    f.session().setSendKind(SendKind::Brightness);
     auto* quick = f.shell->newBright();
     quick->show();
     quick->choose(3);
@@ -241,7 +241,7 @@ TEST(SendChain, HistoryRestoreResendsABrightness) {
     history->restoreSelected();
     EXPECT_TRUE(f.session().restoreFlag());
     EXPECT_TRUE(quick->isVisible());
-    EXPECT_EQ(f.session().sendKind(), 2);
+    EXPECT_EQ(f.session().sendKind(), SendKind::Brightness);
     quick->choose(1);
     quick->confirm();
     f.finish();
@@ -461,7 +461,7 @@ TEST(SendChain, TheVirtualCrossWindowShowsWhatTheCrossesHold) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return litLeds() >= 20; }, 5000));
     test::shot(window, "virtual-crosses");
     // Another operation: the window follows.
-    f.session().setSendKind(2);
+    f.session().setSendKind(SendKind::Brightness);
     f.shell->newBright()->show();
     f.shell->newBright()->choose(3);
     f.shell->newBright()->confirm();

@@ -119,7 +119,7 @@ TEST(SendSession, EscapeOrCloseInAnyDialogOfAProgramSendStopsIt) {
         EXPECT_EQ(!wire.isEmpty(), sent) << c.stopsIn;
         EXPECT_EQ(chain.records(), sent ? 1 : 0) << c.stopsIn;
         EXPECT_EQ(chain.session.cancelFlag(), !sent) << c.stopsIn;
-        EXPECT_EQ(chain.session.sendKind(), 0) << c.stopsIn;
+        EXPECT_EQ(chain.session.sendKind(), SendKind::Program) << c.stopsIn;
         // A stopped chain asks nothing more and says nothing.
         EXPECT_EQ(chain.asked.size(), sent ? 2 : 0) << c.stopsIn;
         EXPECT_TRUE(chain.told.isEmpty()) << chain.told.join(u'\n').toStdString();
@@ -128,10 +128,10 @@ TEST(SendSession, EscapeOrCloseInAnyDialogOfAProgramSendStopsIt) {
 }
 
 TEST(SendSession, EscapeInTheDialogOfABrightnessOrHoursSendSendsNothing) {
-    for (const int kind : {2, 3}) {
+    for (const SendKind kind : {SendKind::Brightness, SendKind::Hours}) {
         Chain chain;
         Autopilot pilot({{"FRegeditShow", [](QWidget* w) { static_cast<TFRegeditShow*>(w)->ok(); }}});
-        QDialog* dialog = kind == 2 ? static_cast<QDialog*>(&chain.brightness) : &chain.hours;
+        QDialog* dialog = kind == SendKind::Brightness ? static_cast<QDialog*>(&chain.brightness) : &chain.hours;
         bool requested = false;
         QObject::connect(&chain.brightness, &TfrmNewBright::sendRequested, [&] { requested = true; });
         QObject::connect(&chain.hours, &TtimeForm::sendRequested, [&] { requested = true; });
@@ -140,11 +140,11 @@ TEST(SendSession, EscapeInTheDialogOfABrightnessOrHoursSendSendsNothing) {
         dialog->show();
         escape(dialog);
         chain.finish();
-        EXPECT_FALSE(dialog->isVisible()) << kind;
-        EXPECT_FALSE(requested) << kind;
-        EXPECT_TRUE(chain.session.cancelFlag()) << kind;
-        EXPECT_EQ(chain.session.sendKind(), 0) << kind;
-        EXPECT_EQ(chain.records(), 0) << kind;
+        EXPECT_FALSE(dialog->isVisible()) << int(kind);
+        EXPECT_FALSE(requested) << int(kind);
+        EXPECT_TRUE(chain.session.cancelFlag()) << int(kind);
+        EXPECT_EQ(chain.session.sendKind(), SendKind::Program) << int(kind);
+        EXPECT_EQ(chain.records(), 0) << int(kind);
     }
 }
 
@@ -153,13 +153,13 @@ TEST(SendSession, ASettingsWriteThatFailsKeepsTheDialogOpenAndSaysSo) {
     // A folder stands where the settings file should be.
     QFile::remove(chain.home.file("davavazo.ini"));
     QDir().mkpath(chain.home.file("davavazo.ini"));
-    chain.session.setSendKind(3);
+    chain.session.setSendKind(SendKind::Hours);
     chain.hours.show();
     chain.hours.Valider();
     EXPECT_TRUE(chain.hours.isVisible());
     ASSERT_EQ(chain.told.size(), 1);
     EXPECT_TRUE(chain.told[0].contains("davavazo.ini")) << chain.told[0].toStdString();
-    EXPECT_EQ(chain.session.sendKind(), 3);
+    EXPECT_EQ(chain.session.sendKind(), SendKind::Hours);
     chain.told.clear();
     chain.brightness.show();
     chain.brightness.choose(2);
