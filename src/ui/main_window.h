@@ -212,12 +212,6 @@ public:
     void updatePreviewView();
     int speAniTotal() const { return speAniTotal_; }
 
-    // The preview's timers, all disabled at start.
-    QTimer* tmrShowText;
-    QTimer* tmrtimeDraw;
-    QTimer* Anim_tmr;
-    QTimer* flashplay;
-
     // Applies a language file to this window and to every other window,
     // then adjusts the main window as the language chooser does.
     void applyLanguageEverywhere(const QString& language);
@@ -363,6 +357,12 @@ private:
     int speAniTotal_ = 2;
     bool shown_ = false;
     QTimer* keepTimer_ = nullptr;
+    // The preview's timers, all disabled at start (named as they are, for
+    // whoever looks for them by name).
+    QTimer* tmrShowText = nullptr;
+    QTimer* tmrtimeDraw = nullptr;
+    QTimer* Anim_tmr = nullptr;
+    QTimer* flashplay = nullptr;
     // What was last kept of each program (normal, on duty), and whether
     // keeping failed (said once until it works again).
     ProgramTable kept_[2];

@@ -42,6 +42,7 @@
 #include <QSignalSpy>
 #include <QGroupBox>
 #include <map>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace lc;
@@ -122,8 +123,8 @@ TEST(MainWindow, TimersExistDisabledWithTheirIntervals) {
     TempHome home;
     Shell s(home);
     const std::pair<QTimer*, int> timers[] = {
-        {s.main()->tmrShowText, 50}, {s.main()->tmrtimeDraw, 1000}, {s.main()->Anim_tmr, 1000},
-        {s.main()->flashplay, 1000},
+        {s.main()->findChild<QTimer*>("tmrShowText"), 50}, {s.main()->findChild<QTimer*>("tmrtimeDraw"), 1000}, {s.main()->findChild<QTimer*>("Anim_tmr"), 1000},
+        {s.main()->findChild<QTimer*>("flashplay"), 1000},
     };
     for (auto [t, interval] : timers) {
         EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();

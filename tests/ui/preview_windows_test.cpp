@@ -109,11 +109,11 @@ TEST(MainWindowPreview, ListClicksShowTheItemAndTheProgramPreviewMovesOn) {
     QListWidget* list = s.ui()->listview2;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     EXPECT_FALSE(s.ui()->Pnll2->isHidden());
-    EXPECT_TRUE(s.main()->tmrtimeDraw->isActive());
+    EXPECT_TRUE(s.main()->findChild<QTimer*>("tmrtimeDraw")->isActive());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     EXPECT_TRUE(s.ui()->Pnll2->isHidden());
-    EXPECT_TRUE(s.main()->Anim_tmr->isActive());
-    EXPECT_FALSE(s.main()->tmrtimeDraw->isActive());
+    EXPECT_TRUE(s.main()->findChild<QTimer*>("Anim_tmr")->isActive());
+    EXPECT_FALSE(s.main()->findChild<QTimer*>("tmrtimeDraw")->isActive());
 
     s.ui()->button16->click();
     EXPECT_TRUE(s.main()->previewPlayer().autoplay());
@@ -151,31 +151,31 @@ TEST(MainWindowPreview, PreviewsWaitWhileNobodySeesThem) {
     fillNormal(s.main(), 1, kind::Heure);
     QListWidget* list = s.ui()->listview2;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-    ASSERT_TRUE(s.main()->tmrtimeDraw->isActive());
+    ASSERT_TRUE(s.main()->findChild<QTimer*>("tmrtimeDraw")->isActive());
 
     s.main()->setWindowState(Qt::WindowMinimized);
     QApplication::processEvents();
     EXPECT_TRUE(s.main()->previewsPaused());
-    EXPECT_FALSE(s.main()->tmrtimeDraw->isActive());
+    EXPECT_FALSE(s.main()->findChild<QTimer*>("tmrtimeDraw")->isActive());
     s.main()->setWindowState(Qt::WindowNoState);
     QApplication::processEvents();
     EXPECT_FALSE(s.main()->previewsPaused());
-    EXPECT_TRUE(s.main()->tmrtimeDraw->isActive());
+    EXPECT_TRUE(s.main()->findChild<QTimer*>("tmrtimeDraw")->isActive());
 
     QDialog modal(s.main());
     modal.setModal(true);
     bool pausedUnder = false;
     QTimer::singleShot(0, &modal, [&] {
-        pausedUnder = s.main()->previewsPaused() && !s.main()->tmrtimeDraw->isActive();
+        pausedUnder = s.main()->previewsPaused() && !s.main()->findChild<QTimer*>("tmrtimeDraw")->isActive();
         modal.reject();
     });
     modal.exec();
     QApplication::processEvents();
     EXPECT_TRUE(pausedUnder);
-    EXPECT_TRUE(s.main()->tmrtimeDraw->isActive());
+    EXPECT_TRUE(s.main()->findChild<QTimer*>("tmrtimeDraw")->isActive());
 
     s.main()->hide();
-    EXPECT_FALSE(s.main()->tmrtimeDraw->isActive());
+    EXPECT_FALSE(s.main()->findChild<QTimer*>("tmrtimeDraw")->isActive());
     s.main()->show();
-    EXPECT_TRUE(s.main()->tmrtimeDraw->isActive());
+    EXPECT_TRUE(s.main()->findChild<QTimer*>("tmrtimeDraw")->isActive());
 }
