@@ -3,6 +3,8 @@
 
 #include "cli/cli_support.h"
 #include "cli/session.h"
+#include "i18n/languages.h"
+#include "i18n/messages.h"
 #include "settings/ini_file.h"
 
 #include <QCoreApplication>
@@ -254,6 +256,10 @@ int runCommandLine(int argc, char** argv, const Drawing* drawing) {
             err() << "Usage: ledcrossctl [--home DIR] [--port NAME] [--json] " << e.help << '\n';
             return kBadUsage;
         }
+        // English, or the language of the environment when the home has its file.
+        if (const QString language = lc::DataHome::languageFileFor(home.root(), lc::languages::messagesLocale());
+            !language.isEmpty())
+            lc::Messages::instance().load(lc::IniFile(lc::languages::filePath(home.root(), language)));
         const Command run = draws ? drawing->command(command) : e.run;
         int rc = run(args, Context{home, port, json});
         if (const int stopped = stopExitCode()) {

@@ -26,7 +26,7 @@ QJsonObject crossOutcome(const Outcome& outcome, const QString& serial) {
         return QJsonObject{{"result", "unknown"}};
     if (const StepOutcome* failed = outcome.firstFailure(serial))
         return QJsonObject{{"result", failed->result == StepResult::Cancelled ? "stopped" : "failed"},
-                           {"words", stepWords(failed->kind, failed->item) + QStringLiteral(": ") + resultWords(*failed)}};
+                           {"words", stepResultText(*failed)}};
     return QJsonObject{{"result", "accepted"}};
 }
 

@@ -195,7 +195,7 @@ bool programFromDescription(const QByteArray& json, bool onDuty, const DataHome&
     } else {
         // The schedule of the settings, as a save from the editor keeps it:
         // a field that cannot be kept as two digits is said by name.
-        QString invalid;
+        Said invalid;
         if (onDuty) {
             SpecialDays days;
             days.loadSettings(settings, QDate::currentDate());
@@ -207,7 +207,7 @@ bool programFromDescription(const QByteArray& json, bool onDuty, const DataHome&
             invalid = week.invalidField();
         }
         if (!invalid.isEmpty())
-            return usageError(invalid);
+            return usageError(words(invalid));
     }
     const int bright = root.contains("Bright")
                            ? root.value("Bright").toInt()

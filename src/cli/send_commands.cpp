@@ -39,7 +39,7 @@ struct SnapshotSink : ScheduleSink {
 
 QJsonObject stepJson(const StepOutcome& s) {
     QJsonObject o{{"serial", s.serial}, {"step", stepCode(s.kind)}, {"result", resultCode(s.result)},
-                  {"words", stepWords(s.kind, s.item) + QStringLiteral(": ") + resultWords(s)}};
+                  {"words", stepResultText(s)}};
     if (s.kind == StepKind::Item)
         o["item"] = s.item;
     if (s.result == StepResult::Refused) {
@@ -66,9 +66,8 @@ QJsonArray outcomeJson(const Outcome& outcome) {
 // standard output when given); failures on stderr either way.
 int runSend(const Context& ctx, const SendRequest& request, bool json, QJsonObject* jsonOut = nullptr) {
     SendPlan plan;
-    QString error;
-    if (!makePlan(request, ctx.home, &plan, &error))
-        return usageError(error);
+    if (Said refusal; !makePlan(request, ctx.home, &plan, &refusal))
+        return usageError(words(refusal));
     Session session(ctx);
     session.reporter().printExchanges = !json;
     session.reporter().showProgress = stderrIsTerminal();

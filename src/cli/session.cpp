@@ -83,7 +83,7 @@ void LineReporter::clearProgressLine() {
 
 void LineReporter::step(const StepOutcome& o) {
     clearProgressLine();
-    const QString line = o.serial + u' ' + stepWords(o.kind, o.item) + QStringLiteral(": ") + resultWords(o);
+    const QString line = o.serial + u' ' + stepResultText(o);
     if (printExchanges) {
         out() << line << '\n';
         out().flush();
@@ -139,11 +139,6 @@ Session::Session(const Context& ctx) : home_(ctx.home), json_(ctx.json) {
     // A stop signal ends the waits of this session's exchanges at once.
     installStopSignals();
     clock_.setInterrupt(stopToken.flag());
-    // Status texts of the home's language, as the window would show them.
-    const IniFile settings = ctx.home.settings().open();
-    const QString language =
-        settings.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
-    Messages::instance().load(IniFile(languages::filePath(ctx.home.root(), language)));
     const ports::Choice choice = ctx.port.isEmpty()
                                      ? ports::fromSettings(ctx.home.settings(), false, ports::systemPorts())
                                      : ports::choose(ctx.port);
@@ -172,7 +167,7 @@ Session::~Session() {
 
 int Session::finish(const QByteArray& serial, const QString& what, bool accepted) {
     StepOutcome o = protocol_->stepOutcome(QString::fromLatin1(serial), StepKind::Clock, 0, accepted);
-    return finishWith(serial, what, resultWords(o), accepted);
+    return finishWith(serial, what, resultText(o), accepted);
 }
 
 int Session::finishWith(const QByteArray& serial, const QString& what, const QString& outcome, bool accepted) {
@@ -227,10 +222,10 @@ int Session::conclude(bool allAccepted) {
         QString where;
         for (const StepOutcome& s : protocol_->outcome().steps)
             if (s.result == StepResult::Lost) {
-                where = QStringLiteral("during %1 %2: ").arg(s.serial, stepWords(s.kind, s.item));
+                where = QStringLiteral("during %1 %2: ").arg(s.serial, stepText(s.kind, s.item));
                 break;
             }
-        err() << "ledcrossctl: " << where << ports::lostText(protocol_->lostReason(), ports::Audience::CommandLine)
+        err() << "ledcrossctl: " << where << ports::lostText(protocol_->lostReason())
               << '\n';
         return kFailed;
     }

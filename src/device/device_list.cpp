@@ -50,16 +50,18 @@ bool DeviceList::setUsing(const QString& serial, bool on) const {
     return false;
 }
 
-bool DeviceList::checkSerial(const QString& serial, QString* error) {
+Said DeviceList::serialProblem(const QString& serial) {
     static const QRegularExpression form(QStringLiteral("^[A-Z0-9]{3}[0-9]{2}-[0-9]{4}$"));
-    if (serial.size() != 10 || !form.match(serial).hasMatch()) {
-        if (error)
-            *error = QStringLiteral("\"%1\" is not a cross serial: three letters or digits (the cross style, "
-                                    "such as LD0), two digits, a hyphen and four digits, e.g. LD010-0006")
-                         .arg(serial);
-        return false;
-    }
-    return true;
+    if (serial.size() != 10 || !form.match(serial).hasMatch())
+        return said(u"BadSerial", {serial});
+    return {};
+}
+
+bool DeviceList::checkSerial(const QString& serial, QString* error) {
+    const Said problem = serialProblem(serial);
+    if (!problem.isEmpty() && error)
+        *error = words(problem);
+    return problem.isEmpty();
 }
 
 bool DeviceList::add(const QString& serial, const QString& settingsPath, QString* error) const {

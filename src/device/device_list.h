@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "i18n/words.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +39,8 @@ public:
     // digits, two digits, "-", four digits. Anything that could name a path
     // is refused.
     static bool checkSerial(const QString& serial, QString* error);
+    // Why a text is not a cross serial (empty when it is one).
+    static Said serialProblem(const QString& serial);
 
 private:
     QString folder_;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/outcome.h"
 
+#include "i18n/words.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <utility>
@@ -53,15 +55,6 @@ bool stepFromCode(const QString& code, StepKind* kind) {
     return false;
 }
 
-QString stepWords(StepKind kind, int item) {
-    switch (kind) {
-    case StepKind::Item: return QStringLiteral("item %1").arg(item);
-    case StepKind::Hours: return QStringLiteral("opening hours");
-    case StepKind::SpecialDays: return QStringLiteral("special days");
-    default: return stepCode(kind).replace(u'-', u' ');
-    }
-}
-
 QString resultCode(StepResult result) {
     for (const auto& [r, code] : kResults)
         if (r == result)
@@ -78,22 +71,50 @@ bool resultFromCode(const QString& code, StepResult* result) {
     return false;
 }
 
-QString resultWords(const StepOutcome& o) {
-    switch (o.result) {
-    case StepResult::Accepted: return QStringLiteral("accepted");
-    case StepResult::Refused:
-        return QStringLiteral("refused (answer %1, expected %2)").arg(hexByte(o.answer), hexByte(o.expected));
-    case StepResult::NotAnswered: return QStringLiteral("not answered");
-    case StepResult::Cancelled: return QStringLiteral("cancelled");
-    case StepResult::Skipped:
-        return o.detail == kOutOfReach
-                   ? QStringLiteral("not sent (out of reach: the cross answered nothing in two steps in a row)")
-                   : QStringLiteral("not sent");
-    case StepResult::Lost:
-        return o.detail.isEmpty() ? QStringLiteral("the transmitter was lost")
-                                  : QStringLiteral("the transmitter was lost (%1)").arg(o.detail);
+QString stepText(StepKind kind, int item) {
+    switch (kind) {
+    case StepKind::Master: return words(u"StepMaster");
+    case StepKind::Clock: return words(u"StepClock");
+    case StepKind::Brightness: return words(u"StepBrightness");
+    case StepKind::Hours: return words(u"StepHours");
+    case StepKind::SpecialDays: return words(u"StepSpecialDays");
+    case StepKind::SwitchOff: return words(u"StepSwitchOff");
+    case StepKind::SwitchOn: return words(u"StepSwitchOn");
+    case StepKind::Item: return words(said(u"StepItem", {QString::number(item)}));
+    case StepKind::Outline: return words(u"StepOutline");
+    case StepKind::TemperatureOffset: return words(u"StepTemperatureOffset");
+    case StepKind::HardStyle: return words(u"StepHardStyle");
+    case StepKind::AllCrosses: return words(u"StepAllCrosses");
+    case StepKind::Version: return words(u"StepVersion");
+    case StepKind::Firmware: return words(u"StepFirmware");
+    case StepKind::Animation: return words(u"StepAnimation");
     }
     return {};
+}
+
+QString resultText(const StepOutcome& o) {
+    switch (o.result) {
+    case StepResult::Accepted: return words(u"ResultAccepted");
+    case StepResult::Refused: return words(said(u"ResultRefused", {hexByte(o.answer), hexByte(o.expected)}));
+    case StepResult::NotAnswered: return words(u"ResultNotAnswered");
+    case StepResult::Cancelled: return words(u"ResultCancelled");
+    case StepResult::Skipped: return words(o.detail == kOutOfReach ? u"ResultOutOfReach" : u"ResultSkipped");
+    case StepResult::Lost:
+        return o.detail.isEmpty() ? words(u"ResultLost") : words(said(u"ResultLostSaid", {o.detail}));
+    }
+    return {};
+}
+
+QString stepResultText(const StepOutcome& o) {
+    return words(said(u"StepResult", {stepText(o.kind, o.item), resultText(o)}));
+}
+
+QString crossSummary(const Outcome& outcome, const QString& serial) {
+    if (const StepOutcome* failed = outcome.firstFailure(serial))
+        return failed->result == StepResult::Cancelled
+                   ? words(said(u"CrossStopped", {stepText(failed->kind, failed->item)}))
+                   : words(said(u"CrossFailed", {stepResultText(*failed)}));
+    return words(u"CrossDone");
 }
 
 bool Outcome::allAccepted() const {

@@ -52,13 +52,9 @@ struct StepOutcome {
     bool accepted() const { return result == StepResult::Accepted; }
 };
 
-// The step in a few English words ("clock", "item 3"), as ledcrossctl prints
-// it, and the codes its JSON and the history keep.
-QString stepWords(StepKind kind, int item);
+// The codes a step and its result have in ledcrossctl's JSON and in the history.
 QString stepCode(StepKind kind);
 bool stepFromCode(const QString& code, StepKind* kind);
-// "accepted", "refused (answer 12, expected 34)", "not answered", …
-QString resultWords(const StepOutcome& o);
 QString resultCode(StepResult result);
 bool resultFromCode(const QString& code, StepResult* result);
 
@@ -73,5 +69,13 @@ struct Outcome {
     // The crosses in the order they first appear.
     QStringList crosses() const;
 };
+
+// A job's steps in the words of the language in use, for the window and
+// ledcrossctl alike: "clock", "item 3"; "no answer"; "clock: no answer".
+QString stepText(StepKind kind, int item);
+QString resultText(const StepOutcome& outcome);
+QString stepResultText(const StepOutcome& outcome);
+// What one cross's part of a job came to: done, or the first step that failed.
+QString crossSummary(const Outcome& outcome, const QString& serial);
 
 }  // namespace lc

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/ports.h"
 
-#include "i18n/messages.h"
+#include "i18n/words.h"
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 
@@ -153,72 +153,39 @@ Choice fromSettings(const Settings& settings, bool manualMode, const std::vector
 
 namespace {
 
-// A text of the language file in the window; its designed English words on
-// the command line.
-QString words(Audience audience, QStringView key, const char* english) {
-    return audience == Audience::Window ? newMsgOr(key, english) : QString::fromUtf8(english);
-}
-
-QString withSystemText(const QString& text, const QString& systemText, Audience audience) {
+QString withSystemText(const QString& text, const QString& systemText) {
     if (systemText.isEmpty())
         return text;
-    return text + u' ' + words(audience, u"SystemSaid", "(the system said: %1)").arg(systemText);
+    return text + u' ' + words(said(u"SystemSaid", {systemText}));
 }
 
 }  // namespace
 
 QString problemText(const PortProblem& p, Audience audience) {
-    QString what, todo;
-    const QString choose =
-        audience == Audience::Window
-            ? words(audience, u"PortChoose", "Plug the transmitter in, or choose its port in Tools ▸ Port Com.")
-            : QStringLiteral("Plug the transmitter in, or choose its port with --port (ledcrossctl ports lists the "
-                             "serial ports).");
+    // What to do names the window's dialog or ledcrossctl's option.
+    const Said choose = said(audience == Audience::Window ? u"PortChoose" : u"PortChooseCommandLine");
+    Said what, todo = choose;
     switch (p.cause) {
-    case PortProblem::Cause::Missing:
-        what = words(audience, u"PortMissing",
-                     "The port %1 does not exist: the transmitter is not plugged in, or it is on another port.");
-        todo = choose;
-        break;
+    case PortProblem::Cause::Missing: what = said(u"PortMissing", {p.port}); break;
     case PortProblem::Cause::Busy:
-        what = words(audience, u"PortBusy", "The port %1 is in use by another program.");
-        todo = words(audience, u"PortBusyAdvice", "Close the other program that uses it, then try again.");
+        what = said(u"PortBusy", {p.port});
+        todo = said(u"PortBusyAdvice");
         break;
     case PortProblem::Cause::Permission:
-        what = words(audience, u"PortPermission", "This user may not use the port %1.");
-        todo = p.group.isEmpty()
-                   ? words(audience, u"PortPermissionNoGroup",
-                           "If the program was just installed, log out and in again: it gives the person at this "
-                           "computer access to the transmitter. Otherwise ask the administrator for access to it.")
-                   : words(audience, u"PortPermissionAdvice",
-                           "If the program was just installed, log out and in again: it gives the person at this "
-                           "computer access to the transmitter. Otherwise ask the administrator to add this user to "
-                           "the group %1, then log in again.")
-                         .arg(p.group);
+        what = said(u"PortPermission", {p.port});
+        todo = p.group.isEmpty() ? said(u"PortPermissionNoGroup") : said(u"PortPermissionAdvice", {p.group});
         break;
-    case PortProblem::Cause::NotSerial:
-        what = words(audience, u"PortNotSerial", "%1 is not a serial port.");
-        todo = choose;
-        break;
+    case PortProblem::Cause::NotSerial: what = said(u"PortNotSerial", {p.port}); break;
     case PortProblem::Cause::NotChosen:
-        what = p.transmitters == 0
-                   ? words(audience, u"PortNoneFound", "No port is chosen, and no transmitter is plugged in.")
-                   : words(audience, u"PortSeveralFound", "No port is chosen, and %1 transmitters are plugged in.")
-                         .arg(p.transmitters);
-        return what + u' ' + choose;
-    case PortProblem::Cause::Other:
-        what = words(audience, u"PortOther", "The port %1 cannot be opened.");
-        todo = choose;
-        break;
+        what = p.transmitters == 0 ? said(u"PortNoneFound") : said(u"PortSeveralFound", {QString::number(p.transmitters)});
+        return words(what) + u' ' + words(choose);
+    case PortProblem::Cause::Other: what = said(u"PortOther", {p.port}); break;
     }
-    return withSystemText(what.arg(p.port) + u' ' + todo, p.systemText, audience);
+    return withSystemText(words(what) + u' ' + words(todo), p.systemText);
 }
 
-QString lostText(const QString& systemText, Audience audience) {
-    return withSystemText(words(audience, u"TransmitterLost",
-                                "The transmitter was lost: it was unplugged or stopped working. Plug it in again, "
-                                "then repeat what was not done."),
-                          systemText, audience);
+QString lostText(const QString& systemText) {
+    return withSystemText(words(u"TransmitterLost"), systemText);
 }
 
 }  // namespace lc::ports

@@ -80,7 +80,7 @@ Choice fromSettings(const Settings& settings, bool manualMode, const std::vector
 // what to do, and what the system said.
 enum class Audience { Window, CommandLine };
 QString problemText(const PortProblem& problem, Audience audience);
-QString lostText(const QString& systemText, Audience audience);
+QString lostText(const QString& systemText);
 
 }  // namespace ports
 }  // namespace lc

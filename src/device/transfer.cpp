@@ -106,8 +106,7 @@ ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QStr
         if (!program.fpSelected) {
             const int catalogued = code <= int(program.catalogue.size()) ? program.catalogue[size_t(code - 1)] : 0;
             if (catalogued == 0) {
-                out.skipped = QStringLiteral("item %1 (%2): animation %3 is not in the list of the chosen crosses")
-                                  .arg(index + 1).arg(item.caption).arg(code);
+                out.skipped = said(u"ItemNoAnimation", {QString::number(index + 1), item.caption, QString::number(code)});
                 out.numbersUsed = 0;
                 return out;
             }
@@ -128,21 +127,19 @@ ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QStr
         return out;
     }
     if (!kind::isText(code)) {
-        out.skipped = QStringLiteral("item %1 (%2): unknown kind %3").arg(index + 1).arg(item.caption).arg(code);
+        out.skipped = said(u"ItemUnknownKind", {QString::number(index + 1), item.caption, QString::number(code)});
         out.numbersUsed = 0;
         return out;
     }
     if (!isRenderStyle(bitmapStyleForDevice(serial))) {
-        out.skipped = QStringLiteral("item %1 (%2): crosses of style %3 show no text")
-                          .arg(index + 1).arg(item.caption, bitmapStyleForDevice(serial));
+        out.skipped = said(u"ItemNoText", {QString::number(index + 1), item.caption, bitmapStyleForDevice(serial)});
         out.numbersUsed = 0;
         return out;
     }
     const QString path = itemBitmapPath(item.dirstr, serial);
     const Picture bitmap = readBmpPicture(path);
     if (bitmap.isNull()) {
-        out.skipped = QStringLiteral("item %1 (%2): no bitmap %3 for this cross")
-                          .arg(index + 1).arg(item.caption, QFileInfo(path).fileName());
+        out.skipped = said(u"ItemNoBitmap", {QString::number(index + 1), item.caption, QFileInfo(path).fileName()});
         out.numbersUsed = 0;
         return out;
     }
@@ -150,8 +147,7 @@ ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QStr
     const int frames = uint8_t(packed[0]);
     const int b = FrameBytes(serial);
     if (frames == 0 || packed.size() < 1 + qsizetype(frames) * b) {
-        out.skipped = QStringLiteral("item %1 (%2): the bitmap is narrower than one screen of this cross")
-                          .arg(index + 1).arg(item.caption);
+        out.skipped = said(u"ItemNarrow", {QString::number(index + 1), item.caption});
         out.numbersUsed = 0;
         return out;
     }
@@ -180,49 +176,42 @@ bool allDigits(const QByteArray& text) {
 
 }  // namespace
 
-QString checkSend(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program) {
+Said checkSend(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program) {
     if (db.Number.isEmpty())
-        return QStringLiteral("no cross to send to");
+        return said(u"SendNoCross");
     for (const QString& serial : db.Number)
-        if (QString why; !DeviceList::checkSerial(serial, &why))
+        if (const Said why = DeviceList::serialProblem(serial); !why.isEmpty())
             return why;
     const int family = ClassifyCrossFamily(db.Number.first().left(3));
     for (const QString& serial : db.Number)
         if (ClassifyCrossFamily(serial.left(3)) != family)
-            return QStringLiteral("%1 and %2 are crosses of different kinds: send to them separately")
-                .arg(db.Number.first(), serial);
+            return said(u"SendMixedKinds", {db.Number.first(), serial});
     const bool duty = program && program->kind == ProgramKind::OnDuty;
     if (sendKind == SendKind::Program) {
         if (!program)
-            return QStringLiteral("no program to send");
+            return said(u"SendNoProgram");
         const int capacity = programCapacity(program->kind);
         if (int(program->items.size()) > capacity)
-            return QStringLiteral("%1 program holds at most %2 items (%3 given)")
-                .arg(duty ? QStringLiteral("an on-duty") : QStringLiteral("a normal"))
-                .arg(capacity)
-                .arg(program->items.size());
+            return said(duty ? u"SendOnDutyTooMany" : u"SendNormalTooMany",
+                        {QString::number(capacity), QString::number(program->items.size())});
         // Every item can be shown by every cross: found now, not after the
         // clock and the schedule went out.
         for (const QString& serial : db.Number)
             for (int i = 0; i < int(program->items.size()); ++i)
-                if (const ItemRecords built = buildItemRecords(*program, i, serial, 1); !built.skipped.isEmpty())
-                    return QStringLiteral("%1 cannot show %2").arg(serial, built.skipped);
+                if (ItemRecords built = buildItemRecords(*program, i, serial, 1); !built.skipped.isEmpty())
+                    return said(u"SendCannotShow", {serial}, {std::move(built.skipped)});
     }
     if (sendKind == SendKind::Program || sendKind == SendKind::Hours) {
         // Every field of the schedule is two digits: 56 fields of the week,
         // or six special days of 8 + 2 + 2 digits.
         const qsizetype length = duty ? 72 : 112;
         if (db.Timeness.size() != length || !allDigits(db.Timeness))
-            return QStringLiteral("the %1 to send are not %2 digits (\"%3\"): a field is not two digits")
-                .arg(duty ? QStringLiteral("special days") : QStringLiteral("opening hours"))
-                .arg(length)
-                .arg(QString::fromLatin1(db.Timeness));
+            return said(duty ? u"SendSpecialNotDigits" : u"SendHoursNotDigits",
+                        {QString::number(length), QString::fromLatin1(db.Timeness)});
         if (!duty)
             for (const QByteArray& t : {db.TimeStop, db.TimeStart})
                 if (t.size() != 4 || !allDigits(t))
-                    return QStringLiteral("the switch-off and switch-on times are hours and minutes of two digits "
-                                          "(\"%1\")")
-                        .arg(QString::fromLatin1(t));
+                    return said(u"SendSwitchNotDigits", {QString::fromLatin1(t)});
     }
     return {};
 }
@@ -370,7 +359,7 @@ bool ProgramSender::SendSequenceItems(const QString& serial, const ProgramToSend
         const ItemRecords built = buildItemRecords(program, i, serial, number + 1);
         if (!built.skipped.isEmpty()) {
             if (p_.reporter())
-                p_.reporter()->note(built.skipped);
+                p_.reporter()->note(words(built.skipped));
             StepOutcome o;
             o.serial = serial;
             o.kind = StepKind::Item;

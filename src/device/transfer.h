@@ -2,6 +2,7 @@
 #pragma once
 
 #include "device/protocol.h"
+#include "i18n/words.h"
 #include "program/program_item.h"
 #include "render/picture.h"
 
@@ -54,7 +55,7 @@ QString itemBitmapPath(const QString& dirstr, const QString& serial);
 struct ItemRecords {
     std::vector<QByteArray> records;
     int numbersUsed = 1;  // 2 when a picture is split into F6 and F7 records
-    QString skipped;      // why the item is not sent, when it is not
+    Said skipped;         // why the item is not sent, when it is not
 };
 ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QString& serial, int itemNumber);
 
@@ -62,7 +63,7 @@ ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QStr
 // target that is not a serial, crosses of different families in one send,
 // more items than the program kind holds, schedule fields that are not two
 // digits. Empty when the send can go.
-QString checkSend(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program);
+Said checkSend(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program);
 
 // The out-effect a send leaves in the edited program: text items take their
 // in-effect (on duty: only two-line items).

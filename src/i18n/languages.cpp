@@ -60,6 +60,13 @@ int flagIndex(const QString& language) {
     return static_cast<int>(order.indexOf(language));
 }
 
+QLocale messagesLocale() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const QString value = qEnvironmentVariable(variable); !value.isEmpty())
+            return QLocale(value.section(u'.', 0, 0).section(u'@', 0, 0));
+    return QLocale::c();
+}
+
 QString localeCode(const QString& language) {
     if (language == QLatin1String("FRANCAIS"))
         return QStringLiteral("fr");

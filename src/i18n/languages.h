@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,10 @@ QString faqDocument(const QString& language);
 // Index of the flag picture: FRANCAIS 0, ENGLISH 1, SPANISH 2, ITALIANO 3,
 // GERMAN 4, DUTCH and NEDERLANDS 5; -1 leaves the flag unchanged.
 int flagIndex(const QString& language);
+// The locale of the environment's messages: LC_ALL, LC_MESSAGES or LANG,
+// the first that is set ("C" when none is).
+QLocale messagesLocale();
+
 // The locale of a language of ours (fr, en, nl, it); empty for the others.
 QString localeCode(const QString& language);
 

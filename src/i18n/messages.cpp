@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "i18n/messages.h"
 
+#include "i18n/words.h"
 #include "settings/ini_file.h"
 
 namespace lc {
@@ -47,21 +48,15 @@ const QStringList& Messages::newMessageKeys() {
         QStringLiteral("VersionNotKept"), QStringLiteral("SettingsWriteFailed"),
         // A send stopped by the operator; a cross taken as out of reach.
         QStringLiteral("SendStopping"), QStringLiteral("SendStopped"), QStringLiteral("OutcomeStopped"),
-        QStringLiteral("CrossStopped"), QStringLiteral("AskDropTyped"),
+        QStringLiteral("AskDropTyped"),
         QStringLiteral("TextLimitReached"), QStringLiteral("TwoLinesRefused"),
         QStringLiteral("SaveNeedsProgram"), QStringLiteral("OpenNeedsProgram"),
-        QStringLiteral("ResultOutOfReach"),
-        // A port that cannot be opened, a transmitter lost: what happened and what to do.
-        QStringLiteral("PortMissing"), QStringLiteral("PortChoose"), QStringLiteral("PortBusy"),
-        QStringLiteral("PortBusyAdvice"), QStringLiteral("PortPermission"), QStringLiteral("PortPermissionAdvice"),
-        QStringLiteral("PortPermissionNoGroup"),
-        QStringLiteral("PortNotSerial"), QStringLiteral("PortOther"), QStringLiteral("PortNoneFound"),
-        QStringLiteral("PortSeveralFound"), QStringLiteral("PortVirtual"), QStringLiteral("PortNoneChosen"),
-        QStringLiteral("PortNotHere"), QStringLiteral("PortIsTransmitter"), QStringLiteral("SystemSaid"),
-        QStringLiteral("TransmitterLost"),
+        // The Port dialog's words on each port.
+        QStringLiteral("PortVirtual"), QStringLiteral("PortNoneChosen"),
+        QStringLiteral("PortNotHere"), QStringLiteral("PortIsTransmitter"),
         QStringLiteral("HistoryUnreadable"), QStringLiteral("UpgradeSystemPackage"), QStringLiteral("ProgramSaved"),
         QStringLiteral("AskSaveOnQuit"), QStringLiteral("FaqUnavailable"), QStringLiteral("AskKeptWork"),
-        QStringLiteral("KeepWorkFailed"), QStringLiteral("BadSerial"), QStringLiteral("CrossNotAdded"),
+        QStringLiteral("KeepWorkFailed"), QStringLiteral("CrossNotAdded"),
         QStringLiteral("AnimationsLeftOut"),
         // Edit ▸ Undo and Redo, and the changes they take back.
         QStringLiteral("UndoVerb"), QStringLiteral("RedoVerb"), QStringLiteral("UndoAdd"), QStringLiteral("UndoEdit"),
@@ -71,16 +66,8 @@ const QStringList& Messages::newMessageKeys() {
         // The special days from the rota's calendar.
         QStringLiteral("RotaChoose"), QStringLiteral("RotaFiles"), QStringLiteral("RotaRefused"),
         QStringLiteral("RotaFilled"), QStringLiteral("RotaNone"),
-        // The steps of a send and how they ended, per cross.
-        QStringLiteral("StepMaster"), QStringLiteral("StepClock"), QStringLiteral("StepBrightness"),
-        QStringLiteral("StepHours"), QStringLiteral("StepSpecialDays"), QStringLiteral("StepSwitchOff"),
-        QStringLiteral("StepSwitchOn"), QStringLiteral("StepItem"), QStringLiteral("StepOutline"),
-        QStringLiteral("StepTemperatureOffset"), QStringLiteral("StepHardStyle"), QStringLiteral("StepAllCrosses"),
-        QStringLiteral("StepVersion"), QStringLiteral("StepFirmware"), QStringLiteral("StepAnimation"),
-        QStringLiteral("StepResult"), QStringLiteral("ResultAccepted"), QStringLiteral("ResultRefused"),
-        QStringLiteral("ResultNotAnswered"), QStringLiteral("ResultCancelled"), QStringLiteral("ResultSkipped"),
-        QStringLiteral("ResultLost"), QStringLiteral("CrossWaiting"), QStringLiteral("CrossSending"),
-        QStringLiteral("CrossDone"), QStringLiteral("CrossFailed"), QStringLiteral("SendFailedFor"),
+        // How a send went, per cross (the steps and results are the word table's).
+        QStringLiteral("CrossWaiting"), QStringLiteral("CrossSending"), QStringLiteral("SendFailedFor"),
         QStringLiteral("HISTORYOUTCOME"), QStringLiteral("OutcomeAccepted"), QStringLiteral("OutcomeUnknown"),
         QStringLiteral("UpgradeNoVersion"),
         // The upgrade window.
@@ -96,7 +83,8 @@ const QStringList& Messages::newMessageKeys() {
         QStringLiteral("VirtualAnimation"), QStringLiteral("VirtualBrightnessBoth"),
         QStringLiteral("VirtualNotPlayed"), QStringLiteral("VirtualOnDuty"),
     };
-    return keys;
+    static const QStringList all = keys + wordCodes();
+    return all;
 }
 
 const QStringList& Messages::templateMessageKeys() {

@@ -91,7 +91,7 @@ bool WeeklySchedule::loadSnapshot(const QString& snap) {
     return true;
 }
 
-QString WeeklySchedule::invalidField() const {
+Said WeeklySchedule::invalidField() const {
     for (int n = 1; n <= kFields; ++n)
         if (!isTwoDigits(field(n)))
             return notTwoDigits(settingsKey(n), field(n));

@@ -47,7 +47,7 @@ struct WeeklySchedule {
     bool loadSnapshot(const QString& snapshot);
     // Why the schedule cannot be sent or kept (a field that is not two
     // digits, named by its settings key); empty when it can.
-    QString invalidField() const;
+    Said invalidField() const;
 
     // The payload sent to the cross: 112 digits day by day (a non-stop day
     // is "00002359" "23590000"), the switch-off and switch-on times or "2400".

@@ -12,9 +12,8 @@ bool isTwoDigits(const QString& value) {
     return v.size() == 2 && v[0].isDigit() && v[1].isDigit() && v[0].unicode() < 128 && v[1].unicode() < 128;
 }
 
-QString notTwoDigits(const QString& key, const QString& value) {
-    return QStringLiteral("the schedule field %1 holds \"%2\", not two digits: set it again in its dialog")
-        .arg(key, value);
+Said notTwoDigits(const QString& key, const QString& value) {
+    return said(u"FieldNotTwoDigits", {key, value});
 }
 
 }  // namespace lc

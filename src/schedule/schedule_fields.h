@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "i18n/words.h"
+
 #include <QString>
 
 namespace lc {
@@ -14,6 +16,6 @@ QString twoDigits(int value);
 // Whether the value is two digits once padded.
 bool isTwoDigits(const QString& value);
 // Why a field cannot be sent, naming its settings key.
-QString notTwoDigits(const QString& key, const QString& value);
+Said notTwoDigits(const QString& key, const QString& value);
 
 }  // namespace lc

@@ -146,10 +146,10 @@ QString SpecialDays::orderKey(int i) const {
            twoDigits(times[size_t(2 * i - 1)]);
 }
 
-QString SpecialDays::invalidField() const {
+Said SpecialDays::invalidField() const {
     for (int i = 1; i <= 6; ++i)
         if (const QDate d = dates[size_t(i - 1)]; !d.isValid() || d.year() < 1000 || d.year() > 9999)
-            return QStringLiteral("the schedule field %1 holds no date of four-digit year").arg(keys::specialDateKey(i));
+            return said(u"FieldNoDate", {keys::specialDateKey(i)});
     for (int j = 1; j <= 12; ++j)
         if (!isTwoDigits(times[size_t(j - 1)]))
             return notTwoDigits(keys::specialTimeKey(j), times[size_t(j - 1)]);

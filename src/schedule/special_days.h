@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "i18n/words.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -46,7 +48,7 @@ struct SpecialDays {
 
     // Why the periods cannot be sent or kept (a time that is not two digits
     // once padded, named by its settings key); empty when they can.
-    QString invalidField() const;
+    Said invalidField() const;
 
     // 72 characters: per picker YYYYMMDD, hour, minute; an unused row sends
     // its start entry twice.

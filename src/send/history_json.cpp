@@ -178,7 +178,7 @@ void appendHistoryRecordJson(QByteArray& out, const HistoryEntry& entry, int dep
                 j.key("step");
                 j.value(stepCode(failed->kind));
                 j.key("words");
-                j.value(stepWords(failed->kind, failed->item) + QStringLiteral(": ") + resultWords(*failed));
+                j.value(stepResultText(*failed));
             } else {
                 j.key("result");
                 j.value("accepted");

@@ -68,8 +68,8 @@ bool readRestore(const HistoryStore& store, const HistoryStore::Row& row, const 
         if (recorded.weekly.size() != WeeklySchedule::kSnapshotLength || !w.loadSnapshot(recorded.weekly))
             return fail(error, QStringLiteral("%1 recorded no opening hours that can be restored (\"%2\")")
                                    .arg(send, recorded.weekly));
-        if (const QString why = w.invalidField(); !why.isEmpty())
-            return fail(error, QStringLiteral("%1: %2").arg(send, why));
+        if (const Said why = w.invalidField(); !why.isEmpty())
+            return fail(error, QStringLiteral("%1: %2").arg(send, words(why)));
         r.weekly = w;
     }
     if (row.ID == 3 || row.ID == 5) {
@@ -77,8 +77,8 @@ bool readRestore(const HistoryStore& store, const HistoryStore::Row& row, const 
         QString why;
         if (recorded.special.size() != SpecialDays::kSnapshotLength || !d.loadSnapshot(recorded.special, &why))
             return fail(error, QStringLiteral("%1 recorded no special days that can be restored").arg(send));
-        if (why = d.invalidField(); !why.isEmpty())
-            return fail(error, QStringLiteral("%1: %2").arg(send, why));
+        if (const Said invalid = d.invalidField(); !invalid.isEmpty())
+            return fail(error, QStringLiteral("%1: %2").arg(send, words(invalid)));
         r.special = d;
     }
     if (row.ID == 4 || row.ID == 5) {

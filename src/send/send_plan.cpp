@@ -18,8 +18,8 @@ namespace {
 // them. Every field goes out as two digits, or the send is refused naming
 // the field that cannot.
 bool plannedSchedule(ProgramKind kind, const IniFile& ini, const std::optional<QString>& snapshot, const QDate& today,
-                     SendPlan* plan, QString* error) {
-    QString invalid;
+                     SendPlan* plan, Said* refusal) {
+    Said invalid;
     if (kind == ProgramKind::Normal) {
         WeeklySchedule w = WeeklySchedule::fromSettings(ini);
         // As opening a program file: a snapshot too short to read (an older
@@ -40,16 +40,16 @@ bool plannedSchedule(ProgramKind kind, const IniFile& ini, const std::optional<Q
         // schedule to send.
         if (snapshot && SpecialDays::holdsDates(*snapshot)) {
             if (QString failure; !d.loadSnapshot(*snapshot, &failure))
-                invalid = QStringLiteral("the special days to send do not read: %1").arg(failure);
+                invalid = said(u"SpecialSnapshotUnread", {failure});
         } else if (!read)
-            invalid = QStringLiteral("the special days' dates do not read as %1").arg(unread);
+            invalid = said(u"SpecialDatesUnread", {unread});
         if (invalid.isEmpty())
             invalid = d.invalidField();
         plan->db.Timeness = d.Timeness().toLatin1();
         plan->record.specialSnapshot = plan->timeSect = d.snapshot();
     }
-    if (!invalid.isEmpty() && error)
-        *error = invalid;
+    if (!invalid.isEmpty() && refusal)
+        *refusal = invalid;
     return invalid.isEmpty();
 }
 
@@ -83,12 +83,11 @@ QString translatedCaption(const IniFile& language, const QString& key, const QSt
 
 }  // namespace
 
-QString recordName(const DataHome& home, SendKind sendKind, ProgramKind programKind) {
-    const IniFile settings = home.settings().open();
+QString recordName(const IniFile& settings, const QString& homeRoot, SendKind sendKind, ProgramKind programKind) {
     const QString language =
         settings.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
     const QString product = settings.readString(keys::Caption.section, keys::Caption.key, keys::Caption.def.toString());
-    const IniFile file(languages::filePath(home.root(), language));
+    const IniFile file(languages::filePath(homeRoot, language));
     switch (sendKind) {
     case SendKind::Clock:
         return translatedCaption(file, QStringLiteral("tpform.TimeMenu.Caption"), QStringLiteral("SET TIME"), false,
@@ -105,7 +104,7 @@ QString recordName(const DataHome& home, SendKind sendKind, ProgramKind programK
     }
 }
 
-bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, QString* error) {
+bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, Said* refusal) {
     SendPlan p;
     p.sendKind = request.sendKind;
     p.programKind = request.programKind;
@@ -118,13 +117,13 @@ bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, 
     const Brightness brightness = request.brightness.value_or(Brightness::fromSettings(ini, request.programKind));
     p.db.Brightness = brightnessCommand(request.programKind, qBound(0, brightness.index(), 3));
     if (request.sendKind == SendKind::Program || request.sendKind == SendKind::Hours) {
-        if (!plannedSchedule(request.programKind, ini, request.scheduleSnapshot, now.date(), &p, error))
+        if (!plannedSchedule(request.programKind, ini, request.scheduleSnapshot, now.date(), &p, refusal))
             return false;
     }
     if (request.sendKind == SendKind::Program) {
         if (!request.program) {
-            if (error)
-                *error = QStringLiteral("no program to send");
+            if (refusal)
+                *refusal = said(u"SendNoProgram");
             return false;
         }
         // The program as it goes out; the editor's own takes the same change
@@ -139,11 +138,11 @@ bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, 
         p.copy.isyesorno = selection.syncAnswer;
     }
     p.masterField = selection.masterField();
-    if (const QString why =
+    if (Said why =
             transfer::checkSend(request.sendKind, p.db, request.sendKind == SendKind::Program ? &p.program : nullptr);
         !why.isEmpty()) {
-        if (error)
-            *error = why;
+        if (refusal)
+            *refusal = std::move(why);
         return false;
     }
     if (request.sendKind == SendKind::Program)
@@ -154,7 +153,7 @@ bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, 
     p.record.targets = selection.targets;
     p.record.synchronised = selection.syncOffered && selection.syncAnswer;
     p.record.brightness = brightness;
-    p.record.name = recordName(home, request.sendKind, request.programKind);
+    p.record.name = recordName(ini, home.root(), request.sendKind, request.programKind);
     p.record.now = now;
     *plan = std::move(p);
     return true;

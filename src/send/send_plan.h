@@ -48,8 +48,9 @@ struct SendPlan {
 };
 
 // The plan of a send, or false with the reason when the crosses cannot take
-// it (then nothing is sent and nothing is recorded).
-bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, QString* error);
+// it (then nothing is sent and nothing is recorded): a code of the word
+// table with its arguments, for the caller to say in its language.
+bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, Said* refusal);
 // Records the plan in the history, with a copy of a program, before any
 // byte goes out: the record number, or -1 with *error (and then nothing
 // may go out: a send is never made that the history does not hold).
@@ -103,7 +104,7 @@ std::optional<std::vector<HistoryEntry>> historyPage(const HistoryStore& store, 
 
 // The name a send is recorded under, as the window shows it in the home's
 // language: the program's name, else the caption of the menu entry or
-// dialog the send comes from.
-QString recordName(const DataHome& home, SendKind sendKind, ProgramKind programKind);
+// dialog the send comes from. The settings are the caller's, read once.
+QString recordName(const IniFile& settings, const QString& homeRoot, SendKind sendKind, ProgramKind programKind);
 
 }  // namespace lc

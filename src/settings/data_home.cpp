@@ -250,7 +250,7 @@ QString DataHome::installationKeyFolder(const QString& exeDir) {
     return QDir(seed).filePath(QStringLiteral("keys"));
 }
 
-QString DataHome::pickLanguageFor(const QString& home, const QLocale& locale) {
+QString DataHome::languageFileFor(const QString& home, const QLocale& locale) {
     QString name;
     switch (locale.language()) {
     case QLocale::French: name = QStringLiteral("FRANCAIS"); break;
@@ -259,7 +259,12 @@ QString DataHome::pickLanguageFor(const QString& home, const QLocale& locale) {
     case QLocale::Italian: name = QStringLiteral("ITALIANO"); break;
     default: return {};
     }
-    if (!QFileInfo::exists(QDir(home).filePath(QStringLiteral("language/%1.ini").arg(name))))
+    return QFileInfo::exists(QDir(home).filePath(QStringLiteral("language/%1.ini").arg(name))) ? name : QString();
+}
+
+QString DataHome::pickLanguageFor(const QString& home, const QLocale& locale) {
+    const QString name = languageFileFor(home, locale);
+    if (name.isEmpty())
         return {};
     IniFile settings(QDir(home).filePath(Settings::kFileName.toString()));
     return settings.writeString(keys::Language.section, keys::Language.key, name) ? name : QString();

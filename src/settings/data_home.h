@@ -76,6 +76,9 @@ public:
     // otherwise it keeps the shipped default. Returns the language set, or
     // an empty string when it kept the default.
     static QString pickLanguageFor(const QString& home, const QLocale& locale);
+    // The language file of the home that speaks the locale's language, by
+    // name ("FRANCAIS"), or "" when the home has none.
+    static QString languageFileFor(const QString& home, const QLocale& locale);
     // Copies every missing file of a folder tree (used by seedIfLacking).
     // Top-level entries named in `except` are left out; the file `last`
     // (relative to `to`) is the last to appear.

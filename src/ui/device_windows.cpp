@@ -82,14 +82,13 @@ TfrmAddCross::~TfrmAddCross() = default;
 bool TfrmAddCross::add() {
     const QString serial = ui_->edtSerial->text().trimmed().toUpper();
     QString error;
-    const bool wellFormed = DeviceList::checkSerial(serial, nullptr);
+    const Said badSerial = DeviceList::serialProblem(serial);
+    const bool wellFormed = badSerial.isEmpty();
     if (!wellFormed || !DeviceList(home_.root()).add(serial, home_.settingsPath(), &error)) {
         // Said in the operator's language; the file's own words follow a failed write.
         ui_->lblError->setText(
             wellFormed ? newMsgOr(u"CrossNotAdded", "The cross could not be added: %1").arg(error)
-                       : newMsgOr(u"BadSerial", "“%1” is not a cross serial number: three letters or digits, two "
-                                                "digits, a hyphen and four digits, e.g. LD010-0006.")
-                             .arg(serial));
+                       : words(badSerial));
         QPalette pal = ui_->lblError->palette();
         pal.setColor(QPalette::WindowText, Qt::red);
         ui_->lblError->setPalette(pal);

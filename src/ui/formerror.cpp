@@ -2,6 +2,7 @@
 #include "ui/formerror.h"
 
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "device/ports.h"
 #include "settings/settings_keys.h"
 #include "ui/device_job.h"
@@ -168,7 +169,7 @@ void Tformerror::operationFinished() {
                                              [&](const StepOutcome& s) { return s.serial == serial; });
             const bool ok = reached && !outcome_.firstFailure(serial);
             row->setText(serial + QStringLiteral(" — ") +
-                         (reached ? crossSummary(outcome_, serial) : newMsgOr(u"ResultSkipped", "not sent")));
+                         (reached ? crossSummary(outcome_, serial) : words(u"ResultSkipped")));
             row->setForeground(ok ? kDoneColour : kFailedColour);
             if (!ok)
                 failed << serial;
@@ -176,7 +177,7 @@ void Tformerror::operationFinished() {
         const auto lost = std::find_if(outcome_.steps.begin(), outcome_.steps.end(),
                                        [](const StepOutcome& s) { return s.result == StepResult::Lost; });
         if (lost != outcome_.steps.end())
-            showStatus(ports::lostText(lost->detail, ports::Audience::Window), StatusColour::Red);
+            showStatus(ports::lostText(lost->detail), StatusColour::Red);
         else if (outcome_.stopped())
             showStatus(newMsgOr(u"SendStopped", "Stopped: what was not sent is marked cancelled."), StatusColour::Red);
         else if (failed.isEmpty())

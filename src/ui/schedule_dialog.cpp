@@ -58,9 +58,9 @@ bool ScheduleDialog::handleUndoKey(QEvent* event) {
     return true;
 }
 
-bool ScheduleDialog::store(const QString& invalid, const std::function<bool(IniFile&)>& write) {
+bool ScheduleDialog::store(const Said& invalid, const std::function<bool(IniFile&)>& write) {
     if (!invalid.isEmpty()) {
-        session_.inform(invalid);
+        session_.inform(words(invalid));
         return false;
     }
     IniFile ini = home_.settings().open();

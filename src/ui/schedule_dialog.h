@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "i18n/words.h"
 #include "settings/data_home.h"
 
 #include <QDialog>
@@ -48,7 +49,7 @@ protected:
     // Stores a schedule in the settings. A schedule with a field that cannot
     // be kept (`invalid` names it) or whose write fails is refused and said;
     // the dialog stays open.
-    bool store(const QString& invalid, const std::function<bool(IniFile&)>& write);
+    bool store(const Said& invalid, const std::function<bool(IniFile&)>& write);
     // The schedule was confirmed and stored: its snapshot is kept, the dialog closes.
     void confirmed(const QString& snapshot);
     // Every way of closing comes here.

@@ -134,10 +134,10 @@ void SendSession::start(ProgramKind kind) {
 
     // A send the crosses cannot take goes nowhere, and is not recorded.
     SendPlan plan;
-    QString error;
-    if (!makePlan(request, home_, &plan, &error)) {
+    Said refusal;
+    if (!makePlan(request, home_, &plan, &refusal)) {
         stop();
-        inform_(error);
+        inform_(words(refusal));
         return;
     }
     // On the job's thread: the port checked, the plan recorded before any

@@ -154,8 +154,8 @@ TEST(Cli, AFailedSendIsStillInTheHistory) {
     const CtlResult bright = ctl({"--home", home.path(), "--port", "virtual", "brightness", "--to", "LD010-0099", "strong"});
     EXPECT_EQ(bright.code, 1);
     // Each step in words, each failure on stderr too.
-    EXPECT_EQ(bright.out, "LD010-0099 brightness: not answered\n");
-    EXPECT_TRUE(bright.err.contains("ledcrossctl: LD010-0099 brightness: not answered")) << bright.err.data();
+    EXPECT_EQ(bright.out, "LD010-0099 brightness: no answer\n");
+    EXPECT_TRUE(bright.err.contains("ledcrossctl: LD010-0099 brightness: no answer")) << bright.err.data();
     const QJsonArray rows = QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].toObject()["ID"].toInt(), 1);  // the failed brightness send, newest first
@@ -330,6 +330,40 @@ TEST(Cli, AnUnusableSettingsFileIsSaidAndNothingIsDone) {
     const CtlResult r = ctl({"--home", folder.path(), "settings", "get", "system", "portname"});
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains("not a file")) << r.err.data();
+}
+
+// ledcrossctl speaks English, whatever language the window uses, unless the
+// environment's language has a file in the home; its refusals and step
+// results come from the same words as the window's.
+TEST(Cli, SpeaksEnglishUnlessTheEnvironmentNamesALanguageOfTheHome) {
+    TempHome home(true);
+    lc::IniFile(home.file("davavazo.ini")).writeString(u"Language", u"Language", "NEDERLANDS");
+    const struct {
+        const char* lcAll;
+        const char* lang;
+        const char* says;
+    } cases[] = {
+        {"", "C.UTF-8", "LD010-0006 and GB010-0003 are crosses of different kinds: send to them separately"},
+        {"", "de_DE.UTF-8", "LD010-0006 and GB010-0003 are crosses of different kinds"},
+        {"", "fr_FR.UTF-8", "LD010-0006 et GB010-0003 sont des croix de types différents : envoyez-leur séparément"},
+        {"it_IT.UTF-8", "fr_FR.UTF-8", "LD010-0006 e GB010-0003 sono croci di tipi diversi"},
+        {"", "nl_BE.UTF-8", "LD010-0006 en GB010-0003 zijn kruisen van verschillende soorten"},
+    };
+    for (const auto& c : cases) {
+        QProcessEnvironment env = lc::test::environmentIn(QString::fromLatin1(c.lang));
+        if (*c.lcAll)
+            env.insert("LC_ALL", c.lcAll);
+        const CtlResult r =
+            ctl({"--home", home.path(), "--port", "virtual", "set-time", "--to", "LD010-0006,GB010-0003"}, env);
+        EXPECT_EQ(r.code, 2) << c.lang;
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(QString::fromUtf8(c.says))) << c.lang << ": " << r.err.data();
+    }
+    // A step that found no answer, in French: LD010-0099 is no cross the virtual port plays.
+    const CtlResult silent = ctl({"--home", home.path(), "--port", "virtual", "brightness", "--to", "LD010-0099",
+                                  "strong"},
+                                 lc::test::environmentIn("fr_FR.UTF-8"));
+    EXPECT_EQ(silent.code, 1);
+    EXPECT_EQ(QString::fromUtf8(silent.out), QString::fromUtf8("LD010-0099 luminosité : pas de réponse\n"));
 }
 
 TEST(Cli, SendsACrossCannotTakeAreRefusedBeforeAnyByte) {

@@ -15,7 +15,17 @@ struct CtlResult {
     QByteArray out, err;
 };
 
-inline CtlResult ctl(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+// The environment of a run: this one's, in the language given (LANG; "C"
+// speaks English whatever the machine's own language).
+inline QProcessEnvironment environmentIn(const QString& lang = QStringLiteral("C.UTF-8")) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("LC_MESSAGES"));
+    env.insert(QStringLiteral("LANG"), lang);
+    return env;
+}
+
+inline CtlResult ctl(const QStringList& args, const QProcessEnvironment& env = environmentIn()) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(LEDCROSS_CTL_BINARY, args);

@@ -120,7 +120,7 @@ TEST(Lateness, NoExchangeIsAcceptedOnAnotherOnesAnswer) {
                     const bool took = cross.answered[e] > 0;
                     // Every exchange but the late one is answered within its window.
                     const bool inTime = took && e != row.target;
-                    const std::string name = stepWords(step.kind, step.item).toStdString();
+                    const std::string name = stepText(step.kind, step.item).toStdString();
                     if (said && !took) {
                         ++falseAccepted;
                         std::cout << "false acceptance: " << row.name << ", " << late << " ms late, " << name << '\n';

@@ -170,7 +170,7 @@ TEST(Stop, EndsTheSendAtOnceAndRecordsWhatWasNotDoneAsCancelled) {
                 afterStop = true;
             if (afterStop) {
                 EXPECT_EQ(s.result, StepResult::Cancelled) << s.serial.toStdString() << ' '
-                                                           << stepWords(s.kind, s.item).toStdString();
+                                                           << stepText(s.kind, s.item).toStdString();
             }
             cancelled += s.result == StepResult::Cancelled;
         }

@@ -238,10 +238,11 @@ TEST(Transfer, BitmapsAndFrameSizesFollowTheCross) {
     // A missing rendering or one narrower than a screen: skipped with a reason.
     const ItemRecords none = buildItemRecords(p, 0, "FP010-0001", 1);
     EXPECT_TRUE(none.records.empty());
-    EXPECT_TRUE(none.skipped.contains("c_FP0.bmp"));
+    EXPECT_EQ(none.skipped.code, "ItemNoBitmap");
+    EXPECT_TRUE(words(none.skipped).contains("c_FP0.bmp")) << words(none.skipped).toStdString();
     ProgramToSend narrow;
     narrow.items = {textItem(home, "d", 40)};
-    EXPECT_TRUE(buildItemRecords(narrow, 0, "LD010-0006", 1).skipped.contains("narrower"));
+    EXPECT_EQ(buildItemRecords(narrow, 0, "LD010-0006", 1).skipped.code, "ItemNarrow");
 }
 
 TEST(Transfer, AnimationNumbersByLanguageAndFp) {

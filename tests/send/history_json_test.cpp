@@ -28,7 +28,7 @@ QByteArray byQt(const HistoryEntry& e, int depth) {
             if (const StepOutcome* f = e.outcome.firstFailure(serial)) {
                 c["result"] = f->result == StepResult::Cancelled ? "stopped" : "failed";
                 c["step"] = stepCode(f->kind);
-                c["words"] = stepWords(f->kind, f->item) + ": " + resultWords(*f);
+                c["words"] = stepText(f->kind, f->item) + ": " + resultText(*f);
             }
             crosses.append(c);
         }

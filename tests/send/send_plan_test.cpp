@@ -63,8 +63,9 @@ qint64 recordProgramSend(const TempHome& home, ProgramKind kind) {
     EditorState state = program(kind, {kind::Date, kind::Heure});
     SendPlan plan;
     QString error;
-    EXPECT_TRUE(makePlan(programRequest(&state, kind, {"LD010-0006"}), home.home(), &plan, &error))
-        << error.toStdString();
+    Said refusal;
+    EXPECT_TRUE(makePlan(programRequest(&state, kind, {"LD010-0006"}), home.home(), &plan, &refusal))
+        << words(refusal).toStdString();
     const qint64 b = recordPlan(plan, home.home(), &error);
     EXPECT_GT(b, 0) << error.toStdString();
     return b;
@@ -77,8 +78,8 @@ TEST(SendPlan, CarriesTheStoredScheduleAndBrightnessUnlessTheCallerNamesOthers) 
     home.write("davavazo.ini", "[bright]\nbrightauto=2\nbright=3\n[time]\nstarth1.1=7\nNormalCheck=1\n");
     EditorState state = program(ProgramKind::Normal, {kind::Date});
     SendPlan stored, named;
-    QString error;
-    ASSERT_TRUE(makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006"}), home.home(), &stored, &error));
+    Said refusal;
+    ASSERT_TRUE(makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006"}), home.home(), &stored, &refusal));
     // A one-character field goes out as two digits.
     EXPECT_EQ(stored.db.Timeness.left(4), "0700");
     EXPECT_EQ(stored.db.TimeStop, "1800");
@@ -91,7 +92,7 @@ TEST(SendPlan, CarriesTheStoredScheduleAndBrightnessUnlessTheCallerNamesOthers) 
     QString snapshot = stored.record.weeklySnapshot;
     snapshot.replace(0, 2, "10");
     r.scheduleSnapshot = snapshot;
-    ASSERT_TRUE(makePlan(r, home.home(), &named, &error));
+    ASSERT_TRUE(makePlan(r, home.home(), &named, &refusal));
     EXPECT_EQ(named.db.Timeness.left(4), "1000");
     EXPECT_EQ(named.db.Brightness, QByteArray::fromHex("DC30FF27"));
     EXPECT_EQ(named.record.brightness.byte(), 0x11);
@@ -102,18 +103,18 @@ TEST(SendPlan, ASyncedSelectionAssignsTheFirstCrossAsMaster) {
     EditorState state = program(ProgramKind::Normal, {kind::Date});
     SendRequest r = programRequest(&state, ProgramKind::Normal, {"LD010-0006", "LD010-0007"});
     SendPlan plan;
-    QString error;
+    Said refusal;
     // Offered and answered "yes", or offered and answered "no".
     for (bool yes : {true, false}) {
         r.selection = Selection::of({"LD010-0006", "LD010-0007"}, yes);
-        ASSERT_TRUE(makePlan(r, home.home(), &plan, &error));
+        ASSERT_TRUE(makePlan(r, home.home(), &plan, &refusal));
         EXPECT_EQ(plan.masterField, yes ? "LD010-0006" : "00000-0000");
         EXPECT_EQ(plan.record.synchronised, yes);
         EXPECT_EQ(plan.copy.isyesorno, yes);
     }
     // Not offered for crosses of two styles, whatever the answer.
     r.selection = Selection::of({"LD010-0006", "HD110-0007"}, true);
-    ASSERT_TRUE(makePlan(r, home.home(), &plan, &error));
+    ASSERT_TRUE(makePlan(r, home.home(), &plan, &refusal));
     EXPECT_EQ(plan.masterField, "00000-0000");
     EXPECT_FALSE(plan.record.synchronised);  // the history says what went out
     EXPECT_TRUE(plan.program.catalogue.size() > 0 || !plan.program.fpSelected);
@@ -139,10 +140,10 @@ TEST(SendPlan, AProgramAtItsCapacityGoesOutAndOneItemMoreIsRefused) {
         while (t.count < c.items)
             t.items[size_t(t.count++)] = item(kind::Date);
         SendPlan plan;
-        QString error;
-        EXPECT_EQ(makePlan(programRequest(&state, c.kind, {"LD010-0006"}), home.home(), &plan, &error), !*c.refusal)
-            << error.toStdString();
-        EXPECT_EQ(error, QString::fromLatin1(c.refusal));
+        Said refusal;
+        EXPECT_EQ(makePlan(programRequest(&state, c.kind, {"LD010-0006"}), home.home(), &plan, &refusal), !*c.refusal)
+            << words(refusal).toStdString();
+        EXPECT_EQ(words(refusal), QString::fromLatin1(c.refusal));
     }
 }
 
@@ -168,9 +169,9 @@ TEST(SendPlan, AFieldThatIsNotTwoDigitsIsRefusedByNameBeforeAnything) {
         SendRequest r = programRequest(&state, c.kind, {"LD010-0006"});
         r.sendKind = c.sendKind;
         SendPlan plan;
-        QString error;
-        EXPECT_FALSE(makePlan(r, home.home(), &plan, &error)) << c.named;
-        EXPECT_TRUE(error.contains(c.named)) << error.toStdString();
+        Said refusal;
+        EXPECT_FALSE(makePlan(r, home.home(), &plan, &refusal)) << c.named;
+        EXPECT_TRUE(words(refusal).contains(c.named)) << words(refusal).toStdString();
         EXPECT_FALSE(QFile::exists(home.file("history.db")));
     }
 }
@@ -192,23 +193,24 @@ TEST(SendPlan, DecidesFromWhatItIsGivenAndChangesTheEditorOnlyWhenItGoesOut) {
     state.normal.items[0].outmodeint = 1;
     SendPlan plan;
     QString error;
+    Said refusal;
     EXPECT_FALSE(makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006", "GB010-0003"}), home.home(),
-                          &plan, &error));
-    EXPECT_TRUE(error.contains("different kinds")) << error.toStdString();
+                          &plan, &refusal));
+    EXPECT_EQ(refusal.code, "SendMixedKinds");
     EXPECT_EQ(state.normal.items[0].outmodeint, 1);
-    ASSERT_TRUE(makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006"}), home.home(), &plan, &error))
-        << error.toStdString();
+    ASSERT_TRUE(makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006"}), home.home(), &plan, &refusal))
+        << words(refusal).toStdString();
     EXPECT_EQ(plan.program.items[0].outmodeint, 5);
     EXPECT_EQ(state.normal.items[0].outmodeint, 5);
 
     EditorState duty = program(ProgramKind::OnDuty, {kind::Date});
     SendRequest r = programRequest(&duty, ProgramKind::OnDuty, {"LD010-0006"});
     r.now = QDateTime(QDate(2100, 3, 1), QTime(12, 0));
-    ASSERT_TRUE(makePlan(r, home.home(), &plan, &error)) << error.toStdString();
+    ASSERT_TRUE(makePlan(r, home.home(), &plan, &refusal)) << words(refusal).toStdString();
     EXPECT_EQ(plan.db.Timeness.left(8), "21000301");  // 01-05-2099 is past by then
     EXPECT_EQ(plan.record.now, r.now);
     r.now = QDateTime(QDate(2098, 1, 1), QTime(12, 0));
-    ASSERT_TRUE(makePlan(r, home.home(), &plan, &error));
+    ASSERT_TRUE(makePlan(r, home.home(), &plan, &refusal));
     EXPECT_EQ(plan.db.Timeness.left(8), "20990501");
 
     const QString good = plan.record.specialSnapshot;
@@ -216,10 +218,10 @@ TEST(SendPlan, DecidesFromWhatItIsGivenAndChangesTheEditorOnlyWhenItGoesOut) {
     bad.replace(10, 10, "31-02-2099");  // the second date does not exist
     for (const QString& snapshot : {good, bad}) {
         r.scheduleSnapshot = snapshot;
-        const bool planned = makePlan(r, home.home(), &plan, &error);
+        const bool planned = makePlan(r, home.home(), &plan, &refusal);
         EXPECT_EQ(planned, snapshot == good) << error.toStdString();
     }
-    EXPECT_TRUE(error.contains("special days")) << error.toStdString();
+    EXPECT_EQ(refusal.code, "SpecialSnapshotUnread");
 }
 
 TEST(SendPlan, AnOnDutyCopyIsKeptForTheFamilyOfItsCrosses) {
@@ -254,8 +256,9 @@ TEST(SendPlan, EachProgramGoesOutWithItsOwnDateWindowsAndARestoreKeepsTheOther) 
                           Case{ProgramKind::OnDuty, {false, true}, dutyWindow}}) {
         SendPlan plan;
         QString error;
-        ASSERT_TRUE(makePlan(programRequest(&state, c.kind, {"LD010-0006"}), home.home(), &plan, &error))
-            << error.toStdString();
+        Said refusal;
+        ASSERT_TRUE(makePlan(programRequest(&state, c.kind, {"LD010-0006"}), home.home(), &plan, &refusal))
+            << words(refusal).toStdString();
         ASSERT_EQ(plan.program.windows.size(), 2u);
         for (size_t i = 0; i < 2; ++i) {
             EXPECT_EQ(plan.program.windows[i].at(0), c.windowed[i] ? 1 : 0) << i;
@@ -269,6 +272,7 @@ TEST(SendPlan, EachProgramGoesOutWithItsOwnDateWindowsAndARestoreKeepsTheOther) 
     const HistoryStore store(home.file("history.db"));
     Restore r;
     QString error;
+    Said refusal;
     ASSERT_TRUE(readRestore(store, store.list().value().front(), home.home(), &r, &error)) << error.toStdString();
     ASSERT_TRUE(applyRestore(r, home.home(), &state, &error)) << error.toStdString();
     EXPECT_EQ(state.normalWindows.flag[0], 0);

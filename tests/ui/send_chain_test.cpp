@@ -403,7 +403,7 @@ TEST(SendChain, TheStopButtonStopsASendToASilentCrossAtOnce) {
     // The wait under way was cut short, not waited out: its step is cancelled too.
     ASSERT_FALSE(outcome.steps.empty());
     for (const StepOutcome& s : outcome.steps)
-        EXPECT_EQ(s.result, StepResult::Cancelled) << stepWords(s.kind, s.item).toStdString();
+        EXPECT_EQ(s.result, StepResult::Cancelled) << stepText(s.kind, s.item).toStdString();
     auto* history = f.shell->historyWindow();
     history->show();
     f.finish();

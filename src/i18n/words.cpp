@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "i18n/words.h"
+
+#include "i18n/messages.h"
+
+#include <utility>
+
+namespace lc {
+
+namespace {
+
+// The codes and their English words. Every language file gives the same
+// codes in section NewMessage, with the same %-arguments.
+const std::pair<const char*, const char*> kWords[] = {
+    // The steps of a device job.
+    {"StepMaster", "master cross"},
+    {"StepClock", "clock"},
+    {"StepBrightness", "brightness"},
+    {"StepHours", "opening hours"},
+    {"StepSpecialDays", "special days"},
+    {"StepSwitchOff", "switch-off time"},
+    {"StepSwitchOn", "switch-on time"},
+    {"StepItem", "item %1"},
+    {"StepOutline", "outline"},
+    {"StepTemperatureOffset", "temperature offset"},
+    {"StepHardStyle", "hardware style"},
+    {"StepAllCrosses", "all crosses"},
+    {"StepVersion", "version"},
+    {"StepFirmware", "firmware"},
+    {"StepAnimation", "animation"},
+    // How a step ended; what a cross's part came to.
+    {"StepResult", "%1: %2"},
+    {"ResultAccepted", "accepted"},
+    {"ResultRefused", "refused (answer %1, expected %2)"},
+    {"ResultNotAnswered", "no answer"},
+    {"ResultCancelled", "cancelled"},
+    {"ResultSkipped", "not sent"},
+    {"ResultOutOfReach", "not sent (out of reach: no answer in two steps in a row)"},
+    {"ResultLost", "the transmitter was lost"},
+    {"ResultLostSaid", "the transmitter was lost (%1)"},
+    {"CrossDone", "done"},
+    {"CrossFailed", "failed at %1"},
+    {"CrossStopped", "stopped at %1"},
+    // A send refused before its first byte.
+    {"SendNoCross", "no cross to send to"},
+    {"SendNoProgram", "no program to send"},
+    {"BadSerial",
+     "“%1” is not a cross serial number: three letters or digits, two digits, a hyphen and four digits, e.g. "
+     "LD010-0006."},
+    {"SendMixedKinds", "%1 and %2 are crosses of different kinds: send to them separately"},
+    {"SendNormalTooMany", "a normal program holds at most %1 items (%2 given)"},
+    {"SendOnDutyTooMany", "an on-duty program holds at most %1 items (%2 given)"},
+    {"SendCannotShow", "%1 cannot show %2"},
+    {"SendHoursNotDigits", "the opening hours to send are not %1 digits (\"%2\"): a field is not two digits"},
+    {"SendSpecialNotDigits", "the special days to send are not %1 digits (\"%2\"): a field is not two digits"},
+    {"SendSwitchNotDigits", "the switch-off and switch-on times are hours and minutes of two digits (\"%1\")"},
+    {"FieldNotTwoDigits", "the schedule field %1 holds \"%2\", not two digits: set it again in its dialog"},
+    {"FieldNoDate", "the schedule field %1 holds no date of four-digit year"},
+    {"SpecialSnapshotUnread", "the special days to send do not read: %1"},
+    {"SpecialDatesUnread", "the special days' dates do not read as %1"},
+    // A port that cannot be opened, a transmitter lost: what happened and what to do.
+    {"PortMissing", "The port %1 does not exist: the transmitter is not plugged in, or it is on another port."},
+    {"PortBusy", "The port %1 is in use by another program."},
+    {"PortBusyAdvice", "Close the other program that uses it, then try again."},
+    {"PortPermission", "This user may not use the port %1."},
+    {"PortPermissionNoGroup",
+     "If the program was just installed, log out and in again: it gives the person at this computer access to the "
+     "transmitter. Otherwise ask the administrator for access to it."},
+    {"PortPermissionAdvice",
+     "If the program was just installed, log out and in again: it gives the person at this computer access to the "
+     "transmitter. Otherwise ask the administrator to add this user to the group %1, then log in again."},
+    {"PortNotSerial", "%1 is not a serial port."},
+    {"PortNoneFound", "No port is chosen, and no transmitter is plugged in."},
+    {"PortSeveralFound", "No port is chosen, and %1 transmitters are plugged in."},
+    {"PortOther", "The port %1 cannot be opened."},
+    {"PortChoose", "Plug the transmitter in, or choose its port in Tools ▸ Port Com."},
+    {"PortChooseCommandLine",
+     "Plug the transmitter in, or choose its port with --port (ledcrossctl ports lists the serial ports)."},
+    {"SystemSaid", "(the system said: %1)"},
+    {"TransmitterLost",
+     "The transmitter was lost: it was unplugged or stopped working. Plug it in again, then repeat what was not "
+     "done."},
+    // Why an item does not go to a cross.
+    {"ItemNoAnimation", "item %1 (%2): animation %3 is not in the list of the chosen crosses"},
+    {"ItemUnknownKind", "item %1 (%2): unknown kind %3"},
+    {"ItemNoText", "item %1 (%2): crosses of style %3 show no text"},
+    {"ItemNoBitmap", "item %1 (%2): no bitmap %3 for this cross"},
+    {"ItemNarrow", "item %1 (%2): the bitmap is narrower than one screen of this cross"},
+};
+
+}  // namespace
+
+Said said(QStringView code, QStringList args, std::vector<Said> inner) {
+    return Said{code.toString(), std::move(args), std::move(inner)};
+}
+
+QString englishWords(QStringView code) {
+    for (const auto& [c, english] : kWords)
+        if (code == QLatin1String(c))
+            return QString::fromUtf8(english);
+    return {};
+}
+
+QString words(QStringView code) {
+    const QString text = newMsg(code);
+    return text.isEmpty() ? englishWords(code) : text;
+}
+
+QString words(const Said& what) {
+    if (what.isEmpty())
+        return {};
+    QStringList args = what.args;
+    for (const Said& in : what.inner)
+        args << words(in);
+    // All at once, so that an argument's own "%1" stays as it is.
+    const QString text = words(what.code);
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int n = i + 1 < text.size() ? text[i + 1].digitValue() : -1;
+        if (text[i] == u'%' && n >= 1 && n <= args.size()) {
+            out += args[n - 1];
+            ++i;
+        } else
+            out += text[i];
+    }
+    return out;
+}
+
+const QStringList& wordCodes() {
+    static const QStringList codes = [] {
+        QStringList out;
+        for (const auto& entry : kWords)
+            out << QString::fromLatin1(entry.first);
+        return out;
+    }();
+    return codes;
+}
+
+}  // namespace lc
