@@ -159,7 +159,7 @@ void Ttpform::setWindows(const ShellWindows& windows) {
     windows_.history->setRestorer([this](const HistoryStore::Row& row) { return restoreFromHistory(row); });
     windows_.history->setInformer([this](const QString& text) { inform_(text); });
     if (shown_)
-        prepareLateWindows();
+        prepareNewWindows(home_.settings().open());
 }
 
 const ShellWindows& Ttpform::windows() {
@@ -173,8 +173,7 @@ const ShellWindows& Ttpform::windows() {
     return windows_;
 }
 
-void Ttpform::prepareLateWindows() {
-    const IniFile ini = home_.settings().open();
+void Ttpform::prepareNewWindows(const IniFile& ini) {
     if (windows_.skin)
         windows_.skin->setProperty("skinName", ini.readString(keys::skin.section, keys::skin.key, QString()));
     const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
@@ -483,8 +482,6 @@ void Ttpform::FormShow() {
 
     const IniFile ini = home_.settings().open();
     settingsProblem_ = ini.problem();
-    if (windows_.skin)
-        windows_.skin->setProperty("skinName", ini.readString(keys::skin.section, keys::skin.key, QString()));
     aniTotal_ = readKey(ini, keys::AniTotal);
     speAniTotal_ = readKey(ini, keys::SpeAniTotal);
     const QString title = ini.readString(keys::Caption.section, keys::Caption.key, keys::Caption.def.toString());
@@ -495,8 +492,8 @@ void Ttpform::FormShow() {
     const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
     installQtTranslations(language);
     // The dialogs made so far; those made after the first paint are
-    // translated when they are made.
-    translateNewWindows(IniFile(languages::filePath(home_.root(), language)));
+    // prepared the same way when they are made.
+    prepareNewWindows(ini);
     applyYesNoWords(language);
     setButtonText(ui_->button16, msg(u"StartPreview").isEmpty() ? ui_->button16->text() : msg(u"StartPreview"));
     setButtonText(ui_->cxButton6, msg(u"StartPreview").isEmpty() ? ui_->cxButton6->text() : msg(u"StartPreview"));
@@ -504,11 +501,6 @@ void Ttpform::FormShow() {
 
     countDevices();
     updatePortEntries();
-
-    // The opening-hours snapshot exists from the start.
-    if (windows_.hours)
-        windows_.hours->FormShow();
-
     rebuildCatalogue();
     refreshLists();
     showEditor();

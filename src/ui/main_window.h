@@ -26,6 +26,9 @@
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
+class QMouseEvent;
+
 namespace Ui {
 class Ttpform;
 }
@@ -285,6 +288,12 @@ private:
     void text2Changed(bool fromLineEdits);
     void showRefusal(NewItemResult result);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // What eventFilter hands on: a key in the text fields (the two-line and
+    // one-line rules), a key on a program list (Ctrl+D, Ctrl held), a
+    // Ctrl+click on the normal list. True: the event is taken.
+    bool filterTextKey(QObject* field, QKeyEvent* key);
+    bool filterListKey(QObject* list, QKeyEvent* key);
+    bool filterListClick(QMouseEvent* mouse);
     void createSequence();
     void FormShow();
     void offerKeptWork();
@@ -314,9 +323,10 @@ private:
     QString shownClip_;
     class DeviceJobRunner* jobs_ = nullptr;
     SendSession* session_ = nullptr;
-    // Translates the dialogs made after the window was shown, as the show
-    // sequence translated the others.
-    void prepareLateWindows();
+    // Skins and translates the dialogs not yet prepared, and reads the
+    // opening hours' snapshot: at the show for the dialogs made by then,
+    // later for those made after the first paint.
+    void prepareNewWindows(const IniFile& settings);
     void translateNewWindows(const IniFile& languageFile);
     ShellWindows windows_;
     std::function<void()> makeWindows_;

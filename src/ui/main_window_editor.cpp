@@ -847,69 +847,77 @@ void Ttpform::text2Changed(bool fromLineEdits) {
 
 bool Ttpform::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && (watched == ui_->edt5 || watched == ui_->edt6 || watched == ui_->Memo2) &&
+        filterTextKey(watched, static_cast<QKeyEvent*>(event)))
+        return true;
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+        (watched == ui_->listview2 || watched == ui_->ListView3) && filterListKey(watched, static_cast<QKeyEvent*>(event)))
+        return true;
+    if (type == QEvent::MouseButtonPress && watched == ui_->listview2->viewport() &&
+        filterListClick(static_cast<QMouseEvent*>(event)))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool Ttpform::filterTextKey(QObject* field, QKeyEvent* key) {
     // Two-line items: only letters, digits and space; a full line 1 hands
     // the next character to line 2.
-    if ((watched == ui_->edt5 || watched == ui_->edt6 || watched == ui_->Memo2) && type == QEvent::KeyPress) {
-        const ProgramItem* it = editedItem(editor_);
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
-                             key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-                             key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
-                             key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Tab ||
-                             key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
-                             (key->modifiers() & Qt::ControlModifier);
-        if (it && it->nameint == kind::Text2 && !editing) {
-            if (text.isEmpty())
-                return false;
-            if (text.size() != 1 || !isText2Character(text[0]))
-                return true;  // dropped
-            if (watched == ui_->edt5 && ui_->edt5->text().size() >= kText2LineLength &&
-                !ui_->edt5->hasSelectedText()) {
-                if (ui_->edt6->text().size() < kText2LineLength) {
-                    ui_->edt6->setFocus();
-                    ui_->edt6->insert(text);
-                }
-                return true;
+    const ProgramItem* it = editedItem(editor_);
+    const QString text = key->text();
+    const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                         key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Left ||
+                         key->key() == Qt::Key_Right || key->key() == Qt::Key_Home || key->key() == Qt::Key_End ||
+                         key->key() == Qt::Key_Tab || key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
+                         (key->modifiers() & Qt::ControlModifier);
+    if (it && it->nameint == kind::Text2 && !editing) {
+        if (text.isEmpty())
+            return false;
+        if (text.size() != 1 || !isText2Character(text[0]))
+            return true;  // dropped
+        if (field == ui_->edt5 && ui_->edt5->text().size() >= kText2LineLength && !ui_->edt5->hasSelectedText()) {
+            if (ui_->edt6->text().size() < kText2LineLength) {
+                ui_->edt6->setFocus();
+                ui_->edt6->insert(text);
             }
-        }
-        if (it && it->nameint == kind::Texte && watched == ui_->Memo2 &&
-            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
-            return true;  // a text item is one line
-    }
-    // Ctrl+D on a program list: the selected item's date window.
-    if ((watched == ui_->listview2 || watched == ui_->ListView3) && type == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_D && (key->modifiers() & Qt::ControlModifier)) {
-            editDateWindow(watched == ui_->ListView3 ? ProgramKind::OnDuty : ProgramKind::Normal);
             return true;
         }
     }
-    // The program lists: Ctrl held on the normal list, then a click on another
-    // entry copies the date window of the entry selected when Ctrl went down.
-    if (watched == ui_->listview2 && type == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier) {
+    // A text item is one line.
+    return it && it->nameint == kind::Texte && field == ui_->Memo2 &&
+           (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+}
+
+bool Ttpform::filterListKey(QObject* list, QKeyEvent* key) {
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    // Ctrl+D on a program list: the selected item's date window.
+    if (key->type() == QEvent::KeyPress && ctrl && key->key() == Qt::Key_D) {
+        editDateWindow(list == ui_->ListView3 ? ProgramKind::OnDuty : ProgramKind::Normal);
+        return true;
+    }
+    // The normal list: Ctrl held, then a click on another entry copies the
+    // date window of the entry selected when Ctrl went down.
+    if (list != ui_->listview2)
+        return false;
+    if (key->type() == QEvent::KeyPress && ctrl) {
         if (!Ctrlpress_)
             Ctrlindex_ = ui_->listview2->currentRow();
         Ctrlpress_ = true;
-    }
-    if (watched == ui_->listview2 && type == QEvent::KeyRelease &&
-        !(static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+    } else if (key->type() == QEvent::KeyRelease && !ctrl) {
         Ctrlpress_ = false;
         Ctrlindex_ = -1;
     }
-    if (watched == ui_->listview2->viewport() && type == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->modifiers() & Qt::ControlModifier) {
-            const int from = Ctrlpress_ && Ctrlindex_ >= 0 ? Ctrlindex_ : ui_->listview2->currentRow();
-            const int to = ui_->listview2->indexAt(mouse->position().toPoint()).row();
-            if (from >= 0 && to >= 0 && from != to) {
-                copyDateWindowTo(from, to);
-                return true;
-            }
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
+    return false;
+}
+
+bool Ttpform::filterListClick(QMouseEvent* mouse) {
+    if (!(mouse->modifiers() & Qt::ControlModifier))
+        return false;
+    const int from = Ctrlpress_ && Ctrlindex_ >= 0 ? Ctrlindex_ : ui_->listview2->currentRow();
+    const int to = ui_->listview2->indexAt(mouse->position().toPoint()).row();
+    if (from < 0 || to < 0 || from == to)
+        return false;
+    copyDateWindowTo(from, to);
+    return true;
 }
 
 // ---- painting the editor ----
