@@ -103,8 +103,8 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
             windows().portError->showProblem(problem);
     });
     session_ = new SendSession(home_, editor_, *jobs_, this);
-    session_->setQuestionAsker([this](const QString& q) { return ask_(q); });
-    session_->setInformer([this](const QString& text) { inform_(text); });
+    session_->setQuestionAsker([this](const QString& q) { return prompts_.ask(q); });
+    session_->setInformer([this](const QString& text) { prompts_.inform(text); });
     // The schedule just confirmed is what the saved file keeps.
     session_->setProgramSaver([this](ProgramKind kind) { saveThroughDialog(kind, false); });
     session_->setPortChooser([this] { return portChoice(); });
@@ -118,23 +118,23 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
         box.setDefaultButton(byDefault);
         return box.exec() == QMessageBox::Yes;
     };
-    ask_ = [question](const QString& text) { return question(text, QMessageBox::No); };
-    askKeep_ = [question](const QString& text) { return question(text, QMessageBox::Yes); };
-    inform_ = [this](const QString& text) { QMessageBox::information(this, msg(u"SystemMSG"), text); };
-    askSave_ = [this](const QString& text) {
+    prompts_.ask = [question](const QString& text) { return question(text, QMessageBox::No); };
+    prompts_.askKeep = [question](const QString& text) { return question(text, QMessageBox::Yes); };
+    prompts_.inform = [this](const QString& text) { QMessageBox::information(this, msg(u"SystemMSG"), text); };
+    prompts_.askSave = [this](const QString& text) {
         QMessageBox box(QMessageBox::Question, msg(u"SystemMSG"), text,
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);
         return QMessageBox::StandardButton(box.exec());
     };
-    chooseSaveFile_ = [this](const QString& folder) {
+    prompts_.chooseSaveFile = [this](const QString& folder) {
         return QFileDialog::getSaveFileName(this, QString(), folder, QStringLiteral("*.db"));
     };
-    chooseOpenFile_ = [this](const QString& folder) {
+    prompts_.chooseOpenFile = [this](const QString& folder) {
         return QFileDialog::getOpenFileName(this, QString(), folder, QStringLiteral("*.db"));
     };
-    openDocument_ = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    prompts_.openDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 
     // White window, green 13 px text as designed.
     QPalette pal = palette();
@@ -157,7 +157,7 @@ void Ttpform::setWindows(const ShellWindows& windows) {
     windows_ = windows;
     session_->setChain({windows.selection, windows.brightness, windows.hours, windows.days, windows.communication});
     windows_.history->setRestorer([this](const HistoryStore::Row& row) { return restoreFromHistory(row); });
-    windows_.history->setInformer([this](const QString& text) { inform_(text); });
+    windows_.history->setInformer([this](const QString& text) { prompts_.inform(text); });
     if (shown_)
         prepareNewWindows(home_.settings().open());
 }
@@ -511,7 +511,7 @@ void Ttpform::FormShow() {
             if (text.isEmpty())  // no language file could be chosen either
                 text = QStringLiteral("The settings file %1 cannot be used (%2). The program runs with its default "
                                       "settings and will not change that file.");
-            inform_(text.arg(home_.settingsPath(), settingsProblem_));
+            prompts_.inform(text.arg(home_.settingsPath(), settingsProblem_));
         });
     // A program update that failed after the last run is said once.
     if (QFile report(home_.updateFailurePath()); report.open(QIODevice::ReadOnly)) {
@@ -522,7 +522,7 @@ void Ttpform::FormShow() {
             QString text = newMsg(u"UpdateFailed");
             if (text.isEmpty())
                 text = QStringLiteral("The program could not be updated: %1");
-            inform_(text.arg(why));
+            prompts_.inform(text.arg(why));
         });
     }
 
@@ -546,12 +546,12 @@ void Ttpform::offerKeptWork() {
         return;  // closed before the question could be asked
     keptWorkOffered_ = true;
     const QList<ProgramKind> kinds = keptWork(home_.root());
-    if (!kinds.isEmpty() && askKeep_(newMsgOr(u"AskKeptWork", "Changes that were not saved were kept when the program "
+    if (!kinds.isEmpty() && prompts_.askKeep(newMsgOr(u"AskKeptWork", "Changes that were not saved were kept when the program "
                                                           "last ended unexpectedly. Bring them back?"))) {
         for (const ProgramKind kind : kinds) {
             QString error;
             if (!takeBackWork(home_.root(), kind, editor_, &error)) {
-                inform_(newMsg(u"OpenFailed") + u'\n' + error);
+                prompts_.inform(newMsg(u"OpenFailed") + u'\n' + error);
                 continue;
             }
             kept_[kind == ProgramKind::OnDuty ? 1 : 0] = editor_.table(kind);
@@ -579,7 +579,7 @@ void Ttpform::keepWorkNow() {
         if (!keepWork(home_.root(), kind, editor_, scheduleSnapshot(kind, false), home_.settings(), &error)) {
             if (!keepFailed_) {
                 keepFailed_ = true;
-                inform_(newMsgOr(u"KeepWorkFailed", "Changes cannot be kept in case the program stops unexpectedly: "
+                prompts_.inform(newMsgOr(u"KeepWorkFailed", "Changes cannot be kept in case the program stops unexpectedly: "
                                                     "%1. Save your work.")
                             .arg(error));
             }
@@ -670,7 +670,7 @@ bool Ttpform::useVirtualCross() {
     QString error;
     if (!DeviceList(home_.root()).add(QStringLiteral("LD010-0006"), home_.settingsPath(), &error) ||
         !home_.settings().write(keys::portname, QStringLiteral("virtual"))) {
-        inform_(error.isEmpty() ? home_.settingsPath() : error);
+        prompts_.inform(error.isEmpty() ? home_.settingsPath() : error);
         return false;
     }
     countDevices();
@@ -719,7 +719,7 @@ void Ttpform::sendButton(ProgramKind kind) {
         return;  // one send at a time
     if (session_->sendKind() == SendKind::Program && editor_.table(kind).count == 0) {
         // Nothing to send: the crosses would be told to show an empty program.
-        inform_(newMsg(u"EmptyProgram"));
+        prompts_.inform(newMsg(u"EmptyProgram"));
         return;
     }
     editor_.kind = kind;
@@ -737,7 +737,7 @@ bool Ttpform::restoreFromHistory(const HistoryStore::Row& row) {
     Restore restore;
     QString error;
     const auto failed = [&] {
-        inform_(newMsgOr(u"RestoreFailed", "This send could not be restored: %1").arg(error));
+        prompts_.inform(newMsgOr(u"RestoreFailed", "This send could not be restored: %1").arg(error));
         return false;
     };
     if (!readRestore(store, row, home_, &restore, &error))
@@ -786,10 +786,10 @@ bool Ttpform::openFaq() {
     const QString doc = languages::faqDocument(language);
     if (doc.isEmpty())
         return false;
-    if (openDocument_(home_.filePath(doc)))
+    if (prompts_.openDocument(home_.filePath(doc)))
         return true;
     // No viewer for the document, or no document: said, not only logged.
-    inform_(newMsgOr(u"FaqUnavailable", "The FAQ %1 could not be opened: no program to show PDF documents was found, "
+    prompts_.inform(newMsgOr(u"FaqUnavailable", "The FAQ %1 could not be opened: no program to show PDF documents was found, "
                                         "or the file is missing.")
                 .arg(QDir::toNativeSeparators(home_.filePath(doc))));
     return false;

@@ -14,6 +14,7 @@
 #include "device/selection.h"
 #include "history/history_store.h"
 #include "render/animation_catalogue.h"
+#include "ui/prompts.h"
 #include "ui/shell_windows.h"
 
 #include <QIcon>
@@ -119,20 +120,10 @@ public:
     void Button6Click();
     void cxButton5Click();
     // Questions, messages and the file dialogs (tests answer them).
-    void setQuestionAsker(std::function<bool(const QString&)> ask) { ask_ = std::move(ask); }
+    Prompts& prompts() { return prompts_; }
     // Whether the item being typed may go (asked when it holds typed text;
     // No, the default, keeps it): a kind button never drops it unasked.
     bool mayDropTypedItem();
-    // A question whose safe answer is Yes (bringing kept work back): Enter answers Yes.
-    void setKeepAsker(std::function<bool(const QString&)> ask) { askKeep_ = std::move(ask); }
-    // Asks whether to save a program before it is dropped or replaced
-    // (quitting, start, open, restore): Yes, No or Cancel.
-    void setSaveAsker(std::function<QMessageBox::StandardButton(const QString&)> ask) {
-        askSave_ = std::move(ask);
-    }
-    void setInformer(std::function<void(const QString&)> inform) { inform_ = std::move(inform); }
-    void setSaveFileChooser(std::function<QString(const QString&)> choose) { chooseSaveFile_ = std::move(choose); }
-    void setOpenFileChooser(std::function<QString(const QString&)> choose) { chooseOpenFile_ = std::move(choose); }
 
     // The start buttons: a new normal program (btn11), a new on-duty program
     // (btn12), a stored program (btn13, "Guide").
@@ -229,8 +220,6 @@ public:
 
     // Opens the FAQ document of the chosen language; false when there is none.
     bool openFaq();
-    // Replaces how documents are opened (tests record the path instead).
-    void setDocumentOpener(std::function<bool(const QString&)> opener) { openDocument_ = std::move(opener); }
     // A read program's schedule goes to the opening-hours or special-days dialog.
     bool loadWeekly(const QString& snapshot, QString* error) override;
     bool loadSpecial(const QString& snapshot, QString* error) override;
@@ -335,12 +324,7 @@ private:
     QSet<const QWidget*> translated_;
     bool manualMode_ = false;
     AnimationCatalogue catalogue_;
-    std::function<bool(const QString&)> ask_;
-    std::function<bool(const QString&)> askKeep_;
-    std::function<void(const QString&)> inform_;
-    std::function<QMessageBox::StandardButton(const QString&)> askSave_;
-    std::function<QString(const QString&)> chooseSaveFile_;
-    std::function<QString(const QString&)> chooseOpenFile_;
+    Prompts prompts_;
     // Panes as setEnableof left them: the normal (0) and on-duty (1) lists.
     bool paneEnabled_[2] = {false, false};
     bool kindButtonsEnabled_ = false;
@@ -359,7 +343,6 @@ private:
     int Ctrlindex_ = -1;
     QMenu* listMenu_ = nullptr;
     ProgramKind menuList_ = ProgramKind::Normal;
-    std::function<bool(const QString&)> openDocument_;
     std::vector<QIcon> flags_;
     int portNumber_ = 1;
     int deviceCount_ = 0;

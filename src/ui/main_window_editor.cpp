@@ -285,7 +285,7 @@ void Ttpform::updatePanes() {
 }
 
 bool Ttpform::emptyProgram(ProgramKind kind, bool forced) {
-    if (!forced && !ask_(msg(u"DeleteALL"))) {
+    if (!forced && !prompts_.ask(msg(u"DeleteALL"))) {
         setEnableof(kind == ProgramKind::Normal);
         return false;
     }
@@ -315,14 +315,14 @@ QString Ttpform::scheduleSnapshot(ProgramKind kind, bool rebuild) {
 bool Ttpform::saveThroughDialog(ProgramKind kind, bool rebuildSchedule, QString* saved) {
     const QString startFolder = save1StartFolder(home_.root(), kind, editor_.crossFamily);
     QDir().mkpath(startFolder);
-    const QString chosen = chooseSaveFile_(startFolder);
+    const QString chosen = prompts_.chooseSaveFile(startFolder);
     if (chosen.isEmpty())
         return false;
     QString error;
     const QString file = withDbSuffix(chosen);
     if (!saveProgram(file, kind, editor_, scheduleSnapshot(kind, rebuildSchedule && kind == ProgramKind::Normal),
                      home_.settings(), &error)) {
-        inform_(error);
+        prompts_.inform(error);
         return false;
     }
     if (saved)
@@ -334,7 +334,7 @@ bool Ttpform::saveThroughDialog(ProgramKind kind, bool rebuildSchedule, QString*
 bool Ttpform::offerToSave(ProgramKind kind, const QString& question) {
     if (editor_.table(kind).count == 0 || !editor_.modified(kind))
         return true;  // nothing would be lost
-    switch (askSave_(question)) {
+    switch (prompts_.askSave(question)) {
     case QMessageBox::Yes: return saveThroughDialog(kind);
     case QMessageBox::No: return true;
     default: return false;
@@ -394,7 +394,7 @@ void Ttpform::btn13Click() {
 
 bool Ttpform::openThroughDialog(ProgramKind kind, const QString& startFolder, OpenOperation operation) {
     QDir().mkpath(startFolder);
-    const QString chosen = chooseOpenFile_(startFolder);
+    const QString chosen = prompts_.chooseOpenFile(startFolder);
     if (chosen.isEmpty()) {
         refreshLists();
         showEditor();
@@ -404,7 +404,7 @@ bool Ttpform::openThroughDialog(ProgramKind kind, const QString& startFolder, Op
     QString error;
     if (!openProgram(chosen, operation, kind, editor_, home_.root(), home_.settings(), this, &error)) {
         // The program in the list stays as it was.
-        inform_(newMsg(u"OpenFailed") + u'\n' + error);
+        prompts_.inform(newMsg(u"OpenFailed") + u'\n' + error);
         refreshLists();
         showEditor();
         return false;
@@ -433,7 +433,7 @@ void Ttpform::Save1Click() {
         return;
     QString saved;
     if (saveThroughDialog(kind, true, &saved))
-        inform_(newMsgOr(u"ProgramSaved", "The program was saved in %1").arg(QDir::toNativeSeparators(saved)));
+        prompts_.inform(newMsgOr(u"ProgramSaved", "The program was saved in %1").arg(QDir::toNativeSeparators(saved)));
 }
 
 void Ttpform::Open1Click() {
@@ -488,9 +488,9 @@ void Ttpform::ChgBtnColr(int tab) {
 
 void Ttpform::showRefusal(NewItemResult result) {
     if (result == NewItemResult::Full)
-        inform_(newMsg(u"ProgramFull").arg(programCapacity(currentList())));
+        prompts_.inform(newMsg(u"ProgramFull").arg(programCapacity(currentList())));
     else if (result == NewItemResult::AnimationLimit)
-        inform_(ui_->lbl9->text());
+        prompts_.inform(ui_->lbl9->text());
 }
 
 void Ttpform::showAnimationTab() {
@@ -506,7 +506,7 @@ void Ttpform::showAnimationTab() {
 
 bool Ttpform::mayDropTypedItem() {
     return !pendingHoldsTyping(editor_) ||
-           ask_(newMsgOr(u"AskDropTyped", "The text being typed is not in the program yet: drop it?"));
+           prompts_.ask(newMsgOr(u"AskDropTyped", "The text being typed is not in the program yet: drop it?"));
 }
 
 void Ttpform::kindButton(TLedProgram tab) {
@@ -592,7 +592,7 @@ void Ttpform::OKClick() {
         return;
     setEnableof(editor_.kind == ProgramKind::Normal);
     if (r == ConfirmResult::Full) {
-        inform_(newMsg(u"ProgramFull").arg(programCapacity(editor_.kind)));
+        prompts_.inform(newMsg(u"ProgramFull").arg(programCapacity(editor_.kind)));
         return;
     }
     recordChange(ProgramDocument::Change::Add, editor_.currentItem);
@@ -649,7 +649,7 @@ void Ttpform::moveSelected(ProgramKind list, int step) {
 }
 
 void Ttpform::deleteAllItems(ProgramKind list) {
-    if (editor_.table(list).count == 0 || !ask_(msg(u"DeleteALL")))
+    if (editor_.table(list).count == 0 || !prompts_.ask(msg(u"DeleteALL")))
         return;
     if (editor_.kind == list)
         discardPending(editor_);
@@ -696,7 +696,7 @@ void Ttpform::editDateWindow(ProgramKind list) {
     case TFDTsel::Outcome::Set: {
         QString error;
         if (!setItemDateWindow(t, windows, row, dialog->start(), dialog->end(), &error))
-            inform_(error);
+            prompts_.inform(error);
         recordChange(ProgramDocument::Change::DateWindow, row);
         break;
     }
@@ -743,7 +743,7 @@ void Ttpform::programsRestored(const EditorState& replaced) {
                 continue;
             QString error;
             if (!writeTextItemBitmaps(it.dirstr, renderItemText(it, session_->selection().nonLdFlag), &error))
-                inform_(error);
+                prompts_.inform(error);
         }
     }
     if (editor_.kind != ProgramKind::None)
@@ -814,7 +814,7 @@ void Ttpform::renderEditedItem() {
     it->datastring = rendered.text;
     QString error;
     if (!writeTextItemBitmaps(it->dirstr, rendered, &error))
-        inform_(error);
+        prompts_.inform(error);
 }
 
 void Ttpform::text2Changed(bool fromLineEdits) {

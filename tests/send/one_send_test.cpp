@@ -88,8 +88,8 @@ void waitForTheSend(Ttpform* main) {
 // with every dialog confirmed as it stands.
 QByteArray sendFromTheWindow(const TempHome& home, const Case& c, QStringList* told) {
     test::Shell s(home);
-    s.main()->setQuestionAsker([](const QString& q) { return q == msg(u"Sendhint"); });
-    s.main()->setInformer([told](const QString& text) { *told << text; });
+    s.main()->prompts().ask = [](const QString& q) { return q == msg(u"Sendhint"); };
+    s.main()->prompts().inform = [told](const QString& text) { *told << text; };
     const ProgramKind kind = c.onDuty ? ProgramKind::OnDuty : ProgramKind::Normal;
     if (!c.program.isEmpty()) {
         QString error;

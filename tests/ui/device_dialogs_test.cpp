@@ -163,10 +163,10 @@ TEST(PortDialog, APortThatCannotOpenShowsThePortErrorWindow) {
     EXPECT_FALSE(err->form()->pnl2->isVisible());
     EXPECT_TRUE(err->form()->lblReason->text().contains("Unknown error"));
     QStringList opened;
-    s.main()->setDocumentOpener([&](const QString& p) {
+    s.main()->prompts().openDocument = [&](const QString& p) {
         opened << p;
         return true;
-    });
+    };
     emit err->form()->lblLink1->linkActivated("faq");
     EXPECT_EQ(opened, QStringList{home.file("FAQ/FAQ_fr.pdf")});
 }

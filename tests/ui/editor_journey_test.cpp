@@ -64,23 +64,23 @@ TEST_P(EditorJourney, ComposeSaveOpenAndSendToTheVirtualCrosses) {
     Ttpform* main = s.main();
     Ui::Ttpform* ui = s.ui();
     QStringList questions;
-    main->setQuestionAsker([&](const QString& q) {
+    main->prompts().ask = [&](const QString& q) {
         questions << q;
         // Delete all: yes; send: yes; keep the program before replacing or sending: no.
         return q == msg(u"DeleteALL") || q == msg(u"Sendhint");
-    });
+    };
     QStringList messages;
-    main->setInformer([&](const QString& m) { messages << m; });
+    main->prompts().inform = [&](const QString& m) { messages << m; };
     const QString file = demo.home.file("Data1/HD/journey");
-    main->setSaveFileChooser([&](const QString& folder) {
+    main->prompts().chooseSaveFile = [&](const QString& folder) {
         EXPECT_TRUE(folder.endsWith("Data1/HD")) << folder.toStdString();
         return file;  // no extension typed
-    });
+    };
     QString openedFrom;
-    main->setOpenFileChooser([&](const QString& folder) {
+    main->prompts().chooseOpenFile = [&](const QString& folder) {
         openedFrom = folder;
         return file + ".db";
-    });
+    };
     Autopilot pilot({
         {"FRegeditShow",
          [](QWidget* w) {

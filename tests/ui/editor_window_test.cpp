@@ -39,8 +39,8 @@ struct Editor {
     test::Shell s{demo.home};
     QStringList messages;
     explicit Editor(const QString& serial = QStringLiteral("LD010-0006")) : demo{{serial}} {
-        s.main()->setInformer([this](const QString& m) { messages << m; });
-        s.main()->setQuestionAsker([](const QString&) { return false; });
+        s.main()->prompts().inform = [this](const QString& m) { messages << m; };
+        s.main()->prompts().ask = [](const QString&) { return false; };
     }
     Ttpform* main() const { return s.main(); }
     Ui::Ttpform* ui() const { return s.ui(); }
@@ -334,7 +334,7 @@ TEST(EditorWindow, WithoutACrossTheTitlePageSaysWhatToDo) {
     test::TempHome home(true);  // no cross listed
     test::Shell s(home);
     QStringList said;
-    s.main()->setInformer([&](const QString& m) { said << m; });
+    s.main()->prompts().inform = [&](const QString& m) { said << m; };
     EXPECT_TRUE(s.ui()->lblFirstRun->isVisible());
     EXPECT_TRUE(s.ui()->btnVirtual->isVisible());
     QTest::mouseClick(s.ui()->btn11, Qt::LeftButton);  // START says why it cannot begin
@@ -357,7 +357,7 @@ TEST(EditorWindow, DeleteAllLeavesNoItemNobodyChose) {
     e.add(ui->btn2);
     e.add(ui->btn3);
     ASSERT_EQ(ui->listview2->count(), 2);
-    e.s.main()->setQuestionAsker([](const QString& q) { return q == msg(u"DeleteALL"); });
+    e.s.main()->prompts().ask = [](const QString& q) { return q == msg(u"DeleteALL"); };
     QTest::mouseClick(ui->BitBtn3, Qt::LeftButton);
     EXPECT_EQ(e.main()->editor().normal.count, 0);
     EXPECT_FALSE(e.main()->editor().pending);

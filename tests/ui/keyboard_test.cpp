@@ -156,10 +156,10 @@ TEST_P(DeskJourney, KeysChangeOnlyWhatTheOperatorTouches) {
     Ui::Ttpform* ui = s.ui();
     QApplication::setActiveWindow(main);
     QStringList asked;
-    main->setQuestionAsker([&](const QString& q) {
+    main->prompts().ask = [&](const QString& q) {
         asked << q;
         return false;  // No, the default, to every question
-    });
+    };
 
     pressAltLetter(main, ui->btn11->text());  // START
     ASSERT_EQ(main->editor().kind, ProgramKind::Normal);

@@ -205,7 +205,7 @@ TEST(MainWindow, DialogsMadeAfterTheFirstPaintReadAsIfMadeBefore) {
         AppShell shell(home.home());
         shell.createFirstWindows();
         shell.createRemainingWindowsAfterFirstPaint();
-        shell.mainWindow()->setSaveAsker([](const QString&) { return QMessageBox::No; });
+        shell.mainWindow()->prompts().askSave = [](const QString&) { return QMessageBox::No; };
         QSignalSpy painted(shell.mainWindow(), &Ttpform::firstPainted);
         shell.mainWindow()->show();
         ASSERT_TRUE(painted.wait(5000));
@@ -253,10 +253,10 @@ TEST(MainWindow, FaqOpensTheDocumentOfTheLanguageOnly) {
         home.write("davavazo.ini", QByteArray("[Language]\nLanguage=") + c.language + "\n");
         Shell s(home);
         QStringList opened;
-        s.main()->setDocumentOpener([&](const QString& p) {
+        s.main()->prompts().openDocument = [&](const QString& p) {
             opened << p;
             return true;
-        });
+        };
         s.ui()->menu_FAQ->trigger();
         s.ui()->btn14->click();
         if (*c.document)
@@ -265,8 +265,8 @@ TEST(MainWindow, FaqOpensTheDocumentOfTheLanguageOnly) {
             EXPECT_TRUE(opened.isEmpty()) << c.language;
         // No viewer: the operator is told, with the document's place.
         QStringList told;
-        s.main()->setInformer([&](const QString& m) { told << m; });
-        s.main()->setDocumentOpener([](const QString&) { return false; });
+        s.main()->prompts().inform = [&](const QString& m) { told << m; };
+        s.main()->prompts().openDocument = [](const QString&) { return false; };
         s.ui()->btn14->click();
         EXPECT_EQ(told.size(), *c.document ? 1 : 0) << c.language;
         if (*c.document && !told.isEmpty()) {
@@ -355,7 +355,7 @@ TEST(MainWindow, OddSettingsNeitherStopTheStartNorPassSilently) {
     binary.write("davavazo.ini", bytes);
     Shell s(binary);
     QStringList said;
-    s.main()->setInformer([&](const QString& m) { said << m; });
+    s.main()->prompts().inform = [&](const QString& m) { said << m; };
     QApplication::processEvents();
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said[0].contains(binary.file("davavazo.ini"))) << said[0].toStdString();
@@ -370,7 +370,7 @@ TEST(MainWindow, AFailedProgramUpdateIsSaidOnceAtTheNextStart) {
     {
         Shell s(home);
         QStringList said;
-        s.main()->setInformer([&](const QString& m) { said << m; });
+        s.main()->prompts().inform = [&](const QString& m) { said << m; };
         QApplication::processEvents();
         ASSERT_EQ(said.size(), 1);
         EXPECT_TRUE(said[0].contains("permission denied")) << said[0].toStdString();
@@ -467,16 +467,16 @@ TEST(MainWindow, QuittingWithUnsavedWorkAsksFirst) {
         Shell s(home);
         Ttpform* main = s.main();
         QStringList asked;
-        main->setSaveAsker([&](const QString& q) {
+        main->prompts().askSave = [&](const QString& q) {
             asked << q;
             return c.answer;
-        });
-        main->setInformer([](const QString&) {});
+        };
+        main->prompts().inform = [](const QString&) {};
         QString keptFile;
-        main->setSaveFileChooser([&](const QString& folder) {
+        main->prompts().chooseSaveFile = [&](const QString& folder) {
             keptFile = folder + "/kept.db";
             return c.chooseFile ? folder + "/kept" : QString();
-        });
+        };
         main->editor().kind = ProgramKind::Normal;
         ASSERT_EQ(createPendingItem(main->editor(), kind::Heure, "Heure", home.path(), 15), NewItemResult::Created);
         main->OKClick();
@@ -523,25 +523,25 @@ TEST(MainWindow, ReplacingUnsavedWorkAsksFirst) {
             Shell s(home.home);
             Ttpform* main = s.main();
             QStringList asked, questions;
-            main->setSaveAsker([&](const QString& q) {
+            main->prompts().askSave = [&](const QString& q) {
                 asked << q;
                 return c.answer;
-            });
-            main->setQuestionAsker([&](const QString& q) {
+            };
+            main->prompts().ask = [&](const QString& q) {
                 questions << q;
                 return true;
-            });
-            main->setInformer([](const QString&) {});
+            };
+            main->prompts().inform = [](const QString&) {};
             QString savedTo;
-            main->setSaveFileChooser([&](const QString& folder) {
+            main->prompts().chooseSaveFile = [&](const QString& folder) {
                 savedTo = folder + "/kept.db";
                 return c.chooseFile ? savedTo : QString();
-            });
+            };
             int openDialogs = 0;
-            main->setOpenFileChooser([&](const QString&) {
+            main->prompts().chooseOpenFile = [&](const QString&) {
                 ++openDialogs;
                 return QString();
-            });
+            };
             QTest::mouseClick(s.ui()->btn11, Qt::LeftButton);
             ASSERT_EQ(createPendingItem(main->editor(), kind::Heure, "Heure", home.home.path(), 15),
                       NewItemResult::Created);
@@ -603,10 +603,10 @@ TEST(MainWindow, WorkKeptThroughAKillIsOfferedBack) {
             // A start that quits before it could ask (a quit at the first
             // paint) leaves the kept work for the next start.
             Shell quick(home, false);
-            quick.main()->setKeepAsker([](const QString&) -> bool {
+            quick.main()->prompts().askKeep = [](const QString&) -> bool {
                 ADD_FAILURE() << "asked after the window closed";
                 return false;
-            });
+            };
             quick.main()->show();
             quick.main()->close();
             QCoreApplication::processEvents();
@@ -615,10 +615,10 @@ TEST(MainWindow, WorkKeptThroughAKillIsOfferedBack) {
         Shell next(home, false);
         Ttpform* main = next.main();
         QStringList asked;
-        main->setKeepAsker([&](const QString& q) {
+        main->prompts().askKeep = [&](const QString& q) {
             asked << q;
             return bringBack;
-        });
+        };
         main->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 2000));
         EXPECT_EQ(asked, QStringList{newMsg(u"AskKeptWork")});
@@ -628,10 +628,10 @@ TEST(MainWindow, WorkKeptThroughAKillIsOfferedBack) {
         // Brought back, it is still unsaved work: quitting asks, and once
         // answered the copy goes.
         QStringList quitAsked;
-        main->setSaveAsker([&](const QString& q) {
+        main->prompts().askSave = [&](const QString& q) {
             quitAsked << q;
             return QMessageBox::No;
-        });
+        };
         main->close();
         EXPECT_EQ(quitAsked.size(), bringBack ? 1 : 0);
         EXPECT_FALSE(QFile::exists(kept));

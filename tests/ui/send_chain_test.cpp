@@ -98,13 +98,13 @@ struct Fixture {
         shell->createFirstWindows();
         shell->createRemainingWindows();
         main()->show();
-        main()->setQuestionAsker([this](const QString& q) {
+        main()->prompts().ask = [this](const QString& q) {
             questions << q;
             return q == "Send?" ? answerSend : q == "Save?" ? answerSave : false;
-        });
-        main()->setInformer([this](const QString& m) { messages << m; });
+        };
+        main()->prompts().inform = [this](const QString& m) { messages << m; };
         // Closing drops the program being edited without asking.
-        main()->setSaveAsker([](const QString&) { return QMessageBox::No; });
+        main()->prompts().askSave = [](const QString&) { return QMessageBox::No; };
         EXPECT_TRUE(openProgram(openNewDataPath(home.file("Data1/HD"), "p.db"), OpenOperation::OpenNewDATA,
                                 ProgramKind::Normal, main()->editor(), home.path(), Settings(home.file("davavazo.ini")),
                                 main(), &error));
@@ -253,7 +253,7 @@ TEST(SendChain, HistoryRestoreResendsABrightness) {
 TEST(SendChain, TheProgramSavedOnTheWayIsAProgramFile) {
     Fixture f;
     f.answerSave = true;
-    f.main()->setSaveFileChooser([&](const QString& folder) { return folder + "/prog1"; });
+    f.main()->prompts().chooseSaveFile = [&](const QString& folder) { return folder + "/prog1"; };
     Autopilot pilot(confirmEverything());
     f.main()->Button6Click();
     f.finish();
@@ -292,10 +292,10 @@ TEST(SendChain, ARestoredProgramIsWhatTheListsShow) {
     history->show();
     // The changed program is offered for saving first: Cancel restores nothing.
     QStringList asked;
-    f.main()->setSaveAsker([&](const QString& q) {
+    f.main()->prompts().askSave = [&](const QString& q) {
         asked << q;
         return QMessageBox::Cancel;
-    });
+    };
     const int shows = processVirtualCross()->startDisplayCount();
     history->restoreSelected();
     EXPECT_EQ(asked, QStringList{newMsg(u"AskSavetext")});
@@ -304,7 +304,7 @@ TEST(SendChain, ARestoredProgramIsWhatTheListsShow) {
     EXPECT_FALSE(f.session().restoreFlag());
     EXPECT_FALSE(f.main()->sendRunning());
     EXPECT_EQ(processVirtualCross()->startDisplayCount(), shows);
-    f.main()->setSaveAsker([](const QString&) { return QMessageBox::No; });
+    f.main()->prompts().askSave = [](const QString&) { return QMessageBox::No; };
     history->restoreSelected();
     f.finish();
     QListWidget* list = f.main()->form()->listview2;
@@ -581,7 +581,7 @@ TEST_P(OneSilentCross, TheCommunicationWindowSaysWhichCrossFailedAndWhere) {
     std::vector<Fault> silent;
     QString error;
     ASSERT_TRUE(parseFaults("never@serial=LD010-0019", &silent, &error));
-    s.main()->setQuestionAsker([](const QString& q) { return q == msg(u"Sendhint"); });
+    s.main()->prompts().ask = [](const QString& q) { return q == msg(u"Sendhint"); };
     s.main()->editor().kind = ProgramKind::Normal;
     ASSERT_EQ(createPendingItem(s.main()->editor(), kind::Heure, "Heure", v.home.path(), 15), NewItemResult::Created);
     s.main()->OKClick();

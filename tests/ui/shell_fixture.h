@@ -28,7 +28,7 @@ struct Shell {
         shell.createRemainingWindows();
         // Closing drops the program being edited without asking (a test of
         // the question sets its own answer).
-        main()->setSaveAsker([](const QString&) { return QMessageBox::No; });
+        main()->prompts().askSave = [](const QString&) { return QMessageBox::No; };
         if (showMain)
             main()->show();
     }

@@ -44,13 +44,13 @@ TEST(UndoJourney, ChangesAreTakenBackAndMadeAgainByKeyboard) {
     test::Shell s(demo.home);
     Ttpform* main = s.main();
     Ui::Ttpform* ui = s.ui();
-    main->setQuestionAsker([](const QString&) { return false; });
-    main->setSaveAsker([](const QString&) { return QMessageBox::No; });
-    main->setInformer([](const QString&) {});
+    main->prompts().ask = [](const QString&) { return false; };
+    main->prompts().askSave = [](const QString&) { return QMessageBox::No; };
+    main->prompts().inform = [](const QString&) {};
     QString saveAs;
-    main->setSaveFileChooser([&](const QString&) { return saveAs; });
+    main->prompts().chooseSaveFile = [&](const QString&) { return saveAs; };
     QString openFrom;
-    main->setOpenFileChooser([&](const QString&) { return openFrom; });
+    main->prompts().chooseOpenFile = [&](const QString&) { return openFrom; };
     QListWidget* list = ui->listview2;
     const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::ControlModifier) {
         QApplication::setActiveWindow(main);
@@ -161,7 +161,7 @@ TEST(UndoJourney, CtrlZInATextFieldIsTheFieldsOwn) {
     test::VirtualHome demo({"LD010-0006"});
     test::Shell s(demo.home);
     Ui::Ttpform* ui = s.ui();
-    s.main()->setInformer([](const QString&) {});
+    s.main()->prompts().inform = [](const QString&) {};
     QTest::mouseClick(ui->btn11, Qt::LeftButton);
     QTest::keyClicks(ui->Memo2, "Pharmacie");
     QTest::mouseClick(ui->OK, Qt::LeftButton);
