@@ -174,8 +174,6 @@ public:
     void setEnableALL(bool on);
     // Shows the editor's controls for the edited item.
     void showEditor();
-    // The editor re-renders the text item from Memo2 and restarts its preview.
-    void Memo2Change();
     // "Two lines" says why it is disabled when the crosses cannot show it.
     void showTwoLinesReason();
     // Two-line texts exist on LD and HD crosses only.
@@ -266,21 +264,15 @@ private:
     bool openThroughDialog(ProgramKind kind, const QString& startFolder, OpenOperation operation);
     QString scheduleSnapshot(ProgramKind kind, bool rebuild);
     void ChgBtnColr(int tab);
-    void layoutEditor(const EditorControls& c);
-    void loadItemText();
-    void fillEffectList(int count, int entry);
     void fillAnimationList();
     void renderEditedItem();
     void restartPreview();
     void editorChanged();
     void updatePanes();
-    void text2Changed(bool fromLineEdits);
     void showRefusal(NewItemResult result);
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // What eventFilter hands on: a key in the text fields (the two-line and
-    // one-line rules), a key on a program list (Ctrl+D, Ctrl held), a
-    // Ctrl+click on the normal list. True: the event is taken.
-    bool filterTextKey(QObject* field, QKeyEvent* key);
+    // What eventFilter hands on: a key on a program list (Ctrl+D, Ctrl
+    // held), a Ctrl+click on the normal list. True: the event is taken.
     bool filterListKey(QObject* list, QKeyEvent* key);
     bool filterListClick(QMouseEvent* mouse);
     void createSequence();
@@ -312,6 +304,7 @@ private:
     QString shownClip_;
     class DeviceJobRunner* jobs_ = nullptr;
     SendSession* session_ = nullptr;
+    class ItemEditorPanel* itemPanel_ = nullptr;
     // Skins and translates the dialogs not yet prepared, and reads the
     // opening hours' snapshot: at the show for the dialogs made by then,
     // later for those made after the first paint.
@@ -337,7 +330,6 @@ private:
     // The own tips of the buttons that say why they are greyed, in the
     // language in use ("Two lines", "Save").
     QString twoLinesHint_, saveHint_;
-    bool updatingEditor_ = false;
     // Ctrl held on the normal list: the entry whose date window is copied.
     bool Ctrlpress_ = false;
     int Ctrlindex_ = -1;
