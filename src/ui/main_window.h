@@ -27,9 +27,6 @@
 #include <memory>
 #include <vector>
 
-class QKeyEvent;
-class QMouseEvent;
-
 namespace Ui {
 class Ttpform;
 }
@@ -140,18 +137,8 @@ public:
     void chooseAnimation(int position);
     // "OK": the pending item joins its program.
     void OKClick();
-    // The buttons beside each program list.
-    void deleteSelected(ProgramKind list);
-    void moveSelected(ProgramKind list, int step);
-    void deleteAllItems(ProgramKind list);
     // A click on entry i of a program list (selects and loads it).
     void selectListItem(ProgramKind list, int i);
-    // The check box of entry i of a program list.
-    void setListEntryChecked(ProgramKind list, int i, bool on);
-    // Ctrl held on the normal list, then a click on another entry.
-    void copyDateWindowTo(int from, int to);
-    // "Date window…" for the selected entry of a list.
-    void editDateWindow(ProgramKind list);
     // Save1 ("Enregistrer", btn15) and Open1 through their file dialogs.
     void Save1Click();
     void Open1Click();
@@ -245,8 +232,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QListWidget* visibleList(ProgramKind list) const;
-    QListWidget* dataList(ProgramKind list) const;
     void connectEditor();
     void startProgram(ProgramKind kind);
     // Offers to save the program of `kind` before it is dropped or replaced,
@@ -270,11 +255,13 @@ private:
     void editorChanged();
     void updatePanes();
     void showRefusal(NewItemResult result);
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // What eventFilter hands on: a key on a program list (Ctrl+D, Ctrl
-    // held), a Ctrl+click on the normal list. True: the event is taken.
-    bool filterListKey(QObject* list, QKeyEvent* key);
-    bool filterListClick(QMouseEvent* mouse);
+    // What the operator asks of the program lists.
+    void deleteSelected(ProgramKind list);
+    void moveSelected(ProgramKind list, int step);
+    void deleteAllItems(ProgramKind list);
+    void setListEntryChecked(ProgramKind list, int i, bool on);
+    void copyDateWindowTo(int from, int to);
+    void editDateWindow(ProgramKind list);
     void createSequence();
     void FormShow();
     void offerKeptWork();
@@ -286,7 +273,6 @@ private:
     void showDialog(QDialog* dialog);
     void sendButton(ProgramKind kind);
     void setupPreview();
-    void selectInLists(ProgramKind list, int i);
     // The programs changed by the operator: a step Undo takes back.
     void recordChange(ProgramDocument::Change change, int item = -1);
     // Undo or Redo put programs back: the window shows them, and the texts
@@ -305,6 +291,7 @@ private:
     class DeviceJobRunner* jobs_ = nullptr;
     SendSession* session_ = nullptr;
     class ItemEditorPanel* itemPanel_ = nullptr;
+    class ProgramListsPanel* lists_ = nullptr;
     // Skins and translates the dialogs not yet prepared, and reads the
     // opening hours' snapshot: at the show for the dialogs made by then,
     // later for those made after the first paint.
@@ -330,11 +317,6 @@ private:
     // The own tips of the buttons that say why they are greyed, in the
     // language in use ("Two lines", "Save").
     QString twoLinesHint_, saveHint_;
-    // Ctrl held on the normal list: the entry whose date window is copied.
-    bool Ctrlpress_ = false;
-    int Ctrlindex_ = -1;
-    QMenu* listMenu_ = nullptr;
-    ProgramKind menuList_ = ProgramKind::Normal;
     std::vector<QIcon> flags_;
     int portNumber_ = 1;
     int deviceCount_ = 0;

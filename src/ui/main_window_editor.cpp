@@ -17,6 +17,7 @@
 #include "ui/item_editor_panel.h"
 #include "ui/main_window.h"
 #include "ui/name_form.h"
+#include "ui/program_lists_panel.h"
 #include "ui/new_time.h"
 #include "ui/time_form.h"
 #include "ui/send_session.h"
@@ -78,54 +79,15 @@ void Ttpform::connectEditor() {
     connect(ui_->lst1, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { chooseAnimation(ui_->lst1->row(item) + 1); });
 
-    // The two program lists and their buttons.
-    for (ProgramKind list : {ProgramKind::Normal, ProgramKind::OnDuty}) {
-        QListWidget* lv = visibleList(list);
-        lv->setSelectionMode(QAbstractItemView::SingleSelection);
-        // The style draws check-box outlines from the window colour: on the
-        // white window an unticked box would hardly show.
-        QPalette pal = lv->palette();
-        pal.setColor(QPalette::Window, QColor(160, 160, 160));
-        lv->setPalette(pal);
-        lv->setContextMenuPolicy(Qt::CustomContextMenu);
-        lv->installEventFilter(this);
-        lv->viewport()->installEventFilter(this);
-        connect(lv, &QListWidget::itemClicked, this,
-                [this, list, lv](QListWidgetItem* item) { selectListItem(list, lv->row(item)); });
-        connect(lv, &QListWidget::currentRowChanged, this, [this, list](int row) {
-            if (!itemPanel_->filling() && row >= 0 && !(editor_.kind == list && editor_.currentItem == row && !editor_.pending))
-                selectListItem(list, row);
-        });
-        connect(lv, &QListWidget::itemChanged, this, [this, list, lv](QListWidgetItem* item) {
-            if (!itemPanel_->filling())
-                setListEntryChecked(list, lv->row(item), item->checkState() == Qt::Checked);
-        });
-        connect(lv, &QListWidget::customContextMenuRequested, this, [this, list, lv](const QPoint& pos) {
-            const int row = lv->indexAt(pos).row();
-            if (row < 0)
-                return;
-            selectListItem(list, row);
-            menuList_ = list;
-            listMenu_->exec(lv->viewport()->mapToGlobal(pos));
-        });
-    }
-    connect(ui_->Button3, &QPushButton::clicked, this, [this] { deleteSelected(ProgramKind::Normal); });
-    connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { moveSelected(ProgramKind::Normal, -1); });
-    connect(ui_->BitBtn2, &QPushButton::clicked, this, [this] { moveSelected(ProgramKind::Normal, 1); });
-    connect(ui_->BitBtn3, &QPushButton::clicked, this, [this] { deleteAllItems(ProgramKind::Normal); });
-    connect(ui_->cxButton4, &QPushButton::clicked, this, [this] { deleteSelected(ProgramKind::OnDuty); });
-    connect(ui_->cxButton3, &QPushButton::clicked, this, [this] { moveSelected(ProgramKind::OnDuty, -1); });
-    connect(ui_->cxButton2, &QPushButton::clicked, this, [this] { moveSelected(ProgramKind::OnDuty, 1); });
-    connect(ui_->cxButton1, &QPushButton::clicked, this, [this] { deleteAllItems(ProgramKind::OnDuty); });
-
-    // The lists' menu: the date window of the selected item.
-    listMenu_ = new QMenu(this);
-    listMenu_->setObjectName(QStringLiteral("PopupMenu1"));
-    auto* dateWindow = new QAction(QStringLiteral("Date window…"), listMenu_);
-    dateWindow->setObjectName(QStringLiteral("DateWindow1"));
-    dateWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    listMenu_->addAction(dateWindow);
-    connect(dateWindow, &QAction::triggered, this, [this] { editDateWindow(menuList_); });
+    // The two program lists and their buttons: what the operator asks of them.
+    lists_ = new ProgramListsPanel(*ui_, editor_, this);
+    connect(lists_, &ProgramListsPanel::chosen, this, &Ttpform::selectListItem);
+    connect(lists_, &ProgramListsPanel::deleteAsked, this, &Ttpform::deleteSelected);
+    connect(lists_, &ProgramListsPanel::moveAsked, this, &Ttpform::moveSelected);
+    connect(lists_, &ProgramListsPanel::emptyAsked, this, &Ttpform::deleteAllItems);
+    connect(lists_, &ProgramListsPanel::tickChanged, this, &Ttpform::setListEntryChecked);
+    connect(lists_, &ProgramListsPanel::dateWindowAsked, this, &Ttpform::editDateWindow);
+    connect(lists_, &ProgramListsPanel::dateWindowCopyAsked, this, &Ttpform::copyDateWindowTo);
     connect(ui_->Save1, &QAction::triggered, this, &Ttpform::Save1Click);
     connect(ui_->Open1, &QAction::triggered, this, &Ttpform::Open1Click);
     connect(ui_->Set1, &QAction::triggered, this, &Ttpform::Set1Click);
@@ -165,9 +127,9 @@ void Ttpform::updatePanes() {
         const bool duty = list == ProgramKind::OnDuty;
         const bool pane = paneEnabled_[duty ? 1 : 0];
         const ProgramTable& t = editor_.table(list);
-        const int row = visibleList(list)->currentRow();
+        const int row = lists_->selectedRow(list);
         const bool selected = row >= 0 && row < t.count;
-        visibleList(list)->setEnabled(pane);
+        lists_->visible(list)->setEnabled(pane);
         (duty ? ui_->cxButton4 : ui_->Button3)->setEnabled(pane && selected);
         (duty ? ui_->cxButton3 : ui_->BitBtn1)->setEnabled(pane && selected && row > 0);
         (duty ? ui_->cxButton2 : ui_->BitBtn2)->setEnabled(pane && selected && row + 1 < t.count);
@@ -529,7 +491,7 @@ void Ttpform::selectListItem(ProgramKind list, int i) {
 
 void Ttpform::deleteSelected(ProgramKind list) {
     ProgramTable& t = editor_.table(list);
-    const int row = visibleList(list)->currentRow();
+    const int row = lists_->selectedRow(list);
     if (t.count == 0 || row < 0 || row >= t.count)
         return;
     if (editor_.kind == list)
@@ -545,7 +507,7 @@ void Ttpform::deleteSelected(ProgramKind list) {
 
 void Ttpform::moveSelected(ProgramKind list, int step) {
     ProgramTable& t = editor_.table(list);
-    const int row = visibleList(list)->currentRow();
+    const int row = lists_->selectedRow(list);
     if (editor_.kind == list)
         discardPending(editor_);
     const int moved = moveProgramItem(t, editor_.windows(list), row, step);
@@ -573,17 +535,8 @@ void Ttpform::deleteAllItems(ProgramKind list) {
 }
 
 void Ttpform::setListEntryChecked(ProgramKind list, int i, bool on) {
-    const bool kept = setItemIncluded(editor_.table(list), list, i, on);
-    if (kept != on) {
-        // On-duty items are always played: the box stays ticked.
-        const QSignalBlocker block(visibleList(list));
-        if (QListWidgetItem* item = visibleList(list)->item(i))
-            item->setCheckState(kept ? Qt::Checked : Qt::Unchecked);
-    }
-    if (QListWidgetItem* item = dataList(list)->item(i)) {
-        const QSignalBlocker block(dataList(list));
-        item->setCheckState(kept ? Qt::Checked : Qt::Unchecked);
-    }
+    // On-duty items are always played: their box stays ticked.
+    lists_->showTick(list, i, setItemIncluded(editor_.table(list), list, i, on));
     recordChange(ProgramDocument::Change::Tick, i);
 }
 
@@ -595,7 +548,7 @@ void Ttpform::copyDateWindowTo(int from, int to) {
 }
 
 void Ttpform::editDateWindow(ProgramKind list) {
-    const int row = visibleList(list)->currentRow();
+    const int row = lists_->selectedRow(list);
     ProgramTable& t = editor_.table(list);
     if (row < 0 || row >= t.count)
         return;
@@ -697,50 +650,6 @@ void Ttpform::renderEditedItem() {
     QString error;
     if (!writeTextItemBitmaps(it->dirstr, rendered, &error))
         prompts_.inform(error);
-}
-
-bool Ttpform::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
-        (watched == ui_->listview2 || watched == ui_->ListView3) && filterListKey(watched, static_cast<QKeyEvent*>(event)))
-        return true;
-    if (type == QEvent::MouseButtonPress && watched == ui_->listview2->viewport() &&
-        filterListClick(static_cast<QMouseEvent*>(event)))
-        return true;
-    return QMainWindow::eventFilter(watched, event);
-}
-
-bool Ttpform::filterListKey(QObject* list, QKeyEvent* key) {
-    const bool ctrl = key->modifiers() & Qt::ControlModifier;
-    // Ctrl+D on a program list: the selected item's date window.
-    if (key->type() == QEvent::KeyPress && ctrl && key->key() == Qt::Key_D) {
-        editDateWindow(list == ui_->ListView3 ? ProgramKind::OnDuty : ProgramKind::Normal);
-        return true;
-    }
-    // The normal list: Ctrl held, then a click on another entry copies the
-    // date window of the entry selected when Ctrl went down.
-    if (list != ui_->listview2)
-        return false;
-    if (key->type() == QEvent::KeyPress && ctrl) {
-        if (!Ctrlpress_)
-            Ctrlindex_ = ui_->listview2->currentRow();
-        Ctrlpress_ = true;
-    } else if (key->type() == QEvent::KeyRelease && !ctrl) {
-        Ctrlpress_ = false;
-        Ctrlindex_ = -1;
-    }
-    return false;
-}
-
-bool Ttpform::filterListClick(QMouseEvent* mouse) {
-    if (!(mouse->modifiers() & Qt::ControlModifier))
-        return false;
-    const int from = Ctrlpress_ && Ctrlindex_ >= 0 ? Ctrlindex_ : ui_->listview2->currentRow();
-    const int to = ui_->listview2->indexAt(mouse->position().toPoint()).row();
-    if (from < 0 || to < 0 || from == to)
-        return false;
-    copyDateWindowTo(from, to);
-    return true;
 }
 
 // ---- painting the editor ----

@@ -6,20 +6,13 @@
 #include "ui/main_window.h"
 #include "ui/mnemonics.h"
 #include "ui/preview_host.h"
+#include "ui/program_lists_panel.h"
 #include "i18n/messages.h"
 #include "ui_tpform.h"
 
 #include <QSignalBlocker>
 
 namespace lc {
-
-QListWidget* Ttpform::visibleList(ProgramKind list) const {
-    return list == ProgramKind::OnDuty ? ui_->ListView3 : ui_->listview2;
-}
-
-QListWidget* Ttpform::dataList(ProgramKind list) const {
-    return list == ProgramKind::OnDuty ? ui_->ListView4 : ui_->ListView1;
-}
 
 void Ttpform::setupPreview() {
     ui_->ShockwaveFlash1->setBaseFolder(home_.root());
@@ -31,7 +24,7 @@ void Ttpform::setupPreview() {
     previewHost_->player().onSelect = [this](int i) {
         // Only the program preview moves the selection along.
         if (previewPlayer().autoplay())
-            selectInLists(currentList(), i);
+            lists_->select(currentList(), i);
     };
     connect(ui_->button16, &QPushButton::clicked, this, [this] { toggleProgramPreview(ProgramKind::Normal); });
     connect(ui_->cxButton6, &QPushButton::clicked, this, [this] { toggleProgramPreview(ProgramKind::OnDuty); });
@@ -43,35 +36,8 @@ PreviewPlayer::Context Ttpform::previewContext() const {
     return PreviewPlayer::contextFor(home_.settings().open(), home_.root(), catalogue_.numbers());
 }
 
-void Ttpform::selectInLists(ProgramKind list, int i) {
-    for (QListWidget* lv : {visibleList(list), dataList(list)}) {
-        const QSignalBlocker block(lv);
-        if (i >= 0 && i < lv->count())
-            lv->setCurrentRow(i);
-        else
-            lv->setCurrentRow(-1);
-    }
-}
-
 void Ttpform::refreshLists() {
-    for (ProgramKind list : {ProgramKind::Normal, ProgramKind::OnDuty}) {
-        const ProgramTable& table = editor_.table(list);
-        const bool edited = editor_.kind == list;
-        const int entries = table.count + (edited && editor_.pending ? 1 : 0);
-        for (QListWidget* lv : {visibleList(list), dataList(list)}) {
-            const QSignalBlocker block(lv);
-            const int rows = lv == visibleList(list) ? table.count : entries;
-            lv->clear();
-            for (int i = 0; i < rows; ++i) {
-                const ProgramItem& it = table.items[size_t(i)];
-                auto* entry = new QListWidgetItem(it.caption, lv);
-                entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
-                entry->setCheckState(it.included || list == ProgramKind::OnDuty ? Qt::Checked : Qt::Unchecked);
-            }
-        }
-        if (edited)
-            selectInLists(list, editor_.currentItem);
-    }
+    lists_->refresh();
     updatePanes();
     const ProgramTable& current = editor_.table(currentList());
     const int entries = current.count + (editor_.pending ? 1 : 0);
@@ -116,7 +82,7 @@ void Ttpform::toggleProgramPreview(ProgramKind list) {
         // The play moved the highlight along: it goes back to the item the
         // editor holds, so that the list and the editor name the same item.
         if (editor_.kind == list)
-            selectInLists(list, editor_.currentItem);
+            lists_->select(list, editor_.currentItem);
         restartPreview();
         return;
     }
