@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/program_document.h"
 
+#include "program/item_editor.h"
+#include "program/program_lists.h"
+
 #include <QUndoCommand>
 
 namespace lc {
@@ -79,6 +82,70 @@ ProgramDocument::Programs ProgramDocument::programs() const {
 }
 
 bool ProgramDocument::unrecorded() const { return !programs().sameAs(recorded_); }
+
+namespace {
+
+bool inList(const ProgramTable& t, int row) { return row >= 0 && row < t.count; }
+
+}  // namespace
+
+bool ProgramDocument::deleteItem(ProgramKind list, int row) {
+    ProgramTable& t = state_.table(list);
+    if (!inList(t, row))
+        return false;
+    if (state_.kind == list)
+        discardPending(state_);
+    state_.kind = list;
+    deleteProgramItem(t, &state_.windows(list), row);
+    state_.currentItem = row < t.count ? row : row - 1;
+    return record(Change::Delete, row);
+}
+
+bool ProgramDocument::moveItem(ProgramKind list, int row, int step) {
+    if (state_.kind == list)
+        discardPending(state_);
+    const int moved = moveProgramItem(state_.table(list), state_.windows(list), row, step);
+    if (moved < 0)
+        return false;
+    state_.kind = list;
+    state_.currentItem = moved;
+    return record(Change::Reorder, moved);
+}
+
+bool ProgramDocument::empty(ProgramKind list) {
+    if (state_.table(list).count == 0)
+        return false;
+    if (state_.kind == list)
+        discardPending(state_);
+    state_.kind = list;
+    clearProgram(state_, list);
+    state_.currentItem = 0;
+    return record(Change::Empty);
+}
+
+bool ProgramDocument::setIncluded(ProgramKind list, int row, bool on) {
+    const bool kept = setItemIncluded(state_.table(list), list, row, on);
+    record(Change::Tick, row);
+    return kept;
+}
+
+bool ProgramDocument::copyDateWindow(int from, int to) {
+    if (!lc::copyDateWindow(state_.normal, state_.normalWindows, from, to))
+        return false;
+    return record(Change::DateWindow, to);
+}
+
+bool ProgramDocument::setDateWindow(ProgramKind list, int row, const QDateTime& start, const QDateTime& end,
+                                    QString* error) {
+    const bool set = setItemDateWindow(state_.table(list), state_.windows(list), row, start, end, error);
+    record(Change::DateWindow, row);
+    return set;
+}
+
+bool ProgramDocument::clearDateWindow(ProgramKind list, int row) {
+    clearItemDateWindow(state_.table(list), state_.windows(list), row);
+    return record(Change::DateWindowRemoved, row);
+}
 
 bool ProgramDocument::record(Change change, int item) {
     Programs now = programs();

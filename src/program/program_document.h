@@ -37,6 +37,19 @@ public:
     // Whether the programs differ from what the last step left.
     bool unrecorded() const;
 
+    // What the operator does to a program list, each one step (an item
+    // being typed in that list is dropped first). False, and no step, when
+    // there was nothing to do.
+    bool deleteItem(ProgramKind list, int row);
+    bool moveItem(ProgramKind list, int row, int step);
+    bool empty(ProgramKind list);
+    // The tick the item keeps (on-duty items are always played).
+    bool setIncluded(ProgramKind list, int row, bool on);
+    // Item `from`'s date window on item `to` too (the normal program).
+    bool copyDateWindow(int from, int to);
+    bool setDateWindow(ProgramKind list, int row, const QDateTime& start, const QDateTime& end, QString* error);
+    bool clearDateWindow(ProgramKind list, int row);
+
     QUndoStack& undoStack() { return stack_; }
     // The change the next Undo or Redo takes back or makes again.
     bool canUndo() const { return stack_.canUndo(); }

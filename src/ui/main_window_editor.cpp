@@ -490,32 +490,16 @@ void Ttpform::selectListItem(ProgramKind list, int i) {
 }
 
 void Ttpform::deleteSelected(ProgramKind list) {
-    ProgramTable& t = editor_.table(list);
-    const int row = lists_->selectedRow(list);
-    if (t.count == 0 || row < 0 || row >= t.count)
+    if (!document_.deleteItem(list, lists_->selectedRow(list)))
         return;
-    if (editor_.kind == list)
-        discardPending(editor_);
-    editor_.kind = list;
-    deleteProgramItem(t, &editor_.windows(list), row);
-    editor_.currentItem = row < t.count ? row : row - 1;
-    recordChange(ProgramDocument::Change::Delete, row);
     refreshLists();
     showEditor();
     restartPreview();
 }
 
 void Ttpform::moveSelected(ProgramKind list, int step) {
-    ProgramTable& t = editor_.table(list);
-    const int row = lists_->selectedRow(list);
-    if (editor_.kind == list)
-        discardPending(editor_);
-    const int moved = moveProgramItem(t, editor_.windows(list), row, step);
-    if (moved < 0)
+    if (!document_.moveItem(list, lists_->selectedRow(list), step))
         return;
-    editor_.kind = list;
-    editor_.currentItem = moved;
-    recordChange(ProgramDocument::Change::Reorder, moved);
     refreshLists();
     showEditor();
     restartPreview();
@@ -524,27 +508,18 @@ void Ttpform::moveSelected(ProgramKind list, int step) {
 void Ttpform::deleteAllItems(ProgramKind list) {
     if (editor_.table(list).count == 0 || !prompts_.ask(msg(u"DeleteALL")))
         return;
-    if (editor_.kind == list)
-        discardPending(editor_);
-    editor_.kind = list;
-    clearProgram(editor_, list);
-    editor_.currentItem = 0;
-    recordChange(ProgramDocument::Change::Empty);
+    document_.empty(list);
     refreshLists();
     showAnimationTab();
 }
 
 void Ttpform::setListEntryChecked(ProgramKind list, int i, bool on) {
-    // On-duty items are always played: their box stays ticked.
-    lists_->showTick(list, i, setItemIncluded(editor_.table(list), list, i, on));
-    recordChange(ProgramDocument::Change::Tick, i);
+    lists_->showTick(list, i, document_.setIncluded(list, i, on));
 }
 
 void Ttpform::copyDateWindowTo(int from, int to) {
-    if (!copyDateWindow(editor_.normal, editor_.normalWindows, from, to))
-        return;
-    recordChange(ProgramDocument::Change::DateWindow, to);
-    selectListItem(ProgramKind::Normal, to);
+    if (document_.copyDateWindow(from, to))
+        selectListItem(ProgramKind::Normal, to);
 }
 
 void Ttpform::editDateWindow(ProgramKind list) {
@@ -553,21 +528,15 @@ void Ttpform::editDateWindow(ProgramKind list) {
     if (row < 0 || row >= t.count)
         return;
     TFDTsel* dialog = windows().dateWindow;
-    TheDateAndTime& windows = editor_.windows(list);
+    const TheDateAndTime& windows = editor_.windows(list);
     dialog->prepare(t.items[size_t(row)].caption, windowStart(windows, row), windowEnd(windows, row));
     dialog->exec();
     switch (dialog->outcome()) {
-    case TFDTsel::Outcome::Set: {
-        QString error;
-        if (!setItemDateWindow(t, windows, row, dialog->start(), dialog->end(), &error))
+    case TFDTsel::Outcome::Set:
+        if (QString error; !document_.setDateWindow(list, row, dialog->start(), dialog->end(), &error))
             prompts_.inform(error);
-        recordChange(ProgramDocument::Change::DateWindow, row);
         break;
-    }
-    case TFDTsel::Outcome::Cleared:
-        clearItemDateWindow(t, windows, row);
-        recordChange(ProgramDocument::Change::DateWindowRemoved, row);
-        break;
+    case TFDTsel::Outcome::Cleared: document_.clearDateWindow(list, row); break;
     case TFDTsel::Outcome::Cancelled: return;
     }
     refreshLists();

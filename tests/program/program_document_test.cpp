@@ -113,3 +113,77 @@ TEST(ProgramDocument, AnItemBeingTypedGoesWithAnUndo) {
     EXPECT_EQ(texts(d.state().normal), QStringList{"a"});
     EXPECT_EQ(d.state().currentItem, 0);
 }
+
+// What the operator does to a list is one step, in the list it names only;
+// Undo gives both programs back as they were, and nothing to do is no step.
+TEST(ProgramDocument, EachListOperationIsOneStepOnItsOwnList) {
+    const struct {
+        const char* name;
+        std::function<bool(ProgramDocument&)> operation;
+        QStringList normal, onDuty;  // after it
+        Change change;
+    } cases[] = {
+        {"delete the last", [](ProgramDocument& d) { return d.deleteItem(ProgramKind::Normal, 2); },
+         {"a", "b"}, {"x", "y"}, Change::Delete},
+        {"delete on duty", [](ProgramDocument& d) { return d.deleteItem(ProgramKind::OnDuty, 0); },
+         {"a", "b", "c"}, {"y"}, Change::Delete},
+        {"move down", [](ProgramDocument& d) { return d.moveItem(ProgramKind::Normal, 0, 1); },
+         {"b", "a", "c"}, {"x", "y"}, Change::Reorder},
+        {"move up on duty", [](ProgramDocument& d) { return d.moveItem(ProgramKind::OnDuty, 1, -1); },
+         {"a", "b", "c"}, {"y", "x"}, Change::Reorder},
+        {"empty", [](ProgramDocument& d) { return d.empty(ProgramKind::Normal); }, {}, {"x", "y"}, Change::Empty},
+        {"untick", [](ProgramDocument& d) { return !d.setIncluded(ProgramKind::Normal, 1, false); },
+         {"a", "b", "c"}, {"x", "y"}, Change::Tick},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramDocument d;
+        for (const char* t : {"a", "b", "c"})
+            add(d, ProgramKind::Normal, t);
+        for (const char* t : {"x", "y"})
+            add(d, ProgramKind::OnDuty, t);
+        const int steps = d.undoStack().count();
+        ASSERT_TRUE(c.operation(d));
+        EXPECT_EQ(texts(d.state().normal), c.normal);
+        EXPECT_EQ(texts(d.state().onDuty), c.onDuty);
+        EXPECT_EQ(d.undoStack().count(), steps + 1);
+        EXPECT_EQ(d.undoChange(), c.change);
+        d.undo();
+        EXPECT_EQ(texts(d.state().normal), (QStringList{"a", "b", "c"}));
+        EXPECT_EQ(texts(d.state().onDuty), (QStringList{"x", "y"}));
+        EXPECT_TRUE(d.state().normal.items[1].included);
+    }
+    // Past either end nothing moves or goes, and no step is made.
+    ProgramDocument d;
+    add(d, ProgramKind::Normal, "a");
+    const int steps = d.undoStack().count();
+    EXPECT_FALSE(d.moveItem(ProgramKind::Normal, 0, -1));
+    EXPECT_FALSE(d.moveItem(ProgramKind::Normal, 0, 1));
+    EXPECT_FALSE(d.deleteItem(ProgramKind::Normal, 1));
+    EXPECT_FALSE(d.deleteItem(ProgramKind::OnDuty, 0));
+    EXPECT_FALSE(d.empty(ProgramKind::OnDuty));
+    EXPECT_EQ(d.undoStack().count(), steps);
+}
+
+TEST(ProgramDocument, ADateWindowSetCopiedAndClearedIsAStepEach) {
+    ProgramDocument d;
+    add(d, ProgramKind::Normal, "a");
+    add(d, ProgramKind::Normal, "b");
+    QString error;
+    ASSERT_TRUE(d.setDateWindow(ProgramKind::Normal, 0, QDateTime(QDate(2027, 3, 1), QTime(8, 0)),
+                                QDateTime(QDate(2027, 3, 2), QTime(9, 0)), &error))
+        << error.toStdString();
+    EXPECT_EQ(d.undoChange(), Change::DateWindow);
+    ASSERT_TRUE(d.copyDateWindow(0, 1));
+    EXPECT_EQ(d.state().normalWindows.Tanswer[1], d.state().normalWindows.Tanswer[0]);
+    EXPECT_EQ(d.state().normalWindows.flag[1], 1);
+    ASSERT_TRUE(d.clearDateWindow(ProgramKind::Normal, 0));
+    EXPECT_EQ(d.undoChange(), Change::DateWindowRemoved);
+    EXPECT_EQ(d.state().normalWindows.flag[0], 0);
+    EXPECT_EQ(d.state().normalWindows.flag[1], 1);
+    d.undo();
+    d.undo();
+    EXPECT_EQ(d.state().normalWindows.flag[1], 0);
+    EXPECT_EQ(d.state().normalWindows.flag[0], 1);
+    EXPECT_EQ(d.state().onDutyWindows.flag[0], 0);
+}
