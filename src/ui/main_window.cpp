@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main_window.h"
 #include "ui/mnemonics.h"
+#include "ui/preview_panel.h"
 
 #include "device/device_list.h"
 #include "i18n/languages.h"
@@ -73,10 +74,6 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
         t->setInterval(interval);
         return t;
     };
-    tmrShowText = makeTimer("tmrShowText", 50);
-    tmrtimeDraw = makeTimer("tmrtimeDraw", 1000);
-    Anim_tmr = makeTimer("Anim_tmr", 1000);
-    flashplay = makeTimer("flashplay", 1000);
     keepTimer_ = makeTimer("keepTimer", 2000);
     connect(keepTimer_, &QTimer::timeout, this, &Ttpform::keepWorkNow);
 
@@ -310,7 +307,6 @@ void Ttpform::createSequence() {
     editor_.onDutyWindows.Ctimeflag = 1;
 }
 
-void Ttpform::refreshPreview() { ui_->Image11->setPixmap(QPixmap::fromImage(preview_.image())); }
 
 void Ttpform::readEffectNames() {
     const IniFile ini = home_.settings().open();
@@ -367,25 +363,7 @@ void Ttpform::holdPreviews(Pause why, bool on) {
     const bool held = !pausedBy_.empty();
     if (held == wasHeld)
         return;
-    if (held) {
-        // Stopped where they are; the same timers go on when it is seen again.
-        heldTimers_.clear();
-        for (QTimer* t : {tmrShowText, tmrtimeDraw, Anim_tmr, flashplay})
-            if (t && t->isActive()) {
-                heldTimers_ << t;
-                t->stop();
-            }
-    } else {
-        // Unless the preview was begun again meanwhile (an item chosen in a
-        // dialog): then it runs as it now is.
-        const std::array<QTimer*, 4> timers{tmrShowText, tmrtimeDraw, Anim_tmr, flashplay};
-        const bool restarted =
-            std::any_of(timers.begin(), timers.end(), [](QTimer* t) { return t && t->isActive(); });
-        if (!restarted)
-            for (QTimer* t : std::as_const(heldTimers_))
-                t->start();
-        heldTimers_.clear();
-    }
+    preview_->hold(held);
 }
 
 void Ttpform::hideEvent(QHideEvent* event) {
@@ -535,10 +513,7 @@ void Ttpform::FormShow() {
         keepTimer_->start();
 
     // The simulated cross starts cleared, arms drawn for the cross option.
-    preview_.inverse = false;
-    preview_.crossOption = false;
-    preview_.ClearPreview();
-    refreshPreview();
+    preview_->clear();
 }
 
 void Ttpform::offerKeptWork() {
@@ -723,8 +698,7 @@ void Ttpform::sendButton(ProgramKind kind) {
         return;
     }
     editor_.kind = kind;
-    tmrShowText->stop();
-    tmrtimeDraw->stop();
+    preview_->stopDrawing();
     session_->send(kind);
 }
 
@@ -826,8 +800,8 @@ void Ttpform::closeEvent(QCloseEvent* event) {
     // the history recorded stays, the port is closed.
     jobs_->abort();
     jobs_->wait();
-    for (QTimer* t : {tmrShowText, tmrtimeDraw, Anim_tmr, flashplay, keepTimer_})
-        t->stop();
+    keepTimer_->stop();
+    preview_->stopAll();
     // Saved or dropped on purpose: the kept copies go. Copies of an earlier
     // run that were never offered (a quit before the question) stay for the
     // next start.
@@ -836,7 +810,6 @@ void Ttpform::closeEvent(QCloseEvent* event) {
             dropKeptWork(home_.root(), kind);
     keptWorkOffered_ = true;
     deleteBitmaps();
-    preview_.running = false;
     event->accept();
     // Closing the main window ends the program, whatever dialog is open.
     for (QWidget* w : WindowRegistry::windows())

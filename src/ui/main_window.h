@@ -172,9 +172,6 @@ public:
     EditorState& editor() { return editor_; }
     // The programs with what can be undone (Edit ▸ Undo, Redo).
     ProgramDocument& document() { return document_; }
-    CrossPreview& preview() { return preview_; }
-    // Shows the simulated cross image in the preview panel.
-    void refreshPreview();
 
     // The preview of the left area: the player of the current list's items,
     // its context (catalogue, language, preview files of the home).
@@ -187,8 +184,6 @@ public:
     void refreshLists();
     // The program preview of a list (button16, cxButton6): on or off.
     void toggleProgramPreview(ProgramKind list);
-    // Brings the preview place up to date with the player (views, clips).
-    void updatePreviewView();
     int speAniTotal() const { return speAniTotal_; }
 
     // Applies a language file to this window and to every other window,
@@ -273,6 +268,7 @@ private:
     void showDialog(QDialog* dialog);
     void sendButton(ProgramKind kind);
     void setupPreview();
+    std::vector<ProgramItem> editedListItems() const;
     // The programs changed by the operator: a step Undo takes back.
     void recordChange(ProgramDocument::Change change, int item = -1);
     // Undo or Redo put programs back: the window shows them, and the texts
@@ -285,9 +281,7 @@ private:
     std::unique_ptr<Ui::Ttpform> ui_;
     ProgramDocument document_;
     EditorState& editor_ = document_.state();
-    CrossPreview preview_;
-    class QtPreviewHost* previewHost_ = nullptr;
-    QString shownClip_;
+    class PreviewPanel* preview_ = nullptr;
     class DeviceJobRunner* jobs_ = nullptr;
     SendSession* session_ = nullptr;
     class ItemEditorPanel* itemPanel_ = nullptr;
@@ -313,7 +307,6 @@ private:
     enum class Pause { Hidden, Minimised, Blocked };
     void holdPreviews(Pause why, bool on);
     std::set<Pause> pausedBy_;
-    QList<QTimer*> heldTimers_;
     // The own tips of the buttons that say why they are greyed, in the
     // language in use ("Two lines", "Save").
     QString twoLinesHint_, saveHint_;
@@ -324,12 +317,6 @@ private:
     int speAniTotal_ = 2;
     bool shown_ = false;
     QTimer* keepTimer_ = nullptr;
-    // The preview's timers, all disabled at start (named as they are, for
-    // whoever looks for them by name).
-    QTimer* tmrShowText = nullptr;
-    QTimer* tmrtimeDraw = nullptr;
-    QTimer* Anim_tmr = nullptr;
-    QTimer* flashplay = nullptr;
     // What was last kept of each program (normal, on duty), and whether
     // keeping failed (said once until it works again).
     ProgramTable kept_[2];

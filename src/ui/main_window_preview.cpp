@@ -5,7 +5,7 @@
 #include "settings/ini_file.h"
 #include "ui/main_window.h"
 #include "ui/mnemonics.h"
-#include "ui/preview_host.h"
+#include "ui/preview_panel.h"
 #include "ui/program_lists_panel.h"
 #include "i18n/messages.h"
 #include "ui_tpform.h"
@@ -15,50 +15,35 @@
 namespace lc {
 
 void Ttpform::setupPreview() {
-    ui_->ShockwaveFlash1->setBaseFolder(home_.root());
-    ui_->Cross_UP->setBaseFolder(home_.root());
-    ui_->Cross_down->setBaseFolder(home_.root());
-    previewHost_ = new QtPreviewHost({tmrShowText, tmrtimeDraw, Anim_tmr, flashplay}, preview_,
-                                     ui_->ShockwaveFlash1->gifMovie(), this);
-    connect(previewHost_, &QtPreviewHost::ticked, this, &Ttpform::updatePreviewView);
-    previewHost_->player().onSelect = [this](int i) {
-        // Only the program preview moves the selection along.
-        if (previewPlayer().autoplay())
-            lists_->select(currentList(), i);
-    };
+    preview_ = new PreviewPanel(*ui_, home_.root(), this);
+    connect(preview_, &PreviewPanel::reached, this, [this](int i) { lists_->select(currentList(), i); });
     connect(ui_->button16, &QPushButton::clicked, this, [this] { toggleProgramPreview(ProgramKind::Normal); });
     connect(ui_->cxButton6, &QPushButton::clicked, this, [this] { toggleProgramPreview(ProgramKind::OnDuty); });
 }
 
-PreviewPlayer& Ttpform::previewPlayer() { return previewHost_->player(); }
+PreviewPlayer& Ttpform::previewPlayer() { return preview_->player(); }
 
 PreviewPlayer::Context Ttpform::previewContext() const {
     return PreviewPlayer::contextFor(home_.settings().open(), home_.root(), catalogue_.numbers());
 }
 
+std::vector<ProgramItem> Ttpform::editedListItems() const {
+    // The list being edited, the item being typed included.
+    const ProgramTable& current = editor_.table(currentList());
+    const int entries = current.count + (editor_.pending ? 1 : 0);
+    return {current.items.begin(), current.items.begin() + entries};
+}
+
 void Ttpform::refreshLists() {
     lists_->refresh();
     updatePanes();
-    const ProgramTable& current = editor_.table(currentList());
-    const int entries = current.count + (editor_.pending ? 1 : 0);
-    previewPlayer().setItems({current.items.begin(), current.items.begin() + entries});
+    preview_->setItems(editedListItems());
 }
 
-void Ttpform::restartPreview() {
-    PreviewPlayer& player = previewPlayer();
-    if (player.autoplay())
-        return;
-    const ProgramTable& current = editor_.table(currentList());
-    const int entries = current.count + (editor_.pending ? 1 : 0);
-    player.setItems({current.items.begin(), current.items.begin() + entries});
-    if (editedItem(editor_))
-        player.showItem(editor_.currentItem);
-    updatePreviewView();
-}
+void Ttpform::restartPreview() { preview_->showItems(editedListItems(), editedItem(editor_) ? editor_.currentItem : -1); }
 
 void Ttpform::toggleProgramPreview(ProgramKind list) {
     QPushButton* button = list == ProgramKind::OnDuty ? ui_->cxButton6 : ui_->button16;
-    PreviewPlayer& player = previewPlayer();
     // The editing controls are hidden while a program preview plays.
     auto showEditing = [this](bool on) {
         for (QWidget* w : std::initializer_list<QWidget*>{ui_->Area_B, ui_->btn11, ui_->btn12, ui_->btn13, ui_->btn14,
@@ -74,10 +59,9 @@ void Ttpform::toggleProgramPreview(ProgramKind list) {
         for (QWidget* w : std::initializer_list<QWidget*>{ui_->button6, ui_->cxButton5, ui_->listview2, ui_->ListView3})
             w->setEnabled(on);
     };
-    if (player.autoplay()) {
-        player.stopProgram();
+    if (preview_->playing()) {
+        preview_->stop(button);
         showEditing(true);
-        setButtonText(button, msg(u"StartPreview").isEmpty() ? button->text() : msg(u"StartPreview"));
         updatePanes();
         // The play moved the highlight along: it goes back to the item the
         // editor holds, so that the list and the editor name the same item.
@@ -97,29 +81,8 @@ void Ttpform::toggleProgramPreview(ProgramKind list) {
         showEditor();
     }
     // The program preview plays the confirmed items only.
-    player.setItems({table.items.begin(), table.items.begin() + table.count});
     showEditing(false);
-    button->setEnabled(true);
-    setButtonText(button, msg(u"StopPreview").isEmpty() ? button->text() : msg(u"StopPreview"));
-    player.startProgram();
-    updatePreviewView();
-}
-
-void Ttpform::updatePreviewView() {
-    const PreviewPlayer& player = previewHost_->player();
-    const bool cross = player.view() == PreviewPlayer::View::Cross;
-    ui_->Pnll2->setVisible(cross);
-    if (cross)
-        refreshPreview();
-    ui_->ShockwaveFlash1->update();
-    const bool clips = !cross && player.crossClipsShown();
-    if (clips && shownClip_ != player.crossClipName()) {
-        shownClip_ = player.crossClipName();
-        ui_->Cross_UP->SetMovie(shownClip_);
-        ui_->Cross_down->SetMovie(shownClip_);
-    }
-    ui_->Cross_UP->setVisible(clips);
-    ui_->Cross_down->setVisible(clips);
+    preview_->play({table.items.begin(), table.items.begin() + table.count}, button);
 }
 
 }  // namespace lc
