@@ -68,13 +68,9 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kWidth, kHeight);
 
-    auto makeTimer = [this](const char* name, int interval) {
-        auto* t = new QTimer(this);
-        t->setObjectName(QLatin1String(name));
-        t->setInterval(interval);
-        return t;
-    };
-    keepTimer_ = makeTimer("keepTimer", 2000);
+    keepTimer_ = new QTimer(this);
+    keepTimer_->setObjectName(QStringLiteral("keepTimer"));
+    keepTimer_->setInterval(2000);
     connect(keepTimer_, &QTimer::timeout, this, &Ttpform::keepWorkNow);
 
     setupPreview();
