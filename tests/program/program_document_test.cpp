@@ -187,3 +187,22 @@ TEST(ProgramDocument, ADateWindowSetCopiedAndClearedIsAStepEach) {
     EXPECT_EQ(d.state().normalWindows.flag[0], 1);
     EXPECT_EQ(d.state().onDutyWindows.flag[0], 0);
 }
+
+// What quitting would lose follows the document: undone back to what was
+// saved, nothing is; made again, the change is.
+TEST(ProgramDocument, UndoingBackToWhatWasSavedLeavesNothingToLose) {
+    ProgramDocument d;
+    add(d, ProgramKind::Normal, "a");
+    d.state().markSaved(ProgramKind::Normal);
+    EXPECT_FALSE(d.state().modified(ProgramKind::Normal));
+    add(d, ProgramKind::Normal, "b");
+    EXPECT_TRUE(d.state().modified(ProgramKind::Normal));
+    d.undo();
+    EXPECT_FALSE(d.state().modified(ProgramKind::Normal));
+    d.redo();
+    EXPECT_TRUE(d.state().modified(ProgramKind::Normal));
+    d.undo();
+    d.undo();  // before the save: not what the file holds either
+    EXPECT_TRUE(d.state().modified(ProgramKind::Normal));
+    EXPECT_FALSE(d.state().modified(ProgramKind::OnDuty));
+}
