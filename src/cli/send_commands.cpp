@@ -278,8 +278,8 @@ int historyCommand(const QStringList& args, const Context& ctx) {
     Restore restore;
     EditorState program;
     QString error;
-    if (!readRestore(store, *row, ctx.home, &restore, &error))
-        return usageError(error);
+    if (Said failure; !readRestore(store, *row, ctx.home, &restore, &failure))
+        return usageError(words(failure));
     QStringList to = restore.serials;
     if (o.values.contains("--to")) {
         to.clear();
@@ -290,8 +290,8 @@ int historyCommand(const QStringList& args, const Context& ctx) {
     }
     // Its settings could not be put back (an unwritable home): as every
     // command says an unusable home, with 2.
-    if (!applyRestore(restore, ctx.home, &program, &error))
-        return usageError(error);
+    if (Said failure; !applyRestore(restore, ctx.home, &program, &failure))
+        return usageError(words(failure));
     const Selection selection = Selection::of(to, restore.synchronised || o.has("--sync"));
     const bool json = ctx.json;
     const std::optional<SendKind> kind = restore.sendKind();

@@ -80,6 +80,20 @@ const std::pair<const char*, const char*> kWords[] = {
     {"TransmitterLost",
      "The transmitter was lost: it was unplugged or stopped working. Plug it in again, then repeat what was not "
      "done."},
+    // A history record that cannot be put back.
+    {"RestoreUnknownKind", "send %1 is of an unknown kind (%2)"},
+    {"RestoreBrightnessRange", "send %1 recorded a brightness out of range (mode %2, level %3)"},
+    {"RestoreNoBrightness", "send %1 recorded no brightness"},
+    {"RestoreNoHours", "send %1 recorded no opening hours that can be restored (\"%2\")"},
+    {"RestoreNoSpecialDays", "send %1 recorded no special days that can be restored"},
+    {"RestoreField", "send %1: %2"},
+    {"RestoreNoProgram", "send %1 recorded no program"},
+    {"RestoreProgramUnreadable", "send %1: its program copy %2 cannot be read: %3"},
+    {"RestoreBrightnessNotWritten", "the brightness could not be written to %1"},
+    {"RestoreHoursNotWritten", "the opening hours could not be written to %1"},
+    {"RestoreSpecialNotWritten", "the special days could not be written to %1"},
+    // What another part said in its own words (the history, a program file).
+    {"AsSaid", "%1"},
     // Why an item does not go to a cross.
     {"ItemNoAnimation", "item %1 (%2): animation %3 is not in the list of the chosen crosses"},
     {"ItemUnknownKind", "item %1 (%2): unknown kind %3"},

@@ -12,11 +12,14 @@ namespace lc {
 
 namespace {
 
-bool fail(QString* error, const QString& why) {
-    if (error)
-        *error = why;
+bool fail(Said* failure, Said why) {
+    if (failure)
+        *failure = std::move(why);
     return false;
 }
+
+// A reason said elsewhere, in its own words.
+Said asSaid(const QString& text) { return said(u"AsSaid", {text}); }
 
 }  // namespace
 
@@ -36,13 +39,13 @@ ProgramKind Restore::programKind() const {
 }
 
 bool readRestore(const HistoryStore& store, const HistoryStore::Row& row, const DataHome& home, Restore* out,
-                 QString* error) {
+                 Said* error) {
     if (!store.ok())
-        return fail(error, store.error());
+        return fail(error, asSaid(store.error()));
     const RestorePlan recorded = planRestore(store, row);
-    const QString send = QStringLiteral("send %1").arg(row.Bianhao);
+    const QString send = QString::number(row.Bianhao);
     if (row.ID < 0 || row.ID > 5)
-        return fail(error, QStringLiteral("%1 is of an unknown kind (%2)").arg(send).arg(row.ID));
+        return fail(error, said(u"RestoreUnknownKind", {send, QString::number(row.ID)}));
     Restore r;
     r.row = row;
     r.serials = recorded.serials();
@@ -56,60 +59,56 @@ bool readRestore(const HistoryStore& store, const HistoryStore::Row& row, const 
         const IntKey& level = duty ? keys::Sbright : keys::bright;
         const HistoryStore::BrightRow& b = recorded.bright;
         if (b.Brightauto < mode.min || b.Brightauto > mode.max || b.Bright < level.min || b.Bright > level.max)
-            return fail(error, QStringLiteral("%1 recorded a brightness out of range (mode %2, level %3)")
-                                   .arg(send).arg(b.Brightauto).arg(b.Bright));
+            return fail(error, said(u"RestoreBrightnessRange",
+                                    {send, QString::number(b.Brightauto), QString::number(b.Bright)}));
         r.brightness = Brightness{b.Brightauto, b.Bright};
     } else if (row.ID == 1) {
-        return fail(error, QStringLiteral("%1 recorded no brightness").arg(send));
+        return fail(error, said(u"RestoreNoBrightness", {send}));
     }
     if (row.ID == 2 || row.ID == 4) {
         // A snapshot of another length has its fields shifted.
         WeeklySchedule w;
         if (recorded.weekly.size() != WeeklySchedule::kSnapshotLength || !w.loadSnapshot(recorded.weekly))
-            return fail(error, QStringLiteral("%1 recorded no opening hours that can be restored (\"%2\")")
-                                   .arg(send, recorded.weekly));
-        if (const Said why = w.invalidField(); !why.isEmpty())
-            return fail(error, QStringLiteral("%1: %2").arg(send, words(why)));
+            return fail(error, said(u"RestoreNoHours", {send, recorded.weekly}));
+        if (Said why = w.invalidField(); !why.isEmpty())
+            return fail(error, said(u"RestoreField", {send}, {std::move(why)}));
         r.weekly = w;
     }
     if (row.ID == 3 || row.ID == 5) {
         SpecialDays d;
         QString why;
         if (recorded.special.size() != SpecialDays::kSnapshotLength || !d.loadSnapshot(recorded.special, &why))
-            return fail(error, QStringLiteral("%1 recorded no special days that can be restored").arg(send));
-        if (const Said invalid = d.invalidField(); !invalid.isEmpty())
-            return fail(error, QStringLiteral("%1: %2").arg(send, words(invalid)));
+            return fail(error, said(u"RestoreNoSpecialDays", {send}));
+        if (Said invalid = d.invalidField(); !invalid.isEmpty())
+            return fail(error, said(u"RestoreField", {send}, {std::move(invalid)}));
         r.special = d;
     }
     if (row.ID == 4 || row.ID == 5) {
         if (recorded.programPath.isEmpty())
-            return fail(error, QStringLiteral("%1 recorded no program").arg(send));
+            return fail(error, said(u"RestoreNoProgram", {send}));
         r.programPath = openHistoryPath(home.root(), recorded.programPath);
         program_file::Content content;
         QString why;
         if (!program_file::read(r.programPath, home.root(), &content, &why))
-            return fail(error,
-                        QStringLiteral("%1: its program copy %2 cannot be read: %3").arg(send, r.programPath, why));
+            return fail(error, said(u"RestoreProgramUnreadable", {send, r.programPath, why}));
         r.program = std::move(content);
     }
     *out = std::move(r);
     return true;
 }
 
-bool applyRestore(const Restore& r, const DataHome& home, EditorState* editor, QString* error) {
-    if (r.program && !program_file::writeFiles(*r.program, error))
-        return false;
+bool applyRestore(const Restore& r, const DataHome& home, EditorState* editor, Said* error) {
+    if (QString why; r.program && !program_file::writeFiles(*r.program, &why))
+        return fail(error, asSaid(why));
     const QString settings = home.settingsPath();
     if (r.brightness &&
         !restoreBrightness(settings, r.programKind() == ProgramKind::OnDuty && r.kind() == 5, r.brightness->level,
                            r.brightness->mode))
-        return fail(error, QStringLiteral("the brightness could not be written to %1").arg(settings));
+        return fail(error, said(u"RestoreBrightnessNotWritten", {settings}));
     if (r.weekly || r.special) {
         IniFile ini = home.settings().open();
         if (!(r.weekly ? r.weekly->writeSettings(ini) : r.special->writeSettings(ini)))
-            return fail(error, QStringLiteral("the %1 could not be written to %2")
-                                   .arg(r.weekly ? QStringLiteral("opening hours") : QStringLiteral("special days"),
-                                        settings));
+            return fail(error, said(r.weekly ? u"RestoreHoursNotWritten" : u"RestoreSpecialNotWritten", {settings}));
     }
     if (r.program && editor) {
         const ProgramKind kind = r.programKind();

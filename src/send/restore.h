@@ -34,16 +34,16 @@ struct Restore {
     ProgramKind programKind() const;
 };
 
-// Reads a record and everything it restores. False, with *error, when the
+// Reads a record and everything it restores. False, with *failure, when the
 // record or its program copy cannot be read or holds values the settings
 // cannot take; nothing has changed then.
 bool readRestore(const HistoryStore& store, const HistoryStore::Row& row, const DataHome& home, Restore* out,
-                 QString* error);
+                 Said* failure);
 
 // Puts a read record back: the program's pictures into the home, the
 // brightness and the schedule into the settings, then the program into
-// `editor` (a program record). A write that fails stops it with *error, and
+// `editor` (a program record). A write that fails stops it with *failure, and
 // the program being edited is then left as it was.
-bool applyRestore(const Restore& restore, const DataHome& home, EditorState* editor, QString* error);
+bool applyRestore(const Restore& restore, const DataHome& home, EditorState* editor, Said* failure);
 
 }  // namespace lc

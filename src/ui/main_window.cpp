@@ -705,9 +705,9 @@ bool Ttpform::restoreFromHistory(const HistoryStore::Row& row) {
     // program change only when all of it could be.
     const HistoryStore store(home_.filePath(HistoryStore::kFileName));
     Restore restore;
-    QString error;
+    Said error;
     const auto failed = [&] {
-        prompts_.inform(newMsgOr(u"RestoreFailed", "This send could not be restored: %1").arg(error));
+        prompts_.inform(newMsgOr(u"RestoreFailed", "This send could not be restored: %1").arg(words(error)));
         return false;
     };
     if (!readRestore(store, row, home_, &restore, &error))

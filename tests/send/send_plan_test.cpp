@@ -273,8 +273,9 @@ TEST(SendPlan, EachProgramGoesOutWithItsOwnDateWindowsAndARestoreKeepsTheOther) 
     Restore r;
     QString error;
     Said refusal;
-    ASSERT_TRUE(readRestore(store, store.list().value().front(), home.home(), &r, &error)) << error.toStdString();
-    ASSERT_TRUE(applyRestore(r, home.home(), &state, &error)) << error.toStdString();
+    Said failure;
+    ASSERT_TRUE(readRestore(store, store.list().value().front(), home.home(), &r, &failure)) << words(failure).toStdString();
+    ASSERT_TRUE(applyRestore(r, home.home(), &state, &failure)) << words(failure).toStdString();
     EXPECT_EQ(state.normalWindows.flag[0], 0);
     EXPECT_EQ(state.onDutyWindows.flag[1], 1);
     EXPECT_EQ(state.onDutyWindows.Tanswer[1].toLatin1(), dutyWindow);
@@ -294,8 +295,10 @@ TEST(Restore, PutsTheRecordedSettingsAndProgramBack) {
         const HistoryStore store(home.file("history.db"));
         Restore r;
         QString error;
-        ASSERT_TRUE(readRestore(store, store.list().value().front(), home.home(), &r, &error)) << error.toStdString();
-        ASSERT_TRUE(applyRestore(r, home.home(), &editor, &error)) << error.toStdString();
+        Said failure;
+        ASSERT_TRUE(readRestore(store, store.list().value().front(), home.home(), &r, &failure))
+            << words(failure).toStdString();
+        ASSERT_TRUE(applyRestore(r, home.home(), &editor, &failure)) << words(failure).toStdString();
         const IniFile ini(home.file("davavazo.ini"));
         EXPECT_EQ(ini.readInteger(u"bright", duty ? u"Sbrightauto" : u"brightauto", 0), 2) << duty;
         EXPECT_EQ(ini.readInteger(u"bright", duty ? u"Sbright" : u"bright", 0), 1) << duty;
@@ -346,9 +349,9 @@ TEST(Restore, ARecordThatCannotBeRestoredChangesNothing) {
         editor.pending = true;
         const HistoryStore store(home.file("history.db"));
         Restore r;
-        QString error;
-        EXPECT_FALSE(readRestore(store, store.list().value().front(), home.home(), &r, &error)) << c.name;
-        EXPECT_TRUE(error.contains(c.says)) << c.name << ": " << error.toStdString();
+        Said failure;
+        EXPECT_FALSE(readRestore(store, store.list().value().front(), home.home(), &r, &failure)) << c.name;
+        EXPECT_TRUE(words(failure).contains(c.says)) << c.name << ": " << words(failure).toStdString();
         EXPECT_EQ(home.read("davavazo.ini"), settings) << c.name;
         EXPECT_EQ(editor.normal.count, 1) << c.name;
         EXPECT_EQ(editor.normal.items[0].nameint, kind::Temperature) << c.name;
@@ -361,14 +364,15 @@ TEST(Restore, AFailedSettingsWriteLeavesTheProgramBeingEdited) {
     (void)b;
     const HistoryStore store(home.file("history.db"));
     Restore r;
-    QString error;
+    Said error;
     ASSERT_TRUE(readRestore(store, store.list().value().front(), home.home(), &r, &error));
     // The settings file cannot be written: a folder stands in its place.
     QFile::remove(home.file("davavazo.ini"));
     QDir().mkpath(home.file("davavazo.ini"));
     EditorState editor = program(ProgramKind::Normal, {kind::Temperature});
     EXPECT_FALSE(applyRestore(r, home.home(), &editor, &error));
-    EXPECT_TRUE(error.contains("davavazo.ini")) << error.toStdString();
+    EXPECT_EQ(error.code, "RestoreBrightnessNotWritten");
+    EXPECT_TRUE(words(error).contains("davavazo.ini")) << words(error).toStdString();
     EXPECT_EQ(editor.normal.count, 1);
     EXPECT_EQ(editor.normal.items[0].nameint, kind::Temperature);
 }
