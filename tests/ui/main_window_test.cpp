@@ -732,3 +732,35 @@ TEST(HistoryWindow, ALongHistoryIsReadAPageAtATimeAndRestoresTheRecordChosen) {
     test::shot(history, "history-paged");
     history->close();
 }
+
+// A record that cannot be put back is said in the operator's language, the
+// reason included, and nothing is sent.
+TEST(MainWindow, ARestoreThatCannotBeMadeSaysWhyInTheOperatorsLanguage) {
+    const struct {
+        const char* language;
+        const char* says;
+    } cases[] = {
+        {"ITALIANO", "Questo invio non ha potuto essere ripristinato; non è cambiato nulla: l'invio 1 non ha registrato "
+                     "alcuna luminosità"},
+        {"NEDERLANDS", "verzending 1 heeft geen helderheid opgeslagen"},
+    };
+    for (const auto& c : cases) {
+        test::VirtualHome v({"LD010-0008"}, QString::fromLatin1(c.language));
+        {
+            HistoryStore store(v.home.file("history.db"));
+            const qint64 id = store.newRecord(1, "brightness", QDateTime::currentDateTime());  // and no brightness row
+            ASSERT_EQ(id, 1);
+            ASSERT_TRUE(store.addSn(id, "LD010-0008", true, false));
+        }
+        Shell s(v.home);
+        QStringList told;
+        s.main()->prompts().inform = [&](const QString& m) { told << m; };
+        TfrmHistory* history = s.shell.historyWindow();
+        history->show();
+        history->restoreSelected();
+        ASSERT_EQ(told.size(), 1) << c.language;
+        EXPECT_TRUE(told[0].endsWith(QString::fromUtf8(c.says))) << c.language << ": " << told[0].toStdString();
+        EXPECT_FALSE(s.main()->sendRunning());
+        history->close();
+    }
+}
