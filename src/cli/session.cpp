@@ -126,11 +126,11 @@ bool stderrIsTerminal() {
 #endif
 }
 
-void LineReporter::note(const QString& text) {
+void LineReporter::note(const Said& what) {
     // Such as a skipped item; answers have their own lines.
     if (printExchanges) {
         clearProgressLine();
-        out() << "note: " << text << '\n';
+        out() << "note: " << words(what) << '\n';
         out().flush();
     }
 }

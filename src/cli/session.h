@@ -35,7 +35,7 @@ struct LineReporter : Reporter {
     void endProgress();
     void portError(const PortProblem& problem) override;
     void step(const StepOutcome& outcome) override;
-    void note(const QString& text) override;
+    void note(const Said& what) override;
 
 private:
     // A progress line left open on a terminal is cleared before a line.

@@ -3,6 +3,7 @@
 
 #include "device/outcome.h"
 #include "device/transport.h"
+#include "i18n/words.h"
 
 #include <QString>
 #include <atomic>
@@ -25,8 +26,8 @@ public:
     virtual ~Reporter() = default;
     virtual void status(ExchangeStatus status) { (void)status; }
     // Something the job could not do that is not an exchange's answer (an
-    // item left out), in the job's own words.
-    virtual void note(const QString& text) { (void)text; }
+    // item left out): its code, put into words where it is shown.
+    virtual void note(const Said& what) { (void)what; }
     virtual void progress(int percent) { (void)percent; }
     virtual void failurePanel() {}
     // The port could not be opened or configured: nothing went out.

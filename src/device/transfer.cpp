@@ -359,7 +359,7 @@ bool ProgramSender::SendSequenceItems(const QString& serial, const ProgramToSend
         const ItemRecords built = buildItemRecords(program, i, serial, number + 1);
         if (!built.skipped.isEmpty()) {
             if (p_.reporter())
-                p_.reporter()->note(words(built.skipped));
+                p_.reporter()->note(built.skipped);
             StepOutcome o;
             o.serial = serial;
             o.kind = StepKind::Item;

@@ -11,11 +11,23 @@ Messages& Messages::instance() {
     return messages;
 }
 
-QString Messages::message(QStringView key) const { return message_.value(key.toString()); }
-QString Messages::newMessage(QStringView key) const { return newMessage_.value(key.toString()); }
-void Messages::setMessage(const QString& key, const QString& text) { message_[key] = text; }
+QString Messages::message(QStringView key) const {
+    const QReadLocker read(&lock_);
+    return message_.value(key.toString());
+}
+
+QString Messages::newMessage(QStringView key) const {
+    const QReadLocker read(&lock_);
+    return newMessage_.value(key.toString());
+}
+
+void Messages::setMessage(const QString& key, const QString& text) {
+    const QWriteLocker write(&lock_);
+    message_[key] = text;
+}
 
 void Messages::clear() {
+    const QWriteLocker write(&lock_);
     message_.clear();
     newMessage_.clear();
 }
@@ -97,6 +109,7 @@ const QStringList& Messages::templateMessageKeys() {
 }
 
 void Messages::load(const IniFile& languageFile) {
+    const QWriteLocker write(&lock_);
     for (const QString& key : messageKeys())
         message_[key] = languageFile.readString(u"Message", key, message_.value(key));
     for (const QString& key : newMessageKeys())

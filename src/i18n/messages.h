@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QHash>
+#include <QReadWriteLock>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,9 @@ public:
     static const QStringList& templateMessageKeys();
 
 private:
+    // Read by device jobs too (a file that cannot be written says why in
+    // words) while the window may load another language.
+    mutable QReadWriteLock lock_;
     QHash<QString, QString> message_;
     QHash<QString, QString> newMessage_;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/program_file.h"
 
+#include "i18n/words.h"
 #include "program/sqlite_statement.h"
 
 #include "settings/file_writes.h"
@@ -121,20 +122,20 @@ private:
 QString programSchemaProblem(const QSqlDatabase& db) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT type, name, upper(ltrim(sql)) FROM sqlite_master")))
-        return QStringLiteral("it is not a program file (%1)").arg(q.lastError().text());
+        return words(said(u"ProgramFileNotSaid", {q.lastError().text()}));
     bool table = false;
     while (q.next()) {
         const QString type = q.value(0).toString();
         const QString name = q.value(1).toString();
         if (type == QLatin1String("view") || type == QLatin1String("trigger"))
-            return QStringLiteral("it holds a %1 (%2); a program file holds only its table").arg(type, name);
+            return words(said(u"ProgramFileHoldsCode", {type, name}));
         if (type == QLatin1String("table") && q.value(2).toString().startsWith(QLatin1String("CREATE VIRTUAL")))
-            return QStringLiteral("it holds a virtual table (%1); a program file holds only its table").arg(name);
+            return words(said(u"ProgramFileHoldsVirtual", {name}));
         table = table || (type == QLatin1String("table") && name.compare(QLatin1String("items"), Qt::CaseInsensitive) == 0);
     }
     if (q.lastError().isValid())
-        return QStringLiteral("it is not a program file (%1)").arg(q.lastError().text());
-    return table ? QString() : QStringLiteral("it is not a program file (it has no table items)");
+        return words(said(u"ProgramFileNotSaid", {q.lastError().text()}));
+    return table ? QString() : words(u"ProgramFileNoItemsTable");
 }
 
 QString stemOf(const QString& basePath) { return basePath.left(qMax<qsizetype>(0, basePath.size() - 4)); }
@@ -250,13 +251,13 @@ bool writeRecords(const QString& path, const std::vector<Record>& records, QStri
     const QString destination = writeTarget(path, &why);
     if (destination.isEmpty()) {
         if (error)
-            *error = QStringLiteral("cannot save %1").arg(why);
+            *error = words(said(u"ProgramCannotSave", {why}));
         return false;
     }
     const QFileInfo target(destination);
     if (!QDir().mkpath(target.absolutePath())) {
         if (error)
-            *error = QStringLiteral("cannot create the folder %1").arg(target.absolutePath());
+            *error = words(said(u"ProgramNoFolder", {target.absolutePath()}));
         return false;
     }
     const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() +
@@ -301,7 +302,7 @@ bool writeRecords(const QString& path, const std::vector<Record>& records, QStri
             if (!ok && why.isEmpty())
                 why = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
             if (!ok && why.trimmed().isEmpty())
-                why = QStringLiteral("the file cannot be written");
+                why = words(u"FileNotWritten");
         }
     }
     if (ok) {
@@ -317,7 +318,7 @@ bool writeRecords(const QString& path, const std::vector<Record>& records, QStri
     if (!ok) {
         QFile::remove(temp);
         if (error)
-            *error = QStringLiteral("cannot save %1: %2").arg(path, why);
+            *error = words(said(u"ProgramCannotSaveAt", {path, why}));
     }
     return ok;
 }
@@ -333,19 +334,19 @@ bool save(const QString& path, ProgramTable& table, const TheDateAndTime& window
 bool readRecords(const QString& path, std::vector<Record>* records, QString* error, int maxRecords) {
     auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("cannot open the program %1: %2").arg(QDir::toNativeSeparators(path), why);
+            *error = words(said(u"ProgramCannotOpen", {QDir::toNativeSeparators(path), why}));
         return false;
     };
     const QFileInfo file(path);
     if (!file.isFile())
-        return fail(file.exists() ? QStringLiteral("it is not a file") : QStringLiteral("the file does not exist"));
+        return fail(file.exists() ? words(u"FileNotAFile") : words(u"FileMissing"));
     if (file.size() > kMaxProgramFileBytes)
-        return fail(QStringLiteral("it is too large to be a program"));
+        return fail(words(u"ProgramFileTooLarge"));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("the file cannot be read"));
+        return fail(words(u"FileUnreadable"));
     if (f.read(16) != QByteArray("SQLite format 3\0", 16))
-        return fail(QStringLiteral("it is not a program file"));
+        return fail(words(u"ProgramFileNot"));
     f.close();
 
     // A private copy is read: the database engine may write beside the file
@@ -353,7 +354,7 @@ bool readRecords(const QString& path, std::vector<Record>* records, QString* err
     const QTemporaryDir copies;
     const QString copy = copies.filePath(QStringLiteral("program.db"));
     if (!copies.isValid() || !QFile::copy(path, copy))
-        return fail(QStringLiteral("the file cannot be read"));
+        return fail(words(u"FileUnreadable"));
     if (const QFileInfo wal(path + QStringLiteral("-wal")); wal.isFile() && wal.size() <= kMaxProgramFileBytes)
         QFile::copy(wal.filePath(), copy + QStringLiteral("-wal"));
     Connection c(copy, false);
@@ -365,7 +366,7 @@ bool readRecords(const QString& path, std::vector<Record>* records, QString* err
         return fail(why);
     QSqlQuery info(c.db());
     if (!info.exec(QStringLiteral("PRAGMA table_xinfo(items)")))
-        return fail(QStringLiteral("it is not a program file"));
+        return fail(words(u"ProgramFileNot"));
     QStringList names;
     bool computed = false;
     while (info.next() && names.size() <= columnNames().size()) {
@@ -373,9 +374,9 @@ bool readRecords(const QString& path, std::vector<Record>* records, QString* err
         computed = computed || info.value(6).toInt() != 0;  // hidden or generated columns
     }
     if (computed)
-        return fail(QStringLiteral("its table has computed columns"));
+        return fail(words(u"ProgramFileComputedColumns"));
     if (names != columnNames())
-        return fail(QStringLiteral("its table does not have the program columns"));
+        return fail(words(u"ProgramFileColumns"));
 
     // Texts and pictures are bounded in the query itself, so a hostile file
     // cannot make the reader allocate more than a program can hold.
@@ -400,7 +401,7 @@ bool readRecords(const QString& path, std::vector<Record>* records, QString* err
     records->clear();
     while (q.next()) {
         if (int(records->size()) == maxRecords)
-            return fail(QStringLiteral("it holds more than %1 items").arg(maxRecords));
+            return fail(words(said(u"ProgramFileTooMany", {QString::number(maxRecords)})));
         Record r;
         int col = 0;
         auto text = [&] { return q.value(col++).toString(); };
@@ -462,15 +463,15 @@ bool readProgramRecords(const QString& path, std::vector<Record>* records, QStri
         return false;
     auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("cannot open the program %1: %2").arg(QDir::toNativeSeparators(path), why);
+            *error = words(said(u"ProgramCannotOpen", {QDir::toNativeSeparators(path), why}));
         return false;
     };
     if (records->empty())
-        return fail(QStringLiteral("it holds no items"));
+        return fail(words(u"ProgramFileEmpty"));
     bool ok = false;
     const int n = records->front().index.trimmed().toInt(&ok);
     if (!ok || n < 0 || n >= ProgramTable::kSlots)
-        return fail(QStringLiteral("its first item has an invalid position \"%1\"").arg(records->front().index));
+        return fail(words(said(u"ProgramFileBadPosition", {records->front().index})));
     return true;
 }
 
@@ -550,7 +551,7 @@ bool writeFiles(const Content& content, QString* error) {
         // Working bitmaps: replaced whole, not waited for on the disk.
         if (!writeFileReplacing(path, bytes, &why, Durability::Flushed)) {
             if (error)
-                *error = QStringLiteral("cannot write %1").arg(why);
+                *error = words(said(u"FileCannotWrite", {why}));
             return false;
         }
     }

@@ -12,7 +12,7 @@ class SignalReporter : public Reporter {
 public:
     explicit SignalReporter(DeviceJobRunner* runner) : runner_(runner) {}
     void status(ExchangeStatus s) override { emit runner_->status(s); }
-    void note(const QString& text) override { emit runner_->note(text); }
+    void note(const Said& what) override { emit runner_->note(what); }
     void progress(int percent) override { emit runner_->progress(percent); }
     void failurePanel() override { emit runner_->failurePanel(); }
     void portError(const PortProblem& problem) override { emit runner_->portError(problem); }
@@ -28,6 +28,7 @@ DeviceJobRunner::DeviceJobRunner(QObject* parent) : QObject(parent) {
     qRegisterMetaType<lc::ExchangeStatus>("lc::ExchangeStatus");
     qRegisterMetaType<lc::StepOutcome>("lc::StepOutcome");
     qRegisterMetaType<lc::PortProblem>("lc::PortProblem");
+    qRegisterMetaType<lc::Said>("lc::Said");
 }
 
 DeviceJobRunner::~DeviceJobRunner() { wait(); }

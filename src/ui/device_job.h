@@ -41,7 +41,7 @@ public:
 
 signals:
     void status(lc::ExchangeStatus status);
-    void note(const QString& text);
+    void note(const lc::Said& what);
     void progress(int percent);
     void failurePanel();
     // The port could not be opened: nothing went out.

@@ -52,7 +52,7 @@ void Tformerror::showStatus(const QString& text, StatusColour colour) {
     ui_->Label1->setPalette(pal);
 }
 
-void Tformerror::showNote(const QString& text) { showStatus(text, StatusColour::Red); }
+void Tformerror::showNote(const Said& what) { showStatus(words(what), StatusColour::Red); }
 
 void Tformerror::showExchangeStatus(ExchangeStatus status) {
     // While a job runs an accepted exchange is no success yet: the next step

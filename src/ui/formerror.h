@@ -33,7 +33,7 @@ public:
     void showStatus(const QString& text, StatusColour colour);
     // An exchange's outcome, in the words of the chosen language.
     void showExchangeStatus(ExchangeStatus status);
-    void showNote(const QString& text);
+    void showNote(const Said& what);
     void setProgress(int percent);
     void showFailurePanel();
     bool closeAllowed() const { return closeAllowed_; }

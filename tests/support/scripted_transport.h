@@ -142,7 +142,7 @@ struct RecordingReporter : Reporter {
     std::vector<PortProblem> portErrors;
     std::vector<int> progressValues;
     void status(ExchangeStatus s) override { statuses.push_back(s); }
-    void note(const QString& text) override { notes << text; }
+    void note(const Said& what) override { notes << words(what); }
     void failurePanel() override { ++failurePanels; }
     void portError(const PortProblem& problem) override { portErrors.push_back(problem); }
     void progress(int p) override { progressValues.push_back(p); }
