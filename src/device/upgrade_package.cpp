@@ -6,6 +6,7 @@
 #include "device/commands.h"
 #include "device/zip_api.h"
 #include "i18n/languages.h"
+#include "i18n/words.h"
 #include "settings/file_writes.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
@@ -28,33 +29,37 @@ namespace lc::upgrade {
 
 namespace {
 
+QString entryRefused(const QString& entry, const QString& why) {
+    return words(said(u"PackageEntryRefused", {entry, why}));
+}
+
 // Why an entry name cannot be unpacked; empty when it can.
 QString badName(const QString& raw) {
     QString name = raw;
     name.replace(u'\\', u'/');
     if (name.isEmpty())
-        return QStringLiteral("an empty name");
+        return words(u"EntryEmptyName");
     if (name.startsWith(u'/'))
-        return QStringLiteral("an absolute path");
+        return words(u"EntryAbsolutePath");
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
     if (drive.match(name).hasMatch())
-        return QStringLiteral("a drive letter");
+        return words(u"EntryDriveLetter");
     // On Windows "a:b" names a stream of the file a.
     if (name.contains(u':'))
-        return QStringLiteral("a \":\" in its name");
+        return words(u"EntryColon");
     // Names Windows gives to devices, whatever the extension.
     static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"),
                                            QRegularExpression::CaseInsensitiveOption);
     for (const QString& part : name.split(u'/', Qt::SkipEmptyParts)) {
         if (part == QLatin1String("..") || part == QLatin1String("."))
-            return QStringLiteral("a \"%1\" in its path").arg(part);
+            return words(said(u"EntryDotPart", {part}));
         if (device.match(part).hasMatch())
-            return QStringLiteral("a device name (%1)").arg(part);
+            return words(said(u"EntryDeviceName", {part}));
     }
     // A line break would make one name read as two in the signed list.
     for (QChar c : name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return c.unicode() == 0 ? QStringLiteral("a NUL character") : QStringLiteral("a control character");
+            return words(c.unicode() == 0 ? u"EntryNul" : u"EntryControl");
     return {};
 }
 
@@ -87,14 +92,14 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
     const PackageLimits& limits = options.limits;
     auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(packagePath), why);
+            *error = words(said(u"PackageRefused", {QDir::toNativeSeparators(packagePath), why}));
         return false;
     };
     const QString name = QFileInfo(packagePath).completeBaseName();
     if (name.isEmpty() || name.startsWith(u'.'))
-        return fail(QStringLiteral("the package name cannot name a folder"));
+        return fail(words(u"PackageBadName"));
     if (!QFileInfo(packagePath).isFile())
-        return fail(QStringLiteral("not a file"));
+        return fail(words(u"PackageNotAFile"));
     QString noLibrary;
     const ZipApi* z = zipApi(&noLibrary);
     if (!z)
@@ -107,13 +112,13 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         z->error_init_with_code(&e, zipError);
         const QString why = QString::fromUtf8(z->error_strerror(&e));
         z->error_fini(&e);
-        return fail(QStringLiteral("not a package (%1)").arg(why));
+        return fail(words(said(u"PackageNotZip", {why})));
     }
 
     // Every entry is checked before anything is written.
     const zip_int64_t count = z->get_num_entries(zip.get(), 0);
     if (count < 0 || count > limits.maxEntries)
-        return fail(QStringLiteral("%1 entries, more than a package holds (%2)").arg(count).arg(limits.maxEntries));
+        return fail(words(said(u"PackageTooManyEntries", {QString::number(count), QString::number(limits.maxEntries)})));
     struct Entry {
         zip_uint64_t index;
         QString name;
@@ -129,11 +134,11 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         zip_stat_t st;
         z->stat_init(&st);
         if (z->stat_index(zip.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
-            return fail(QStringLiteral("entry %1 cannot be read").arg(i));
+            return fail(words(said(u"PackageEntryUnreadable", {QString::number(i)})));
         const QString raw = QString::fromUtf8(st.name);
         QString entryName = raw;
         entryName.replace(u'\\', u'/');
-        auto refuse = [&](const QString& why) { return fail(QStringLiteral("entry \"%1\": %2").arg(raw, why)); };
+        auto refuse = [&](const QString& why) { return fail(entryRefused(raw, why)); };
         if (const QString why = badName(raw); !why.isEmpty())
             return refuse(why);
         zip_uint8_t system = 0;
@@ -144,39 +149,39 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
             executable = (attributes >> 16) & 0111u;
             const unsigned type = (attributes >> 16) & 0170000u;
             if (type == 0120000u)
-                return refuse(QStringLiteral("a symbolic link"));
+                return refuse(words(u"EntryLink"));
             if (type != 0 && type != 0100000u && type != 0040000u)
-                return refuse(QStringLiteral("not a file or a folder"));
+                return refuse(words(u"EntryNotFileOrFolder"));
         }
         const bool directory = entryName.endsWith(u'/');
         const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
         const qint64 packed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : -1;
         if (size < 0 || packed < 0)
-            return refuse(QStringLiteral("its size is not known"));
+            return refuse(words(u"EntrySizeUnknown"));
         if (size > limits.maxEntryBytes)
-            return refuse(QStringLiteral("larger than %1 MiB").arg(limits.maxEntryBytes / (1024 * 1024)));
+            return refuse(words(said(u"EntryTooLarge", {QString::number(limits.maxEntryBytes / (1024 * 1024))})));
         if (size > 1024 * 1024 && (packed == 0 || size / qMax<qint64>(1, packed) > limits.maxRatio))
-            return refuse(QStringLiteral("it would expand %1 times (a decompression bomb)").arg(size / qMax<qint64>(1, packed)));
+            return refuse(words(said(u"EntryBomb", {QString::number(size / qMax<qint64>(1, packed))})));
         total += size;
         if (total > limits.maxTotalBytes)
-            return fail(QStringLiteral("it would unpack to more than %1 MiB").arg(limits.maxTotalBytes / (1024 * 1024)));
+            return fail(words(said(u"PackageTooLarge", {QString::number(limits.maxTotalBytes / (1024 * 1024))})));
         // Two names equal but for case are one file on Windows: the later
         // would silently replace the earlier.
         if (!folded.insert(entryName.toCaseFolded().chopped(directory ? 1 : 0)).second)
-            return refuse(QStringLiteral("another entry has the same name but for case"));
+            return refuse(words(u"EntrySameNameButCase"));
         if (!directory && size == 0 && entryName.endsWith(QLatin1String(".txtbin"), Qt::CaseInsensitive))
-            return refuse(QStringLiteral("an empty animation file"));
+            return refuse(words(u"EntryEmptyAnimation"));
         entries.push_back({zip_uint64_t(i), entryName, directory, size,
                            (st.valid & ZIP_STAT_CRC) ? std::optional<quint32>(st.crc) : std::nullopt, executable});
     }
 
     // Unpacked beside the package folder, renamed into place when complete.
     if (!QDir().mkpath(upgradeRoot))
-        return fail(QStringLiteral("the folder %1 cannot be made").arg(upgradeRoot));
+        return fail(words(said(u"FolderNotMade", {upgradeRoot})));
     const QString root = QDir(upgradeRoot).absolutePath();
     const QString temp = root + QStringLiteral("/.unpack-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     if (!QDir().mkpath(temp))
-        return fail(QStringLiteral("the folder %1 cannot be made").arg(temp));
+        return fail(words(said(u"FolderNotMade", {temp})));
     auto abandon = [&](const QString& why) {
         removeTree(temp);
         return fail(why);
@@ -189,47 +194,47 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         programFiles = programFiles || isProgramEntry(e.name);
         const QString target = QDir::cleanPath(temp + u'/' + e.name);
         if (!target.startsWith(temp + u'/'))
-            return abandon(QStringLiteral("entry \"%1\": outside the package folder").arg(e.name));
+            return abandon(entryRefused(e.name, words(u"EntryOutside")));
         if (e.directory) {
             if (!QDir().mkpath(target))
-                return abandon(QStringLiteral("entry \"%1\": the folder cannot be made").arg(e.name));
+                return abandon(entryRefused(e.name, words(u"EntryFolderNotMade")));
             manifest.add(e.name, 0, signing::contentHash({}));
             continue;
         }
         if (!QDir().mkpath(QFileInfo(target).absolutePath()) || QFileInfo(target).isDir())
-            return abandon(QStringLiteral("entry \"%1\": cannot be written").arg(e.name));
+            return abandon(entryRefused(e.name, words(u"EntryNotWritten")));
         std::unique_ptr<zip_file_t, ZipFileCloser> in(z->fopen_index(zip.get(), e.index, 0));
         if (!in)
-            return abandon(QStringLiteral("entry \"%1\": %2").arg(e.name, QString::fromUtf8(z->strerror(zip.get()))));
+            return abandon(entryRefused(e.name, QString::fromUtf8(z->strerror(zip.get()))));
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return abandon(QStringLiteral("entry \"%1\": cannot be written (%2)").arg(e.name, out.errorString()));
+            return abandon(entryRefused(e.name, words(said(u"EntryNotWrittenSaid", {out.errorString()}))));
         qint64 written = 0;
         char buffer[64 * 1024];
         for (;;) {
             const zip_int64_t got = z->fread(in.get(), buffer, sizeof buffer);
             if (got < 0)  // a damaged entry: its CRC or its data
                 return abandon(
-                    QStringLiteral("entry \"%1\": %2").arg(e.name, QString::fromUtf8(z->file_strerror(in.get()))));
+                    entryRefused(e.name, QString::fromUtf8(z->file_strerror(in.get()))));
             if (got == 0)
                 break;
             written += got;
             if (written > e.size)
-                return abandon(QStringLiteral("entry \"%1\": more data than it declares").arg(e.name));
+                return abandon(entryRefused(e.name, words(u"EntryMoreData")));
             if (out.write(buffer, got) != got)
-                return abandon(QStringLiteral("entry \"%1\": cannot be written (%2)").arg(e.name, out.errorString()));
+                return abandon(entryRefused(e.name, words(said(u"EntryNotWrittenSaid", {out.errorString()}))));
         }
         if (written != e.size)
-            return abandon(QStringLiteral("entry \"%1\": less data than it declares").arg(e.name));
+            return abandon(entryRefused(e.name, words(u"EntryLessData")));
         // What reached the disk, not what was handed over: a full disk
         // shows at the flush, and the file read back must be the entry.
         if (!out.flush() || out.error() != QFileDevice::NoError || !syncToDisk(out.handle()))
-            return abandon(QStringLiteral("entry \"%1\": cannot be written (%2)").arg(e.name, writeFailure(out)));
+            return abandon(entryRefused(e.name, words(said(u"EntryNotWrittenSaid", {writeFailure(out)}))));
         out.close();
         QFile back(target);
         const QByteArray stored = back.open(QIODevice::ReadOnly) ? back.read(e.size + 1) : QByteArray();
         if (stored.size() != e.size || (e.crc && crc32Of(stored) != *e.crc))
-            return abandon(QStringLiteral("entry \"%1\": what was written is not what the package holds").arg(e.name));
+            return abandon(entryRefused(e.name, words(u"EntryMismatch")));
         if (e.name == QLatin1String(signing::kSignatureEntry))
             signature = stored;
         else
@@ -239,7 +244,7 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         if (e.executable &&
             !QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeUser |
                                                QFileDevice::ExeGroup | QFileDevice::ExeOther))
-            return abandon(QStringLiteral("entry \"%1\": cannot be made executable").arg(e.name));
+            return abandon(entryRefused(e.name, words(u"EntryNotExecutable")));
     }
 
     // Who made it, checked on what was unpacked.
@@ -253,10 +258,10 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
     const QString final = root + u'/' + name;
     const QString old = root + QStringLiteral("/.old-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     if (QFileInfo::exists(final) && !QDir().rename(final, old))
-        return abandon(QStringLiteral("%1 cannot be replaced").arg(final));
+        return abandon(words(said(u"PathNotReplaced", {final})));
     if (!QDir().rename(temp, final)) {
         QDir().rename(old, final);
-        return abandon(QStringLiteral("%1 cannot be made").arg(final));
+        return abandon(words(said(u"PathNotMade", {final})));
     }
     removeTree(old);
     if (folder)
@@ -344,7 +349,7 @@ PackageContents readPackage(const QString& folder) {
         const int number = n.toInt();
         // The number becomes a settings key and file names: 1 to 255 only.
         if (!decimal.match(n).hasMatch() || number < 1 || number > 255) {
-            c.skipped << QStringLiteral("AnimData/%1: not an animation number from 1 to 255").arg(n);
+            c.skipped << words(said(u"PackageAnimationNumber", {n}));
             continue;
         }
         c.animations.push_back({number, n, anim.filePath(n)});
@@ -370,7 +375,7 @@ AnimationConfig readAnimationConfig(const QString& configIni) {
 bool installAnimation(const QString& homeRoot, const AnimationUpload& a, const QString& newLabel, QString* error) {
     auto fail = [&](const QString& what) {
         if (error && error->isEmpty())
-            *error = QStringLiteral("animation %1: %2 cannot be written").arg(a.number).arg(what);
+            *error = words(said(u"AnimationNotWritten", {QString::number(a.number), what}));
         return false;
     };
     const AnimationConfig config = readAnimationConfig(QDir(a.styleFolder).filePath(QStringLiteral("Config.ini")));
