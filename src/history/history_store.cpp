@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/history_store.h"
 
+#include "i18n/words.h"
+
 #include "program/sqlite_statement.h"
 #include "settings/file_writes.h"
 
@@ -154,7 +156,7 @@ HistoryStore::HistoryStore(const QString& path, Check check)
     : connection_(QStringLiteral("lc-history-") + QUuid::createUuid().toString(QUuid::Id128)) {
     // The database is opened in place: only ever a regular file.
     if (QString why; !isRegularOrMissing(path, &why)) {
-        error_ = QStringLiteral("history %1").arg(why);
+        error_ = words(said(u"HistoryFile", {why}));
         return;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
@@ -172,7 +174,7 @@ HistoryStore::HistoryStore(const QString& path, Check check)
     q.exec(QStringLiteral("PRAGMA cell_size_check=ON"));
     for (const char* statement : kSchema) {
         if (!q.exec(QString::fromLatin1(statement))) {
-            error_ = QStringLiteral("history %1: %2").arg(path, q.lastError().text());
+            error_ = words(said(u"HistoryFileSaid", {path, q.lastError().text()}));
             return;
         }
     }
@@ -186,7 +188,7 @@ HistoryStore::HistoryStore(const QString& path, Check check)
     if ((check == Check::Whole || freePages) &&
         (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next() || q.value(0).toString() != QLatin1String("ok"))) {
         const QString why = q.lastError().isValid() ? q.lastError().text() : q.value(0).toString();
-        error_ = QStringLiteral("history %1 is damaged: %2").arg(path, why);
+        error_ = words(said(u"HistoryDamaged", {path, why}));
         return;
     }
     ok_ = true;
@@ -381,7 +383,7 @@ int HistoryStore::walkPage(qint64 before, int limit, const Visit& visit) const {
         return -1;
     sqlite3* db = sqliteHandle(QSqlDatabase::database(connection_, false));
     auto failed = [&](const QString& why) {
-        error_ = QStringLiteral("the history cannot be read: %1").arg(why);
+        error_ = words(said(u"HistoryCannotRead", {why}));
         return -1;
     };
     // The whole history streams; a page reads its records first, then only
@@ -439,8 +441,7 @@ int HistoryStore::walkList(qint64 before, int limit, const std::function<void(co
     // A page of the file that cannot be read ends the walk early: an error,
     // not a short list.
     if (!list.ok() || list.columns() < 4) {
-        error_ = QStringLiteral("the history cannot be read: %1")
-                     .arg(list.ok() ? QStringLiteral("the table List lacks columns") : list.error());
+        error_ = words(said(u"HistoryCannotRead", {list.ok() ? words(u"HistoryNoColumns") : list.error()}));
         return -1;
     }
     return visited;

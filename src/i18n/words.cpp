@@ -150,6 +150,12 @@ const std::pair<const char*, const char*> kWords[] = {
     {"PathNotReplaced", "%1 cannot be replaced"},
     {"PathNotMade", "%1 cannot be made"},
     {"AnimationNotWritten", "animation %1: %2 cannot be written"},
+    // A history that cannot be opened or read (what SQLite says stays its own).
+    {"HistoryFile", "history %1"},
+    {"HistoryFileSaid", "history %1: %2"},
+    {"HistoryDamaged", "history %1 is damaged: %2"},
+    {"HistoryCannotRead", "the history cannot be read: %1"},
+    {"HistoryNoColumns", "the table List lacks columns"},
     // What another part said in its own words (the history, a program file).
     {"AsSaid", "%1"},
     // Why an item does not go to a cross.
