@@ -3,6 +3,8 @@
 #include "i18n/words.h"
 #include "settings/ini_file.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -68,4 +70,38 @@ TEST(Words, ArgumentsGoInAsTheyAreAndWhatIsSaidWithinInTheSameLanguage) {
     Messages::instance().clear();
     EXPECT_EQ(words(said(u"SendMixedKinds", {"A", "B"})), "A and B are crosses of different kinds: send to them separately");
     EXPECT_EQ(words(Said{}), "");
+}
+
+// Every code the sources say is one the table gives words for: a code
+// mistyped where something is said would say nothing.
+TEST(Words, EveryCodeTheSourcesSayIsInTheTable) {
+    static const QRegularExpression literal(QStringLiteral("u\"([A-Z][A-Za-z]+)\""));
+    int seen = 0;
+    QStringList unknown;
+    QDirIterator it(QStringLiteral(LEDCROSS_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        int lineNumber = 0;
+        for (const QByteArray& bytes : file.readAll().split('\n')) {
+            ++lineNumber;
+            const QString line = QString::fromUtf8(bytes);
+            if (!line.contains(QLatin1String("said(")) && !line.contains(QLatin1String("words(")))
+                continue;
+            for (auto m = literal.globalMatch(line); m.hasNext();) {
+                const QRegularExpressionMatch match = m.next();
+                // Texts of the language file that are not the table's.
+                const QString before = line.left(match.capturedStart()).trimmed();
+                if (before.endsWith(QLatin1String("newMsgOr(")) || before.endsWith(QLatin1String("newMsg(")) ||
+                    before.endsWith(QLatin1String("msg(")))
+                    continue;
+                ++seen;
+                if (!wordCodes().contains(match.captured(1)))
+                    unknown << QStringLiteral("%1:%2 %3").arg(file.fileName()).arg(lineNumber).arg(match.captured(1));
+            }
+        }
+    }
+    EXPECT_GT(seen, 100);
+    EXPECT_TRUE(unknown.isEmpty()) << unknown.join(u'\n').toStdString();
 }
