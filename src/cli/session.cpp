@@ -4,10 +4,6 @@
 #include "device/device_list.h"
 #include "history/history_store.h"
 #include "device/ports.h"
-#include "i18n/languages.h"
-#include "i18n/messages.h"
-#include "settings/ini_file.h"
-#include "settings/settings_keys.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

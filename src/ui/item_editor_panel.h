@@ -41,10 +41,6 @@ public:
 
     // Shows the fields of the edited item as the editor's rules lay them out.
     void show(const EditorControls& controls);
-    // Whether the fields are being filled from the item (changes then are not the operator's).
-    bool filling() const { return filling_; }
-    // The text of a text item was set by the program: drawn and kept as the cross can show it.
-    void textChanged();
 
 signals:
     // A field changed the item: its controls may change with it.
@@ -61,6 +57,8 @@ protected:
 
 private:
     void connectFields();
+    // The text of a text item changed: drawn and kept as the crosses can show it.
+    void textChanged();
     void layout(const EditorControls& c);
     void loadText();
     void fillEffectList(int count, int entry);
