@@ -74,9 +74,9 @@ Choice choose(const QString& name);
 // operator is told to choose, never given a port silently).
 Choice fromSettings(const Settings& settings, bool manualMode, const std::vector<Candidate>& systemList);
 
-// How a port problem or a lost transmitter is said: in the window, in the
-// operator's language, pointing at the Port dialog; on the command line,
-// in English, pointing at --port. One sentence for what happened, one for
+// How a port problem or a lost transmitter is said, in the words of the
+// language in use: what to do points at the Port dialog in the window and
+// at --port on the command line. One sentence for what happened, one for
 // what to do, and what the system said.
 enum class Audience { Window, CommandLine };
 QString problemText(const PortProblem& problem, Audience audience);
