@@ -7,7 +7,10 @@
 #include "device/serial_transport.h"
 #include "support/temp_home.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +18,7 @@
 #include <QThread>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -242,15 +246,109 @@ TEST(SimOnPseudoTerminal, ALostTransmitterEndsTheSendWhereItStopped) {
         EXPECT_TRUE(results[i].endsWith("=skipped")) << results.join(u' ').toStdString();
 }
 
+// A place where another user can run ledcrossctl, wherever the build tree
+// is and whatever TMPDIR is: a folder of that user's own in the first of
+// TMPDIR, /tmp and /var/tmp that every user may enter, holding a copy of
+// the program laid out as installed (bin/ledcrossctl beside
+// share/ledcross, the shipped files without the preview pictures), a home,
+// a runtime folder and a temporary folder. Made as root, removed with the
+// object.
+class AreaOfUser {
+public:
+    AreaOfUser(const char* user, const char* program, const QString& seed) {
+        const struct passwd* pw = ::getpwnam(user);
+        if (!pw) {
+            why_ = QStringLiteral("there is no user %1").arg(QLatin1String(user));
+            return;
+        }
+        const QString base = enterableBase();
+        if (base.isEmpty()) {
+            why_ = QStringLiteral("no temporary folder (TMPDIR, /tmp, /var/tmp) may be entered by every user");
+            return;
+        }
+        QByteArray made = QFile::encodeName(base + QStringLiteral("/ledcross-as-user-XXXXXX"));
+        if (!::mkdtemp(made.data())) {
+            why_ = QStringLiteral("cannot make a folder in %1").arg(base);
+            return;
+        }
+        root_ = QFile::decodeName(made);
+        const QString bin = root_ + QStringLiteral("/bin");
+        program_ = bin + QStringLiteral("/ledcrossctl");
+        QString error;
+        if (!QDir().mkpath(bin) || !QFile::copy(QString::fromLocal8Bit(program), program_) ||
+            !DataHome::copyMissing(seed, root_ + QStringLiteral("/share/ledcross"), &error, {QStringLiteral("video")}) ||
+            !QDir().mkpath(root_ + QStringLiteral("/user/tmp"))) {
+            why_ = QStringLiteral("cannot lay out %1: %2").arg(root_, error);
+            return;
+        }
+        // The runtime folder as the program demands it: the user's, 0700.
+        const QByteArray runtime = QFile::encodeName(root_ + QStringLiteral("/runtime"));
+        if (::mkdir(runtime.constData(), 0700) != 0) {
+            why_ = QStringLiteral("cannot make %1").arg(QFile::decodeName(runtime));
+            return;
+        }
+        // Everything the user's: whatever the umask made, the owner may use it.
+        bool owned = ::chown(made.constData(), pw->pw_uid, pw->pw_gid) == 0;
+        QDirIterator it(root_, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            owned = ::lchown(QFile::encodeName(it.next()).constData(), pw->pw_uid, pw->pw_gid) == 0 && owned;
+        if (!owned)
+            why_ = QStringLiteral("cannot give %1 to %2").arg(root_, QLatin1String(user));
+    }
+    ~AreaOfUser() {
+        if (!root_.isEmpty())
+            QDir(root_).removeRecursively();
+    }
+    // Why the area could not be made, or "".
+    const QString& whyNot() const { return why_; }
+    const QString& program() const { return program_; }
+    QString file(const QString& relative) const { return root_ + u'/' + relative; }
+    // The environment of a session of that user: nothing of the caller's
+    // home, runtime or temporary folders.
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LEDCROSS_HOME", "LEDCROSS_SEED_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+            env.remove(QLatin1String(name));
+        env.insert("HOME", file("user"));
+        env.insert("XDG_CACHE_HOME", file("user/.cache"));
+        env.insert("XDG_RUNTIME_DIR", file("runtime"));
+        env.insert("TMPDIR", file("user/tmp"));
+        return env;
+    }
+
+private:
+    // A folder whose every ancestor others may enter.
+    static QString enterableBase() {
+        for (const QString& candidate : {qEnvironmentVariable("TMPDIR"), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
+            if (candidate.isEmpty() || !QDir::isAbsolutePath(candidate))
+                continue;
+            bool enterable = true;
+            for (QString dir = QDir::cleanPath(candidate); enterable; dir = QFileInfo(dir).path()) {
+                struct stat st {};
+                enterable = ::stat(QFile::encodeName(dir).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+                            (st.st_mode & S_IXOTH);
+                if (dir == QLatin1String("/"))
+                    break;
+            }
+            if (enterable)
+                return QDir::cleanPath(candidate);
+        }
+        return {};
+    }
+
+    QString root_, program_, why_;
+};
+
 // A user who may not open the transmitter's port is told so, and how to get
 // access: the group to join when the device's group may use it, else to ask
 // for access. (Needs root to run ledcrossctl as another user.)
 TEST(SimOnPseudoTerminal, APortThisUserMayNotOpenSaysHowToGetAccess) {
     if (::geteuid() != 0 || !QFile::exists("/usr/bin/setpriv"))
         GTEST_SKIP() << "needs root and setpriv to run as another user";
-    TempHome home;
-    QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    const AreaOfUser nobody("nobody", LEDCROSS_CTL_BINARY, QStringLiteral(LEDCROSS_SEED_DIR_FOR_TESTS));
+    if (!nobody.whyNot().isEmpty())
+        GTEST_SKIP() << "cannot run ledcrossctl as nobody: " << nobody.whyNot().toStdString();
     Sim sim({"--serial", "LD010-0006"});
     ASSERT_FALSE(sim.path().isEmpty());
     const QByteArray device = QFile::encodeName(sim.path());
@@ -265,9 +363,10 @@ TEST(SimOnPseudoTerminal, APortThisUserMayNotOpenSaysHowToGetAccess) {
         ASSERT_NE(dialout, nullptr);
         ASSERT_EQ(::chown(device.constData(), 0, dialout->gr_gid), 0);
         QProcess p;
+        p.setProcessEnvironment(nobody.environment());
         p.start("/usr/bin/setpriv",
-                {"--reuid=nobody", "--regid=nogroup", "--clear-groups", LEDCROSS_CTL_BINARY, "--home",
-                 home.file("h"), "--port", sim.path(), "set-time", "--to", "LD010-0006"});
+                {"--reuid=nobody", "--regid=nogroup", "--clear-groups", nobody.program(), "--home",
+                 nobody.file("home"), "--port", sim.path(), "set-time", "--to", "LD010-0006"});
         ASSERT_TRUE(p.waitForFinished(30000));
         const QString err = QString::fromUtf8(p.readAllStandardError());
         EXPECT_EQ(p.exitCode(), 2) << err.toStdString();
