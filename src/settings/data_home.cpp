@@ -90,10 +90,21 @@ QString DataHome::seedDirectory(const QString& exeDir) {
     const QString installed = QDir::cleanPath(exeDir + QStringLiteral("/../share/ledcross"));
     if (QFileInfo::exists(installed + QStringLiteral("/davavazo.ini")))
         return installed;
-#ifdef LEDCROSS_BUILD_SEED_DIR
-    if (QFileInfo(QStringLiteral(LEDCROSS_BUILD_SEED_DIR)).isDir())
-        return QStringLiteral(LEDCROSS_BUILD_SEED_DIR);
-#endif
+    // A program of a build tree: the build leaves, beside each program it
+    // makes, a file naming the build's seed relative to it. It is never
+    // installed, and it sits in the program's own folder: whoever may write
+    // there may replace the program too. No build path is built into the
+    // program, so an installed copy never looks in a folder that someone
+    // else could make.
+    if (!exeDir.isEmpty()) {
+        QFile marker(QDir(exeDir).filePath(QString::fromLatin1(kBuildSeedMarker)));
+        if (marker.open(QIODevice::ReadOnly)) {
+            const QString relative = QString::fromUtf8(marker.readLine(4096)).trimmed();
+            const QString seed = QDir::cleanPath(QDir(exeDir).absoluteFilePath(relative));
+            if (!relative.isEmpty() && QFileInfo(seed).isDir())
+                return seed;
+        }
+    }
     return installed;
 }
 

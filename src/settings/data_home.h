@@ -52,8 +52,13 @@ public:
 
     // The folder fresh homes are seeded from (data/ plus generated files):
     // LEDCROSS_SEED_DIR when set, else ../share/ledcross beside the
-    // executable (an installed program), else the build's seed folder.
+    // executable (an installed program), else the build's seed folder when
+    // the build's marker kBuildSeedMarker lies beside the executable (a
+    // build tree), else ../share/ledcross all the same.
     static QString seedDirectory(const QString& exeDir);
+    // The file the build writes beside every program it makes: the path of
+    // the build's seed folder, relative to that program's folder.
+    static constexpr const char* kBuildSeedMarker = "ledcross-build-seed";
     // The preview pictures (video/, most of a seed's files, which the
     // window's first paint does not read): copied with the rest, or later.
     enum class Previews { WithTheRest, Later };

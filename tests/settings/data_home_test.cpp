@@ -3,6 +3,7 @@
 #include "settings/ini_file.h"
 #include "support/temp_home.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -228,29 +229,44 @@ TEST(DataHome, PreviewsLeftForLaterAreCopiedWholeOnceAndAStartCutShortIsComplete
         EXPECT_EQ(target.read("cut/" + file), seed.read(file)) << file.toStdString();
 }
 
-// The installation's trusted keys: an installed program's are the
-// administrator's, in /etc; a build tree's and a named seed's are beside
-// that seed, as before.
-TEST(DataHome, AnInstalledProgramTrustsTheKeysInEtc) {
+// The installation's seed and trusted keys: an installed program's are the
+// shipped data and the administrator's keys in /etc; a build tree's (the
+// build's marker beside the program) and a named seed's are that seed's. A
+// program that is neither, or an installed one whose shipped data are gone,
+// never looks in the build's folders: someone else could make them.
+TEST(DataHome, AnInstalledProgramTrustsTheKeysInEtcAndNothingOfTheBuild) {
     const QByteArray seedVariable = qgetenv("LEDCROSS_SEED_DIR");
     TempHome prefix;
     prefix.write("share/ledcross/davavazo.ini", "[system]\n");
     ASSERT_TRUE(QDir().mkpath(prefix.file("bin")));
+    TempHome broken;  // installed, its shipped data removed
+    ASSERT_TRUE(QDir().mkpath(broken.file("bin")));
     TempHome elsewhere;
     ASSERT_TRUE(QDir().mkpath(elsewhere.file("src/app")));
+    TempHome tree;  // a build tree of its own: build/seed, build/src/app
+    tree.write("build/seed/davavazo.ini", "[system]\n");
+    tree.write("build/src/app/ledcross-build-seed", "../../seed\n");
+    TempHome stale;  // a marker naming a seed that is not there
+    stale.write("build/src/app/ledcross-build-seed", "../../seed\n");
     TempHome named;
+#ifdef Q_OS_UNIX
+    const QString system = "/etc/ledcross/keys";
+#else
+    const QString system;
+#endif
     const struct {
         QString exeDir;
         bool namedSeed;  // LEDCROSS_SEED_DIR names a seed folder
-        QString keys;
+        QString seed, keys;
     } cases[] = {
-#ifdef Q_OS_UNIX
-        {prefix.file("bin"), false, "/etc/ledcross/keys"},
-#else
-        {prefix.file("bin"), false, prefix.file("share/ledcross/keys")},
-#endif
-        {elsewhere.file("src/app"), false, QStringLiteral(LEDCROSS_BINARY_DIR "/seed/keys")},
-        {prefix.file("bin"), true, named.file("keys")},
+        {prefix.file("bin"), false, prefix.file("share/ledcross"), system.isEmpty() ? prefix.file("share/ledcross/keys") : system},
+        {broken.file("bin"), false, broken.file("share/ledcross"), system.isEmpty() ? broken.file("share/ledcross/keys") : system},
+        {elsewhere.file("src/app"), false, elsewhere.file("src/share/ledcross"),
+         system.isEmpty() ? elsewhere.file("src/share/ledcross/keys") : system},
+        {tree.file("build/src/app"), false, tree.file("build/seed"), tree.file("build/seed/keys")},
+        {stale.file("build/src/app"), false, stale.file("build/src/share/ledcross"),
+         system.isEmpty() ? stale.file("build/src/share/ledcross/keys") : system},
+        {prefix.file("bin"), true, named.path(), named.file("keys")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.exeDir.toStdString());
@@ -258,8 +274,14 @@ TEST(DataHome, AnInstalledProgramTrustsTheKeysInEtc) {
             qputenv("LEDCROSS_SEED_DIR", QFile::encodeName(named.path()));
         else
             qunsetenv("LEDCROSS_SEED_DIR");
+        EXPECT_EQ(DataHome::seedDirectory(c.exeDir), c.seed);
         EXPECT_EQ(DataHome::installationKeyFolder(c.exeDir), c.keys);
+        EXPECT_FALSE(DataHome::installationKeyFolder(c.exeDir).startsWith(QStringLiteral(LEDCROSS_BINARY_DIR)));
     }
+    // This test is a program of the build tree: it finds the build's seed.
+    qunsetenv("LEDCROSS_SEED_DIR");
+    EXPECT_EQ(DataHome::seedDirectory(QCoreApplication::applicationDirPath()),
+              QDir::cleanPath(QStringLiteral(LEDCROSS_BINARY_DIR "/seed")));
     if (seedVariable.isNull())
         qunsetenv("LEDCROSS_SEED_DIR");
     else
