@@ -27,12 +27,14 @@ const std::pair<StepKind, const char*> kKinds[] = {
     {StepKind::Version, "version"},
     {StepKind::Firmware, "firmware"},
     {StepKind::Animation, "animation"},
+    {StepKind::StartDisplay, "start-display"},
 };
 
 const std::pair<StepResult, const char*> kResults[] = {
     {StepResult::Accepted, "accepted"},   {StepResult::Refused, "refused"},
     {StepResult::NotAnswered, "not-answered"}, {StepResult::Cancelled, "cancelled"},
     {StepResult::Skipped, "skipped"},     {StepResult::Lost, "lost"},
+    {StepResult::Unfinished, "unfinished"},
 };
 
 QString hexByte(int b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
@@ -88,6 +90,7 @@ QString stepText(StepKind kind, int item) {
     case StepKind::Version: return words(u"StepVersion");
     case StepKind::Firmware: return words(u"StepFirmware");
     case StepKind::Animation: return words(u"StepAnimation");
+    case StepKind::StartDisplay: return words(u"StepStartDisplay");
     }
     return {};
 }
@@ -101,6 +104,7 @@ QString resultText(const StepOutcome& o) {
     case StepResult::Skipped: return words(o.detail == kOutOfReach ? u"ResultOutOfReach" : u"ResultSkipped");
     case StepResult::Lost:
         return o.detail.isEmpty() ? words(u"ResultLost") : words(said(u"ResultLostSaid", {o.detail}));
+    case StepResult::Unfinished: return words(u"ResultUnfinished");
     }
     return {};
 }
@@ -124,6 +128,17 @@ bool Outcome::allAccepted() const {
 bool Outcome::stopped() const {
     return std::any_of(steps.begin(), steps.end(),
                        [](const StepOutcome& s) { return s.result == StepResult::Cancelled; });
+}
+
+bool Outcome::cutOff() const {
+    bool cut = false;
+    for (const StepOutcome& s : steps) {
+        if (s.result == StepResult::Unfinished)
+            cut = true;
+        else if (!s.accepted())
+            return false;
+    }
+    return cut;
 }
 
 const StepOutcome* Outcome::firstFailure(const QString& serial) const {

@@ -24,6 +24,10 @@ enum class StepKind {
     Version,
     Firmware,
     Animation,
+    // The closing "Startdisplay" of a program send: one write for every
+    // cross, kept as a step of each so that a send it did not end is no
+    // send that went out.
+    StartDisplay,
 };
 
 enum class StepResult {
@@ -33,6 +37,10 @@ enum class StepResult {
     Cancelled,    // the operator stopped the job first
     Skipped,      // not sent: an earlier step ended the sequence, or the transmitter was lost
     Lost,         // the transmitter went away during this step
+    // Not known: the send was cut off (killed, the computer stopped) before
+    // this step ended. Every step of a send is kept so from its record on,
+    // and each takes its result as it ends.
+    Unfinished,
 };
 
 // The detail of a step skipped because its cross answered nothing at all
@@ -64,6 +72,9 @@ struct Outcome {
     bool allAccepted() const;
     // Whether the operator stopped it (some step is cancelled).
     bool stopped() const;
+    // Whether it was cut off, and nothing else went wrong: every step not
+    // accepted is unfinished.
+    bool cutOff() const;
     // The first step of a cross that was not accepted (null when none).
     const StepOutcome* firstFailure(const QString& serial) const;
     // The crosses in the order they first appear.

@@ -316,6 +316,8 @@ StepOutcome Protocol::stepOutcome(const QString& serial, StepKind kind, int item
 
 void Protocol::recordStep(const StepOutcome& step) {
     outcome_.steps.push_back(step);
+    if (stepSink_)
+        stepSink_(step);
     if (reporter_)
         reporter_->step(step);
 }
@@ -360,12 +362,23 @@ uint8_t Protocol::expectedEcho(const QByteArray& body) {
 
 bool Protocol::SendCommandEcho(const QByteArray& body) { return commandExchange(body, expectedEcho(body)); }
 
-bool Protocol::SendRaw(const QByteArray& bytes) {
+bool Protocol::SendRaw(const QByteArray& bytes, const std::function<bool()>& stopped) {
+    lastAnswer_ = -1;  // nothing answers a raw write
     if (!openPort())
         return false;
+    // A stop during the settle: not a byte of it goes out.
+    if ((stopped && stopped()) || clock_.interrupted()) {
+        closePort();
+        return false;
+    }
     transport_.purge();
-    const bool ok = writePaced(bytes);
+    bool ok = writePaced(bytes);
     transport_.drain();
+    // Bytes handed to a transmitter that went away meanwhile did not leave.
+    if (!transport_.lostReason().isEmpty()) {
+        markLost();
+        ok = false;
+    }
     closePort();
     return ok;
 }

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <array>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -68,8 +69,10 @@ public:
     // Command exchange whose answer is the last body byte after 0xA3, else 0xAA.
     bool SendCommandEcho(const QByteArray& body);
     static uint8_t expectedEcho(const QByteArray& body);
-    // Opens, writes the bytes (paced), closes; no answer.
-    bool SendRaw(const QByteArray& bytes);
+    // Opens, writes the bytes (paced), closes; no answer. True only when
+    // every byte left the port: not when `stopped` says so once the port is
+    // open (nothing is written then), nor when the transmitter went away.
+    bool SendRaw(const QByteArray& bytes, const std::function<bool()>& stopped = {});
     // A block command without fields (0xE1, 0xE3, 0xE4).
     BlockResult SendBlockCommand(const QByteArray& serial, uint8_t code, int answerMs);
     // Writes a ready frame and waits for its answer frame: the 19 (20 for
@@ -125,8 +128,10 @@ public:
     // Status lines of the communication window.
     void reportAccepted();
     void reportRefused();
-    // How a step of a cross ended: kept in the job's outcome and reported.
+    // How a step of a cross ended: kept in the job's outcome, handed to the
+    // step sink (the history, as it happens), then reported.
     void recordStep(const StepOutcome& step);
+    void setStepSink(std::function<void(const StepOutcome&)> sink) { stepSink_ = std::move(sink); }
     // A step's outcome from the last answer (or the lost transmitter).
     StepOutcome stepOutcome(const QString& serial, StepKind kind, int item, bool accepted) const;
     const Outcome& outcome() const { return outcome_; }
@@ -170,6 +175,7 @@ private:
     PortProblem portProblem_;
     qint64 bytesHeard_ = 0;
     Outcome outcome_;
+    std::function<void(const StepOutcome&)> stepSink_;
 };
 
 }  // namespace lc

@@ -216,6 +216,56 @@ Said checkSend(SendKind sendKind, const SendDatabase& db, const ProgramToSend* p
     return {};
 }
 
+std::vector<StepOutcome> plannedSteps(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program) {
+    std::vector<StepOutcome> steps;
+    auto step = [&](const QString& serial, StepKind kind, int item = 0) {
+        StepOutcome o;
+        o.serial = serial;
+        o.kind = kind;
+        o.item = item;
+        o.result = StepResult::Unfinished;
+        steps.push_back(o);
+    };
+    const bool duty = program && program->kind == ProgramKind::OnDuty;
+    auto periods = [&](const QString& serial) {
+        step(serial, duty ? StepKind::SpecialDays : StepKind::Hours);
+        if (!duty) {
+            step(serial, StepKind::SwitchOff);
+            step(serial, StepKind::SwitchOn);
+        }
+    };
+    switch (sendKind) {
+    case SendKind::Program:
+        if (!program)
+            break;
+        for (const QString& serial : db.Number)
+            step(serial, StepKind::Master);
+        for (const QString& serial : db.Number) {
+            step(serial, StepKind::Clock);
+            step(serial, StepKind::Brightness);
+            periods(serial);
+            for (int i = 0; i < int(program->items.size()); ++i)
+                step(serial, StepKind::Item, i + 1);
+        }
+        for (const QString& serial : db.Number)
+            step(serial, StepKind::StartDisplay);
+        break;
+    case SendKind::Clock:
+        for (const QString& serial : db.Number)
+            step(serial, StepKind::Clock);
+        break;
+    case SendKind::Brightness:
+        for (const QString& serial : db.Number)
+            step(serial, StepKind::Brightness);
+        break;
+    case SendKind::Hours:
+        for (const QString& serial : db.Number)
+            periods(serial);
+        break;
+    }
+    return steps;
+}
+
 void copyInEffects(ProgramTable& table, ProgramKind kind) {
     for (int i = 0; i < table.count; ++i) {
         ProgramItem& it = table.items[size_t(i)];
@@ -287,15 +337,7 @@ void ProgramSender::ended(const QString& serial, bool ok) {
 }
 
 void ProgramSender::plan(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program) {
-    const int crosses = db.Count();
-    const bool duty = program && program->kind == ProgramKind::OnDuty;
-    const int periods = duty ? 1 : 3;
-    switch (sendKind) {
-    case SendKind::Program: planned_ = program ? crosses * (1 + 2 + periods + int(program->items.size())) : 0; break;
-    case SendKind::Clock:
-    case SendKind::Brightness: planned_ = crosses; break;
-    case SendKind::Hours: planned_ = crosses * periods; break;
-    }
+    planned_ = int(plannedSteps(sendKind, db, program).size());
     done_ = 0;
 }
 
@@ -404,6 +446,23 @@ bool ProgramSender::SendSequenceItems(const QString& serial, const ProgramToSend
     return allOk && !stopped();
 }
 
+bool ProgramSender::StartDisplay(const QStringList& serials) {
+    // One write for every cross it names; a cross out of reach, or a job
+    // already stopped, has it as not done.
+    QStringList reached;
+    for (const QString& serial : serials)
+        if (begin(serial, StepKind::StartDisplay, 0))
+            reached << serial;
+    if (reached.isEmpty())
+        return false;
+    // A stop during the settle before it leaves it unsent: it went out
+    // only when every byte left the port.
+    const bool ok = p_.SendRaw(QByteArrayLiteral("Startdisplay"), [this] { return stopped(); });
+    for (const QString& serial : reached)
+        finished(serial, StepKind::StartDisplay, 0, ok);
+    return ok && reached.size() == serials.size();
+}
+
 namespace {
 
 // FF 00, the serial, then the brightness text (its command code included).
@@ -455,8 +514,7 @@ bool ProgramSender::SendRecord(SendKind sendKind, const SendDatabase& db, const 
             periods(serial, !duty);
             allOk &= SendSequenceItems(serial, *program);
         }
-        if (!stopped())
-            p_.SendRaw(QByteArrayLiteral("Startdisplay"));
+        allOk &= StartDisplay(db.Number);
         break;
     case SendKind::Clock:
         for (const QString& serial : db.Number)

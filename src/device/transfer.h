@@ -65,13 +65,18 @@ ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QStr
 // digits. Empty when the send can go.
 Said checkSend(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program);
 
+// Every step a send makes, in the order it makes them, each as not yet
+// ended (Unfinished): the record of a send holds them all from its start.
+std::vector<StepOutcome> plannedSteps(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program);
+
 // The out-effect a send leaves in the edited program: text items take their
 // in-effect (on duty: only two-line items).
 void copyInEffects(ProgramTable& table, ProgramKind kind);
 
 // Sends to every target in the order of the send kind: 0 program (master
 // assignment to all, then per cross the clock, brightness, periods,
-// switch-off and switch-on times and the items; "Startdisplay" at the end),
+// switch-off and switch-on times and the items; "Startdisplay" at the end,
+// a step of every cross: a send it did not end is not accepted),
 // 1 clock, 2 brightness, 3 opening hours. A failed step is reported and the
 // next step runs; only an item record unanswered after five attempts ends
 // that cross's items. A cross that answered nothing at all in two whole
@@ -91,6 +96,8 @@ public:
     bool SendSequencePeriod(const QString& serial, uint8_t code, const QByteArray& data);
     // The items of the program, numbered from 1 (normal) or 100 (on duty).
     bool SendSequenceItems(const QString& serial, const ProgramToSend& program);
+    // The closing "Startdisplay", written once for all the crosses.
+    bool StartDisplay(const QStringList& serials);
     // Every step of every cross, as it ended (not done: cancelled, or
     // skipped after the transmitter was lost or an item was not taken).
     const Outcome& outcome() const { return p_.outcome(); }

@@ -76,6 +76,8 @@ qint64 recordSend(HistoryStore& store, const SendToRecord& send, const QString& 
         break;
     }
     }
+    if (!send.steps.empty())
+        ok = ok && store.addOutcome(b, send.steps);
     if (!ok || !store.commit())
         return fail(store.error());
     return b;

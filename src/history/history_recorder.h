@@ -21,6 +21,9 @@ struct SendToRecord {
     Brightness brightness;    // the quick dialog's last closed brightness
     QString name;             // record name: ProgramName / ProgramCName or the window's caption
     QDateTime now;
+    // Every step the send will make, as not ended yet: kept with the
+    // record, each row then takes its step's result as the step ends.
+    std::vector<HistoryStore::OutcomeRow> steps;
 };
 
 // The history kind of a send: clock 0, brightness 1, hours 2, program 4 or 5.

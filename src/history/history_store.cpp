@@ -310,6 +310,24 @@ bool HistoryStore::addOutcome(qint64 id, const std::vector<OutcomeRow>& rows) {
     return grouped || commit();
 }
 
+bool HistoryStore::setOutcomeStep(qint64 id, const OutcomeRow& r) {
+    if (!ok_)
+        return false;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.prepare(QStringLiteral("update Outcome set Result=?, Answer=?, Expected=?, Detail=? where No = (select No from "
+                             "Outcome where ID=? and Sn=? and Step=? and Item=? and Result=? order by No limit 1)"));
+    for (const QVariant& v : QVariantList{r.Result, r.Answer, r.Expected, r.Detail, id, r.Sn, r.Step, r.Item,
+                                          QStringLiteral("unfinished")})
+        q.addBindValue(v);
+    if (!q.exec()) {
+        error_ = q.lastError().text();
+        return false;
+    }
+    if (q.numRowsAffected() > 0)
+        return true;
+    return addOutcome(id, {r});
+}
+
 bool HistoryStore::addVersion(const QString& serial, const QDateTime& when, const QString& version) {
     return exec(QStringLiteral("insert into CrossVersion (Sn,Datatime,Version) VALUES(?,?,?)"),
                 {serial, when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), version});

@@ -94,6 +94,11 @@ public:
     bool addProgram(qint64 id, const QString& path);
     // The outcome of a send, written after it in one transaction.
     bool addOutcome(qint64 id, const std::vector<OutcomeRow>& rows);
+    // How one step of a send ended, as it ends: the first row of that step
+    // still unfinished takes the result (one row added when there is none).
+    // One small transaction of its own, so that a send cut off keeps what
+    // was done.
+    bool setOutcomeStep(qint64 id, const OutcomeRow& row);
     // A version read from a cross (the version query, an upgrade).
     bool addVersion(const QString& serial, const QDateTime& when, const QString& version);
 

@@ -28,6 +28,7 @@ const std::pair<const char*, const char*> kWords[] = {
     {"StepVersion", "version"},
     {"StepFirmware", "firmware"},
     {"StepAnimation", "animation"},
+    {"StepStartDisplay", "display start (Startdisplay)"},
     // How a step ended; what a cross's part came to.
     {"StepResult", "%1: %2"},
     {"ResultAccepted", "accepted"},
@@ -38,6 +39,8 @@ const std::pair<const char*, const char*> kWords[] = {
     {"ResultOutOfReach", "not sent (out of reach: no answer in two steps in a row)"},
     {"ResultLost", "the transmitter was lost"},
     {"ResultLostSaid", "the transmitter was lost (%1)"},
+    {"ResultUnfinished", "not known: the send was cut off before this step ended"},
+    {"SendDoneBeforeStop", "Everything had gone out before the stop: the crosses took the whole send."},
     {"CrossDone", "done"},
     {"CrossFailed", "failed at %1"},
     {"CrossStopped", "stopped at %1"},

@@ -157,8 +157,9 @@ void appendHistoryRecordJson(QByteArray& out, const HistoryEntry& entry, int dep
         j.value(serial);
     j.endArray();
     // How the send ended: "accepted", or the first step of each cross that
-    // was not ("stopped" when the operator stopped it there, else
-    // "failed"); "unknown" when no outcome was recorded.
+    // was not ("stopped" when the operator stopped it there, "unfinished"
+    // when the send was cut off before it ended, else "failed"); "unknown"
+    // when no outcome was recorded.
     j.key("outcome");
     j.beginObject();
     const Outcome& outcome = entry.outcome;
@@ -172,7 +173,9 @@ void appendHistoryRecordJson(QByteArray& out, const HistoryEntry& entry, int dep
             j.beginObject();
             if (const StepOutcome* failed = outcome.firstFailure(serial)) {
                 j.key("result");
-                j.value(failed->result == StepResult::Cancelled ? "stopped" : "failed");
+                j.value(failed->result == StepResult::Cancelled    ? "stopped"
+                        : failed->result == StepResult::Unfinished ? "unfinished"
+                                                                   : "failed");
                 j.key("serial");
                 j.value(serial);
                 j.key("step");
@@ -189,7 +192,10 @@ void appendHistoryRecordJson(QByteArray& out, const HistoryEntry& entry, int dep
         }
         j.endArray();
         j.key("result");
-        j.value(outcome.allAccepted() ? "accepted" : outcome.stopped() ? "stopped" : "failed");
+        j.value(outcome.allAccepted() ? "accepted"
+                : outcome.stopped()   ? "stopped"
+                : outcome.cutOff()    ? "unfinished"
+                                      : "failed");
     }
     j.endObject();
     j.endObject();

@@ -10,6 +10,8 @@
 #include "settings/ini_file.h"
 #include "settings/settings_keys.h"
 
+#include <algorithm>
+
 namespace lc {
 
 namespace {
@@ -159,11 +161,26 @@ bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, 
     return true;
 }
 
+namespace {
+
+HistoryStore::OutcomeRow outcomeRow(const StepOutcome& s) {
+    return {s.serial, stepCode(s.kind), s.item, resultCode(s.result), s.answer, s.expected, s.detail};
+}
+
+std::vector<StepOutcome> plannedSteps(const SendPlan& plan) {
+    return transfer::plannedSteps(plan.sendKind, plan.db, plan.sendKind == SendKind::Program ? &plan.program : nullptr);
+}
+
+}  // namespace
+
 qint64 recordPlan(const SendPlan& plan, const DataHome& home, QString* error) {
     HistoryStore store(home.filePath(HistoryStore::kFileName), HistoryStore::Check::Writing);
     EditorState copy = plan.copy;
     const Settings settings = home.settings();
-    return recordSend(store, plan.record, home.root(),
+    SendToRecord record = plan.record;
+    for (const StepOutcome& s : plannedSteps(plan))
+        record.steps.push_back(outcomeRow(s));
+    return recordSend(store, record, home.root(),
                       [&](const QString& path, QString* why) {
                           return saveProgram(path, plan.programKind, copy, plan.timeSect, settings, why);
                       },
@@ -201,21 +218,29 @@ SendRun sendRecorded(const SendPlan& plan, const DataHome& home, Protocol& proto
         run.ending = SendRun::Ending::NotRecorded;
         return run;
     }
-    run.outcome = runPlan(plan, protocol, cancel, now);
-    recordOutcome(home, run.record, run.outcome, &run.error);
-    return run;
-}
-
-bool recordOutcome(const DataHome& home, qint64 record, const Outcome& outcome, QString* error) {
-    std::vector<HistoryStore::OutcomeRow> rows;
-    for (const StepOutcome& s : outcome.steps)
-        rows.push_back({s.serial, stepCode(s.kind), s.item, resultCode(s.result), s.answer, s.expected, s.detail});
+    // Each step's result goes into its row as the step ends: a send cut
+    // off (killed, the computer stopped) keeps what was done, and its other
+    // steps stay unfinished.
     HistoryStore store(home.filePath(HistoryStore::kFileName), HistoryStore::Check::Writing);
-    if (store.addOutcome(record, rows))
-        return true;
-    if (error)
-        *error = store.error();
-    return false;
+    auto keep = [&](const StepOutcome& s) {
+        if (run.error.isEmpty() && !store.setOutcomeStep(run.record, outcomeRow(s)))
+            run.error = store.error();
+    };
+    protocol.setStepSink(keep);
+    run.outcome = runPlan(plan, protocol, cancel, now);
+    protocol.setStepSink({});
+    // A planned step the send did not come to was not sent.
+    for (StepOutcome s : plannedSteps(plan)) {
+        const bool ended = std::any_of(run.outcome.steps.begin(), run.outcome.steps.end(), [&](const StepOutcome& o) {
+            return o.serial == s.serial && o.kind == s.kind && o.item == s.item;
+        });
+        if (!ended) {
+            s.result = StepResult::Skipped;
+            run.outcome.steps.push_back(s);
+            keep(s);
+        }
+    }
+    return run;
 }
 
 std::optional<std::vector<HistoryEntry>> historyEntries(const HistoryStore& store) {

@@ -51,9 +51,10 @@ struct SendPlan {
 // it (then nothing is sent and nothing is recorded): a code of the word
 // table with its arguments, for the caller to say in its language.
 bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, Said* refusal);
-// Records the plan in the history, with a copy of a program, before any
-// byte goes out: the record number, or -1 with *error (and then nothing
-// may go out: a send is never made that the history does not hold).
+// Records the plan in the history, with a copy of a program and a row for
+// every step it will make (unfinished until it ends), before any byte goes
+// out: the record number, or -1 with *error (and then nothing may go out:
+// a send is never made that the history does not hold).
 qint64 recordPlan(const SendPlan& plan, const DataHome& home, QString* error);
 // Whether the history can take what an operation records (a version read),
 // asked before the operation sends anything; false with *error otherwise.
@@ -66,8 +67,8 @@ Outcome runPlan(const SendPlan& plan, Protocol& protocol, const CancelToken* can
 // A send from its first byte to its record, as the window and ledcrossctl
 // both run it: the port checked first (one that cannot be opened ends it:
 // nothing went out, nothing is recorded), the plan recorded (what cannot be
-// recorded is not sent), sent until done or stopped, and how it ended
-// recorded beside it.
+// recorded is not sent), sent until done or stopped, each step's outcome
+// recorded beside it as the step ends.
 struct SendRun {
     enum class Ending { Sent, PortProblem, NotRecorded };
     Ending ending = Ending::Sent;
@@ -79,8 +80,6 @@ struct SendRun {
 };
 SendRun sendRecorded(const SendPlan& plan, const DataHome& home, Protocol& protocol,
                      const CancelToken* cancel = nullptr, const std::function<QDateTime()>& now = {});
-// Writes how a recorded send ended into the history, beside its record.
-bool recordOutcome(const DataHome& home, qint64 record, const Outcome& outcome, QString* error);
 // What the history keeps of a send's outcome (no steps: it was cut short,
 // or is older than outcomes).
 Outcome recordedOutcome(const HistoryStore& store, qint64 record);

@@ -38,6 +38,7 @@ Tformerror::Tformerror(const DataHome& home, QWidget* parent)
 void Tformerror::stopOperation() {
     if (!runner_ || !runner_->busy() || !running_)
         return;
+    stopAsked_ = true;
     runner_->abort();
     ui_->btnStop->setEnabled(false);
     showStatus(newMsgOr(u"SendStopping", "Stopping…"), StatusColour::Red);
@@ -66,6 +67,7 @@ void Tformerror::showExchangeStatus(ExchangeStatus status) {
 void Tformerror::startOperation(const QStringList& crosses) {
     outcome_ = Outcome{};
     running_ = true;
+    stopAsked_ = false;
     ui_->btnStop->setEnabled(true);
     ui_->lstCrosses->clear();
     for (const QString& serial : crosses)
@@ -180,6 +182,10 @@ void Tformerror::operationFinished() {
             showStatus(ports::lostText(lost->detail), StatusColour::Red);
         else if (outcome_.stopped())
             showStatus(newMsgOr(u"SendStopped", "Stopped: what was not sent is marked cancelled."), StatusColour::Red);
+        else if (failed.isEmpty() && stopAsked_)
+            // A stop that came once the last byte was out stopped nothing:
+            // said as such, never as the success of a send left alone.
+            showStatus(words(u"SendDoneBeforeStop"), StatusColour::Green);
         else if (failed.isEmpty())
             showStatus(msg(u"SendingOk"), StatusColour::Green);
         else
@@ -198,6 +204,7 @@ void Tformerror::closeEvent(QCloseEvent* event) {
         // Closing while an operation runs stops it; the window goes with it.
         if (runner_ && runner_->busy()) {
             closeWhenDone_ = true;
+            stopAsked_ = true;
             runner_->abort();
         }
         event->ignore();

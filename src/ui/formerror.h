@@ -70,6 +70,7 @@ private:
     bool closeWhenDone_ = false;
     Outcome outcome_;
     bool running_ = false;
+    bool stopAsked_ = false;  // the operator stopped the running operation
 };
 
 }  // namespace lc

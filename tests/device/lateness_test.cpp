@@ -117,7 +117,10 @@ TEST(Lateness, NoExchangeIsAcceptedOnAnotherOnesAnswer) {
                 for (const StepOutcome& step : sender.outcome().steps) {
                     const int e = exchangeOfStep(step);
                     const bool said = step.accepted();
-                    const bool took = cross.answered[e] > 0;
+                    // The display start has no answer: it took it when it went out.
+                    const bool took = step.kind == StepKind::StartDisplay
+                                          ? port.written().endsWith("Startdisplay")
+                                          : cross.answered[e] > 0;
                     // Every exchange but the late one is answered within its window.
                     const bool inTime = took && e != row.target;
                     const std::string name = stepText(step.kind, step.item).toStdString();

@@ -122,13 +122,17 @@ TEST(SilentCross, IsGivenUpAfterTwoSilentStepsAndTheOtherCrossesGoOn) {
             }
         }
         // Every planned step of both crosses is in the outcome: master,
-        // clock, brightness, three periods, three items.
-        EXPECT_EQ(first[StepResult::NotAnswered] + first[StepResult::Refused] + first[StepResult::Skipped], 9);
-        EXPECT_EQ(served, 9);
-        EXPECT_EQ(servedAccepted, 9);
+        // clock, brightness, three periods, three items, the display start.
+        EXPECT_EQ(first[StepResult::NotAnswered] + first[StepResult::Refused] + first[StepResult::Skipped] +
+                      first[StepResult::Accepted],
+                  10);
+        // The display start goes out to every cross within reach: all it can take.
+        EXPECT_EQ(first[StepResult::Accepted], c.givenUp ? 0 : 1);
+        EXPECT_EQ(served, 10);
+        EXPECT_EQ(servedAccepted, 10);
         if (c.givenUp) {
             EXPECT_EQ(first[StepResult::NotAnswered], 2);  // master, clock
-            EXPECT_EQ(skippedOutOfReach, 7);
+            EXPECT_EQ(skippedOutOfReach, 8);
             EXPECT_LT(clock.nowMs(), 45000);
             std::cout << "a silent cross of two, three items: " << clock.nowMs() << " ms of line time\n";
         } else {
@@ -174,7 +178,7 @@ TEST(Stop, EndsTheSendAtOnceAndRecordsWhatWasNotDoneAsCancelled) {
             }
             cancelled += s.result == StepResult::Cancelled;
         }
-        EXPECT_EQ(total, 18);  // every planned step is accounted for
+        EXPECT_EQ(total, 20);  // every planned step is accounted for
         EXPECT_GE(cancelled, 1);
         EXPECT_TRUE(sender.outcome().stopped());
     }
