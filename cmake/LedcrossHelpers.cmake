@@ -9,7 +9,9 @@ function(lc_add_library name)
 endfunction()
 
 # lc_add_test(<name> SOURCES ... [DEPS ...] [LABELS ...])
-# A GoogleTest binary registered with CTest. Window tests run offscreen.
+# A GoogleTest binary registered with CTest. Window tests run offscreen; on
+# Windows (under Wine, whose timers the offscreen platform slows down to
+# minutes) on the system's own platform.
 function(lc_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -19,8 +21,12 @@ function(lc_add_test name)
     LEDCROSS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     LEDCROSS_BINARY_DIR="${PROJECT_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name})
+  set(platform offscreen)
+  if(WIN32)
+    set(platform windows)
+  endif()
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0"
+    ENVIRONMENT "QT_QPA_PLATFORM=${platform};ASAN_OPTIONS=detect_leaks=0"
     TIMEOUT 300)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")

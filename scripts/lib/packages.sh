@@ -27,3 +27,9 @@ LEDCROSS_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-serialport-
                    libzip-dev libsodium-dev libical-dev tzdata libgif-dev libgtest-dev libbenchmark-dev fonts-liberation fonts-comic-neue
                    qt6-translations-l10n dpkg-dev desktop-file-utils appstream lintian man-db
                    systemd ansible-core)
+
+# What the Windows build (scripts/windows) needs besides: the MinGW-w64
+# compiler, Wine to run the generators and the tests, Xvfb for Qt's windows
+# platform under Wine, NSIS for the installer, and the host's Qt tools.
+LEDCROSS_WINDOWS_PACKAGES=(cmake ninja-build pkg-config qt6-base-dev-tools qt6-base-dev fonts-liberation fonts-comic-neue xz-utils
+                           g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 xvfb xauth nsis)

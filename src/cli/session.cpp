@@ -12,14 +12,13 @@
 
 #ifdef Q_OS_WIN
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
 #include <atomic>
 #include <cstdio>
-#ifdef Q_OS_UNIX
 #include <csignal>
-#endif
 
 namespace lc::cli {
 
@@ -46,6 +45,27 @@ void installStopSignals() {
         sigaction(SIGTERM, &action, nullptr);
         return true;
     }();
+    (void)installed;
+}
+#elif defined(Q_OS_WIN)
+// Ctrl+C, Ctrl+Break and closing the console: the same stop as SIGINT and
+// SIGTERM (with the same exit codes). The handler runs on a thread of its
+// own; a second Ctrl+C is left to the system, which ends the process.
+BOOL WINAPI onConsoleControl(DWORD event) {
+    if (stopSignal.load() != 0)
+        return FALSE;
+    stopSignal.store(event == CTRL_C_EVENT ? SIGINT : SIGTERM);
+    stopToken.cancel();
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+        ::Sleep(5000);  // the system ends the process when this returns: time for the stop to be recorded
+    return TRUE;
+}
+
+void installStopSignals() {
+    // (Ctrl+C taken again when the program was started with it ignored, as
+    // the signal's handler is on Linux.)
+    static const bool installed =
+        ::SetConsoleCtrlHandler(nullptr, FALSE) != 0 && ::SetConsoleCtrlHandler(onConsoleControl, TRUE) != 0;
     (void)installed;
 }
 #else

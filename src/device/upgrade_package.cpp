@@ -209,30 +209,36 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return abandon(entryRefused(e.name, words(said(u"EntryNotWrittenSaid", {out.errorString()}))));
+        // Closed before the folder is removed (Windows removes no open file).
+        const auto drop = [&](const QString& why) {
+            out.close();
+            return abandon(why);
+        };
         qint64 written = 0;
         char buffer[64 * 1024];
         for (;;) {
             const zip_int64_t got = z->fread(in.get(), buffer, sizeof buffer);
             if (got < 0)  // a damaged entry: its CRC or its data
-                return abandon(
+                return drop(
                     entryRefused(e.name, QString::fromUtf8(z->file_strerror(in.get()))));
             if (got == 0)
                 break;
             written += got;
             if (written > e.size)
-                return abandon(entryRefused(e.name, words(u"EntryMoreData")));
+                return drop(entryRefused(e.name, words(u"EntryMoreData")));
             if (out.write(buffer, got) != got)
-                return abandon(entryRefused(e.name, words(said(u"EntryNotWrittenSaid", {out.errorString()}))));
+                return drop(entryRefused(e.name, words(said(u"EntryNotWrittenSaid", {out.errorString()}))));
         }
         if (written != e.size)
-            return abandon(entryRefused(e.name, words(u"EntryLessData")));
+            return drop(entryRefused(e.name, words(u"EntryLessData")));
         // What reached the disk, not what was handed over: a full disk
         // shows at the flush, and the file read back must be the entry.
         if (!out.flush() || out.error() != QFileDevice::NoError || !syncToDisk(out.handle()))
-            return abandon(entryRefused(e.name, words(said(u"EntryNotWrittenSaid", {writeFailure(out)}))));
+            return drop(entryRefused(e.name, words(said(u"EntryNotWrittenSaid", {writeFailure(out)}))));
         out.close();
         QFile back(target);
         const QByteArray stored = back.open(QIODevice::ReadOnly) ? back.read(e.size + 1) : QByteArray();
+        back.close();
         if (stored.size() != e.size || (e.crc && crc32Of(stored) != *e.crc))
             return abandon(entryRefused(e.name, words(u"EntryMismatch")));
         if (e.name == QLatin1String(signing::kSignatureEntry))

@@ -61,10 +61,17 @@ int flagIndex(const QString& language) {
 }
 
 QLocale messagesLocale() {
+#ifdef Q_OS_WIN
+    // A Windows user chooses the display language in the system's settings;
+    // nothing sets LANG there.
+    const QStringList preferred = QLocale::system().uiLanguages();
+    return preferred.isEmpty() ? QLocale::c() : QLocale(preferred.first());
+#else
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if (const QString value = qEnvironmentVariable(variable); !value.isEmpty())
             return QLocale(value.section(u'.', 0, 0).section(u'@', 0, 0));
     return QLocale::c();
+#endif
 }
 
 QString localeCode(const QString& language) {

@@ -40,7 +40,8 @@ QString faqDocument(const QString& language);
 // GERMAN 4, DUTCH and NEDERLANDS 5; -1 leaves the flag unchanged.
 int flagIndex(const QString& language);
 // The locale of the environment's messages: LC_ALL, LC_MESSAGES or LANG,
-// the first that is set ("C" when none is).
+// the first that is set ("C" when none is); on Windows the user's display
+// language.
 QLocale messagesLocale();
 
 // The locale of a language of ours (fr, en, nl, it); empty for the others.

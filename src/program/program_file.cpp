@@ -21,7 +21,6 @@
 #include <QUuid>
 #include <QtEndian>
 
-#include <filesystem>
 #include <sqlite3.h>
 
 namespace lc {
@@ -306,13 +305,8 @@ bool writeRecords(const QString& path, const std::vector<Record>& records, QStri
         }
     }
     if (ok) {
-        std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(temp.toStdString()), std::filesystem::path(destination.toStdString()),
-                                ec);
-        ok = !ec;
-        if (!ok)
-            why = QString::fromStdString(ec.message());
-        else
+        ok = replaceFile(temp, destination, &why);
+        if (ok)
             syncFolder(target.absolutePath());
     }
     if (!ok) {

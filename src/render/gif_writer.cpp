@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <fcntl.h>
-#include <filesystem>
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <sys/stat.h>
@@ -201,19 +200,14 @@ bool GifWriter::close(QString* error) {
         *error = QStringLiteral("cannot finish the GIF file %1: %2").arg(path_, gifError(code));
     if (ok) {
         // On the disk before it takes the place of the target.
+        // (open for writing: Windows flushes no file opened for reading only)
         QFile written(temp_);
-        ok = written.open(QIODevice::ReadOnly) && syncToDisk(written.handle());
+        ok = written.open(QIODevice::ReadWrite) && syncToDisk(written.handle());
+        QString why = written.errorString();
         written.close();
-        std::error_code ec;
-        if (ok)
-            std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp_).toStdString()),
-                                    std::filesystem::path(QFile::encodeName(path_).toStdString()), ec);
-        if (!ok || ec) {
-            ok = false;
-            if (error)
-                *error = QStringLiteral("cannot write %1: %2")
-                             .arg(path_, ec ? QString::fromStdString(ec.message()) : written.errorString());
-        }
+        ok = ok && replaceFile(temp_, path_, &why);
+        if (!ok && error)
+            *error = QStringLiteral("cannot write %1: %2").arg(path_, why);
     }
     if (!ok)
         QFile::remove(temp_);

@@ -3,7 +3,10 @@
 
 #include "settings/file_writes.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <memory>
@@ -252,6 +255,22 @@ bool expand(icalcomponent* event, int line, const QDateTime& horizon, const QTim
     return true;
 }
 
+// Windows has no zone data of its own: libical reads the copy installed
+// with the program (<program folder>\..\share\libical\zoneinfo), or the
+// folder TZDIR names.
+void useShippedZoneData() {
+#ifdef Q_OS_WIN
+    static const bool set = [] {
+        QString dir = qEnvironmentVariable("TZDIR");
+        if (dir.isEmpty() || !QFileInfo(dir).isDir())
+            dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/libical/zoneinfo");
+        set_zone_directory(QFile::encodeName(QDir::toNativeSeparators(QDir::cleanPath(dir))).constData());
+        return true;
+    }();
+    (void)set;
+#endif
+}
+
 }  // namespace
 
 QString periodText(const Period& p) {
@@ -260,6 +279,7 @@ QString periodText(const Period& p) {
 
 bool readCalendar(const QByteArray& text, const QDateTime& now, const QTimeZone& zone, Reading* out,
                   QString* error) {
+    useShippedZoneData();
     QString why;
     const std::vector<Line> lines = unfold(text);
     std::vector<int> eventLines;

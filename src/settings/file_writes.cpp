@@ -5,14 +5,16 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
-#include <filesystem>
-#include <system_error>
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
 #endif
 
 namespace lc {
@@ -89,26 +91,27 @@ bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* e
     // each key) is replaced whole but not pushed to the disk: QSaveFile
     // would sync it at every commit.
     if (durability == Durability::Flushed && !inPlace) {
-        QTemporaryFile temp(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName() +
-                            QStringLiteral(".XXXXXX"));
-        const bool written = temp.open() && temp.write(bytes) == bytes.size() && temp.flush() &&
-                             temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        if (!written) {
+        QString temporary, why;
+        {
+            QTemporaryFile temp(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName() +
+                                QStringLiteral(".XXXXXX"));
+            const bool written = temp.open() && temp.write(bytes) == bytes.size() && temp.flush() &&
+                                 temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther);
+            if (!written) {
+                if (error)
+                    *error = QStringLiteral("%1: %2").arg(path, writeFailure(temp));
+                return false;
+            }
+            temp.setAutoRemove(false);
+            temporary = temp.fileName();
+        }  // closed here: a temporary file keeps its handle until it is destroyed (Windows renames no open file)
+        if (!replaceFile(temporary, target, &why)) {
+            QFile::remove(temporary);
             if (error)
-                *error = QStringLiteral("%1: %2").arg(path, writeFailure(temp));
+                *error = QStringLiteral("%1: %2").arg(path, why);
             return false;
         }
-        temp.close();
-        std::error_code ec;
-        std::filesystem::rename(QFile::encodeName(temp.fileName()).toStdString(),
-                                QFile::encodeName(target).toStdString(), ec);
-        if (ec) {
-            if (error)
-                *error = QStringLiteral("%1: %2").arg(path, QString::fromStdString(ec.message()));
-            return false;
-        }
-        temp.setAutoRemove(false);  // it is the target now
         return true;
     }
     QSaveFile file(target);
@@ -162,9 +165,32 @@ bool removeTree(const QString& path) {
     return QDir(path).removeRecursively();
 }
 
+bool replaceFile(const QString& from, const QString& to, QString* error) {
+#ifdef Q_OS_WIN
+    // A rename onto an existing file fails on Windows unless asked to
+    // replace it; write-through returns once the move is on the disk.
+    const bool ok = ::MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                                  reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!ok && error)
+        *error = qt_error_string(int(::GetLastError()));
+#else
+    // rename(2) replaces the target in one step.
+    const bool ok = ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    if (!ok && error)
+        *error = qt_error_string(errno);
+#endif
+    return ok;
+}
+
 bool syncToDisk(int handle) {
 #ifdef Q_OS_UNIX
     return handle < 0 || ::fsync(handle) == 0;
+#elif defined(Q_OS_WIN)
+    if (handle < 0)
+        return true;
+    const auto native = reinterpret_cast<HANDLE>(::_get_osfhandle(handle));
+    return native != INVALID_HANDLE_VALUE && ::FlushFileBuffers(native) != 0;
 #else
     (void)handle;
     return true;

@@ -42,7 +42,13 @@ bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* e
 // followed: neither `path` nor anything inside it leads the removal out.
 bool removeTree(const QString& path);
 
-// Pushes a written file (by its handle) to the disk; false when that fails.
+// Renames `from` over `to` in one step, replacing a file already there (on
+// Windows too, where a plain rename refuses to); false, with *error saying
+// why, when that fails.
+bool replaceFile(const QString& from, const QString& to, QString* error = nullptr);
+
+// Pushes a written file (by its handle, open for writing) to the disk; false
+// when that fails.
 bool syncToDisk(int handle);
 // Why writing `file` failed: its own error, else the system's last one (a
 // sync that failed, which the file object does not see). Ask at once.

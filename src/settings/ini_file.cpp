@@ -154,8 +154,13 @@ void IniFile::parse(const QByteArray& bytes) {
     if (!problem_.isEmpty())
         return;
     loaded_ = true;
+    // Lines the program adds end as the file's own do (an operator's file
+    // made on Linux stays LF on Windows, and CR LF on Linux); a file without
+    // one takes the system's.
     if (bytes.contains("\r\n"))
         newline_ = QStringLiteral("\r\n");
+    else if (bytes.contains('\n'))
+        newline_ = QStringLiteral("\n");
     // Lines end at LF, CR LF or a lone CR; each keeps its own bytes. Each
     // is decoded alone (a file may mix encodings), at once when the whole
     // file is UTF-8: then so is every line of it.

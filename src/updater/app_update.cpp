@@ -115,12 +115,6 @@ bool readJournal(const QString& programFolder, Journal* j) {
 
 bool exists(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
 
-bool replaceAtomically(const QString& fresh, const QString& target) {
-    // rename(2) replaces the target in one step; QFile::rename would not.
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(fresh).toStdString(), QFile::encodeName(target).toStdString(), ec);
-    return !ec;
-}
 
 // Puts every old file back and removes what the update made; each action
 // is one that can be repeated, so a stop in the middle is finished by the
@@ -132,7 +126,7 @@ bool rollBack(const QString& programFolder, const Journal& j, QString* error) {
         if (s.hadOld) {
             // The backup is the old file: renamed over whatever stands there.
             if (exists(s.kept) && !QFile::exists(s.fresh))
-                ok = replaceAtomically(s.kept, s.target) && ok;
+                ok = replaceFile(s.kept, s.target) && ok;
             if (exists(s.kept) && QFile::exists(s.fresh))
                 QFile::remove(s.kept);  // the target was never replaced: the backup is a second link
         } else if (!QFile::exists(s.fresh) && exists(s.target) && j.phase != QLatin1String("stage")) {
@@ -339,7 +333,7 @@ bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, 
         if (s.hadOld && !keepBackup(s.target, s.kept))
             return abandon(QStringLiteral("%1 cannot be kept aside").arg(s.target));
         stopPoint(QStringLiteral("kept-%1").arg(n));
-        if (!replaceAtomically(s.fresh, s.target))
+        if (!replaceFile(s.fresh, s.target))
             return abandon(QStringLiteral("%1 cannot be replaced").arg(s.target));
         stopPoint(QStringLiteral("placed-%1").arg(n));
     }

@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -17,6 +19,13 @@ struct Outcome {
     int code = -1;
     QByteArray out, err;
 };
+
+// Text a program prints ends its lines as the system's text does.
+#ifdef Q_OS_WIN
+const QByteArray kLineEnd = "\r\n";
+#else
+const QByteArray kLineEnd = "\n";
+#endif
 
 Outcome run(const char* program, const QStringList& args) {
     QProcess p;
@@ -51,7 +60,7 @@ TEST(CommandLine, EveryProgramAnswersWithoutADisplayAndRefusesWhatItDoesNotKnow)
         EXPECT_TRUE(help.out.toLower().startsWith("usage: " + QByteArray(p.name))) << help.out.data();
         const Outcome version = run(p.binary, {"--version"});
         EXPECT_EQ(version.code, 0) << version.err.data();
-        EXPECT_EQ(version.out, QByteArray(p.name) + ' ' + LEDCROSS_VERSION + '\n');
+        EXPECT_EQ(version.out, QByteArray(p.name) + ' ' + LEDCROSS_VERSION + kLineEnd);
         for (const QStringList& wrong : {QStringList{"--no-such-option"}, p.missingValue}) {
             const Outcome refused = run(p.binary, wrong);
             EXPECT_EQ(refused.code, 2) << wrong.join(' ').toStdString();
@@ -132,6 +141,9 @@ TEST(CommandLine, CtlOutputsGoToStandardOutputOrToFoldersThatExist) {
 // Without a display the window says so in one line and ends with code 1,
 // rather than being ended by the system with a note about reinstalling.
 TEST(CommandLine, TheWindowWithoutADisplaySaysItNeedsOne) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "a Windows session always has its desktop";
+#endif
     QTemporaryDir home;
     const Outcome r = run(LEDCROSS_APP_BINARY, {"--home", home.path(), "--no-splash"});
     EXPECT_EQ(r.code, 1) << r.err.data();
@@ -145,6 +157,10 @@ TEST(CommandLine, TheWindowWithoutADisplaySaysItNeedsOne) {
 // the shared temporary folder that another user could make first; one that
 // is not private is refused, and said.
 TEST(CommandLine, TheRuntimeFolderIsTheUsersOwn) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "a runtime folder is the Linux session's (XDG_RUNTIME_DIR); Windows keeps the "
+                    "single-instance pipe in its own per-session namespace";
+#else
     QTemporaryDir user, home;
     const QString taken = QDir::temp().filePath(QStringLiteral("ledcross-runtime-%1").arg(::getuid()));
     const bool madeTaken = QDir().mkdir(taken);  // as another user would, first
@@ -173,4 +189,5 @@ TEST(CommandLine, TheRuntimeFolderIsTheUsersOwn) {
     EXPECT_TRUE(refused.err.contains("XDG_RUNTIME_DIR")) << refused.err.data();
     if (madeTaken)
         QDir().rmdir(taken);
+#endif
 }

@@ -123,6 +123,7 @@ TEST(SingleInstance, OnlyTheUserReachesTheSocketAndACrashedCopyLeavesNothingInTh
     crashed.start(LEDCROSS_APP_BINARY, {"--no-splash"});
     QByteArray out;
     ASSERT_TRUE(waitForOutput(crashed, "main window shown", &out)) << crashed.readAllStandardError().data();
+#ifdef Q_OS_UNIX
     QStringList made = sockets();
     for (const QString& old : before)
         made.removeAll(old);
@@ -136,6 +137,14 @@ TEST(SingleInstance, OnlyTheUserReachesTheSocketAndACrashedCopyLeavesNothingInTh
     crashed.kill();
     crashed.waitForFinished();
     EXPECT_TRUE(QFileInfo::exists(socket));  // left behind
+#else
+    // (Windows: the guard listens on a named pipe, in the system's own
+    // namespace for the user's session, not in a folder; it goes with the
+    // process.)
+    Q_UNUSED(before);
+    crashed.kill();
+    crashed.waitForFinished();
+#endif
 
     QProcess next;
     next.setProcessEnvironment(env);

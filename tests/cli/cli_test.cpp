@@ -21,6 +21,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <csignal>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 #include <iostream>
 #include <algorithm>
 #include <map>
@@ -882,6 +885,8 @@ TEST(Cli, PackagesAreSignedAndProgramFilesNeedATrustedKey) {
 // Ctrl+C or SIGTERM during a send: it ends there (the wait under way is cut
 // short, not waited out), the history keeps it as stopped with every step
 // not done cancelled, and the exit code says which signal (130, 143).
+// On Windows the console's Ctrl+C and Ctrl+Break (as closing the console)
+// are those signals.
 TEST(Cli, ASignalStopsASendAndTheHistorySaysSo) {
     const struct {
         int signal;
@@ -895,6 +900,11 @@ TEST(Cli, ASignalStopsASendAndTheHistorySaysSo) {
                   0);
         // LD010-0099 is not on the line: the first step waits for an answer.
         QProcess p;
+#ifdef Q_OS_WIN
+        // A group of its own, so that the console's event reaches it alone.
+        p.setCreateProcessArgumentsModifier(
+            [](QProcess::CreateProcessArguments* a) { a->flags |= CREATE_NEW_PROCESS_GROUP; });
+#endif
         p.start(LEDCROSS_CTL_BINARY,
                 {"--home", home.path(), "--port", "virtual", "send", "--to", "LD010-0099", home.file("p.db")});
         ASSERT_TRUE(p.waitForStarted(10000));
@@ -904,7 +914,11 @@ TEST(Cli, ASignalStopsASendAndTheHistorySaysSo) {
         ASSERT_TRUE(QFile::exists(home.file("temp/1.db")));
         QElapsedTimer stopping;
         stopping.start();
+#ifdef Q_OS_WIN
+        ASSERT_TRUE(GenerateConsoleCtrlEvent(c.signal == SIGINT ? CTRL_C_EVENT : CTRL_BREAK_EVENT, DWORD(p.processId())));
+#else
         ::kill(pid_t(p.processId()), c.signal);
+#endif
         ASSERT_TRUE(p.waitForFinished(10000));
         std::cout << "signal " << c.signal << " to exit: " << stopping.elapsed() << " ms\n";
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);

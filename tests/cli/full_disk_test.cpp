@@ -17,7 +17,9 @@
 #include <functional>
 #include <map>
 #include <gtest/gtest.h>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 using lc::test::ctl;
 using lc::test::CtlResult;
@@ -26,12 +28,16 @@ using lc::test::TempHome;
 namespace {
 
 // A small file system of its own (tmpfs), mounted when the tests run as
-// root; it is filled to the last byte on demand.
+// root on Linux; it is filled to the last byte on demand.
 class SmallDisk {
 public:
     SmallDisk() {
+#ifdef Q_OS_UNIX
         if (geteuid() != 0 || !dir_.isValid())
             return;
+#else
+        return;  // (no disk a test can make and mount)
+#endif
         mounted_ = QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=24m", "tmpfs", dir_.path()}) == 0;
     }
     ~SmallDisk() {
@@ -102,7 +108,7 @@ QByteArray noise(int bytes) {
 TEST(FullDisk, EveryWriterFailsSayingWhyAndLeavesTheHomeAsItWas) {
     SmallDisk disk;
     if (!disk.mounted())
-        GTEST_SKIP() << "needs root to mount a small file system";
+        GTEST_SKIP() << "needs root on Linux to mount a small file system";
     // The things written from outside the small disk.
     const TempHome outside(true);
     outside.write("in.json", R"({"items":[{"name":141,"text":"OUVERT"},{"name":138}]})");

@@ -4,6 +4,7 @@
 // reader is checked against what a signer outside the program produces.
 
 #include "device/upgrade_package.h"
+#include "support/pipes.h"
 #include "support/temp_home.h"
 #include "support/zip_writer.h"
 #include "updater/app_update.h"
@@ -248,7 +249,9 @@ TEST(PackageSignature, GeneratedKeysSignAndAreNeverOverwritten) {
     lc::signing::PublicKey made;
     QString error;
     ASSERT_TRUE(lc::signing::generateKeyPair(t.file("release"), &made, &error)) << error.toStdString();
+#ifdef Q_OS_UNIX  // (Windows has no mode bits; the secret's access list is not checked yet)
     EXPECT_EQ(QFile::permissions(t.file("release.secret")) & 0x0077, 0);  // no group or other bits
+#endif
     const auto secret = lc::signing::readSecretKey(t.file("release.secret"), &error);
     ASSERT_TRUE(secret.has_value()) << error.toStdString();
     const auto pub = lc::signing::readPublicKey(t.file("release.pub"), &error);
@@ -281,11 +284,11 @@ TEST(PackageSignature, GeneratedKeysSignAndAreNeverOverwritten) {
 // A key folder holds keys: a link to a FIFO or to a device is skipped with
 // its name said, never opened as a key (a FIFO would block for ever).
 TEST(PackageSignature, KeyFoldersReadRegularFilesOnly) {
+    LC_NEEDS_PIPES();  // (Windows keeps its named pipes outside every folder)
     TempHome t;
     const Keys keys;
     keys.writePublic(t, "keys/good.pub");
-    const QByteArray fifo = QFile::encodeName(t.file("fifo"));
-    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    ASSERT_TRUE(lc::test::makePipe(t.file("fifo")));
     ASSERT_TRUE(QFile::link(t.file("fifo"), t.file("keys/fifo.pub")));
     ASSERT_TRUE(QFile::link("/dev/zero", t.file("keys/device.pub")));
     const lc::signing::KeyRing ring({t.file("keys")});

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real serial transport against ledcross-sim on a pseudo-terminal.
+// (Linux only: Windows has no pseudo-terminals, and under Wine the serial
+// port's reads from one never arrive; the Windows build drives its sends
+// through the port `virtual` instead.)
 
 #include "device/commands.h"
 #include "device/frames.h"
@@ -16,8 +19,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
-#include <grp.h>
 #include <gtest/gtest.h>
+
+#ifndef Q_OS_UNIX
+TEST(SimOnPseudoTerminal, NeedsAPseudoTerminal) { GTEST_SKIP() << "pseudo-terminals are POSIX only"; }
+#else
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -375,3 +382,5 @@ TEST(SimOnPseudoTerminal, APortThisUserMayNotOpenSaysHowToGetAccess) {
         EXPECT_TRUE(err.contains(c.advice)) << err.toStdString();
     }
 }
+
+#endif

@@ -15,8 +15,14 @@ TEST(Languages, ChooserListsLanguageFilesButNeverLumacraft) {
                           "notes.txt", "SPANISH.INI"})
         home.write(QStringLiteral("language/") + f, "[Translations]\n");
     home.write("language/sub.ini/x", "");  // a folder named like a file
+#ifdef Q_OS_WIN
+    // Windows ignores case in names: the three Lumacraft files are one, named
+    // as it was first written.
+    EXPECT_EQ(languages::available(home.file("language")), (QStringList{"ENGLISH", "FRANCAIS", "SPANISH"}));
+#else
     EXPECT_EQ(languages::available(home.file("language")),
               (QStringList{"ENGLISH", "FRANCAIS", "LUMACRAFT", "SPANISH"}));
+#endif
 }
 
 TEST(Languages, YesNoWordsAndLanguageRules) {

@@ -340,7 +340,7 @@ TEST(ProgramFile, FilesThatWouldRunCodeOnAReadAreRefused) {
         {"view", {createTable(), good, "ALTER TABLE items RENAME TO data", "CREATE VIEW items AS SELECT * FROM data"},
          "view"},
         {"trigger", {createTable(), good, "CREATE TRIGGER t AFTER DELETE ON items BEGIN SELECT 1; END"}, "trigger"},
-        {"virtual", {"CREATE VIRTUAL TABLE items USING fts4(" + virtualColumns.join(',') + ")"}, "virtual table"},
+        {"virtual", {"CREATE VIRTUAL TABLE items USING fts5(" + virtualColumns.join(',') + ")"}, "virtual table"},
         {"generated", {generated}, "computed columns"},
     };
     for (const auto& c : cases) {

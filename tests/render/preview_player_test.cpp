@@ -113,8 +113,12 @@ TEST(GifMovie, LoadsSwfNamesAsLowerCaseGifInsideItsFolder) {
     const Case cases[] = {
         {"video/SAnimination/Italian/14.SWF", true, 3},
         {"video/SAnimination/Italian/14.swf", true, 3},
-        {"video/Mixed.gif", true, 2},   // a ".gif" name is used as it stands
+        {"video/Mixed.gif", true, 2},  // a ".gif" name is used as it stands
+#ifdef Q_OS_WIN
+        {"video/mixed.gif", true, 2},  // (Windows ignores case in names)
+#else
         {"video/mixed.gif", false, 0},  // so its case matters
+#endif
         {"video/SAnimination/Italian/15.swf", false, 0},
     };
     for (const Case& c : cases) {

@@ -84,7 +84,10 @@ TEST(DataHome, SeedsHomesWithoutSettingsAndNeverOverwrites) {
         EXPECT_TRUE(QFileInfo(fresh + "/" + folder).isDir()) << folder;
 
     // The shipped font is a link to the system's copy: a home gets its
-    // content; a link to a folder is not followed.
+    // content; a link to a folder is not followed. (Debian's package; on
+    // Windows the installer ships the font itself, and QFile::link makes a
+    // shell shortcut, a plain file.)
+#ifdef Q_OS_UNIX
     TempHome system;
     system.write("fonts/LiberationSans-Regular.ttf", "font bytes");
     system.write("private/secret.txt", "not for homes");
@@ -94,6 +97,7 @@ TEST(DataHome, SeedsHomesWithoutSettingsAndNeverOverwrites) {
     EXPECT_EQ(target.read("linked/aa.ttf"), "font bytes");
     EXPECT_FALSE(QFileInfo(target.file("linked/aa.ttf")).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(target.file("linked/private")));
+#endif
 
     // A home without its settings file gets what it misses; its own files stay.
     target.write("used/Regedit/LD010-0006.ini", "[system]\nusing=1\n");

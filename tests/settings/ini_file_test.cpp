@@ -197,7 +197,12 @@ TEST(IniFile, GroupedWritesSaveOnce) {
     ini.writeString(u"a", u"y", "2");
     EXPECT_FALSE(QFile::exists(home.file("g.ini")));
     EXPECT_TRUE(ini.endUpdate());
+    // A new file's lines end as the system's text files do.
+#ifdef Q_OS_WIN
+    EXPECT_EQ(home.read("g.ini"), "[a]\r\nx=1\r\ny=2\r\n");
+#else
     EXPECT_EQ(home.read("g.ini"), "[a]\nx=1\ny=2\n");
+#endif
 }
 
 TEST(IniFile, EachLineIsDecodedOnItsOwnAndAWriteTouchesOneLine) {

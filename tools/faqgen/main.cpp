@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
     // the order of a hash, and the date in UTC.
     QHashSeed::setDeterministicGlobalSeed();
     qputenv("TZ", "UTC");
+    // Drawing PDFs needs fonts, not a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() % 2 != 0 || args.isEmpty()) {
