@@ -1,15 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rota/rota.h"
 
+#include "i18n/words.h"
 #include "settings/file_writes.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringDecoder>
+#include <QThread>
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 
 #include <libical/ical.h>
 
@@ -17,15 +26,31 @@ namespace lc::rota {
 
 namespace {
 
-// A rule is never expanded further than this many occurrences (a rule
-// every second would otherwise run for a long time).
-constexpr int kMaxOccurrences = 20000;
 constexpr int kStepMinutes = 5;
+constexpr qint64 kDay = 24 * 3600;
 
 struct Line {
     int number = 0;  // the physical line it starts on, from 1
     QByteArray text;
 };
+
+// The text as UTF-8: a byte order mark dropped, UTF-16 decoded.
+QByteArray asUtf8(const QByteArray& text) {
+    if (text.startsWith("\xEF\xBB\xBF"))
+        return text.mid(3);
+    std::optional<QStringConverter::Encoding> utf16;
+    if (text.startsWith("\xFF\xFE") || (text.size() > 1 && text[0] != 0 && text[1] == 0))
+        utf16 = QStringConverter::Utf16LE;
+    else if (text.startsWith("\xFE\xFF") || (text.size() > 1 && text[0] == 0 && text[1] != 0))
+        utf16 = QStringConverter::Utf16BE;
+    if (!utf16)
+        return text;
+    QStringDecoder decode(*utf16);
+    QString s = decode(text);
+    if (s.startsWith(QChar(0xFEFF)))
+        s.remove(0, 1);
+    return s.toUtf8();
+}
 
 // Content lines with their folded continuations joined (RFC 5545 3.1),
 // each with the line it starts on. Empty lines are left out.
@@ -51,75 +76,336 @@ QString shown(const QByteArray& line) {
     return s.size() > 80 ? s.left(77) + QStringLiteral("...") : s;
 }
 
+// The property name of a content line, in capitals.
+QByteArray propertyName(const QByteArray& line) {
+    qsizetype end = 0;
+    while (end < line.size() && line[end] != ';' && line[end] != ':')
+        ++end;
+    return line.left(end).trimmed().toUpper();
+}
+
+// Whether the value of a content line (after the first colon outside
+// quotes) is empty: allowed for a text, and nothing the turns need.
+bool hasEmptyValue(const QByteArray& line) {
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ':' && !quoted)
+            return line.mid(i + 1).trimmed().isEmpty();
+    }
+    return false;
+}
+
+// The words of a code with its arguments, in the language in use.
+QString words(QStringView code, QStringList args = {}) { return lc::words(said(code, std::move(args))); }
+QString lineText(int line) { return words(u"RotaLine", {QString::number(line)}); }
+
 struct ComponentDeleter {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
 };
 using Calendar = std::unique_ptr<icalcomponent, ComponentDeleter>;
 
-// Parses the lines one by one, so that the first one libical cannot read
-// is named. The lines on which events begin are kept for later messages.
-Calendar parse(const std::vector<Line>& lines, std::vector<int>* eventLines, QString* error) {
+// A line libical could not read, and where it stands.
+struct Problem {
+    int line = 0;
+    QByteArray text;
+    int event = -1;         // the event (VEVENT of a calendar) it belongs to, in file order
+    bool ofEvent = false;   // a property of that event itself, not of an alarm within it
+    QByteArray property;
+};
+
+struct Parsed {
+    std::vector<Calendar> calendars;
+    std::vector<int> eventLines;  // the line each event begins on, in file order
+    std::vector<Problem> problems;
+};
+
+// The properties a turn is made of: an event with one of them unread cannot
+// be trusted.
+bool shapesTurns(const QByteArray& property) {
+    static const QByteArray kinds[] = {"DTSTART", "DTEND", "DURATION", "RRULE", "RDATE", "EXDATE", "RECURRENCE-ID",
+                                       "STATUS"};
+    return std::find(std::begin(kinds), std::end(kinds), property) != std::end(kinds);
+}
+
+// Parses the lines one by one, so that each line libical cannot read is
+// named; such a line is passed over, and what it means for the turns is
+// judged with its event. Time zones whose rules would change more often
+// than yearly are refused here, before libical would expand them.
+bool parse(const std::vector<Line>& lines, Parsed* out, QString* error) {
     if (lines.empty() || lines.front().text.trimmed().toUpper() != "BEGIN:VCALENDAR") {
-        *error = lines.empty() ? QStringLiteral("the file is empty, not a calendar")
-                               : QStringLiteral("line %1: not a calendar (it does not begin with BEGIN:VCALENDAR)")
-                                     .arg(lines.front().number);
-        return {};
+        *error = lines.empty() ? words(u"RotaEmpty") : words(u"RotaNotCalendar", {QString::number(lines.front().number)});
+        return false;
     }
     icalerror_set_errors_are_fatal(0);
     std::unique_ptr<icalparser, decltype(&icalparser_free)> parser(icalparser_new(), icalparser_free);
-    Calendar root;
-    int depth = 0;
+    std::vector<QByteArray> stack;  // the components the line stands in
+    int event = -1;
     for (const Line& line : lines) {
-        if (root) {
-            *error = QStringLiteral("line %1: text after the end of the calendar: %2").arg(line.number).arg(shown(line.text));
-            return {};
+        const QByteArray trimmed = line.text.trimmed();
+        const QByteArray upper = trimmed.toUpper();
+        const QByteArray property = propertyName(trimmed);
+        if (stack.empty() && upper != "BEGIN:VCALENDAR") {
+            out->problems.push_back({line.number, line.text, -1, false, property});
+            continue;
         }
-        const QByteArray upper = line.text.trimmed().toUpper();
-        if (upper.startsWith("BEGIN:")) {
-            ++depth;
-            if (depth == 2 && upper == "BEGIN:VEVENT")
-                eventLines->push_back(line.number);
-        } else if (upper.startsWith("END:")) {
-            --depth;
+        if (property == "BEGIN") {
+            stack.push_back(upper.mid(6).trimmed());
+            if (stack.size() == 2 && stack[1] == "VEVENT") {
+                event = int(out->eventLines.size());
+                out->eventLines.push_back(line.number);
+            }
+        } else if (property == "END") {
+            if (!stack.empty())
+                stack.pop_back();
+        } else if (property == "RRULE" && stack.size() >= 2 && stack[stack.size() - 2] == "VTIMEZONE") {
+            const QByteArray rule = upper.mid(upper.indexOf(':') + 1);
+            if (!rule.contains("FREQ=YEARLY") && !rule.contains("FREQ=MONTHLY")) {
+                *error = words(u"RotaZoneRule", {QString::number(line.number), shown(line.text)});
+                return false;
+            }
         }
         QByteArray buffer = line.text;
         icalcomponent* done = icalparser_add_line(parser.get(), buffer.data());
-        if (icalparser_get_state(parser.get()) == ICALPARSER_ERROR) {
-            if (done)
-                icalcomponent_free(done);
-            *error = QStringLiteral("line %1 does not read as iCalendar: %2").arg(line.number).arg(shown(line.text));
-            return {};
+        if (icalparser_get_state(parser.get()) == ICALPARSER_ERROR && !hasEmptyValue(trimmed)) {
+            const bool inEvent = stack.size() >= 2 && stack[1] == "VEVENT";
+            out->problems.push_back({line.number, line.text, inEvent ? event : -1, inEvent && stack.size() == 2, property});
         }
         icalerror_clear_errno();
-        if (done)
-            root.reset(done);
+        if (done) {
+            if (icalcomponent_isa(done) == ICAL_VCALENDAR_COMPONENT)
+                out->calendars.emplace_back(done);
+            else
+                icalcomponent_free(done);
+        }
     }
-    if (!root) {
-        *error = QStringLiteral("line %1: the calendar ends before its END:VCALENDAR").arg(lines.back().number);
-        return {};
+    if (!stack.empty()) {
+        *error = words(u"RotaUnfinished", {QString::number(lines.back().number)});
+        return false;
     }
-    if (icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
-        *error = QStringLiteral("line %1: not a calendar").arg(lines.front().number);
-        return {};
+    if (out->calendars.empty()) {
+        *error = words(u"RotaNotCalendar", {QString::number(lines.front().number)});
+        return false;
     }
-    return root;
+    return true;
 }
 
 // A wall-clock time of the cross, kept in a QDateTime with no time zone
 // of its own (UTC), so that comparing and adding never meet a change of
 // summer time.
 QDateTime wall(QDate d, QTime t) { return QDateTime(d, t, QTimeZone::utc()); }
+QDateTime wallFromSecs(qint64 s) { return QDateTime::fromSecsSinceEpoch(s, QTimeZone::utc()); }
 
-QDateTime wallOf(const icaltimetype& t, const QTimeZone& zone) {
-    if (t.is_date)
-        return wall(QDate(t.year, t.month, t.day), QTime(0, 0));
-    if (!t.zone && !icaltime_is_utc(t))  // floating: the cross's own time
-        return wall(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
-    const icaltimezone* from = t.zone ? t.zone : icaltimezone_get_utc_timezone();
-    const time_t seconds = icaltime_as_timet_with_zone(t, from);
-    const QDateTime there = QDateTime::fromSecsSinceEpoch(qint64(seconds), zone);
-    return wall(there.date(), there.time());
+// The fields of a libical time as seconds, read as if they were UTC.
+qint64 fieldSecs(const icaltimetype& t) {
+    const QDate d(t.year, t.month, t.day);
+    const int seconds = t.is_date ? 0 : std::clamp(t.hour, 0, 23) * 3600 + std::clamp(t.minute, 0, 59) * 60 +
+                                            std::clamp(t.second, 0, 59);
+    return QDateTime(d, QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch() + seconds;
 }
+
+icaltimetype floatingFromSecs(qint64 s, bool isDate) {
+    const QDateTime w = wallFromSecs(s);
+    icaltimetype t = icaltime_null_time();
+    t.year = w.date().year();
+    t.month = w.date().month();
+    t.day = w.date().day();
+    if (isDate) {
+        t.is_date = 1;
+    } else {
+        t.hour = w.time().hour();
+        t.minute = w.time().minute();
+        t.second = w.time().second();
+    }
+    return t;
+}
+
+bool readable(const icaltimetype& t) {
+    return !icaltime_is_null_time(t) && QDate::isValid(t.year, t.month, t.day) && t.year >= 1 && t.year <= 9999;
+}
+
+// This computer's zone of a TZID: its own name, a Windows name, or the
+// name at the end of a path-like TZID ("/mozilla.org/20050126_1/Europe/Paris").
+QTimeZone systemZoneNamed(const QByteArray& tzid) {
+    static QHash<QByteArray, QTimeZone> known;
+    if (const auto it = known.constFind(tzid); it != known.constEnd())
+        return *it;
+    QTimeZone found;
+    QByteArray id = tzid.trimmed();
+    if (id.startsWith('"') && id.endsWith('"') && id.size() > 1)
+        id = id.mid(1, id.size() - 2);
+    const QList<QByteArray> parts = id.split('/');
+    std::vector<QByteArray> tries{id, QTimeZone::windowsIdToDefaultIanaId(id)};
+    for (qsizetype n = 2; n <= 3 && n < parts.size(); ++n)
+        tries.push_back(parts.mid(parts.size() - n).join('/'));
+    for (const QByteArray& t : tries) {
+        if (t.isEmpty() || !QTimeZone::isTimeZoneIdAvailable(t))
+            continue;
+        found = QTimeZone(t);
+        if (found.isValid())
+            break;
+    }
+    known.insert(tzid, found);
+    return found;
+}
+
+// A time zone the file names: its own definition (VTIMEZONE) where that
+// reaches, else this computer's zone of that name.
+struct Zone {
+    enum class Kind { Floating, Utc, Named } kind = Kind::Floating;
+    QByteArray name;
+    icaltimezone* file = nullptr;  // the file's definition, owned by its calendar
+    QTimeZone system;
+    qint64 reachFrom = LLONG_MIN, reachTo = LLONG_MAX;  // what the file's definition covers, UTC
+    bool fellBack = false;          // this computer's zone was used where the file's did not reach
+    qint64 firstFallBack = 0;
+};
+
+// The span a VTIMEZONE's rules cover: from its first change; to its last,
+// unless a rule goes on for ever.
+void findReach(Zone* z) {
+    icalcomponent* c = icaltimezone_get_component(z->file);
+    if (!c)
+        return;
+    qint64 first = LLONG_MAX, last = LLONG_MIN;
+    bool endless = false;
+    for (icalcomponent* o = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); o;
+         o = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
+        const icalcomponent_kind kind = icalcomponent_isa(o);
+        if (kind != ICAL_XSTANDARD_COMPONENT && kind != ICAL_XDAYLIGHT_COMPONENT)
+            continue;
+        const icaltimetype start = icalcomponent_get_dtstart(o);
+        if (!readable(start))
+            continue;
+        icalproperty* from = icalcomponent_get_first_property(o, ICAL_TZOFFSETFROM_PROPERTY);
+        const qint64 onset = fieldSecs(start) - (from ? icalproperty_get_tzoffsetfrom(from) : 0);
+        first = std::min(first, onset);
+        last = std::max(last, onset);
+        for (icalproperty* p = icalcomponent_get_first_property(o, ICAL_RDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(o, ICAL_RDATE_PROPERTY)) {
+            const icaltimetype t = icalproperty_get_rdate(p).time;
+            if (readable(t))
+                last = std::max(last, fieldSecs(t));
+        }
+        for (icalproperty* p = icalcomponent_get_first_property(o, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(o, ICAL_RRULE_PROPERTY)) {
+            const icalrecurrencetype r = icalproperty_get_rrule(p);
+            if (readable(r.until))
+                last = std::max(last, fieldSecs(r.until));
+            else if (r.count > 0)  // yearly or monthly: its years are few
+                last = std::max(last, onset + qint64(r.count) * std::max<int>(1, r.interval) * 366 * kDay);
+            else
+                endless = true;
+        }
+    }
+    if (first == LLONG_MAX)
+        return;
+    z->reachFrom = first;
+    z->reachTo = endless ? LLONG_MAX : last;
+}
+
+class Zones {
+public:
+    explicit Zones(const QTimeZone& cross) : cross_(cross) {
+        floating_.kind = Zone::Kind::Floating;
+        utc_.kind = Zone::Kind::Utc;
+    }
+
+    // The zone of a time value of property p (in calendar root), nullptr
+    // when it names a zone neither the file nor this computer knows.
+    Zone* of(icalcomponent* root, icalproperty* p, const icaltimetype& t, QByteArray* unknown) {
+        if (icaltime_is_utc(t))
+            return &utc_;
+        icalparameter* param = p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
+        const char* tzid = param ? icalparameter_get_tzid(param) : nullptr;
+        if (!tzid || t.is_date)
+            return &floating_;
+        const auto key = std::make_pair(root, QByteArray(tzid));
+        auto it = named_.find(key);
+        if (it == named_.end()) {
+            Zone z;
+            z.kind = Zone::Kind::Named;
+            z.name = tzid;
+            z.file = icalcomponent_get_timezone(root, tzid);
+            z.system = systemZoneNamed(z.name);
+            if (z.file)
+                findReach(&z);
+            it = named_.emplace(key, z).first;
+        }
+        if (!it->second.file && !it->second.system.isValid()) {
+            // Neither the file nor this computer knows it: the cross's own time.
+            *unknown = tzid;
+            return &floating_;
+        }
+        return &it->second;
+    }
+    Zone* floating() { return &floating_; }
+
+    // Seconds east of UTC at the instant `utc`.
+    int offsetAt(Zone* z, qint64 utc) {
+        switch (z->kind) {
+        case Zone::Kind::Utc:
+            return 0;
+        case Zone::Kind::Floating:
+            return cross_.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utc, QTimeZone::utc()));
+        case Zone::Kind::Named:
+            break;
+        }
+        const bool reaches = utc >= z->reachFrom && utc <= z->reachTo;
+        if (z->file && (reaches || !z->system.isValid())) {
+            icaltimetype t = icaltime_from_timet_with_zone(time_t(utc), 0, icaltimezone_get_utc_timezone());
+            return icaltimezone_get_utc_offset_of_utc_time(z->file, &t, nullptr);
+        }
+        if (z->file && !z->fellBack) {
+            z->fellBack = true;
+            z->firstFallBack = utc;
+        }
+        return z->system.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utc, QTimeZone::utc()));
+    }
+
+    // The instant of a local time in zone z. A time that comes twice (summer
+    // time ending) is the first; one that a change skips is read with the
+    // offset before the change.
+    qint64 instant(Zone* z, qint64 local) {
+        if (z->kind == Zone::Kind::Utc)
+            return local;
+        const int before = offsetAt(z, local - 2 * kDay);
+        const int after = offsetAt(z, local + 2 * kDay);
+        if (before == after && offsetAt(z, local - before) == before)
+            return local - before;
+        const bool earlyFits = offsetAt(z, local - before) == before;
+        const bool lateFits = offsetAt(z, local - after) == after;
+        if (earlyFits && lateFits)
+            return std::min(local - before, local - after);
+        if (lateFits)
+            return local - after;
+        return local - before;  // fits, or falls in the gap
+    }
+
+    // The local time of an instant in zone z.
+    qint64 local(Zone* z, qint64 utc) { return utc + offsetAt(z, utc); }
+
+    // The cross's wall-clock time of an instant.
+    QDateTime crossWall(qint64 utc) const {
+        const QDateTime there = QDateTime::fromSecsSinceEpoch(utc, cross_);
+        return wall(there.date(), there.time());
+    }
+
+    // The zones that gave way to this computer's, for the notes.
+    std::vector<const Zone*> fellBack() const {
+        std::vector<const Zone*> out;
+        for (const auto& [key, z] : named_)
+            if (z.fellBack)
+                out.push_back(&z);
+        return out;
+    }
+
+private:
+    QTimeZone cross_;
+    Zone floating_, utc_;
+    std::map<std::pair<icalcomponent*, QByteArray>, Zone> named_;
+};
 
 struct Turn {
     QDateTime start, end;  // wall-clock, before rounding
@@ -128,8 +414,7 @@ struct Turn {
 };
 
 QString where(const Turn& t) {
-    return t.summary.isEmpty() ? QStringLiteral("line %1").arg(t.line)
-                               : QStringLiteral("line %1 (%2)").arg(t.line).arg(t.summary);
+    return t.summary.isEmpty() ? lineText(t.line) : words(u"RotaLineSummary", {QString::number(t.line), t.summary});
 }
 
 QString dateTimeText(const QDateTime& w) {
@@ -146,113 +431,458 @@ QDateTime roundedUp(const QDateTime& w) {
     return down == w ? w : down.addSecs(kStepMinutes * 60);
 }
 
-bool sameInstant(const icaltimetype& a, const icaltimetype& b) {
-    if (a.is_date || b.is_date)
-        return a.year == b.year && a.month == b.month && a.day == b.day;
-    return icaltime_compare(a, b) == 0;
-}
+// One event as the file gives it.
+struct Event {
+    icalcomponent* component = nullptr;
+    icalcomponent* calendar = nullptr;
+    int index = 0;  // in file order
+    int line = 0;
+    QByteArray uid;
+    bool isChange = false;  // RECURRENCE-ID: one changed occurrence of another event
+    int sequence = 0;
+    qint64 stamp = 0;
+    std::vector<const Problem*> problems;  // lines of its own that did not read
+};
 
-bool hasUnknownZone(icalcomponent* event, icalproperty_kind kind, const icaltimetype& t, QString* tzid) {
-    icalproperty* p = icalcomponent_get_first_property(event, kind);
-    if (!p)
-        return false;
-    icalparameter* param = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
-    if (!param || t.zone)
-        return false;
-    *tzid = QString::fromUtf8(icalparameter_get_tzid(param));
-    return true;
-}
+// What an event is, told apart: a sentence and the line it names.
+struct Broken {
+    QString why;
+};
 
-// Every turn of one event that starts before the horizon: its occurrences,
-// without exceptions and without those a changed occurrence replaces.
-bool expand(icalcomponent* event, int line, const QDateTime& horizon, const QTimeZone& zone,
-            const std::vector<icaltimetype>& replaced, std::vector<Turn>* turns, QStringList* notes, QString* error) {
-    const icaltimetype start = icalcomponent_get_dtstart(event);
-    if (icaltime_is_null_time(start)) {
-        *error = QStringLiteral("line %1: an event without a start (DTSTART)").arg(line);
-        return false;
+// A time of the event reduced to what identifies an occurrence: the day of
+// a date, else the instant.
+struct Key {
+    bool isDate = false;
+    qint64 value = 0;  // a date's day number, or UTC seconds
+    friend auto operator<=>(const Key&, const Key&) = default;
+};
+
+class Reader {
+public:
+    Reader(const QDateTime& now, const QTimeZone& zone, const Budget& budget)
+        : zones_(zone), budget_(budget), now_(now.toSecsSinceEpoch()) {
+        const QDateTime nowThere = now.toTimeZone(zone);
+        nowWall_ = wall(nowThere.date(), nowThere.time());
+        horizonWall_ = nowWall_.addDays(kHorizonDays);
+        clock_.start();
     }
-    QString tzid;
-    if (hasUnknownZone(event, ICAL_DTSTART_PROPERTY, start, &tzid) ||
-        hasUnknownZone(event, ICAL_DTEND_PROPERTY, icalcomponent_get_dtend(event), &tzid)) {
-        *error = QStringLiteral("line %1: the time zone %2 is neither in the file nor known to this computer")
-                     .arg(line)
-                     .arg(tzid);
-        return false;
-    }
-    const bool hasEnd = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY) ||
-                        icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY);
-    icaldurationtype length = icaldurationtype_null_duration();
-    if (hasEnd) {
-        const icaltimetype end = icalcomponent_get_dtend(event);
-        if (!icaltime_is_null_time(end) && icaltime_compare(end, start) < 0) {
-            *error = QStringLiteral("line %1: an event that ends before it starts").arg(line);
+
+    // The turns of one event that is not a changed occurrence, with the
+    // changes to it (already chosen by SEQUENCE).
+    bool turnsOf(const Event& e, const std::vector<const Event*>& changes, QStringList* notes, QString* error) {
+        std::optional<Broken> broken;
+        if (!expand(e, changes, notes, &broken, error))
             return false;
+        if (broken)
+            return tellBroken(e, *broken, notes, error);
+        for (const Event* c : changes) {
+            if (icalcomponent_get_status(c->component) == ICAL_STATUS_CANCELLED)
+                continue;
+            if (!expand(*c, {}, notes, &broken, error))
+                return false;
+            if (broken)
+                return tellBroken(*c, *broken, notes, error);
         }
-        length = icalcomponent_get_duration(event);
-    }
-    if (start.is_date && icaldurationtype_as_int(length) <= 0)
-        length = icaldurationtype_from_int(24 * 3600);  // a date alone: that day
-    const char* summaryText = icalcomponent_get_summary(event);
-    const QString summary = summaryText ? QString::fromUtf8(summaryText).simplified().left(40) : QString();
-    if (icaldurationtype_as_int(length) <= 0) {
-        notes->append(QStringLiteral("line %1: an event that lasts no time is left out").arg(line));
         return true;
     }
 
-    std::vector<icaltimetype> occurrences;
-    std::vector<icaltimetype> exceptions = replaced;
-    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
-        exceptions.push_back(icalproperty_get_exdate(p));
-    const auto beyond = [&](const icaltimetype& t) { return wallOf(t, zone) > horizon; };
-    icalproperty* rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
-    if (rule) {
-        std::unique_ptr<icalrecur_iterator, decltype(&icalrecur_iterator_free)> it(
-            icalrecur_iterator_new(icalproperty_get_rrule(rule), start), icalrecur_iterator_free);
-        if (!it) {
-            *error = QStringLiteral("line %1: a recurrence rule that cannot be followed").arg(line);
+    std::vector<Turn>& turns() { return turns_; }
+    const QDateTime& nowWall() const { return nowWall_; }
+    Zones& zones() { return zones_; }
+
+private:
+    // A broken event that is over is a note; one that may be ahead refuses
+    // the calendar, whose periods could not be told otherwise.
+    bool tellBroken(const Event& e, const Broken& b, QStringList* notes, QString* error) {
+        if (isOver(e)) {
+            notes->append(words(u"RotaOverLeftOut", {b.why}));
+            return true;
+        }
+        *error = b.why;
+        return false;
+    }
+
+    // Whether everything an event could mean lies two days or more in the past.
+    bool isOver(const Event& e) const {
+        icalcomponent* c = e.component;
+        if (icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY))
+            return false;
+        QDate last;
+        const auto later = [&](const icaltimetype& t) {
+            if (readable(t) && (!last.isValid() || QDate(t.year, t.month, t.day) > last))
+                last = QDate(t.year, t.month, t.day);
+        };
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
+            const icalrecurrencetype r = icalproperty_get_rrule(p);
+            if (!readable(r.until))
+                return false;
+            later(r.until);
+        }
+        if (e.problems.end() != std::find_if(e.problems.begin(), e.problems.end(), [](const Problem* p) {
+                return p->property == "RRULE" || p->property == "RDATE";
+            }))
+            return false;
+        for (icalproperty_kind k : {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_RECURRENCEID_PROPERTY})
+            if (icalproperty* p = icalcomponent_get_first_property(c, k))
+                later(icalvalue_get_datetime(icalproperty_get_value(p)));
+        return last.isValid() && last.addDays(2) < nowWall_.date();
+    }
+
+    bool spend(qint64 n, int line, QString* error) {
+        occurrences_ += n;
+        if (occurrences_ > budget_.occurrences) {
+            *error = words(u"RotaTooManyOccurrences", {QString::number(line), QString::number(budget_.occurrences)});
             return false;
         }
-        for (int n = 0;; ++n) {
-            const icaltimetype o = icalrecur_iterator_next(it.get());
-            if (icaltime_is_null_time(o) || beyond(o))
-                break;
-            if (n == kMaxOccurrences) {
-                notes->append(QStringLiteral("line %1: the rule gives more than %2 turns; those from %3 on are not read")
-                                  .arg(line)
-                                  .arg(kMaxOccurrences)
-                                  .arg(dateTimeText(wallOf(o, zone))));
-                break;
+        if (clock_.elapsed() > budget_.milliseconds) {
+            *error = words(u"RotaTooSlow", {QString::number(line), QString::number(budget_.milliseconds / 1000.0)});
+            return false;
+        }
+        return true;
+    }
+
+    Zone* zoneOf(const Event& e, icalproperty* p, const icaltimetype& t, std::optional<Broken>* broken) {
+        QByteArray unknown;
+        Zone* z = zones_.of(e.calendar, p, t, &unknown);
+        if (!unknown.isEmpty() && unknownSaid_.insert(unknown).second)
+            notes_->append(words(u"RotaUnknownZone", {QString::number(e.line), QString::fromUtf8(unknown)}));
+        return z;
+    }
+
+    bool addTurn(const Event& e, const QString& summary, qint64 startUtc, qint64 endUtc, QString* error) {
+        Turn t{zones_.crossWall(startUtc), zones_.crossWall(endUtc), e.line, summary};
+        return keep(std::move(t), error);
+    }
+
+    bool keep(Turn t, QString* error) {
+        if (t.end < nowWall_ || t.start > horizonWall_)
+            return true;
+        if (qint64(turns_.size()) >= budget_.turns) {
+            *error = words(u"RotaTooManyTurns",
+                          {QString::number(t.line), QString::number(budget_.turns), QString::number(kHorizonDays)});
+            return false;
+        }
+        turns_.push_back(std::move(t));
+        return true;
+    }
+
+    // Expands one event into turns. False with *error when the calendar is
+    // to be refused; *broken when the event cannot be read.
+    bool expand(const Event& e, const std::vector<const Event*>& changes, QStringList* notes,
+                std::optional<Broken>* broken, QString* error) {
+        icalcomponent* c = e.component;
+        for (const Problem* p : e.problems)
+            if (p->ofEvent && shapesTurns(p->property)) {
+                *broken = Broken{words(u"RotaLineUnread", {QString::number(p->line), shown(p->text)})};
+                return true;
             }
-            occurrences.push_back(o);
+        icalproperty* startProp = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
+        const icaltimetype start = startProp ? icalproperty_get_dtstart(startProp) : icaltime_null_time();
+        if (!startProp) {  // no time at all: it cannot be a turn
+            notes->append(words(u"RotaNoStart", {QString::number(e.line)}));
+            return true;
         }
-    } else {
-        occurrences.push_back(start);
-    }
-    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
-        const icaldatetimeperiodtype extra = icalproperty_get_rdate(p);
-        if (!icaltime_is_null_time(extra.time) && !beyond(extra.time))
-            occurrences.push_back(extra.time);
-    }
-    for (const icaltimetype& o : occurrences) {
-        if (std::any_of(exceptions.begin(), exceptions.end(), [&](const icaltimetype& e) { return sameInstant(o, e); }))
-            continue;
-        Turn t;
-        t.line = line;
-        t.summary = summary;
-        t.start = wallOf(o, zone);
-        if (o.is_date) {
-            // All day: to 23:55 of the last day (the end date is the day after).
-            const icaltimetype end = icaltime_add(o, length);
-            t.end = wall(QDate(end.year, end.month, end.day).addDays(-1), QTime(23, 55));
-        } else {
-            t.end = wallOf(icaltime_add(o, length), zone);
+        if (!readable(start)) {
+            *broken = Broken{words(u"RotaLineUnread", {QString::number(e.line), QStringLiteral("DTSTART")})};
+            return true;
         }
-        turns->push_back(t);
+        Zone* zs = zoneOf(e, startProp, start, broken);
+        if (!zs)
+            return true;
+        const bool allDay = start.is_date;
+        const qint64 w0 = fieldSecs(start);  // local, in zs
+        const qint64 s0 = allDay ? w0 : zones_.instant(zs, w0);
+        const char* summaryText = icalcomponent_get_summary(c);
+        const QString summary = summaryText ? QString::fromUtf8(summaryText).simplified().left(40) : QString();
+
+        // The length of each turn: whole days for an all-day one; else a
+        // local span in the start's zone (its end read in the end's own
+        // zone), then exact seconds (a DURATION's hours).
+        qint64 days = 1, localSpan = 0, exact = 0;
+        icalproperty* endProp = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY);
+        icalproperty* durationProp = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY);
+        if (endProp) {
+            const icaltimetype end = icalproperty_get_dtend(endProp);
+            if (!readable(end)) {
+                *broken = Broken{words(u"RotaLineUnread", {QString::number(e.line), QStringLiteral("DTEND")})};
+                return true;
+            }
+            if (allDay) {
+                days = std::max<qint64>(1, (fieldSecs(end) - w0 + kDay - 1) / kDay);
+            } else {
+                Zone* ze = end.is_date ? zs : zoneOf(e, endProp, end, broken);
+                if (!ze)
+                    return true;
+                const qint64 e0 = end.is_date ? zones_.instant(zs, fieldSecs(end)) : zones_.instant(ze, fieldSecs(end));
+                if (e0 < s0) {
+                    *broken = Broken{words(u"RotaEndsBeforeStart", {QString::number(e.line)})};
+                    return true;
+                }
+                localSpan = zones_.local(zs, e0) - w0;
+            }
+        } else if (durationProp) {
+            const icaldurationtype d = icalproperty_get_duration(durationProp);
+            if (d.is_neg) {
+                *broken = Broken{words(u"RotaEndsBeforeStart", {QString::number(e.line)})};
+                return true;
+            }
+            const qint64 nominal = qint64(d.weeks) * 7 + d.days;
+            const qint64 seconds = qint64(d.hours) * 3600 + qint64(d.minutes) * 60 + d.seconds;
+            if (allDay) {
+                days = std::max<qint64>(1, nominal + (seconds + kDay - 1) / kDay);
+            } else {
+                localSpan = nominal * kDay;
+                exact = seconds;
+            }
+        }
+        constexpr qint64 kLongest = 3660 * kDay;  // ten years: longer is not a turn but a fault
+        if ((allDay ? days * kDay : localSpan + exact) > kLongest) {
+            *broken = Broken{words(u"RotaTooLong", {QString::number(e.line)})};
+            return true;
+        }
+        if (!allDay && localSpan + exact <= 0) {
+            notes->append(words(u"RotaNoLength", {QString::number(e.line)}));
+            return true;
+        }
+
+        // The occurrences, as local times in zs (days for all-day ones).
+        std::set<qint64> occurrences;
+        // Turns with an end of their own (RDATE periods).
+        struct Own {
+            qint64 start, end;
+        };
+        std::vector<Own> periods;
+        // From where occurrences matter: a turn that began before now may be under way.
+        const qint64 reach = (allDay ? days * kDay : localSpan + exact) + 2 * kDay;
+        const qint64 fromLocal = zones_.local(zs, now_) - reach;
+        const qint64 toLocal = zones_.local(zs, now_) + (kHorizonDays + 2) * kDay;
+
+        occurrences.insert(w0);
+        // A changed occurrence is that one turn, whatever rules it repeats.
+        for (icalproperty* p = e.isChange ? nullptr : icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
+            if (!followRule(e, p, start, zs, fromLocal, toLocal, &occurrences, broken, error))
+                return false;
+            if (*broken)
+                return true;
+        }
+        for (icalproperty* p = e.isChange ? nullptr : icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
+            const icaldatetimeperiodtype extra = icalproperty_get_rdate(p);
+            if (readable(extra.time)) {
+                if (allDay || extra.time.is_date) {  // a date: that day, at the start's time
+                    occurrences.insert(fieldSecs(extra.time) + (allDay ? 0 : (w0 % kDay + kDay) % kDay));
+                    continue;
+                }
+                Zone* z = zoneOf(e, p, extra.time, broken);
+                if (!z)
+                    return true;
+                occurrences.insert(zones_.local(zs, zones_.instant(z, fieldSecs(extra.time))));
+            } else if (readable(extra.period.start)) {
+                Zone* z = zoneOf(e, p, extra.period.start, broken);
+                if (!z)
+                    return true;
+                const qint64 ps = zones_.instant(z, fieldSecs(extra.period.start));
+                qint64 pe = ps;
+                if (readable(extra.period.end))
+                    pe = zones_.instant(z, fieldSecs(extra.period.end));
+                else
+                    pe = zones_.instant(z, fieldSecs(extra.period.start) + icaldurationtype_as_int(extra.period.duration));
+                if (pe > ps)
+                    periods.push_back({ps, pe});
+            }
+        }
+
+        // Exceptions and changed occurrences, by what identifies them.
+        std::set<Key> excluded;
+        const auto keyOf = [&](icalproperty* p, const icaltimetype& t, Key* key) {
+            if (t.is_date || allDay) {  // an all-day turn is named by its day, whatever the time given
+                *key = {true, QDate(t.year, t.month, t.day).toJulianDay()};
+                return true;
+            }
+            Zone* z = zoneOf(e, p, t, broken);
+            if (!z)
+                return false;
+            *key = {false, zones_.instant(z, fieldSecs(t))};
+            return true;
+        };
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
+            const icaltimetype t = icalproperty_get_exdate(p);
+            Key k;
+            if (!readable(t))
+                continue;
+            if (!keyOf(p, t, &k))
+                return true;
+            excluded.insert(k);
+        }
+        for (const Event* change : changes) {
+            icalproperty* p = icalcomponent_get_first_property(change->component, ICAL_RECURRENCEID_PROPERTY);
+            const icaltimetype t = icalproperty_get_recurrenceid(p);
+            Key k;
+            if (!readable(t))
+                continue;
+            QByteArray unknown;
+            Zone* z = t.is_date || allDay ? nullptr : zones_.of(change->calendar, p, t, &unknown);
+            if (t.is_date || allDay)
+                k = {true, QDate(t.year, t.month, t.day).toJulianDay()};
+            else if (z)
+                k = {false, zones_.instant(z, fieldSecs(t))};
+            else
+                continue;
+            excluded.insert(k);
+        }
+
+        if (!spend(qint64(occurrences.size()), e.line, error))
+            return false;
+        for (const qint64 local : occurrences) {
+            const QDate day = wallFromSecs(local).date();
+            if (allDay) {
+                if (excluded.count({true, day.toJulianDay()}))
+                    continue;
+                Turn t{wall(day, QTime(0, 0)), wall(day.addDays(days - 1), QTime(23, 55)), e.line, summary};
+                if (!keep(std::move(t), error))
+                    return false;
+                continue;
+            }
+            const qint64 s = zones_.instant(zs, local);
+            if (excluded.count({false, s}) || excluded.count({true, day.toJulianDay()}))
+                continue;
+            const qint64 end = zones_.instant(zs, local + localSpan) + exact;
+            if (!addTurn(e, summary, s, end, error))
+                return false;
+        }
+        for (const Own& p : periods)
+            if (!excluded.count({false, p.start}) && !addTurn(e, summary, p.start, p.end, error))
+                return false;
+        return true;
     }
-    return true;
+
+    // The occurrences of one RRULE between fromLocal and toLocal (local
+    // times of the start's zone), added to *into.
+    bool followRule(const Event& e, icalproperty* p, const icaltimetype& start, Zone* zs, qint64 fromLocal,
+                    qint64 toLocal, std::set<qint64>* into, std::optional<Broken>* broken, QString* error) {
+        icalrecurrencetype rule = icalproperty_get_rrule(p);
+        if (rule.freq == ICAL_NO_RECURRENCE) {
+            *broken = Broken{words(u"RotaRuleUnfollowable", {QString::number(e.line)})};
+            return true;
+        }
+        rule.interval = std::max<short>(1, rule.interval);
+        // Days that no month has (30 February, 31 April): libical would search
+        // for them for thousands of years; the rule gives nothing.
+        if (rule.by_month[0] != ICAL_RECURRENCE_ARRAY_MAX && rule.by_month_day[0] != ICAL_RECURRENCE_ARRAY_MAX) {
+            static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+            bool some = false;
+            for (int m = 0; m < ICAL_BY_MONTH_SIZE && rule.by_month[m] != ICAL_RECURRENCE_ARRAY_MAX; ++m)
+                for (int d = 0; d < ICAL_BY_MONTHDAY_SIZE && rule.by_month_day[d] != ICAL_RECURRENCE_ARRAY_MAX; ++d) {
+                    const int month = icalrecurrencetype_month_month(rule.by_month[m]);
+                    if (month >= 1 && month <= 12 && std::abs(rule.by_month_day[d]) <= kDays[month - 1])
+                        some = true;
+                }
+            if (!some)
+                return true;
+        }
+        const qint64 w0 = fieldSecs(start);
+        // Never further than the horizon: libical stops its search there
+        // too, also for a rule that never matches.
+        qint64 until = toLocal;
+        if (readable(rule.until)) {
+            qint64 u = fieldSecs(rule.until);
+            if (rule.until.is_date && !start.is_date)
+                u += kDay - 1;  // the whole last day
+            else if (icaltime_is_utc(rule.until) && !start.is_date)
+                u = zones_.local(zs, u);
+            until = std::min(until, u);
+        }
+        if (until < w0)
+            return true;
+        rule.until = floatingFromSecs(until, start.is_date);
+
+        // A rule that repeats within a day walks every second, minute or
+        // hour from where it starts: its cost is known before it runs.
+        qint64 unit = 0;
+        switch (rule.freq) {
+        case ICAL_SECONDLY_RECURRENCE: unit = 1; break;
+        case ICAL_MINUTELY_RECURRENCE: unit = 60; break;
+        case ICAL_HOURLY_RECURRENCE: unit = 3600; break;
+        default: break;
+        }
+        icaltimetype first = floatingFromSecs(w0, start.is_date);
+        const bool fromWindow = rule.count <= 0 && fromLocal > w0;
+        if (unit) {
+            const qint64 period = unit * rule.interval;
+            qint64 begin = w0;
+            if (fromWindow)  // the first step of the rule's own grid before the window
+                begin = w0 + (fromLocal - w0) / period * period;
+            const qint64 steps = (until - begin) / unit + 1;
+            fineSteps_ += steps;
+            if (fineSteps_ > budget_.fineSteps) {
+                static const char16_t* every[] = {u"RotaEverySecond", u"RotaEveryMinute", u"RotaEveryHour"};
+                *error = words(u"RotaRuleTooFine",
+                              {QString::number(e.line), words(every[unit == 1 ? 0 : unit == 60 ? 1 : 2]),
+                               QString::number(budget_.fineSteps)});
+                return false;
+            }
+            first = floatingFromSecs(begin, false);
+        }
+        std::unique_ptr<icalrecur_iterator, decltype(&icalrecur_iterator_free)> it(icalrecur_iterator_new(rule, first),
+                                                                                   icalrecur_iterator_free);
+        if (!it) {
+            icalerror_clear_errno();
+            *broken = Broken{words(u"RotaRuleUnfollowable", {QString::number(e.line)})};
+            return true;
+        }
+        if (fromWindow && !unit && !icalrecur_iterator_set_start(it.get(), floatingFromSecs(fromLocal, start.is_date))) {
+            icalerror_clear_errno();
+            *broken = Broken{words(u"RotaRuleUnfollowable", {QString::number(e.line)})};
+            return true;
+        }
+        for (qint64 n = 1;; ++n) {
+            const icaltimetype o = icalrecur_iterator_next(it.get());
+            if (icaltime_is_null_time(o) || !readable(o))
+                break;
+            const qint64 local = fieldSecs(o);
+            if (local > until)
+                break;
+            if (local >= fromLocal)
+                into->insert(local);
+            if ((n & 63) == 0 && !spend(64, e.line, error))
+                return false;
+        }
+        return spend(0, e.line, error);
+    }
+
+    Zones zones_;
+    Budget budget_;
+    qint64 now_;
+    QDateTime nowWall_, horizonWall_;
+    QElapsedTimer clock_;
+    qint64 occurrences_ = 0, fineSteps_ = 0;
+    std::vector<Turn> turns_;
+    std::set<QByteArray> unknownSaid_;
+
+public:
+    QStringList* notes_ = nullptr;  // where the notes of the reading go
+};
+
+qint64 stampOf(icalcomponent* c) {
+    for (icalproperty_kind k : {ICAL_LASTMODIFIED_PROPERTY, ICAL_DTSTAMP_PROPERTY})
+        if (icalproperty* p = icalcomponent_get_first_property(c, k)) {
+            const icaltimetype t = icalvalue_get_datetime(icalproperty_get_value(p));
+            if (readable(t))
+                return fieldSecs(t);
+        }
+    return 0;
+}
+
+// What identifies a changed occurrence among the copies of one event.
+QByteArray recurrenceText(icalcomponent* c) {
+    icalproperty* p = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
+    if (!p)
+        return {};
+    const icaltimetype t = icalproperty_get_recurrenceid(p);
+    return readable(t) ? QByteArray::number(fieldSecs(t)) + (icaltime_is_utc(t) ? "Z" : "") : QByteArray("?");
 }
 
 // Windows has no zone data of its own: libical reads the copy installed
@@ -278,65 +908,113 @@ QString periodText(const Period& p) {
 }
 
 bool readCalendar(const QByteArray& text, const QDateTime& now, const QTimeZone& zone, Reading* out,
-                  QString* error) {
+                  QString* error, const Budget& budget) {
     useShippedZoneData();
     QString why;
-    const std::vector<Line> lines = unfold(text);
-    std::vector<int> eventLines;
-    const Calendar calendar = parse(lines, &eventLines, &why);
-    if (!calendar) {
+    const std::vector<Line> lines = unfold(asUtf8(text));
+    Parsed parsed;
+    if (!parse(lines, &parsed, &why)) {
         *error = why;
         return false;
     }
-    const QDateTime nowThere = now.toTimeZone(zone);
-    const QDateTime nowWall = wall(nowThere.date(), nowThere.time());
-    const QDateTime horizon = nowWall.addDays(kHorizonDays);
-
-    // Changed occurrences (RECURRENCE-ID) by the event they change.
-    std::vector<icalcomponent*> events;
-    QHash<QByteArray, std::vector<icaltimetype>> replaced;
-    for (icalcomponent* e = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT); e;
-         e = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
-        events.push_back(e);
-        if (icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY)) {
-            const char* uid = icalcomponent_get_uid(e);
-            replaced[QByteArray(uid ? uid : "")].push_back(icalcomponent_get_recurrenceid(e));
-        }
-    }
     Reading reading;
-    std::vector<Turn> turns;
-    for (size_t i = 0; i < events.size(); ++i) {
-        icalcomponent* e = events[i];
-        const int line = i < eventLines.size() ? eventLines[i] : 0;
-        const bool isChange = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr;
-        if (icalcomponent_get_status(e) == ICAL_STATUS_CANCELLED)
+    // Lines that did not read and that no event's turns depend on.
+    for (const Problem& p : parsed.problems)
+        if (p.event < 0 || !p.ofEvent || !shapesTurns(p.property))
+            reading.notes << words(u"RotaLinePassedOver", {QString::number(p.line), shown(p.text)});
+
+    std::vector<Event> events;
+    for (const Calendar& calendar : parsed.calendars)
+        for (icalcomponent* c = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT); c;
+             c = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
+            Event e;
+            e.component = c;
+            e.calendar = calendar.get();
+            e.index = int(events.size());
+            e.line = e.index < int(parsed.eventLines.size()) ? parsed.eventLines[e.index] : 0;
+            const char* uid = icalcomponent_get_uid(c);
+            e.uid = uid ? QByteArray(uid) : QByteArray();
+            e.isChange = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+            e.sequence = icalcomponent_get_sequence(c);
+            e.stamp = stampOf(c);
+            for (const Problem& p : parsed.problems)
+                if (p.event == e.index)
+                    e.problems.push_back(&p);
+            events.push_back(e);
+        }
+
+    // Of the copies of one event (same UID, same RECURRENCE-ID), the newest
+    // counts: the higher SEQUENCE, then the later change, then the later in the file.
+    // Copies alike in both are all taken: they are distinct events that share a UID.
+    std::map<QByteArray, std::vector<const Event*>> copies;
+    for (const Event& e : events)
+        copies[e.uid.isEmpty() ? "#" + QByteArray::number(e.index) : e.uid + '\n' + recurrenceText(e.component)]
+            .push_back(&e);
+    std::multimap<QByteArray, const Event*> newest;
+    for (const auto& [key, all] : copies) {
+        const auto rank = [](const Event* e) { return std::make_pair(e->sequence, e->stamp); };
+        const auto best = rank(*std::max_element(all.begin(), all.end(),
+                                                 [&](const Event* a, const Event* b) { return rank(a) < rank(b); }));
+        for (const Event* e : all)
+            if (rank(e) == best)
+                newest.emplace(key, e);
+    }
+    std::map<QByteArray, std::vector<const Event*>> changesOf;  // by UID
+    std::set<QByteArray> withMaster;
+    for (const auto& [key, e] : newest) {
+        if (e->isChange && !e->uid.isEmpty())
+            changesOf[e->uid].push_back(e);
+        else if (!e->uid.isEmpty())
+            withMaster.insert(e->uid);
+    }
+
+    Reader reader(now, zone, budget);
+    reader.notes_ = &reading.notes;
+    std::vector<const Event*> order;
+    for (const auto& [key, e] : newest)
+        order.push_back(e);
+    std::sort(order.begin(), order.end(), [](const Event* a, const Event* b) { return a->index < b->index; });
+    for (const Event* e : order) {
+        // A changed occurrence goes with the event it changes; one whose
+        // event is not in the file stands alone.
+        if (e->isChange && withMaster.count(e->uid))
             continue;
-        const char* uid = icalcomponent_get_uid(e);
-        static const std::vector<icaltimetype> none;
-        // A changed occurrence is that one turn; the event it changes skips it.
-        const std::vector<icaltimetype> changes = isChange ? none : replaced.value(QByteArray(uid ? uid : ""), none);
-        if (!expand(e, line, horizon, zone, changes, &turns, &reading.notes, &why)) {
+        static const std::vector<const Event*> none;
+        const auto changes = e->isChange ? none : changesOf[e->uid];
+        if (icalcomponent_get_status(e->component) == ICAL_STATUS_CANCELLED) {
+            for (const Event* c : changes)
+                if (icalcomponent_get_status(c->component) != ICAL_STATUS_CANCELLED &&
+                    !reader.turnsOf(*c, {}, &reading.notes, &why)) {
+                    *error = why;
+                    return false;
+                }
+            continue;
+        }
+        if (!reader.turnsOf(*e, changes, &reading.notes, &why)) {
             *error = why;
             return false;
         }
     }
+    for (const Zone* z : reader.zones().fellBack())
+        reading.notes << words(u"RotaZoneFallBack",
+                              {QString::fromUtf8(z->name), dateTimeText(reader.zones().crossWall(z->firstFallBack))});
 
     // Onto the cross's five-minute steps, those not over, in order, joined.
+    const QDateTime nowWall = reader.nowWall();
     struct Kept {
         QDateTime start, end;
         QStringList notes;
     };
     std::vector<Kept> kept;
-    for (const Turn& t : turns) {
+    for (const Turn& t : reader.turns()) {
         Kept k{roundedDown(t.start), roundedUp(t.end), {}};
         if (k.end <= nowWall)
             continue;
         if (k.start != t.start)
-            k.notes << QStringLiteral("%1: the start %2 is rounded down to %3 (the cross counts in steps of 5 minutes)")
-                           .arg(where(t), dateTimeText(t.start), k.start.time().toString(QStringLiteral("HH:mm")));
+            k.notes << words(u"RotaRoundedDown",
+                            {where(t), dateTimeText(t.start), k.start.time().toString(QStringLiteral("HH:mm"))});
         if (k.end != t.end)
-            k.notes << QStringLiteral("%1: the end %2 is rounded up to %3 (the cross counts in steps of 5 minutes)")
-                           .arg(where(t), dateTimeText(t.end), k.end.time().toString(QStringLiteral("HH:mm")));
+            k.notes << words(u"RotaRoundedUp", {where(t), dateTimeText(t.end), k.end.time().toString(QStringLiteral("HH:mm"))});
         kept.push_back(k);
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.start < b.start; });
@@ -345,8 +1023,7 @@ bool readCalendar(const QByteArray& text, const QDateTime& now, const QTimeZone&
         if (!joined.empty() && k.start <= joined.back().end.addSecs(kStepMinutes * 60)) {
             Kept& last = joined.back();
             if (k.end > last.end) {
-                last.notes << QStringLiteral("the turns of %1 and %2 follow one another and are one period")
-                                  .arg(dateTimeText(last.start), dateTimeText(k.start));
+                last.notes << words(u"RotaJoined", {dateTimeText(last.start), dateTimeText(k.start)});
                 last.end = k.end;
             }
             last.notes << k.notes;
@@ -360,31 +1037,55 @@ bool readCalendar(const QByteArray& text, const QDateTime& now, const QTimeZone&
         reading.notes << k.notes;
     }
     if (joined.size() > 3)
-        reading.notes << QStringLiteral("the cross holds three periods: the turns from %1 on are for a later send")
-                             .arg(dateTimeText(joined[3].start));
+        reading.notes << words(u"RotaLaterSend", {dateTimeText(joined[3].start)});
     *out = reading;
     return true;
 }
 
 bool readCalendarFile(const QString& path, const QDateTime& now, const QTimeZone& zone, Reading* out,
                       QString* error) {
-    QFile file;
+    // Read whole, and only once the file has been left alone for a moment:
+    // a file rewritten in place while it is read is read again, and one that
+    // keeps changing is refused, never taken as a mix of two versions.
+    constexpr int kQuietMs = 100;
+    constexpr int kAttempts = 10;
+    QByteArray text;
+    bool steady = false;
+    for (int attempt = 0; attempt < kAttempts && !steady; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(kQuietMs);
+        QFile file;
+        QString why;
+        if (!openRegularForReading(file, path, &why)) {
+            *error = words(u"RotaCannotRead", {path, why});
+            return false;
+        }
+        const QDateTime began = QDateTime::currentDateTimeUtc();
+        const QFileInfo before(path);
+        if (file.size() > kMaxFileSize) {
+            *error = words(u"RotaTooLarge", {path, QString::number(kMaxFileSize >> 20)});
+            return false;
+        }
+        text = file.read(kMaxFileSize + 1);
+        if (file.error() != QFileDevice::NoError) {
+            *error = words(u"RotaCannotRead", {path, file.errorString()});
+            return false;
+        }
+        if (text.size() > kMaxFileSize) {
+            *error = words(u"RotaTooLarge", {path, QString::number(kMaxFileSize >> 20)});
+            return false;
+        }
+        const QFileInfo after(path);
+        steady = before.lastModified() == after.lastModified() && after.size() == text.size() &&
+                 before.lastModified().toUTC().msecsTo(began) >= kQuietMs;
+    }
+    if (!steady) {
+        *error = words(u"RotaChanging", {path});
+        return false;
+    }
     QString why;
-    if (!openRegularForReading(file, path, &why)) {
-        *error = QStringLiteral("cannot read the calendar %1: %2").arg(path, why);
-        return false;
-    }
-    if (file.size() > kMaxFileSize) {
-        *error = QStringLiteral("the calendar %1 is larger than %2 MiB; it is not read").arg(path).arg(kMaxFileSize >> 20);
-        return false;
-    }
-    const QByteArray text = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError || text.size() > kMaxFileSize) {
-        *error = QStringLiteral("cannot read the calendar %1: %2").arg(path, file.errorString());
-        return false;
-    }
     if (!readCalendar(text, now, zone, out, &why)) {
-        *error = QStringLiteral("the calendar %1 is refused: %2").arg(path, why);
+        *error = words(u"RotaRefusedFile", {path, why});
         return false;
     }
     return true;

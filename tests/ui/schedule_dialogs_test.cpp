@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "i18n/words.h"
 #include "settings/ini_file.h"
 #include "shell_fixture.h"
 #include "support/temp_home.h"
@@ -252,7 +253,8 @@ TEST(NewTime, FromACalendarFillsTheRowsByKeyboardAndValiderKeepsThem) {
     file = home.file("bad.ics");
     pressAltOf(form, form->form()->btnCalendar);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 10000));
-    EXPECT_TRUE(said.contains("line 3")) << said.toStdString();
+    // In the language in use, naming the line.
+    EXPECT_TRUE(said.contains(lc::words(lc::said(u"RotaLine", {"3"})))) << said.toStdString();
     EXPECT_EQ(form->datePicker(1)->date(), today);  // refused: nothing changed
 
     said.clear();
@@ -260,7 +262,8 @@ TEST(NewTime, FromACalendarFillsTheRowsByKeyboardAndValiderKeepsThem) {
     pressAltOf(form, form->form()->btnCalendar);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->datePicker(1)->date() == today.addDays(2); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 10000));
-    EXPECT_TRUE(said.contains("rounded down to 19:00")) << said.toStdString();
+    EXPECT_TRUE(said.contains(lc::words(lc::said(u"RotaLine", {"4"}))) && said.contains("19:02") && said.contains("19:00"))
+        << said.toStdString();
     const auto rows = [&] {
         QStringList out;
         for (int i = 1; i <= 6; ++i)
