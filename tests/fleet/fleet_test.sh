@@ -37,8 +37,8 @@ want="$(day 2)1900$(day 3)0900$(day 5)1900${last}${last}${last}"
 
 cat > inventory.ini <<INI
 [pharmacies]
-pharmacy-a ledcross_home=$scratch/a ledcross_crosses='["LD010-0006","LD010-0007"]'
-pharmacy-b ledcross_home=$scratch/b ledcross_crosses='["LD010-0008"]'
+pharmacy-a ledcross_home=$scratch/a ledcross_crosses='["LD010-0006","LD010-0007"]' rota_env=$scratch/a-config/ledcross/rota.env
+pharmacy-b ledcross_home=$scratch/b ledcross_crosses='["LD010-0008"]' rota_env=$scratch/b-config/ledcross/rota.env
 
 [pharmacies:vars]
 ansible_connection=local
@@ -75,6 +75,10 @@ check "$scratch/a" LD010-0006,LD010-0007 || fail "pharmacy a"
 check "$scratch/b" LD010-0008 || fail "pharmacy b"
 [[ $("$ctl" --home "$scratch/a" settings get system portname) == virtual ]] || fail "the port was not set"
 [[ $("$ctl" --home "$scratch/b" settings get rota crosses) == LD010-0008 ]] || fail "the rota's crosses were not set"
+# The rota timer's service reads the data home from there.
+for p in a b; do
+  [[ $(cat "$scratch/$p-config/ledcross/rota.env") == "LEDCROSS_HOME=$scratch/$p" ]] || fail "pharmacy $p: the timer is not given its data home"
+done
 
 # A second run: every task finds its work done, and the rota sync sends nothing.
 before=$("$ctl" --home "$scratch/a" history list | grep -c '"ID": 5' || true)
@@ -84,4 +88,8 @@ for host in pharmacy-a pharmacy-b; do
 done
 after=$("$ctl" --home "$scratch/a" history list | grep -c '"ID": 5' || true)
 [[ $before == "$after" ]] || fail "the second run sent the on-duty program again ($before, then $after sends)"
+# The playbook is clean for ansible-lint where Debian has it.
+if command -v ansible-lint >/dev/null; then
+  (cd "$src/docs/fleet" && ansible-lint -q --offline site.yml > "$scratch/lint.log" 2>&1) || { cat "$scratch/lint.log"; fail "ansible-lint"; }
+fi
 echo "fleet playbook: both pharmacies' crosses hold the rota and the programs; a second run changed nothing"
