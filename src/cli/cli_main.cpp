@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QMap>
 #include <memory>
 
 namespace lc::cli {
@@ -55,7 +56,7 @@ const Entry kCommands[] = {
     {"hours", hoursCommand, "hours --to SERIALS               send the weekly opening hours of the settings", {"--to"}},
     {"upgrade", upgradeCommand,
      "upgrade --to SERIAL[,SERIAL…] [--allow-unsigned] PACKAGE.cross   load a package's firmware and animations\n"
-     "         into crosses (progress on stderr; exit 0 done, 1 a cross failed, 2 a bad or refused package).\n"
+     "         into crosses (progress on stderr; exit 0 done, 1 a cross failed or the package is bad or refused).\n"
      "         A package with program files (app/) must be signed by a trusted key (/etc/ledcross/keys when\n"
      "         installed, else keys/ beside the program, or keys/ of the home); --allow-unsigned accepts one that\n"
      "         is unsigned or signed by an unknown key",
@@ -123,21 +124,50 @@ int usage(int code) {
          "--port NAME (a system port, a device or pseudo-terminal path, or virtual; default: the\n"
          "settings' port, found automatically when it is the USB transmitter).\n"
          "Outputs (-o) go into folders that exist; no command makes one.\n"
-         "Exit status: 0 success, 1 an operation failed, 2 bad arguments or unusable files.\n";
+         "Exit status: 0 success, 1 an operation failed (its input, output, home or port included),\n"
+         "2 the command line is wrong (the command's usage is said with it).\n";
     return code;
 }
+
+// The short form of a usage error: what is wrong, then where to look.
+int unknownCommand(const QString& command) {
+    usageError(QStringLiteral("unknown command \"%1\"").arg(command));
+    err() << kUsageLine << "(ledcrossctl help lists the commands)\n";
+    return kBadUsage;
+}
+
+constexpr const char* kHelpHelp = "help [COMMAND]                    the commands, or one command's usage";
 
 // help, or help COMMAND: that command's usage.
 int help(const QStringList& args) {
     if (args.isEmpty())
         return usage(kOk);
+    if (args[0] == QLatin1String("help") || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+        out() << "Usage: ledcrossctl " << kHelpHelp << '\n';
+        return kOk;
+    }
     for (const Entry& e : kCommands)
         if (args[0] == QLatin1String(e.name)) {
             out() << "Usage: ledcrossctl [--home DIR] [--port NAME] [--json] " << e.help << '\n';
             return kOk;
         }
-    usageError(QStringLiteral("unknown command \"%1\"").arg(args[0]));
-    return kBadUsage;
+    return unknownCommand(args[0]);
+}
+
+// Commands that only read the home: they make, seed and complete nothing
+// in it (a home not yet made reads as a fresh one would).
+bool onlyReads(const QString& command, const QString& subcommand) {
+    static const QMap<QString, QStringList> reading{
+        {QStringLiteral("ports"), {QString()}},
+        {QStringLiteral("rota"), {QStringLiteral("show")}},
+        {QStringLiteral("history"), {QStringLiteral("list"), QStringLiteral("show")}},
+        {QStringLiteral("devices"), {QStringLiteral("list"), QStringLiteral("status")}},
+        {QStringLiteral("settings"), {QStringLiteral("get")}},
+        {QStringLiteral("program"), {QStringLiteral("show")}},
+        {QStringLiteral("package"), {QStringLiteral("check")}},
+    };
+    const auto it = reading.constFind(command);
+    return it != reading.constEnd() && (it->contains(subcommand) || it->contains(QString()));
 }
 
 // Commands that draw texts or pictures need fonts, hence QtGui (offscreen
@@ -224,7 +254,7 @@ int runCommandLine(int argc, char** argv, const Drawing* drawing) {
 
     if (QString error; !lc::ensureRuntimeDirectory(&error)) {
         QTextStream(stderr) << "ledcrossctl: " << error << '\n';
-        return 2;
+        return kFailed;
     }
     const bool draws = drawsText(command, args.value(0));
     if (draws && !drawing)
@@ -241,15 +271,17 @@ int runCommandLine(int argc, char** argv, const Drawing* drawing) {
         QString error;
         const QStringList homeArgs =
             homeOption.isEmpty() ? QStringList() : QStringList{QStringLiteral("--home"), homeOption};
-        const lc::DataHome home = lc::DataHome::forProcess(homeArgs, &error);
+        const bool reads = onlyReads(command, args.value(0));
+        const lc::DataHome home =
+            reads ? lc::DataHome::forReading(homeArgs) : lc::DataHome::forProcess(homeArgs, &error);
         if (!error.isEmpty())
             err() << "ledcrossctl: " << error << '\n';
-        if (!QFileInfo(home.root()).isDir())
-            return usageError(QStringLiteral("the data home %1 is not a folder; nothing was done").arg(home.root()));
+        if (!QFileInfo(home.root()).isDir() && !(reads && !QFileInfo::exists(home.root())))
+            return operationFailed(QStringLiteral("the data home %1 is not a folder; nothing was done").arg(home.root()));
         // Every command reads the settings (the port, the language, the
         // schedules): an unusable settings file is never replaced by defaults.
         if (const QString problem = home.settings().open().problem(); !problem.isEmpty())
-            return usageError(QStringLiteral("the settings file %1 cannot be used: %2; nothing was done")
+            return operationFailed(QStringLiteral("the settings file %1 cannot be used: %2; nothing was done")
                                   .arg(home.settingsPath(), problem));
         if (const QString unknown = unknownOption(args, e.options); !unknown.isEmpty()) {
             usageError(QStringLiteral("%1 takes no option %2").arg(command, unknown));
@@ -267,14 +299,13 @@ int runCommandLine(int argc, char** argv, const Drawing* drawing) {
                   << ": what was done is said above; the rest was not sent\n";
             rc = stopped;
         }
-        if (rc == kBadUsage && hadOptionError())
+        if (rc == kBadUsage)
             err() << "Usage: ledcrossctl [--home DIR] [--port NAME] [--json] " << e.help << '\n';
         out().flush();
         err().flush();
         return rc;
     }
-    usageError(QStringLiteral("unknown command \"%1\"").arg(command));
-    return usage(kBadUsage);
+    return unknownCommand(command);
 }
 
 }  // namespace lc::cli

@@ -17,36 +17,30 @@ QTextStream& err() {
     return s;
 }
 
-namespace {
-bool optionErrorSeen = false;
-}  // namespace
-
-bool hadOptionError() { return optionErrorSeen; }
-
 bool isStandardOutput(const QString& path) { return path == QLatin1String("-"); }
 
 int throughStandardOutput(const QString& suffix, const std::function<int(const QString& path)>& write) {
     const QTemporaryDir scratch;
     if (!scratch.isValid())
-        return usageError(QStringLiteral("cannot make a scratch folder: %1").arg(scratch.errorString()));
+        return operationFailed(QStringLiteral("cannot make a scratch folder: %1").arg(scratch.errorString()));
     const QString path = scratch.filePath(QStringLiteral("output") + suffix);
     if (const int rc = write(path); rc != kOk)
         return rc;
     QFile written(path);
     if (!written.open(QIODevice::ReadOnly))
-        return usageError(QStringLiteral("cannot read back %1: %2").arg(path, written.errorString()));
+        return operationFailed(QStringLiteral("cannot read back %1: %2").arg(path, written.errorString()));
     out().flush();
     QFile stdOut;
     const QByteArray bytes = written.readAll();
     if (!stdOut.open(stdout, QIODevice::WriteOnly) || stdOut.write(bytes) != bytes.size() || !stdOut.flush())
-        return usageError(QStringLiteral("cannot write to standard output: %1").arg(stdOut.errorString()));
+        return operationFailed(QStringLiteral("cannot write to standard output: %1").arg(stdOut.errorString()));
     return kOk;
 }
 
 int checkOutputFolder(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir())
-        return usageError(QStringLiteral("cannot write %1: the folder %2 does not exist").arg(path, folder));
+        return operationFailed(QStringLiteral("cannot write %1: the folder %2 does not exist").arg(path, folder));
     return kOk;
 }
 
@@ -78,14 +72,12 @@ Options parseOptions(const QStringList& args, const QSet<QString>& valued, const
                 o.values[name] = args[++i];
             } else {
                 o.error = QStringLiteral("%1 needs a value").arg(name);
-                optionErrorSeen = true;
                 return o;
             }
         } else if (flags.contains(name) && !hasInline) {
             o.flags << name;
         } else {
             o.error = QStringLiteral("unknown option %1").arg(a);
-            optionErrorSeen = true;
             return o;
         }
     }
@@ -96,6 +88,12 @@ int usageError(const QString& message) {
     err() << "ledcrossctl: " << message << '\n';
     err().flush();
     return kBadUsage;
+}
+
+int operationFailed(const QString& message) {
+    err() << "ledcrossctl: " << message << '\n';
+    err().flush();
+    return kFailed;
 }
 
 }  // namespace lc::cli

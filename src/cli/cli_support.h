@@ -21,8 +21,16 @@ QTextStream& err();
 
 // Exit codes of every command.
 inline constexpr int kOk = 0;
-inline constexpr int kFailed = 1;     // an exchange or an operation did not succeed
-inline constexpr int kBadUsage = 2;   // bad arguments, unreadable input, unwritable output
+// An exchange or an operation did not succeed: a cross that did not answer
+// or refused, a port that cannot be opened, a send refused before it
+// started, input that cannot be read or used, output that cannot be
+// written, an unusable home, a key or a cross that is there already, a
+// record that is not.
+inline constexpr int kFailed = 1;
+// The command line itself is wrong: an unknown command or option, a value
+// missing or out of its range, arguments missing or too many. The command's
+// usage is said with it.
+inline constexpr int kBadUsage = 2;
 
 // Options of a command: "--name VALUE" (or "--name=VALUE") for the names in
 // `valued`, "--name" alone for the names in `flags`, the rest positional.
@@ -36,12 +44,11 @@ struct Options {
     QString value(const QString& name, const QString& def = QString()) const { return values.value(name, def); }
 };
 Options parseOptions(const QStringList& args, const QSet<QString>& valued, const QSet<QString>& flags);
-// True once parseOptions met an unknown option or a missing value (the
-// command's usage is then shown beside the error).
-bool hadOptionError();
 
 // Prints "ledcrossctl: message" on stderr and returns kBadUsage.
 int usageError(const QString& message);
+// Prints "ledcrossctl: message" on stderr and returns kFailed.
+int operationFailed(const QString& message);
 
 // "-o -": a command whose output is a stream (a GIF, a bitmap) writes it to
 // standard output. `write` writes the output to the file it is given (a
@@ -49,7 +56,7 @@ int usageError(const QString& message);
 bool isStandardOutput(const QString& path);
 int throughStandardOutput(const QString& suffix, const std::function<int(const QString& path)>& write);
 // Outputs are written into folders that exist: a command never makes one.
-// kOk, or kBadUsage said when the folder of `path` is missing.
+// kOk, or kFailed said when the folder of `path` is missing.
 int checkOutputFolder(const QString& path);
 
 // What every command gets besides its own arguments.

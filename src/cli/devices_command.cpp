@@ -8,6 +8,7 @@
 #include "send/send_plan.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,16 +34,24 @@ QJsonObject crossOutcome(const Outcome& outcome, const QString& serial) {
 // Per cross of the list: its last send and how it ended there, the last
 // time its clock was set, and the last firmware version read from it.
 int deviceStatus(const DeviceList& list, const DataHome& home) {
-    const HistoryStore store(home.filePath(HistoryStore::kFileName));
-    if (!store.ok())
-        return usageError(store.error());
-    const std::optional<std::vector<HistoryStore::Row>> listed = store.list();  // newest first
-    if (!listed)
-        return usageError(store.error());
-    const std::vector<HistoryStore::Row>& rows = *listed;
-    const std::vector<HistoryStore::VersionRow> versions = store.versions();
     QStringList serials = list.serials();
     serials.sort();
+    // No history yet: nothing sent, set or read, and reading makes none.
+    if (!QFileInfo::exists(home.filePath(HistoryStore::kFileName))) {
+        QJsonArray crosses;
+        for (const QString& serial : serials)
+            crosses.append(QJsonObject{{"serial", serial}});
+        lc::cli::out() << QJsonDocument(crosses).toJson(QJsonDocument::Indented);
+        return kOk;
+    }
+    const HistoryStore store(home.filePath(HistoryStore::kFileName));
+    if (!store.ok())
+        return operationFailed(store.error());
+    const std::optional<std::vector<HistoryStore::Row>> listed = store.list();  // newest first
+    if (!listed)
+        return operationFailed(store.error());
+    const std::vector<HistoryStore::Row>& rows = *listed;
+    const std::vector<HistoryStore::VersionRow> versions = store.versions();
     QJsonArray out;
     for (const QString& serial : serials) {
         QJsonObject cross{{"serial", serial}};
@@ -102,6 +111,8 @@ int portsCommand(const QStringList& args, const Context& ctx) {
                     o[QLatin1String(key)] = value;
             rows.append(o);
         }
+        // The program's own port, as the words list it.
+        rows.append(QJsonObject{{"port", "virtual"}, {"virtual", true}, {"transmitter", false}});
         out() << QJsonDocument(rows).toJson(QJsonDocument::Indented);
         return kOk;
     }
@@ -134,21 +145,29 @@ int devicesCommand(const QStringList& args, const Context& ctx) {
     QString error;
     if (args[0] == QLatin1String("add")) {
         // The same checks as the add-cross dialog.
-        if (list.serials().contains(serial))
-            return usageError(QStringLiteral("%1 is already listed").arg(serial));
-        if (!list.add(serial, ctx.home.settingsPath(), &error))
+        if (!DeviceList::checkSerial(serial, &error))
             return usageError(error);
-        out() << "added " << serial << '\n';
+        if (list.serials().contains(serial))
+            return operationFailed(QStringLiteral("%1 is already listed").arg(serial));
+        if (!list.add(serial, ctx.home.settingsPath(), &error))
+            return operationFailed(error);
+        if (ctx.json)
+            out() << QJsonDocument(QJsonObject{{"added", serial}}).toJson(QJsonDocument::Indented);
+        else
+            out() << "added " << serial << '\n';
         return kOk;
     }
     if (args[0] == QLatin1String("remove")) {
         if (!DeviceList::checkSerial(serial, &error))
             return usageError(error);
         if (!list.serials().contains(serial))
-            return usageError(QStringLiteral("%1 is not listed").arg(serial));
+            return operationFailed(QStringLiteral("%1 is not listed").arg(serial));
         if (list.remove({serial}) != 1)
-            return usageError(QStringLiteral("%1 cannot be removed").arg(serial));
-        out() << "removed " << serial << '\n';
+            return operationFailed(QStringLiteral("%1 cannot be removed").arg(serial));
+        if (ctx.json)
+            out() << QJsonDocument(QJsonObject{{"removed", serial}}).toJson(QJsonDocument::Indented);
+        else
+            out() << "removed " << serial << '\n';
         return kOk;
     }
     return usageError(usage);

@@ -9,6 +9,8 @@
 #include "settings/ini_file.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <map>
 
 namespace lc::cli {
@@ -27,7 +29,7 @@ int previewCommand(const QStringList& args, const Context& ctx) {
     program_file::Content content;
     QString error;
     if (!program_file::read(o.positional[0], ctx.home.root(), &content, &error))
-        return usageError(error);
+        return operationFailed(error);
     const int count = content.table.count;
     int item = 0;
     if (o.values.contains("--item")) {
@@ -65,20 +67,31 @@ int previewCommand(const QStringList& args, const Context& ctx) {
     const QString outPath = o.value("-o");
     PreviewRecordingResult result;
     auto record = [&](const QString& to) {
-        return recordPreview(player, clock, qint64(seconds) * 1000, to, &result, &error) ? kOk : usageError(error);
+        return recordPreview(player, clock, qint64(seconds) * 1000, to, &result, &error) ? kOk : operationFailed(error);
     };
     if (isStandardOutput(outPath)) {
         // The GIF is the output; what was made is said beside it.
         if (const int rc = throughStandardOutput(QStringLiteral(".gif"), record); rc != kOk)
             return rc;
-        err() << QStringLiteral("standard output: %1 frames, %2 s\n").arg(result.frames).arg(seconds);
+        if (ctx.json)
+            err() << QJsonDocument(QJsonObject{{"output", "-"}, {"frames", result.frames}, {"seconds", seconds}})
+                         .toJson(QJsonDocument::Compact)
+                  << '\n';
+        else
+            err() << QStringLiteral("standard output: %1 frames, %2 s\n").arg(result.frames).arg(seconds);
         return kOk;
     }
     if (const int rc = checkOutputFolder(outPath); rc != kOk)
         return rc;
     if (const int rc = record(outPath); rc != kOk)
         return rc;
-    out() << QStringLiteral("%1: %2 frames, %3 s\n").arg(QFileInfo(outPath).fileName()).arg(result.frames).arg(seconds);
+    if (ctx.json)
+        out() << QJsonDocument(QJsonObject{{"output", QFileInfo(outPath).absoluteFilePath()},
+                                           {"frames", result.frames},
+                                           {"seconds", seconds}})
+                     .toJson(QJsonDocument::Indented);
+    else
+        out() << QStringLiteral("%1: %2 frames, %3 s\n").arg(QFileInfo(outPath).fileName()).arg(result.frames).arg(seconds);
     return kOk;
 }
 

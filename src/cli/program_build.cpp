@@ -158,13 +158,13 @@ int buildProgram(const QStringList& args, const DataHome& home) {
         return rc;
     QFile in(o.positional[0]);
     if (!in.open(QIODevice::ReadOnly))
-        return usageError(QStringLiteral("cannot read %1").arg(o.positional[0]));
+        return operationFailed(QStringLiteral("cannot read %1").arg(o.positional[0]));
     std::vector<Record> records;
     QString error;
     if (!programFromDescription(in.read(16 * 1024 * 1024), o.has("--on-duty"), home, &records, &error))
-        return usageError(QStringLiteral("%1: %2").arg(o.positional[0], error));
+        return operationFailed(QStringLiteral("%1: %2").arg(o.positional[0], error));
     if (!program_file::writeRecords(o.value("-o"), records, &error))
-        return usageError(error);
+        return operationFailed(error);
     return kOk;
 }
 

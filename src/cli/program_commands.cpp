@@ -69,7 +69,7 @@ int showProgram(const QStringList& args) {
     QString error;
     // What preview and send refuse, show refuses too, with the same words.
     if (!program_file::readProgramRecords(args[0], &records, &error))
-        return usageError(error);
+        return operationFailed(error);
     QJsonArray items;
     // Records are stored last item first; the listing is in slot order.
     for (auto it = records.rbegin(); it != records.rend(); ++it)

@@ -26,7 +26,7 @@ int writeOutput(const QString& path, const QImage& image) {
         return usageError(QStringLiteral("-o OUT.bmp is required"));
     auto write = [&image](const QString& to) {
         QString error;
-        return writeBmp4(to, image, &error) ? kOk : usageError(error);
+        return writeBmp4(to, image, &error) ? kOk : operationFailed(error);
     };
     if (isStandardOutput(path))
         return throughStandardOutput(QStringLiteral(".bmp"), write);

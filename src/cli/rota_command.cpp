@@ -52,7 +52,7 @@ QString settingPath(const Context& ctx, const QString& text) {
 bool readRota(const QString& path, rota::Reading* reading) {
     QString error;
     if (!rota::readCalendarFile(path, QDateTime::currentDateTime(), QTimeZone::systemTimeZone(), reading, &error)) {
-        usageError(error + QStringLiteral("; nothing was sent"));
+        operationFailed(error + QStringLiteral("; nothing was sent"));
         return false;
     }
     return true;
@@ -66,7 +66,7 @@ int show(const Options& o, const Context& ctx) {
                                          : kUsage);
     rota::Reading reading;
     if (!readRota(path, &reading))
-        return kBadUsage;
+        return kFailed;
     if (!ctx.json) {
         printReading(reading);
         return kOk;
@@ -106,24 +106,24 @@ int sync(const Options& o, const Context& ctx) {
     for (const QByteArray& s : serialBytes)
         serials << QString::fromLatin1(s);
     if (!QFileInfo(program).isFile())
-        return usageError(QStringLiteral("the on-duty program %1 is not a file; nothing was sent").arg(program));
+        return operationFailed(QStringLiteral("the on-duty program %1 is not a file; nothing was sent").arg(program));
 
     rota::Reading reading;
     if (!readRota(calendar, &reading))
-        return kBadUsage;
+        return kFailed;
     const SpecialDays days = SpecialDays::fromPeriods(reading.next, QDate::currentDate());
     // Which crosses hold these periods already (by what they accepted).
     QStringList holding;
     {
         const HistoryStore store(home.filePath(HistoryStore::kFileName), HistoryStore::Check::AsRead);
         if (!store.ok() || !crossesHolding(store, serials, days.periods(), &holding, &error))
-            return usageError(QStringLiteral("the history cannot be read (%1); nothing was sent")
+            return operationFailed(QStringLiteral("the history cannot be read (%1); nothing was sent")
                                   .arg(store.ok() ? error : store.error()));
     }
     // The special-days dialog shows the rota's periods from now on.
     IniFile ini = home.settings().open();
     if (!days.writeSettings(ini))
-        return usageError(QStringLiteral("cannot write the special days into %1; nothing was sent").arg(home.settingsPath()));
+        return operationFailed(QStringLiteral("cannot write the special days into %1; nothing was sent").arg(home.settingsPath()));
 
     QStringList behind;
     for (const QString& s : serials)

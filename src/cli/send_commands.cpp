@@ -13,6 +13,7 @@
 #include "send/send_plan.h"
 #include "settings/ini_file.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,7 +68,7 @@ QJsonArray outcomeJson(const Outcome& outcome) {
 int runSend(const Context& ctx, const SendRequest& request, bool json, QJsonObject* jsonOut = nullptr) {
     SendPlan plan;
     if (Said refusal; !makePlan(request, ctx.home, &plan, &refusal))
-        return usageError(words(refusal));
+        return operationFailed(words(refusal));
     Session session(ctx);
     session.reporter().printExchanges = !json;
     session.reporter().showProgress = stderrIsTerminal();
@@ -76,7 +77,7 @@ int runSend(const Context& ctx, const SendRequest& request, bool json, QJsonObje
     switch (run.ending) {
     case SendRun::Ending::PortProblem: return session.conclude(false);
     case SendRun::Ending::NotRecorded:
-        return usageError(QStringLiteral("the send could not be recorded in the history, so nothing was sent: %1")
+        return operationFailed(QStringLiteral("the send could not be recorded in the history, so nothing was sent: %1")
                               .arg(run.error));
     case SendRun::Ending::Sent: break;
     }
@@ -153,12 +154,12 @@ int sendProgramFile(const Context& ctx, const QString& path, ProgramKind kind, c
     QString error;
     program_file::Content content;
     if (!program_file::read(path, ctx.home.root(), &content, &error))
-        return usageError(error);
+        return operationFailed(error);
     EditorState state;
     SnapshotSink sink;
     if (!openProgram(path, OpenOperation::OpenNewDATA, kind, state, ctx.home.root(), ctx.home.settings(), &sink,
                      &error))
-        return usageError(error);
+        return operationFailed(error);
     // Where the window sends what its dialogs confirmed, the command line
     // sends the file's brightness byte and schedule (the settings' own when
     // the file holds none), unless the caller brings the schedule.
@@ -189,7 +190,7 @@ int brightnessCommand(const QStringList& args, const Context& ctx) {
     // As the quick dialog's OK: the choice is stored, then sent.
     Brightness stored;
     if (!storeBrightness(ctx.home, kind, k, &stored))
-        return usageError(QStringLiteral("cannot write %1").arg(ctx.home.settingsPath()));
+        return operationFailed(QStringLiteral("cannot write %1").arg(ctx.home.settingsPath()));
     return sendSetting(ctx, ctx.json, SendKind::Brightness, serialTexts(t.serials), kind, stored);
 }
 
@@ -214,10 +215,23 @@ int historyCommand(const QStringList& args, const Context& ctx) {
     if (args.isEmpty())
         return usageError(usage);
     const bool list = args == QStringList{QStringLiteral("list")};
+    const Options o = parseOptions(args.mid(1), {"--to"}, {"--sync"});
+    bool numeric = false;
+    const qint64 id = o.positional.value(0).toLongLong(&numeric);
+    if (!list && (!o.error.isEmpty() || o.positional.size() != 1 || !numeric))
+        return usageError(o.error.isEmpty() ? usage : o.error);
+    // A home that never recorded a send has no history to read, and reading
+    // makes none.
+    if (!QFileInfo::exists(ctx.home.filePath(HistoryStore::kFileName))) {
+        if (!list)
+            return operationFailed(QStringLiteral("the history holds no send %1").arg(id));
+        out() << "[\n]\n";
+        return kOk;
+    }
     const HistoryStore store(ctx.home.filePath(HistoryStore::kFileName),
                              list ? HistoryStore::Check::AsRead : HistoryStore::Check::Whole);
     if (!store.ok())
-        return usageError(store.error());
+        return operationFailed(store.error());
     if (list) {
         // Written record by record as one indented array: a long history is
         // never held whole. A read that fails half-way leaves the array open
@@ -225,23 +239,18 @@ int historyCommand(const QStringList& args, const Context& ctx) {
         out().flush();
         switch (writeHistoryJson(store, stdout)) {
         case HistoryJsonResult::Written: break;
-        case HistoryJsonResult::ReadFailed: return usageError(store.error());
+        case HistoryJsonResult::ReadFailed: return operationFailed(store.error());
         case HistoryJsonResult::WriteFailed:
-            return usageError(QStringLiteral("cannot write the history to standard output"));
+            return operationFailed(QStringLiteral("cannot write the history to standard output"));
         }
         return kOk;
     }
     const std::optional<std::vector<HistoryStore::Row>> rows = store.list();
     if (!rows)
-        return usageError(store.error());
-    const Options o = parseOptions(args.mid(1), {"--to"}, {"--sync"});
-    bool numeric = false;
-    const qint64 id = o.positional.value(0).toLongLong(&numeric);
-    if (!o.error.isEmpty() || o.positional.size() != 1 || !numeric)
-        return usageError(o.error.isEmpty() ? usage : o.error);
+        return operationFailed(store.error());
     const auto row = std::find_if(rows->begin(), rows->end(), [id](const HistoryStore::Row& r) { return r.Bianhao == id; });
     if (row == rows->end())
-        return usageError(QStringLiteral("the history holds no send %1").arg(id));
+        return operationFailed(QStringLiteral("the history holds no send %1").arg(id));
     const RestorePlan plan = planRestore(store, *row);
     if (args[0] == QLatin1String("show")) {
         const Outcome outcome = recordedOutcome(store, row->Bianhao);
@@ -279,7 +288,7 @@ int historyCommand(const QStringList& args, const Context& ctx) {
     EditorState program;
     QString error;
     if (Said failure; !readRestore(store, *row, ctx.home, &restore, &failure))
-        return usageError(words(failure));
+        return operationFailed(words(failure));
     QStringList to = restore.serials;
     if (o.values.contains("--to")) {
         to.clear();
@@ -291,7 +300,7 @@ int historyCommand(const QStringList& args, const Context& ctx) {
     // Its settings could not be put back (an unwritable home): as every
     // command says an unusable home, with 2.
     if (Said failure; !applyRestore(restore, ctx.home, &program, &failure))
-        return usageError(words(failure));
+        return operationFailed(words(failure));
     const Selection selection = Selection::of(to, restore.synchronised || o.has("--sync"));
     const bool json = ctx.json;
     const std::optional<SendKind> kind = restore.sendKind();

@@ -248,7 +248,7 @@ int Session::conclude(bool allAccepted) {
     if (reporter_.portProblem) {
         // Said once: nothing went out.
         err() << "ledcrossctl: " << reporter_.portProblemText() << '\n';
-        return kBadUsage;
+        return kFailed;
     }
     if (const int stopped = stopExitCode())
         return stopped;  // said once the command ends
@@ -259,7 +259,7 @@ int checkHistoryWritable(const Context& ctx) {
     QString why;
     if (historyCanRecord(ctx.home, &why))
         return kOk;
-    return usageError(QStringLiteral("the history cannot keep what this command reads, so nothing was sent: %1").arg(why));
+    return operationFailed(QStringLiteral("the history cannot keep what this command reads, so nothing was sent: %1").arg(why));
 }
 
 QList<QByteArray> splitSerials(const QString& text, QString* error) {

@@ -29,7 +29,7 @@ int settingsCommand(const QStringList& args, const Context& ctx) {
         if (!ini.writeString(args[1], args[2], args[3])) {
             err() << "ledcrossctl: cannot write " << (ini.writeError().isEmpty() ? home.settingsPath() : ini.writeError())
                   << '\n';
-            return kBadUsage;  // an unwritable home, as for every command
+            return kFailed;  // an unwritable home, as for every command
         }
         return kOk;
     }

@@ -67,7 +67,7 @@ int checkPackage(const QStringList& args, const Context& ctx) {
     // What it would take to install it is said, not refused.
     upgrade::PackageOrigin origin;
     if (!upgrade::unpackPackage(args[0], scratch.path(), &folder, &error, unpackOptions(ctx, true), &origin))
-        return usageError(error);
+        return operationFailed(error);
     const QString refusal = signing::refusal(origin.verdict, origin.programFiles, false);
     err() << args[0] << ": " << origin.verdict.words() << '\n';
     if (!refusal.isEmpty())
@@ -80,10 +80,10 @@ int checkPackage(const QStringList& args, const Context& ctx) {
             // What it checks must be read, or the check says nothing.
             QFile file(image);
             if (!file.open(QIODevice::ReadOnly))
-                return usageError(QStringLiteral("cannot read %1: %2").arg(image, file.errorString()));
+                return operationFailed(QStringLiteral("cannot read %1: %2").arg(image, file.errorString()));
             const QByteArray bytes = file.readAll();
             if (bytes.isEmpty())
-                return usageError(QStringLiteral("%1: an empty firmware image").arg(QDir(folder).relativeFilePath(image)));
+                return operationFailed(QStringLiteral("%1: an empty firmware image").arg(QDir(folder).relativeFilePath(image)));
             s["firmware"] = QDir(folder).relativeFilePath(image);
             s["bytes"] = int(bytes.size());
             s["version"] = commands::versionLabel(upgrade::imageVersion(bytes), style);
@@ -119,7 +119,7 @@ int checkPackage(const QStringList& args, const Context& ctx) {
     return kOk;
 }
 
-int makePackage(const QStringList& args) {
+int makePackage(const QStringList& args, bool json) {
     QString output, secretKeyPath;
     std::vector<std::pair<QString, QString>> entries;  // name in the package, file on disk
     QStringList folders;
@@ -179,17 +179,17 @@ int makePackage(const QStringList& args) {
         QString why;
         key = signing::readSecretKey(secretKeyPath, &why);
         if (!key)
-            return usageError(why);
+            return operationFailed(why);
     }
     QString noLibrary;
     const ZipApi* z = zipApi(&noLibrary);
     if (!z)
-        return usageError(noLibrary);
+        return operationFailed(noLibrary);
     int zipError = 0;
     std::unique_ptr<zip_t, ZipDiscarder> zip(
         z->open(QFile::encodeName(output).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zipError));
     if (!zip)
-        return usageError(QStringLiteral("cannot write %1").arg(output));
+        return operationFailed(QStringLiteral("cannot write %1").arg(output));
     auto addBytes = [&](const QString& name, const QByteArray& bytes, bool executable = false) {
         // The source takes a copy the archive frees itself.
         void* copy = malloc(size_t(qMax<qsizetype>(1, bytes.size())));
@@ -221,23 +221,27 @@ int makePackage(const QStringList& args) {
     for (const auto& [name, file] : entries) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
-            return usageError(QStringLiteral("cannot read %1: %2").arg(file, f.errorString()));
+            return operationFailed(QStringLiteral("cannot read %1: %2").arg(file, f.errorString()));
         if (!add(name, f.readAll(), QFileInfo(file).isExecutable()))
-            return usageError(QStringLiteral("cannot add %1").arg(file));
+            return operationFailed(QStringLiteral("cannot add %1").arg(file));
     }
     if (willUpdate && !add(QStringLiteral("Change.ini"), "[System]\nWillUpdate=1\n", false))
-        return usageError(QStringLiteral("cannot add Change.ini"));
+        return operationFailed(QStringLiteral("cannot add Change.ini"));
     if (key && !addBytes(QString::fromLatin1(signing::kSignatureEntry), signing::signatureEntry(manifest, *key)))
-        return usageError(QStringLiteral("cannot add the signature"));
+        return operationFailed(QStringLiteral("cannot add the signature"));
     if (z->close(zip.get()) != 0)
-        return usageError(QStringLiteral("cannot write %1: %2").arg(output, QString::fromUtf8(z->strerror(zip.get()))));
+        return operationFailed(QStringLiteral("cannot write %1: %2").arg(output, QString::fromUtf8(z->strerror(zip.get()))));
     zip.release();  // closed
-    if (key)
+    if (json)
+        out() << QJsonDocument(QJsonObject{{"output", QFileInfo(output).absoluteFilePath()},
+                                           {"signedBy", key ? QJsonValue(key->id) : QJsonValue()}})
+                     .toJson(QJsonDocument::Indented);
+    else if (key)
         err() << output << ": signed by " << key->id << '\n';
     return kOk;
 }
 
-int keygen(const QStringList& args) {
+int keygen(const QStringList& args, bool json) {
     if (args.size() != 2 || args[0] != QLatin1String("-o") || args[1].isEmpty() || isStandardOutput(args[1]))
         return usageError(QStringLiteral("usage: package keygen -o NAME"));
     if (const int rc = checkOutputFolder(args[1]); rc != kOk)
@@ -245,9 +249,15 @@ int keygen(const QStringList& args) {
     signing::PublicKey made;
     QString why;
     if (!signing::generateKeyPair(args[1], &made, &why))
-        return usageError(why);
-    out() << "key " << made.id << ": " << args[1] << ".secret (secret: keep it private), " << args[1]
-          << ".pub (public: copy it into a keys/ folder to trust it)\n";
+        return operationFailed(why);
+    if (json)
+        out() << QJsonDocument(QJsonObject{{"key", made.id},
+                                           {"secret", QFileInfo(args[1] + QStringLiteral(".secret")).absoluteFilePath()},
+                                           {"public", QFileInfo(args[1] + QStringLiteral(".pub")).absoluteFilePath()}})
+                     .toJson(QJsonDocument::Indented);
+    else
+        out() << "key " << made.id << ": " << args[1] << ".secret (secret: keep it private), " << args[1]
+              << ".pub (public: copy it into a keys/ folder to trust it)\n";
     return kOk;
 }
 
@@ -257,9 +267,9 @@ int packageCommand(const QStringList& args, const Context& ctx) {
     if (!args.isEmpty() && args[0] == QLatin1String("check"))
         return checkPackage(args.mid(1), ctx);
     if (!args.isEmpty() && args[0] == QLatin1String("make"))
-        return makePackage(args.mid(1));
+        return makePackage(args.mid(1), ctx.json);
     if (!args.isEmpty() && args[0] == QLatin1String("keygen"))
-        return keygen(args.mid(1));
+        return keygen(args.mid(1), ctx.json);
     return usageError(
         QStringLiteral("usage: package check PACKAGE.cross | package make -o OUT.cross ... | package keygen -o NAME"));
 }
@@ -278,7 +288,7 @@ int upgradeCommand(const QStringList& args, const Context& ctx) {
     upgrade::PackageOrigin origin;
     if (!upgrade::unpackPackage(t.rest[0], ctx.home.filePath(u"UpGrade"), &folder, &error,
                                 unpackOptions(ctx, allowUnsigned), &origin))
-        return usageError(origin.needsConsent() ? error + QStringLiteral(" (--allow-unsigned accepts it knowingly)")
+        return operationFailed(origin.needsConsent() ? error + QStringLiteral(" (--allow-unsigned accepts it knowingly)")
                                                 : error);
     err() << "note: " << t.rest[0] << ": " << origin.verdict.words() << '\n';
     const upgrade::PackageContents package = upgrade::readPackage(folder);

@@ -281,14 +281,35 @@ QString DataHome::pickLanguageFor(const QString& home, const QLocale& locale) {
     return settings.writeString(keys::Language.section, keys::Language.key, name) ? name : QString();
 }
 
-DataHome DataHome::forProcess(const QStringList& args, QString* error, Previews previews) {
-    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+namespace {
+
+// The home the options, the environment and the program's place choose.
+QString chosenRoot(const QStringList& args, const QString& exeDir, DataHome::Source* source) {
     QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (perUser.isEmpty())
         perUser = QDir::home().filePath(QStringLiteral(".ledcross"));
+    return DataHome::choose(DataHome::homeOption(args), qEnvironmentVariable(DataHome::kEnvironmentVariable), exeDir,
+                            perUser, source);
+}
+
+}  // namespace
+
+DataHome DataHome::forReading(const QStringList& args) {
+    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     Source source;
-    const QString root = choose(homeOption(args), qEnvironmentVariable(kEnvironmentVariable), exeDir,
-                                perUser, &source);
+    const QString root = chosenRoot(args, exeDir, &source);
+    const QString settings = Settings::kFileName.toString();
+    // (A home that is something else than a folder is the caller's to refuse.)
+    if (QFileInfo::exists(QDir(root).filePath(settings)) || (QFileInfo::exists(root) && !QFileInfo(root).isDir()))
+        return DataHome(root);
+    const QString seed = seedDirectory(exeDir);
+    return DataHome(QFileInfo::exists(QDir(seed).filePath(settings)) ? seed : root);
+}
+
+DataHome DataHome::forProcess(const QStringList& args, QString* error, Previews previews) {
+    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    Source source;
+    const QString root = chosenRoot(args, exeDir, &source);
     if (source != Source::Portable) {
         const bool fresh = !QFileInfo::exists(QDir(root).filePath(Settings::kFileName.toString()));
         const QString seedDir = seedDirectory(exeDir);

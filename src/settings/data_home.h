@@ -103,6 +103,11 @@ public:
     static bool completeLanguageFiles(const QString& seedDir, const QString& root, QString* error = nullptr);
     static DataHome forProcess(const QStringList& args, QString* error = nullptr,
                                Previews previews = Previews::WithTheRest);
+    // The home a process would use, for a process that only reads it:
+    // nothing is made, seeded or completed. A home not yet made (no
+    // davavazo.ini) reads as a fresh one would: the seed folder's files
+    // (which nothing may write), else nothing at all.
+    static DataHome forReading(const QStringList& args);
 
 private:
     QString root_;

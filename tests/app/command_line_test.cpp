@@ -116,24 +116,26 @@ TEST(CommandLine, CtlOutputsGoToStandardOutputOrToFoldersThatExist) {
     EXPECT_FALSE(QFile::exists("-"));
 
     const QString missing = dir.filePath("missing/dir/");
-    const QList<QStringList> refused = {
-        {"program", "build", items.fileName(), "-o", missing + "p.db"},
-        {"program", "build", items.fileName(), "-o", "-"},
-        {"render", "--style", "LD0", "-o", missing + "t.bmp", "Bonjour"},
-        {"preview", program, "--seconds", "1", "-o", missing + "p.gif"},
-        {"package", "make", "-o", missing + "p.cross"},
-        {"package", "keygen", "-o", missing + "release"},
+    // A folder that is not there fails the command (1); standard output for
+    // a program file is a wrong argument (2).
+    const QList<std::pair<QStringList, int>> refused = {
+        {{"program", "build", items.fileName(), "-o", missing + "p.db"}, 1},
+        {{"program", "build", items.fileName(), "-o", "-"}, 2},
+        {{"render", "--style", "LD0", "-o", missing + "t.bmp", "Bonjour"}, 1},
+        {{"preview", program, "--seconds", "1", "-o", missing + "p.gif"}, 1},
+        {{"package", "make", "-o", missing + "p.cross"}, 1},
+        {{"package", "keygen", "-o", missing + "release"}, 1},
     };
-    for (const QStringList& command : refused) {
+    for (const auto& [command, code] : refused) {
         SCOPED_TRACE(command.join(' ').toStdString());
         const Outcome r = run(LEDCROSS_CTL_BINARY, QStringList{"--home", home} + command);
-        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.code, code);
         EXPECT_FALSE(r.err.isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
 
     const Outcome notAFolder = run(LEDCROSS_CTL_BINARY, {"--home", items.fileName(), "devices", "list"});
-    EXPECT_EQ(notAFolder.code, 2);
+    EXPECT_EQ(notAFolder.code, 1);
     EXPECT_TRUE(notAFolder.err.contains("is not a folder")) << notAFolder.err.data();
     EXPECT_EQ(run(LEDCROSS_APP_BINARY, {"--home", items.fileName()}).code, 2);
 }
@@ -185,7 +187,7 @@ TEST(CommandLine, TheRuntimeFolderIsTheUsersOwn) {
     // Opened to others meanwhile: refused, with what to do.
     QFile::setPermissions(runtime.filePath(), QFileDevice::Permissions(0x7777));
     const Outcome refused = ctl({"devices", "list"});
-    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains("XDG_RUNTIME_DIR")) << refused.err.data();
     if (madeTaken)
         QDir().rmdir(taken);

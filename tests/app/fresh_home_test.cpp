@@ -68,7 +68,7 @@ TEST(FreshHome, ThePreviewPicturesFollowTheFirstPaint) {
         const Ended ended = QByteArray(next) == "window"
                              ? start(LEDCROSS_APP_BINARY, {"--home", home, "--no-splash", "--screenshot",
                                                            "tpform=" + dir.filePath("window.png")})
-                             : start(LEDCROSS_CTL_BINARY, {"--home", home, "devices", "list"});
+                             : start(LEDCROSS_CTL_BINARY, {"--home", home, "devices", "add", "LD010-0006"});
         ASSERT_EQ(ended.code, 0) << ended.err.data();
         EXPECT_EQ(previewsMatching(home), shipped);
         EXPECT_FALSE(QFileInfo::exists(home + "/.previews-pending"));

@@ -14,6 +14,7 @@
 #include <QJsonParseError>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -48,7 +49,7 @@ TEST(Cli, RenderWritesABitmapOrFailsWithCode2) {
     EXPECT_EQ(ctl({"render", "--style", "XX1", "-o", home.file("b.bmp"), "x"}).code, 2);
     EXPECT_EQ(ctl({"render", "--style", "LD0", "--size", "10", "-o", home.file("b.bmp"), "x"}).code, 2);
     const CtlResult bad = ctl({"render", "--style", "LD0", "-o", home.file("no/such/dir/b.bmp"), "x"});
-    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.code, 1);
     EXPECT_TRUE(bad.err.contains("cannot write"));
 
     // A text too wide for a non-LD cross is cut; the kept text is printed.
@@ -225,7 +226,7 @@ TEST(Cli, ProgramBuildThenShowRoundTrips) {
     EXPECT_EQ(duty["TimeSect"].toString().size(), 87);
 
     const CtlResult unreadable = ctl({"program", "show", home.file("in.json")});
-    EXPECT_EQ(unreadable.code, 2);
+    EXPECT_EQ(unreadable.code, 1);
     EXPECT_TRUE(unreadable.err.contains("not a program file"));
 }
 
@@ -276,9 +277,9 @@ TEST(Cli, PreviewWritesTheSimulatedCrossAsAnAnimatedGif) {
     EXPECT_EQ(played.front(), still[0]);
     EXPECT_EQ(played.back(), still[0]);
 
-    EXPECT_EQ(ctl({"--home", home.path(), "preview", home.file("in.json"), "-o", home.file("x.gif")}).code, 2);
+    EXPECT_EQ(ctl({"--home", home.path(), "preview", home.file("in.json"), "-o", home.file("x.gif")}).code, 1);
     EXPECT_EQ(ctl({"--home", home.path(), "preview", home.file("p.db"), "--item", "3", "-o", home.file("x.gif")}).code, 2);
-    EXPECT_EQ(ctl({"--home", home.path(), "preview", home.file("p.db"), "-o", home.file("no/dir/x.gif")}).code, 2);
+    EXPECT_EQ(ctl({"--home", home.path(), "preview", home.file("p.db"), "-o", home.file("no/dir/x.gif")}).code, 1);
 }
 
 TEST(Cli, ProgramsCarryDateWindows) {
@@ -307,7 +308,7 @@ TEST(Cli, ProgramsCarryDateWindows) {
     for (auto [window, says] : bad) {
         home.write("bad.json", QByteArray(R"({"items":[{"name":138,"window":)") + window + "}]}");
         const CtlResult r = ctl({"--home", home.path(), "program", "build", home.file("bad.json"), "-o", home.file("b.db")});
-        EXPECT_EQ(r.code, 2) << window;
+        EXPECT_EQ(r.code, 1) << window;
         EXPECT_TRUE(r.err.contains(says)) << r.err.data();
         EXPECT_FALSE(QFile::exists(home.file("b.db")));
     }
@@ -322,7 +323,7 @@ TEST(Cli, AnUnusableSettingsFileIsSaidAndNothingIsDone) {
         TempHome home(true);
         home.write("davavazo.ini", bytes);
         const CtlResult r = ctl({"--home", home.path(), "version", "--to", "LD010-0006"});
-        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.code, 1);
         EXPECT_TRUE(r.err.contains("cannot be used") && r.err.contains(says)) << r.err.data();
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_EQ(home.read("davavazo.ini"), bytes);
@@ -331,7 +332,7 @@ TEST(Cli, AnUnusableSettingsFileIsSaidAndNothingIsDone) {
     QFile::remove(folder.file("davavazo.ini"));
     QDir().mkpath(folder.file("davavazo.ini"));
     const CtlResult r = ctl({"--home", folder.path(), "settings", "get", "system", "portname"});
-    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("not a file")) << r.err.data();
 }
 
@@ -358,7 +359,7 @@ TEST(Cli, SpeaksEnglishUnlessTheEnvironmentNamesALanguageOfTheHome) {
             env.insert("LC_ALL", c.lcAll);
         const CtlResult r =
             ctl({"--home", home.path(), "--port", "virtual", "set-time", "--to", "LD010-0006,GB010-0003"}, env);
-        EXPECT_EQ(r.code, 2) << c.lang;
+        EXPECT_EQ(r.code, 1) << c.lang;
         EXPECT_TRUE(QString::fromUtf8(r.err).contains(QString::fromUtf8(c.says))) << c.lang << ": " << r.err.data();
     }
     // A step that found no answer, in French: LD010-0099 is no cross the virtual port plays.
@@ -413,14 +414,15 @@ TEST(Cli, SendsACrossCannotTakeAreRefusedBeforeAnyByte) {
     };
     for (const auto& c : cases) {
         const CtlResult r = ctl(QStringList{"--home", home.path(), "--port", port} + c.args);
-        EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString();
+        // A serial that is none is a wrong argument; the rest, sends refused.
+        EXPECT_EQ(r.code, QByteArray(c.says) == "is not a cross serial" ? 2 : 1) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.says)) << r.err.data();
         EXPECT_TRUE(r.out.isEmpty()) << r.out.data();
     }
     // A weekly field that is not two digits: no period command goes out.
     lc::IniFile(home.file("davavazo.ini")).writeString(u"time", u"starth1.1", "110");
     const CtlResult hours = ctl({"--home", home.path(), "--port", port, "hours", "--to", "LD010-0006"});
-    EXPECT_EQ(hours.code, 2);
+    EXPECT_EQ(hours.code, 1);
     EXPECT_TRUE(hours.err.contains("not two digits")) << hours.err.data();
     // Nothing of it reached the history or the cross.
     EXPECT_TRUE(QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array().isEmpty());
@@ -453,7 +455,7 @@ TEST(Cli, ProgramBuildNamesTheItemAndTheField) {
     for (const auto& [items, says] : cases) {
         home.write("in.json", "{\"items\":" + items + "}");
         const CtlResult r = ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")});
-        EXPECT_EQ(r.code, 2) << items.data();
+        EXPECT_EQ(r.code, 1) << items.data();
         EXPECT_TRUE(r.err.contains(says)) << r.err.data();
         EXPECT_FALSE(QFile::exists(home.file("p.db")));
     }
@@ -473,8 +475,8 @@ TEST(Cli, ShowRefusesWhatPreviewAndSendRefuse) {
     ASSERT_TRUE(lc::program_file::writeRecords(home.file("bad.db"), records, &error));
     const CtlResult show = ctl({"--home", home.path(), "program", "show", home.file("bad.db")});
     const CtlResult preview = ctl({"--home", home.path(), "preview", home.file("bad.db"), "-o", home.file("x.gif")});
-    EXPECT_EQ(show.code, 2);
-    EXPECT_EQ(preview.code, 2);
+    EXPECT_EQ(show.code, 1);
+    EXPECT_EQ(preview.code, 1);
     EXPECT_TRUE(show.err.contains("invalid position")) << show.err.data();
     EXPECT_EQ(show.err, preview.err);
 }
@@ -484,10 +486,10 @@ TEST(Cli, DevicesHistoryAndHelpAsInTheWindow) {
     const QString h = home.path();
     EXPECT_EQ(ctl({"--home", h, "devices", "add", "LD010-0006"}).code, 0);
     EXPECT_EQ(ctl({"--home", h, "devices", "add", "LD010-0007"}).code, 0);
-    EXPECT_EQ(ctl({"--home", h, "devices", "add", "LD010-0006"}).code, 2);      // already listed
+    EXPECT_EQ(ctl({"--home", h, "devices", "add", "LD010-0006"}).code, 1);      // already listed
     EXPECT_EQ(ctl({"--home", h, "devices", "add", "../../evil"}).code, 2);      // the dialog's check
     EXPECT_EQ(ctl({"--home", h, "devices", "remove", "LD010-0007"}).code, 0);
-    EXPECT_EQ(ctl({"--home", h, "devices", "remove", "LD010-0007"}).code, 2);   // not listed
+    EXPECT_EQ(ctl({"--home", h, "devices", "remove", "LD010-0007"}).code, 1);   // not listed
     const QJsonArray devices = QJsonDocument::fromJson(ctl({"--home", h, "devices", "list"}).out).array();
     ASSERT_EQ(devices.size(), 1);
     EXPECT_EQ(devices[0].toObject()["serial"].toString(), "LD010-0006");
@@ -508,7 +510,7 @@ TEST(Cli, DevicesHistoryAndHelpAsInTheWindow) {
     EXPECT_TRUE(again.out.contains("LD010-0006 item 2: accepted")) << again.out.data();
     rows = QJsonDocument::fromJson(ctl({"--home", h, "history", "list"}).out).array();
     EXPECT_EQ(rows.size(), 2);
-    EXPECT_EQ(ctl({"--home", h, "history", "show", "999"}).code, 2);
+    EXPECT_EQ(ctl({"--home", h, "history", "show", "999"}).code, 1);
 
     const CtlResult help = ctl({"help", "send"});
     EXPECT_EQ(help.code, 0);
@@ -605,11 +607,11 @@ TEST(Cli, ScheduleFieldsGoOutAsTwoDigitsOrAreRefusedByName) {
         const CtlResult built = ctl(build);
         if (c.refusal) {
             // Neither a program file nor a send carries the field.
-            EXPECT_EQ(built.code, 2) << c.key;
+            EXPECT_EQ(built.code, 1) << c.key;
             EXPECT_TRUE(built.err.contains(c.refusal)) << built.err.data();
             const CtlResult hours = ctl({"--home", home.path(), "--port", "virtual", "hours", "--to", "LD010-0006"});
             if (!c.onDuty) {
-                EXPECT_EQ(hours.code, 2) << c.key;
+                EXPECT_EQ(hours.code, 1) << c.key;
                 EXPECT_TRUE(hours.err.contains(c.refusal)) << hours.err.data();
                 EXPECT_FALSE(QFile::exists(home.file("virtual-cross/state.json"))) << c.key;
             }
@@ -711,7 +713,8 @@ TEST(Cli, NothingGoesOutThatTheHistoryCannotRecord) {
             // The file reads, but no write can begin: a folder stands where
             // its journal would go (as a read-only file would refuse, even
             // to root).
-            ASSERT_EQ(ctl({"--home", home.path(), "history", "list"}).code, 0);  // made, empty
+            ASSERT_EQ(ctl({"--home", home.path(), "--port", "virtual", "set-time", "--to", "LD010-0006"}).code, 0);
+            ASSERT_TRUE(QDir(home.file("virtual-cross")).removeRecursively());
             QDir().mkpath(home.file("history.db-journal"));
         }
         const QStringList commands[] = {{"set-time", "--to", "LD010-0006"},
@@ -722,7 +725,7 @@ TEST(Cli, NothingGoesOutThatTheHistoryCannotRecord) {
         for (const QStringList& command : commands) {
             SCOPED_TRACE(command.join(' ').toStdString());
             const CtlResult r = ctl(QStringList{"--home", home.path(), "--port", "virtual"} + command);
-            EXPECT_EQ(r.code, 2) << r.out.data();
+            EXPECT_EQ(r.code, 1) << r.out.data();
             EXPECT_TRUE(r.out.isEmpty()) << r.out.data();
             EXPECT_TRUE(r.err.contains("nothing was sent")) << r.err.data();
             // The virtual cross was never reached: it wrote nothing.
@@ -753,7 +756,7 @@ TEST(Cli, ADamagedHistoryIsSaidWithCode2) {
     for (const QStringList& command : {QStringList{"history", "list"}, QStringList{"history", "show", "1"},
                                        QStringList{"devices", "status"}}) {
         const CtlResult r = ctl(QStringList{"--home", home.path()} + command);
-        EXPECT_EQ(r.code, 2) << command.join(' ').toStdString() << ": " << r.out.data();
+        EXPECT_EQ(r.code, 1) << command.join(' ').toStdString() << ": " << r.out.data();
         EXPECT_TRUE(r.err.contains("history")) << r.err.data();
     }
 }
@@ -833,7 +836,7 @@ TEST(Cli, PackagesAreSignedAndProgramFilesNeedATrustedKey) {
     ASSERT_EQ(keys.code, 0) << keys.err.data();
     const QByteArray id = keys.out.mid(4, 16);  // "key KEYID: ..."
     EXPECT_TRUE(home.read("release.pub").contains("id " + id));
-    EXPECT_EQ(ctl({"package", "keygen", "-o", home.file("release")}).code, 2);  // never replaced
+    EXPECT_EQ(ctl({"package", "keygen", "-o", home.file("release")}).code, 1);  // never replaced
 
     const QStringList make{"package", "make", "-o", home.file("s.cross"), "--firmware", "LD0=" + home.file("fw.bin"),
                            "--app", home.file("app"), "--will-update"};
@@ -858,7 +861,7 @@ TEST(Cli, PackagesAreSignedAndProgramFilesNeedATrustedKey) {
     EXPECT_EQ(check(home.file("s.cross")).first.value("state").toString(), "unsigned");
     const QStringList upgrade{"--home", h, "--port", "virtual", "upgrade", "--to", "LD010-0006", home.file("s.cross")};
     const CtlResult refused = ctl(upgrade);
-    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains("is unsigned; no trusted key signed it (--allow-unsigned")) << refused.err.data();
     EXPECT_FALSE(QFile::exists(home.file("h/UpGrade/s")));
     const CtlResult accepted = ctl(upgrade + QStringList{"--allow-unsigned"});
@@ -877,9 +880,9 @@ TEST(Cli, PackagesAreSignedAndProgramFilesNeedATrustedKey) {
         ASSERT_EQ(zip_close(z), 0);
     }
     const CtlResult broken = ctl(upgrade + QStringList{"--allow-unsigned"});
-    EXPECT_EQ(broken.code, 2);
+    EXPECT_EQ(broken.code, 1);
     EXPECT_TRUE(broken.err.contains("entry \"app/ledcross\" changed after signing")) << broken.err.data();
-    EXPECT_EQ(ctl({"package", "check", home.file("s.cross")}).code, 2);
+    EXPECT_EQ(ctl({"package", "check", home.file("s.cross")}).code, 1);
 }
 
 // Ctrl+C or SIGTERM during a send: it ends there (the wait under way is cut
@@ -962,7 +965,7 @@ TEST(Cli, APortThatCannotBeOpenedIsSaidOnceAndNothingIsRecorded) {
                                            QStringList{"version", "--to", "LD010-0006"}}) {
             SCOPED_TRACE(c.port.toStdString() + " " + command.join(' ').toStdString());
             const CtlResult r = ctl(QStringList{"--home", home.path(), "--port", c.port} + command);
-            EXPECT_EQ(r.code, 2);
+            EXPECT_EQ(r.code, 1);
             EXPECT_TRUE(r.out.isEmpty()) << r.out.data();
             EXPECT_EQ(r.err.count('\n'), 1) << r.err.data();
             EXPECT_TRUE(r.err.contains(c.says)) << r.err.data();
@@ -980,10 +983,19 @@ TEST(Cli, ConventionsOfCommandLineTools) {
     TempHome home(true);
     const QString h = home.path();
     ASSERT_EQ(ctl({"--home", h, "devices", "add", "LD010-0006"}).code, 0);
+    home.write("in.json", R"({"items":[{"name":138}]})");
+    ASSERT_EQ(ctl({"--home", h, "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+    home.write("fw.bin", QByteArray("LD0\0\x16\x01\x01\x05", 8) + QByteArray(4088, '\0'));
     // --json, before or after the command: what is printed parses as JSON.
     const QStringList jsonCommands[] = {
         {"--json", "ports"},
         {"devices", "list", "--json"},
+        {"devices", "add", "LD010-0007", "--json"},
+        {"--json", "devices", "remove", "LD010-0007"},
+        {"--json", "preview", home.file("p.db"), "--seconds", "1", "-o", home.file("p.gif")},
+        {"--json", "package", "keygen", "-o", home.file("k")},
+        {"package", "make", "-o", home.file("k.cross"), "--firmware", "LD0=" + home.file("fw.bin"), "--sign",
+         home.file("k.secret"), "--json"},
         {"--json", "settings", "get", "Language", "Language"},
         {"--port", "virtual", "--json", "version", "--to", "LD010-0006"},
         {"--port", "virtual", "outline", "--to", "LD010-0006", "1", "--json"},
@@ -1001,8 +1013,11 @@ TEST(Cli, ConventionsOfCommandLineTools) {
     const QJsonObject got =
         QJsonDocument::fromJson(ctl({"--home", h, "--json", "settings", "get", "Language", "Language"}).out).object();
     EXPECT_EQ(got["value"].toString(), "FRANCAIS");
-    // Every port is listed with the virtual one, in words too.
+    // Every port is listed with the virtual one, in words and in JSON.
     EXPECT_TRUE(ctl({"--home", h, "ports"}).out.contains("virtual"));
+    const QJsonArray ports = QJsonDocument::fromJson(ctl({"--home", h, "--json", "ports"}).out).array();
+    ASSERT_FALSE(ports.isEmpty());
+    EXPECT_EQ(ports.last().toObject()["port"].toString(), "virtual");
     // An option a command does not take is named.
     const CtlResult frob = ctl({"--home", h, "devices", "list", "--frob"});
     EXPECT_EQ(frob.code, 2);
@@ -1014,11 +1029,11 @@ TEST(Cli, ConventionsOfCommandLineTools) {
     EXPECT_EQ(ctl({"--home", h, "settings", "get", "system", "NoSuchKey", "7"}).out, "7\n");
     // Errors name the whole path.
     const CtlResult absent = ctl({"--home", h, "program", "show", "/nonexistent/folder/x.db"});
-    EXPECT_EQ(absent.code, 2);
+    EXPECT_EQ(absent.code, 1);
     EXPECT_TRUE(absent.err.contains("/nonexistent/folder/x.db")) << absent.err.data();
     // No port named and no transmitter: said, with what to do; no /dev/ttyS0 taken silently.
     const CtlResult unchosen = ctl({"--home", h, "set-time", "--to", "LD010-0006"});
-    EXPECT_EQ(unchosen.code, 2);
+    EXPECT_EQ(unchosen.code, 1);
     EXPECT_TRUE(unchosen.err.contains("No port is chosen")) << unchosen.err.data();
     EXPECT_FALSE(unchosen.err.contains("ttyS0")) << unchosen.err.data();
 }
@@ -1114,7 +1129,86 @@ TEST(Cli, RotaSyncSendsTheNextPeriodsOnceAndOnlyToTheCrossesThatLackThem) {
     // A calendar that does not read sends nothing and names its line.
     home.write("rota.ics", nightTurns({first}).replace("DTEND:", "DTEND:x"));
     const CtlResult bad = ctl({"--home", home.path(), "--port", "virtual", "rota", "sync"});
-    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.code, 1);
     EXPECT_TRUE(bad.err.contains("line 8 does not read")) << bad.err.data();
     EXPECT_EQ(onDutySends(home), 3);
+}
+
+// What is wrong with the command line exits 2 and says that command's usage
+// (not every command's); an operation that fails exits 1 and says why alone.
+TEST(Cli, UsageErrorsExit2WithTheCommandsUsageAndFailuresExit1) {
+    TempHome home(true);
+    const QString h = home.path();
+    const struct {
+        QStringList args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {{"frob"}, 2, "ledcrossctl help lists the commands"},
+        {{"help", "nonsense"}, 2, "unknown command \"nonsense\""},
+        {{"send", home.file("p.db")}, 2, "Usage: ledcrossctl [--home DIR] [--port NAME] [--json] send --to"},
+        {{"devices", "add"}, 2, "devices list | devices add SERIAL"},
+        {{"devices", "add", "../x"}, 2, "is not a cross serial number"},
+        {{"render", "--style", "LD0", "--size", "10", "-o", home.file("b.bmp"), "x"}, 2, "Usage: ledcrossctl"},
+        {{"history", "show", "one"}, 2, "history list | history show ID"},
+        {{"devices", "remove", "LD010-0009"}, 1, "LD010-0009 is not listed"},
+        {{"history", "show", "7"}, 1, "the history holds no send 7"},
+        {{"program", "show", home.file("none.db")}, 1, "none.db"},
+        {{"package", "keygen", "-o", home.file("none/k")}, 1, "does not exist"},
+        {{"--port", home.file("none"), "set-time", "--to", "LD010-0006"}, 1, "does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CtlResult r = ctl(QStringList{"--home", h} + c.args);
+        EXPECT_EQ(r.code, c.code) << r.err.data();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.data();
+        EXPECT_FALSE(r.err.contains("Commands:")) << r.err.data();  // never the whole usage
+        EXPECT_EQ(r.err.contains("Usage:"), c.code == 2) << r.err.data();
+    }
+    // help of help.
+    const CtlResult helpHelp = ctl({"help", "--help"});
+    EXPECT_EQ(helpHelp.code, 0);
+    EXPECT_TRUE(helpHelp.out.contains("help [COMMAND]")) << helpHelp.out.data();
+}
+
+// A command that only reads makes nothing: a home not yet made stays unmade
+// (and reads as a fresh one would: the shipped settings), and a home gains
+// no history by being looked at.
+TEST(Cli, CommandsThatOnlyReadMakeNothing) {
+    TempHome scratch;
+    const QString unmade = scratch.file("unmade");
+    const QStringList reading[] = {
+        {"help"},
+        {"ports"},
+        {"--json", "ports"},
+        {"history", "list"},
+        {"history", "show", "1"},
+        {"devices", "list"},
+        {"devices", "status"},
+        {"settings", "get", "system", "portname", "x"},
+        {"rota", "show", scratch.file("none.ics")},
+        {"program", "show", scratch.file("none.db")},
+        {"package", "check", scratch.file("none.cross")},
+    };
+    for (const QStringList& command : reading) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        ctl(QStringList{"--home", unmade} + command);
+        EXPECT_FALSE(QFileInfo::exists(unmade));
+    }
+    EXPECT_EQ(ctl({"--home", unmade, "history", "list"}).out.trimmed(), "[\n]");
+    // The shipped settings, as a fresh home holds them.
+    const QString shipped =
+        lc::IniFile(QStringLiteral(LEDCROSS_SEED_DIR_FOR_TESTS "/davavazo.ini")).readString(u"Language", u"Language", "");
+    ASSERT_FALSE(shipped.isEmpty());
+    EXPECT_EQ(ctl({"--home", unmade, "settings", "get", "Language", "Language"}).out, (shipped + "\n").toUtf8());
+
+    TempHome home(true);
+    ASSERT_EQ(ctl({"--home", home.path(), "devices", "add", "LD010-0006"}).code, 0);
+    for (const QStringList& command : {QStringList{"history", "list"}, QStringList{"history", "show", "1"},
+                                       QStringList{"devices", "status"}})
+        ctl(QStringList{"--home", home.path()} + command);
+    EXPECT_FALSE(QFileInfo::exists(home.file("history.db")));
+    const QJsonArray status = QJsonDocument::fromJson(ctl({"--home", home.path(), "devices", "status"}).out).array();
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status[0].toObject(), (QJsonObject{{"serial", "LD010-0006"}}));
 }

@@ -131,7 +131,7 @@ TEST(SimOnPseudoTerminal, CommandLineContract) {
     EXPECT_EQ(code, 2);
 
     const CtlRun bad = runCtl(home, "/dev/no-such-port", {"outline", "--to", "LD010-0006", "1"});
-    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.code, 1);
     // Said once, as what it is, with what to do; no line per step.
     EXPECT_TRUE(bad.out.isEmpty()) << bad.out.toStdString();
     EXPECT_EQ(bad.err.count(u'\n'), 1) << bad.err.toStdString();
@@ -204,7 +204,7 @@ TEST(SimOnPseudoTerminal, APackageMadeFromTheCommandLineUpgradesACross) {
     // A hostile package is refused before anything.
     home.write("bad.cross", "PK\x03\x04 not really");
     std::tie(code, out, err) = ctl({"package", "check", home.file("bad.cross")});
-    EXPECT_EQ(code, 2);
+    EXPECT_EQ(code, 1);
 }
 
 TEST(SimOnPseudoTerminal, ALostTransmitterEndsTheSendWhereItStopped) {
@@ -376,7 +376,7 @@ TEST(SimOnPseudoTerminal, APortThisUserMayNotOpenSaysHowToGetAccess) {
                  nobody.file("home"), "--port", sim.path(), "set-time", "--to", "LD010-0006"});
         ASSERT_TRUE(p.waitForFinished(30000));
         const QString err = QString::fromUtf8(p.readAllStandardError());
-        EXPECT_EQ(p.exitCode(), 2) << err.toStdString();
+        EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
         EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
         EXPECT_TRUE(err.contains("This user may not use the port " + sim.path())) << err.toStdString();
         EXPECT_TRUE(err.contains(c.advice)) << err.toStdString();

@@ -69,15 +69,17 @@ TEST(DebianPackage, InstallsIntoAScratchRootAndSeedsAFreshHome) {
         env.remove(variable);
     env.insert("HOME", scratch.file("user"));
     env.insert("XDG_DATA_HOME", scratch.file("user/data"));
+    // Reading makes nothing: the shipped settings are read as they are.
     const Outcome caption = run(bin + "ledcrossctl", {"settings", "get", "system", "Caption"}, env);
     EXPECT_EQ(caption.code, 0) << caption.err.toStdString();
     EXPECT_EQ(caption.out.trimmed(), "LEDCROSS 5.3");
     const QString home = scratch.file("user/data/ledcross/ledcross");
+    EXPECT_FALSE(QFileInfo::exists(home));
+    const Outcome devices = run(bin + "ledcrossctl", {"devices", "add", "LD010-0006"}, env);
     for (const char* shipped : {"davavazo.ini", "language/FRANCAIS.ini", "FAQ/FAQ_fr.pdf", "aa.ttf"}) {
         EXPECT_TRUE(QFile::exists(home + "/" + shipped)) << shipped;
         EXPECT_TRUE(QFile::exists(scratch.file("root/usr/share/ledcross/") + shipped)) << shipped;
     }
-    const Outcome devices = run(bin + "ledcrossctl", {"devices", "add", "LD010-0006"}, env);
     EXPECT_EQ(devices.code, 0) << devices.err.toStdString();
     EXPECT_TRUE(QFile::exists(home + "/Regedit/LD010-0006.ini"));
     // A drawing command runs from the installed module (lib/ledcross/plugins).
