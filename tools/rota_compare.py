@@ -123,6 +123,7 @@ def main(argv):
     files = sorted(os.path.join(d, f) for d in dirs for f in os.listdir(d) if f.endswith(".ics"))
     tally = {"agree": [], "differ": [], "we refuse": [], "both refuse": [], "reference refuses": []}
     checked = 0
+    instants_read = 0
     for path in files:
         with open(path, "rb") as f:
             head = f.read(200).lstrip(b"\xef\xbb\xbf").lstrip()
@@ -138,6 +139,7 @@ def main(argv):
             ref_error = f"{type(e).__name__}: {e}"[:120]
             times, refs = [FIXED], None
         stamps = [t.strftime("%Y-%m-%dT%H:%M:%SZ") for t in times]
+        instants_read += len(stamps)
         try:
             run = subprocess.run([reader, zone_name, path, *stamps], capture_output=True, text=True, timeout=60)
             ours = [json.loads(line) for line in run.stdout.splitlines()]
@@ -157,7 +159,7 @@ def main(argv):
                 tally["differ"].append((name, diffs[0]))
             else:
                 tally["agree"].append((name,))
-    print(f"{checked} calendars, {zone_name}")
+    print(f"{checked} calendars, {instants_read} instants, {zone_name}")
     for k, v in tally.items():
         print(f"  {k}: {len(v)}")
     if show:

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QStringDecoder>
 #include <QThread>
 #include <algorithm>
@@ -228,7 +229,9 @@ bool readable(const icaltimetype& t) {
 // This computer's zone of a TZID: its own name, a Windows name, or the
 // name at the end of a path-like TZID ("/mozilla.org/20050126_1/Europe/Paris").
 QTimeZone systemZoneNamed(const QByteArray& tzid) {
+    static QMutex guard;
     static QHash<QByteArray, QTimeZone> known;
+    const QMutexLocker lock(&guard);
     if (const auto it = known.constFind(tzid); it != known.constEnd())
         return *it;
     QTimeZone found;
@@ -319,8 +322,16 @@ public:
             return &utc_;
         icalparameter* param = p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
         const char* tzid = param ? icalparameter_get_tzid(param) : nullptr;
-        if (!tzid || t.is_date)
+        if (t.is_date)
             return &floating_;
+        if (!tzid) {
+            // Google's calendars name the zone of their times without one as
+            // X-WR-TIMEZONE; else they are the cross's own.
+            const QByteArray& calendarZone = calendarZoneOf(root);
+            if (calendarZone.isEmpty() || !systemZoneNamed(calendarZone).isValid())
+                return &floating_;
+            tzid = calendarZone.constData();
+        }
         const auto key = std::make_pair(root, QByteArray(tzid));
         auto it = named_.find(key);
         if (it == named_.end()) {
@@ -341,6 +352,19 @@ public:
         return &it->second;
     }
     Zone* floating() { return &floating_; }
+
+    const QByteArray& calendarZoneOf(icalcomponent* root) {
+        auto it = calendarZones_.find(root);
+        if (it == calendarZones_.end()) {
+            QByteArray name;
+            for (icalproperty* p = icalcomponent_get_first_property(root, ICAL_X_PROPERTY); p;
+                 p = icalcomponent_get_next_property(root, ICAL_X_PROPERTY))
+                if (qstricmp(icalproperty_get_x_name(p), "X-WR-TIMEZONE") == 0 && icalproperty_get_x(p))
+                    name = QByteArray(icalproperty_get_x(p)).trimmed();
+            it = calendarZones_.emplace(root, name).first;
+        }
+        return it->second;
+    }
 
     // Seconds east of UTC at the instant `utc`.
     int offsetAt(Zone* z, qint64 utc) {
@@ -405,6 +429,7 @@ private:
     QTimeZone cross_;
     Zone floating_, utc_;
     std::map<std::pair<icalcomponent*, QByteArray>, Zone> named_;
+    std::map<icalcomponent*, QByteArray> calendarZones_;
 };
 
 struct Turn {

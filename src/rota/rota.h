@@ -17,7 +17,8 @@ namespace lc::rota {
 //
 // Every event (VEVENT) is one on-duty turn: its start and end may be
 // date-times (floating, UTC or in a time zone, the file's own or one this
-// computer knows) or dates (an all-day turn runs from 00:00 of its first day
+// computer knows; a floating time is in the calendar's X-WR-TIMEZONE when it
+// names one, else the cross's; an unknown zone is read as the cross's, said) or dates (an all-day turn runs from 00:00 of its first day
 // to 23:55 of its last). Each end is taken in its own zone. A file's zone
 // that does not reach a date (its rules end before it, or begin after it)
 // gives way there to this computer's zone of the same name. A local time

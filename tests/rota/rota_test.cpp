@@ -141,6 +141,11 @@ std::vector<Case> cases() {
          {"01-07-2027 19:00 – 02-07-2027 09:00"},
          "202707011900202707020900" "202707020900202707020900" "202707020900202707020900",
          1},
+        {"TimesWithoutAZoneAreInTheCalendarsNamedOne",  // X-WR-TIMEZONE, as Google writes it
+         "X-WR-TIMEZONE:America/New_York\r\n" + event("DTSTART:20261215T130000\r\nDTEND:20261215T150000\r\n") +
+             event("DTSTART;VALUE=DATE:20261219\r\n"),
+         {"15-12-2026 19:00 – 15-12-2026 21:00", "19-12-2026 00:00 – 19-12-2026 23:55"},
+         "202612151900202612152100" "202612190000202612192355" "202612192355202612192355"},
         {"WhatCannotBeUsedIsPassedOverAndSaid",
          // An empty text, an unknown property, an alarm that does not read, a
          // broken event of 2010 and an unknown zone (read as the cross's time).
