@@ -66,7 +66,7 @@ const QStringList& Messages::newMessageKeys() {
         // The Port dialog's words on each port.
         QStringLiteral("PortVirtual"), QStringLiteral("PortNoneChosen"),
         QStringLiteral("PortNotHere"), QStringLiteral("PortIsTransmitter"),
-        QStringLiteral("HistoryUnreadable"), QStringLiteral("UpgradeSystemPackage"), QStringLiteral("ProgramSaved"),
+        QStringLiteral("HistoryUnreadable"), QStringLiteral("AskClearHistory"), QStringLiteral("UpgradeSystemPackage"), QStringLiteral("ProgramSaved"),
         QStringLiteral("AskSaveOnQuit"), QStringLiteral("FaqUnavailable"), QStringLiteral("AskKeptWork"),
         QStringLiteral("KeepWorkFailed"), QStringLiteral("CrossNotAdded"),
         QStringLiteral("AnimationsLeftOut"),

@@ -186,12 +186,19 @@ void TfrmHistory::restoreSelected() {
     restore_(e->row);
 }
 
-void TfrmHistory::deleteAll() {
+bool TfrmHistory::deleteAll() {
+    // Nothing brings the records back: the operator says so first, and No
+    // (the default) keeps everything.
+    if (!ask_ || !ask_(newMsgOr(u"AskClearHistory", "Delete every send of the history and the program copies it "
+                                                    "keeps? This cannot be undone.")))
+        return false;
     HistoryStore store(home_.filePath(HistoryStore::kFileName));
-    if (!store.deleteAll(home_.filePath(u"temp")) && inform_)
+    const bool deleted = store.deleteAll(home_.filePath(u"temp"));
+    if (!deleted && inform_)
         inform_(newMsgOr(u"HistoryUnreadable", "The history cannot be read; nothing in it was changed: %1")
                     .arg(store.error()));
     reload();
+    return deleted;
 }
 
 }  // namespace lc

@@ -32,11 +32,15 @@ public:
     void setRestorer(std::function<bool(const HistoryStore::Row&)> restore) { restore_ = std::move(restore); }
     // What tells the operator that the history cannot be read.
     void setInformer(std::function<void(const QString&)> inform) { inform_ = std::move(inform); }
+    // What asks the operator a question whose safe answer is No.
+    void setQuestionAsker(std::function<bool(const QString&)> ask) { ask_ = std::move(ask); }
     void reload();
     // Restores the selected record and starts its send; the window stays
     // open when the record cannot be restored.
     void restoreSelected();
-    void deleteAll();
+    // Deletes every record and the program copies they keep, once the
+    // operator has said Yes; true when they are gone.
+    bool deleteAll();
     // How many records are read at a time.
     static constexpr int kPage = 200;
 
@@ -48,6 +52,7 @@ private:
     std::unique_ptr<Ui::TfrmHistory> ui_;
     std::function<bool(const HistoryStore::Row&)> restore_;
     std::function<void(const QString&)> inform_;
+    std::function<bool(const QString&)> ask_;
     HistoryModel* model_;
 };
 

@@ -151,6 +151,7 @@ void Ttpform::setWindows(const ShellWindows& windows) {
     session_->setChain({windows.selection, windows.brightness, windows.hours, windows.days, windows.communication});
     windows_.history->setRestorer([this](const HistoryStore::Row& row) { return restoreFromHistory(row); });
     windows_.history->setInformer([this](const QString& text) { prompts_.inform(text); });
+    windows_.history->setQuestionAsker([this](const QString& q) { return prompts_.ask(q); });
     if (shown_)
         prepareNewWindows(home_.settings().open());
 }

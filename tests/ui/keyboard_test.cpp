@@ -95,24 +95,10 @@ TEST(AltLetters, AreUniqueInEveryWindowAndTheKeyButtonsHaveOne) {
     }
 }
 
+using test::keyOf;
+using test::pressAltLetter;
+
 namespace {
-
-// The key of a letter or digit, for QTest.
-Qt::Key keyOf(QChar c) {
-    c = c.toUpper();
-    if (c >= u'A' && c <= u'Z')
-        return Qt::Key(Qt::Key_A + (c.unicode() - u'A'));
-    return Qt::Key(Qt::Key_0 + (c.unicode() - u'0'));
-}
-
-// Alt and the letter of a button or menu text, pressed on `w`.
-void pressAltLetter(QWidget* w, const QString& text) {
-    const QChar c = mnemonicLetter(text);
-    ASSERT_FALSE(c.isNull()) << "no Alt letter in \"" << text.toStdString() << '"';
-    QTest::keyClick(w, keyOf(c), Qt::AltModifier);
-    // A button's letter presses it the way a click does, after a moment.
-    QTest::qWait(200);
-}
 
 // Every Alt letter the main window and its menus take.
 QSet<QChar> lettersTaken(QWidget* window) {

@@ -7,11 +7,14 @@
 #include "support/temp_home.h"
 #include "ui/app_shell.h"
 #include "ui/main_window.h"
+#include "ui/mnemonics.h"
 #include "ui_tpform.h"
 
 #include <QApplication>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 #include <functional>
 #include <map>
 
@@ -49,6 +52,23 @@ struct VirtualHome {
             home.write("Regedit/" + serial + ".ini", "[system]\nusing=0\n");
     }
 };
+
+// The key of a letter or digit, for QTest.
+inline Qt::Key keyOf(QChar c) {
+    c = c.toUpper();
+    if (c >= u'A' && c <= u'Z')
+        return Qt::Key(Qt::Key_A + (c.unicode() - u'A'));
+    return Qt::Key(Qt::Key_0 + (c.unicode() - u'0'));
+}
+
+// Alt and the letter of a button or menu text, pressed on `w`.
+inline void pressAltLetter(QWidget* w, const QString& text) {
+    const QChar c = mnemonicLetter(text);
+    ASSERT_FALSE(c.isNull()) << "no Alt letter in \"" << text.toStdString() << '"';
+    QTest::keyClick(w, keyOf(c), Qt::AltModifier);
+    // A button's letter presses it the way a click does, after a moment.
+    QTest::qWait(200);
+}
 
 // A picture of a window, for looking at it, when LEDCROSS_SHOTS names a folder.
 inline void shot(QWidget* w, const QString& name) {
