@@ -66,8 +66,10 @@ AnimationStepper::Result AnimationStepper::tick() {
 }
 
 void AnimationStepper::endHold() {
+    // One frame on; a hold on the last frame ends its pass, so a movie of a
+    // single frame (held at once) still ends and a program preview moves on.
     if (frames_ > 0)
-        current_ = (current_ + 1) % frames_;
+        step();
 }
 
 }  // namespace lc

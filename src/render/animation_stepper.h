@@ -28,7 +28,8 @@ public:
 
     void start(const Item& item, int frames, int holdValue, bool autoplay);
     Result tick();
-    // The hold is over: one frame on; the frame timer runs again.
+    // The hold is over: one frame on (past the last, the pass is done); the
+    // frame timer runs again.
     void endHold();
 
     int currentFrame() const { return current_; }

@@ -282,6 +282,29 @@ TEST(Cli, PreviewWritesTheSimulatedCrossAsAnAnimatedGif) {
     EXPECT_EQ(ctl({"--home", home.path(), "preview", home.file("p.db"), "-o", home.file("no/dir/x.gif")}).code, 1);
 }
 
+// A temperature with its default effect (a movie of one frame) holds for its
+// pause and the program goes on: no frame lasts longer than that hold.
+TEST(Cli, PreviewMovesOnAfterAOneFrameMovie) {
+    TempHome home(true);
+    home.write("in.json", R"({"items":[{"name":140,"stoptime":1},{"name":141,"text":"OUVERT","inmode":1,"stoptime":1}]})");
+    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+    const CtlResult r =
+        ctl({"--home", home.path(), "preview", home.file("p.db"), "--seconds", "12", "-o", home.file("p.gif")});
+    ASSERT_EQ(r.code, 0) << r.err.data();
+    QImageReader reader(home.file("p.gif"));
+    std::vector<QImage> frames;
+    int longest = 0;
+    for (QImage f = reader.read(); !f.isNull(); f = reader.read()) {
+        frames.push_back(f.convertToFormat(QImage::Format_RGB32));
+        longest = std::max(longest, reader.nextImageDelay());
+    }
+    // Temperature, text, temperature, … each held 2 s (pause 1).
+    ASSERT_GE(frames.size(), 4u);
+    EXPECT_NE(frames[0], frames[1]);
+    EXPECT_EQ(frames[0], frames[2]);
+    EXPECT_LE(longest, 2200);
+}
+
 TEST(Cli, ProgramsCarryDateWindows) {
     TempHome home(true);
     home.write("in.json", R"({"items":[{"name":141,"text":"Garde",

@@ -182,6 +182,25 @@ TEST(PreviewPlayer, ProgramPreviewPlaysEveryItemInTurnAndStartsAgain) {
     EXPECT_EQ(rig.shown.size(), before);
 }
 
+// A temperature item holds its movie's middle frame for its pause, then the
+// program goes on, whatever the movie's length: a movie of one frame (the
+// default effect's) is held once, not for ever.
+TEST(PreviewPlayer, AMovieHeldForItsPauseHandsOverWhateverItsLength) {
+    for (const int frames : {1, 2, 3, 4}) {
+        SCOPED_TRACE(frames);
+        PlayerRig rig({item(kind::Temperature, 1, 1, 1), item(kind::Heure, 2, 1, 1)});
+        rig.home.write("video/temp/temp-x/temp-x with c-1.gif", {});
+        writeFrames(rig.home.file("video/temp/temp-x/temp-x with c-1.gif"), frames);
+        rig.player.startProgram();
+        ASSERT_EQ(rig.shown, std::vector<int>{0});
+        // Held 2 s (pause 1), a few 15 ms frames around it: the time comes before 3 s.
+        rig.run(1990);
+        EXPECT_EQ(rig.shown, std::vector<int>{0});
+        rig.run(1000);
+        EXPECT_EQ(rig.shown, (std::vector<int>{0, 1}));
+    }
+}
+
 TEST(PreviewRecording, WritesAFrameForEachChangeWithVirtualDelays) {
     ProgramItem text = item(kind::Texte, 3, 1, 1);
     test::TempHome out;

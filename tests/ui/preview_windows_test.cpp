@@ -143,6 +143,43 @@ TEST(MainWindowPreview, ListClicksShowTheItemAndTheProgramPreviewMovesOn) {
     EXPECT_EQ(t.items[1].nameint, kind::Heure);
 }
 
+// By keyboard: a temperature with its default effect (a movie of one frame)
+// and its shortest pause, then a text; the program preview holds the
+// temperature for its pause and goes on to the text.
+TEST(MainWindowPreview, TheProgramPreviewMovesOnAfterAOneFrameMovie) {
+    for (const char* language : {"FRANCAIS", "NEDERLANDS"}) {
+        SCOPED_TRACE(language);
+        test::VirtualHome demo({"LD010-0006"}, QString::fromLatin1(language));
+        Shell s(demo.home);
+        Ui::Ttpform* ui = s.ui();
+        QApplication::setActiveWindow(s.main());
+        test::pressAltLetter(s.main(), ui->btn11->text());  // START
+        test::pressAltLetter(s.main(), ui->btn4->text());   // temperature
+        ui->stoptb->setFocus();
+        QTest::keyClick(ui->stoptb, Qt::Key_Home);  // the shortest pause
+        test::pressAltLetter(s.main(), ui->OK->text());
+        test::pressAltLetter(s.main(), ui->btn5->text());  // text
+        QTest::keyClicks(ui->Memo2, "OUVERT");
+        test::pressAltLetter(s.main(), ui->OK->text());
+        const ProgramTable& t = s.main()->editor().table(ProgramKind::Normal);
+        ASSERT_EQ(t.count, 2);
+        ASSERT_EQ(t.items[0].nameint, kind::Temperature);
+        ASSERT_EQ(t.items[0].stoptime, 1);
+
+        test::pressAltLetter(s.main(), ui->button16->text());
+        ASSERT_TRUE(s.main()->previewPlayer().autoplay());
+        QListWidget* list = ui->listview2;
+        EXPECT_EQ(list->currentRow(), 0);
+        EXPECT_EQ(s.main()->previewPlayer().stepper().frames(), 1);
+        // Held 2 s, then the text.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->currentRow() == 1; }, 6000));
+        test::shot(s.main(), QString::fromLatin1(language) + "-preview-after-temperature");
+        ui->button16->setFocus();
+        QTest::keyClick(ui->button16, Qt::Key_Space);
+        EXPECT_FALSE(s.main()->previewPlayer().autoplay());
+    }
+}
+
 // The previews wait while nobody sees them (the window minimised, hidden or
 // under a modal dialog) and go on where they were once it is seen again.
 TEST(MainWindowPreview, PreviewsWaitWhileNobodySeesThem) {
