@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/upgrade_package.h"
 
+#include "render/animation_catalogue.h"
+
 #include "updater/app_update.h"
 
 #include "device/commands.h"
@@ -394,7 +396,8 @@ bool installAnimation(const QString& homeRoot, const AnimationUpload& a, const Q
     for (const auto& [language, text] : names) {
         const QString path = languages::filePath(homeRoot, QLatin1String(language));
         IniFile file(path);
-        if (!file.writeString(u"Translations", QStringLiteral("filetypeForm.ComboBox2Items.%1").arg(a.number - 1), text))
+        const QString name = text.trimmed().isEmpty() ? defaultAnimationName(a.number) : text;
+        if (!file.writeString(u"Translations", animationTranslationKey(a.number), name))
             ok = fail(path);
     }
     IniFile settings(home.filePath(Settings::kFileName.toString()));

@@ -99,10 +99,12 @@ ProgramUpdate programUpdateFor(const PackageContents& package, const QString& pr
 struct AnimationConfig {
     int staticFrame = 3;
     int mirrorId = 126;
-    QString english = QStringLiteral("Animation 126");
-    QString francais = QStringLiteral("Animation 126");
-    QString italiano = QStringLiteral("Animation 126");
-    QString nederlands = QStringLiteral("Animation 126");
+    // The animation's names; empty where the package gives none (the
+    // animation is then named by its own number).
+    QString english;
+    QString francais;
+    QString italiano;
+    QString nederlands;
 };
 AnimationConfig readAnimationConfig(const QString& configIni);
 

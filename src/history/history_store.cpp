@@ -235,10 +235,10 @@ std::optional<std::vector<HistoryStore::Row>> HistoryStore::list() const {
 }
 
 qint64 HistoryStore::newRecord(int kind, const QString& name, const QDateTime& when) {
-    QString clean = name;
-    clean.remove(u'\'');
+    // The name as the operator reads it, apostrophes and all: it is bound,
+    // never part of the statement's text.
     if (!exec(QStringLiteral("insert into List (ID,Datatime,Name) VALUES(?,?,?)"),
-              {kind, when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), clean}))
+              {kind, when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), name}))
         return -1;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     if (!q.exec(QStringLiteral("SELECT last_insert_rowid()")) || !q.next())

@@ -79,7 +79,7 @@ public:
     // "select * from List order by Bianhao desc"; nothing when the table
     // cannot be read (error() then says why).
     std::optional<std::vector<Row>> list() const;
-    // A new record; apostrophes are removed from the name. Returns the new
+    // A new record, its name kept as given. Returns the new
     // Bianhao, or -1 (error() says why).
     qint64 newRecord(int kind, const QString& name, const QDateTime& when);
     // Groups the writes of one record: all of them stay, or none.

@@ -87,3 +87,18 @@ QString localeCode(const QString& language) {
 }
 
 }  // namespace lc::languages
+
+namespace lc {
+
+QString withoutMnemonic(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;  // the marked character, or the second "&" of "&&"
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace lc

@@ -48,4 +48,9 @@ QLocale messagesLocale();
 QString localeCode(const QString& language);
 
 }  // namespace languages
+
+// A caption of a language file as it reads, without its Alt-letter mark
+// ("&&" stays one "&").
+QString withoutMnemonic(const QString& text);
+
 }  // namespace lc

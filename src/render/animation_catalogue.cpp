@@ -55,14 +55,12 @@ bool AnimationCatalogue::build(const IniFile& settings, int family, bool fpExist
     return ok;
 }
 
-void AnimationCatalogue::loadNames(const IniFile& languageFile, const QString& language) {
+void AnimationCatalogue::loadNames(const IniFile& languageFile) {
     names_.clear();
-    const bool french = language == QLatin1String("FRANCAIS");
-    for (int i = 0; i < size(); ++i) {
-        const int k = french ? i : numbers_[size_t(i)] - 1;
-        names_ << languageFile.readString(u"Translations", QStringLiteral("filetypeForm.ComboBox2Items.%1").arg(k),
-                                          QStringLiteral("Animation %1").arg(numbers_[size_t(i)]));
-    }
+    // By the animation's number in every language: the same animation has
+    // its name whatever list it is in and wherever the list puts it.
+    for (const int number : numbers_)
+        names_ << languageFile.readString(u"Translations", animationTranslationKey(number), defaultAnimationName(number));
 }
 
 int AnimationCatalogue::positionOf(int number) const {
@@ -74,6 +72,10 @@ QString AnimationCatalogue::nameOf(int number) const {
     const int position = positionOf(number);
     return position > 0 && position <= names_.size() ? names_[position - 1] : QString();
 }
+
+QString animationTranslationKey(int number) { return QStringLiteral("filetypeForm.ComboBox2Items.%1").arg(number - 1); }
+
+QString defaultAnimationName(int number) { return QStringLiteral("Animation %1").arg(number); }
 
 QString adjustedLanguageAni(const QString& languageAni, int gbAdd) {
     return gbAdd == 0 ? languageAni : raised(languageAni, gbAdd);

@@ -18,9 +18,9 @@ public:
     // GBList only; otherwise SpecilList then GBList. False (catalogue empty)
     // when a list holds something that is not a number.
     bool build(const IniFile& settings, int family, bool fpExists);
-    // Names: key filetypeForm.ComboBox2Items.k of [Translations], k = the
-    // position for FRANCAIS, the animation number − 1 for other languages.
-    void loadNames(const IniFile& languageFile, const QString& language);
+    // Names from the language file, by each animation's number (see
+    // animationTranslationKey); "Animation N" where it has none.
+    void loadNames(const IniFile& languageFile);
 
     // The name of animation `number` and its place in the list (from 1);
     // empty and 0 when the list does not hold it.
@@ -35,6 +35,12 @@ private:
     std::vector<int> numbers_;
     QStringList names_;
 };
+
+// The key of [Translations] in a language file that names animation
+// `number`: filetypeForm.ComboBox2Items. followed by the number − 1.
+QString animationTranslationKey(int number);
+// The name of an animation that its language file does not name.
+QString defaultAnimationName(int number);
 
 // The language animation list after GBADD: every number raised by GBADD
 // (two digits below 10), sorted. Returns the list text.

@@ -73,13 +73,14 @@ ProgramToSend programToSend(const EditorState& state, ProgramKind kind, const Se
     return out;
 }
 
-// A caption of the language file as the translator applies it (the text
-// after a leading " - " when the window's title carries the product's).
+// A caption of the language file as the operator reads it: as the
+// translator applies it (the text after a leading " - " when the window's
+// title carries the product's), without its Alt-letter mark.
 QString translatedCaption(const IniFile& language, const QString& key, const QString& designed, bool dialogTitle,
                           const QString& product) {
     if (!language.hasKey(u"Translations", key))
         return designed;
-    const QString text = language.readString(u"Translations", key, designed);
+    const QString text = withoutMnemonic(language.readString(u"Translations", key, designed));
     return dialogTitle ? product + text : text;
 }
 

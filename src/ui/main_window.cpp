@@ -669,7 +669,7 @@ void Ttpform::GetAnimationList(int family, bool fpExists) {
     const IniFile ini = home_.settings().open();
     catalogue_.build(ini, family, fpExists);
     const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
-    catalogue_.loadNames(IniFile(languages::filePath(home_.root(), language)), language);
+    catalogue_.loadNames(IniFile(languages::filePath(home_.root(), language)));
     previewPlayer().setContext(previewContext());
 }
 

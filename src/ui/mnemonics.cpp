@@ -149,15 +149,4 @@ void ignoreUntakenAltLetters() {
     qApp->installEventFilter(filter);
 }
 
-QString withoutMnemonic(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;  // the marked character, or the second "&" of "&&"
-        out += text[i];
-    }
-    return out;
-}
-
 }  // namespace lc

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "i18n/languages.h"
+
 #include <QString>
 
 class QAbstractButton;
@@ -29,7 +31,5 @@ QChar mnemonicLetter(const QString& text);
 // once on the application.
 void ignoreUntakenAltLetters();
 
-// The text as it reads, without its mnemonic mark ("&&" stays one "&").
-QString withoutMnemonic(const QString& text);
 
 }  // namespace lc

@@ -44,7 +44,7 @@ void TnameForm::load() {
     const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
     AnimationCatalogue catalogue;
     catalogue.build(ini, 2, false);
-    catalogue.loadNames(IniFile(languages::filePath(home_.root(), language)), language);
+    catalogue.loadNames(IniFile(languages::filePath(home_.root(), language)));
     // The names a home is seeded with are no name the operator chose: they
     // give way to the language's own.
     const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();

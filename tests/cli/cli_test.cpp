@@ -461,6 +461,7 @@ TEST(Cli, SettingTheClockIsRecordedLikeInTheWindow) {
     const QJsonArray rows = QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].toObject()["ID"].toInt(), 0);  // a clock send
+    EXPECT_EQ(rows[0].toObject()["Name"].toString(), QString::fromUtf8("RÉGLER L'HEURE"));  // as the menu reads
     EXPECT_EQ(rows[0].toObject()["Sn"].toArray()[0].toString(), "LD010-0006");
 }
 

@@ -186,6 +186,19 @@ TEST(UpgradePackage, InstallingAnAnimationOnThePc) {
     a.folderName = "8";
     EXPECT_TRUE(installAnimation(home.path(), a, "5.0.53 160101"));
     EXPECT_EQ(IniFile(home.file("davavazo.ini")).readString(u"AnimationList", u"LDList", {}), "1,17,8");
+    // A package that names an animation in some languages only: the others
+    // name it by its own number.
+    home.write("UpGrade/p/AnimData/7/LD0/Config.ini", "[Country]\nENGLISH=Snow\nFRANCAIS=Neige\nITALIANO=\n");
+    a.number = 9;
+    a.folderName = "9";
+    EXPECT_TRUE(installAnimation(home.path(), a, "5.0.53 160101"));
+    const auto name8 = [&](const char* language) {
+        return IniFile(home.file(QStringLiteral("language/%1.ini").arg(language)))
+            .readString(u"Translations", u"filetypeForm.ComboBox2Items.8", {});
+    };
+    EXPECT_EQ(name8("FRANCAIS"), "Neige");
+    EXPECT_EQ(name8("ITALIANO"), "Animation 9");
+    EXPECT_EQ(name8("NEDERLANDS"), "Animation 9");
 
     // "LOAD" installs an animation once for all its crosses.
     const AnimationInstaller install = installerFor(home.path());

@@ -158,7 +158,7 @@ TEST(History, ApostrophesNeverBreakAStatement) {
     s.name = "Programme d'été";
     const qint64 b = recordSend(store, s, home.path() + "/l'officine", writeCopy, &error);
     ASSERT_GT(b, 0) << error.toStdString();
-    EXPECT_EQ(store.list().value().front().Name, QString::fromUtf8("Programme dété"));
+    EXPECT_EQ(store.list().value().front().Name, QString::fromUtf8("Programme d'été"));  // kept as given
     EXPECT_EQ(store.sn(b).front().Sn, "LD'10-0006");
     EXPECT_TRUE(store.program(b).contains("l'officine"));
 }

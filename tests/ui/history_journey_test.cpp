@@ -74,15 +74,21 @@ void answerNextBox(bool yes, BoxAnswer* seen, const QString& shotName = {}) {
 
 }  // namespace
 
-class HistoryJourney : public testing::TestWithParam<const char*> {};
+struct Language {
+    const char* name;
+    const char* setTime;  // the "SET TIME" entry as it reads
+};
 
-INSTANTIATE_TEST_SUITE_P(Languages, HistoryJourney, testing::Values("FRANCAIS", "ITALIANO"));
+class HistoryJourney : public testing::TestWithParam<Language> {};
 
-// Two sends from the window (a program, then the clock) are in the history;
-// the delete button asks first, Enter answers No and keeps every record and
+INSTANTIATE_TEST_SUITE_P(Languages, HistoryJourney,
+                         testing::Values(Language{"FRANCAIS", "RÉGLER L'HEURE"}, Language{"ITALIANO", "IMPOSTA L'ORA"}));
+
+// Two sends from the window (a program, then the clock) are in the history,
+// named as the operator reads them; the delete button asks first, Enter answers No and keeps every record and
 // program copy; Yes removes them.
 TEST_P(HistoryJourney, ClearingTheHistoryAsksAndNoKeepsEverything) {
-    const QString language = QString::fromLatin1(GetParam());
+    const QString language = QString::fromLatin1(GetParam().name);
     test::VirtualHome demo({"LD010-0006"}, language);
     test::Shell s(demo.home);
     Ttpform* main = s.main();
@@ -126,7 +132,10 @@ TEST_P(HistoryJourney, ClearingTheHistoryAsksAndNoKeepsEverything) {
     toolsEntry(main, ui->History1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return history->isVisible(); }, 5000));
     QApplication::setActiveWindow(history);
-    EXPECT_EQ(history->form()->DBGrid1->model()->rowCount(), 2);
+    const QAbstractItemModel* rows = history->form()->DBGrid1->model();
+    EXPECT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rows->index(0, 3).data().toString(), QString::fromUtf8(GetParam().setTime));
+    EXPECT_EQ(rows->index(1, 3).data().toString(), newMsg(u"ProgramName"));
     test::shot(history, language + "-history");
 
     BoxAnswer first;

@@ -663,7 +663,7 @@ TEST(MainWindow, AChosenLanguageReachesNamesCalendarsAndMessages) {
         const IniFile file(home.file(QStringLiteral("language/%1.ini").arg(c.language)));
         const AnimationCatalogue& catalogue = s.main()->catalogue();
         ASSERT_GT(catalogue.size(), 0);
-        const int k = QString(c.language) == "FRANCAIS" ? 0 : catalogue.numbers()[0] - 1;
+        const int k = catalogue.numbers()[0] - 1;  // by the animation's number, in every language
         const QString expected = file.readString(u"Translations", QStringLiteral("filetypeForm.ComboBox2Items.%1").arg(k), {});
         ASSERT_FALSE(expected.isEmpty());
         EXPECT_EQ(catalogue.names().value(0), expected);
