@@ -12,7 +12,9 @@
 #include "support/scripted_transport.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
+#include <optional>
 
 using namespace lc;
 using namespace lc::transfer;
@@ -68,25 +70,31 @@ ProgramToSend threeItems() {
 
 // Virtual time, and an operator who presses Stop once it reaches `stopAt`:
 // the job's token is cancelled and every wait ends there.
+// With `interrupts` false the stop only asks for none of the steps to come:
+// the wait under way runs to its end.
 class StoppingClock : public Clock {
 public:
-    StoppingClock(CancelToken& token, qint64 stopAt) : token_(token), stopAt_(stopAt) {}
+    StoppingClock(CancelToken& token, qint64 stopAt, bool interrupts = true)
+        : token_(token), stopAt_(stopAt), interrupts_(interrupts) {}
     qint64 nowMs() override { return now_; }
     void sleepMs(qint64 ms) override {
         if (interrupted())
             return;
-        if (now_ + ms >= stopAt_) {
-            now_ = qMax(now_, stopAt_);
+        if (now_ + ms >= stopAt_ && !token_.cancelled()) {
             token_.cancel();
-            return;
+            if (interrupts_) {
+                now_ = qMax(now_, stopAt_);
+                return;
+            }
         }
         now_ += qMax<qint64>(0, ms);
     }
-    bool interrupted() const override { return token_.cancelled(); }
+    bool interrupted() const override { return interrupts_ && token_.cancelled(); }
 
 private:
     CancelToken& token_;
     qint64 stopAt_;
+    bool interrupts_;
     qint64 now_ = 0;
 };
 
@@ -195,4 +203,198 @@ TEST(Stop, ARecordCutByAStopGoesNoFurther) {
     EXPECT_FALSE(protocol.writePaced(QByteArray::fromHex("11F022F033")));
     EXPECT_EQ(port.written(), QByteArray::fromHex("11"));
     EXPECT_FALSE(protocol.lost());  // stopped, not a lost transmitter
+}
+
+namespace {
+
+// One cross on a slow link: it takes each body as it arrives, and its answer
+// comes a second later (later still when it is told to be late). The log is the line's own account of every answer
+// it gave: what it answered and when that had been written. It is the
+// oracle of what the cross took and of what the sender could know.
+struct SlowLine {
+    static constexpr qint64 kAnswerMs = 1000;
+    struct Answered {
+        qint64 writtenAt;
+        QString step;  // "master", "clock", …, "item 2", or "sync" for a version query
+    };
+    explicit SlowLine(Clock& c) : clock(c) {}
+    Clock& clock;
+    VirtualCross cross{{kServed}};
+    std::vector<Answered> log;
+    QByteArray sinceLastAnswer;
+
+    std::optional<std::pair<qint64, QByteArray>> respond(const QByteArray& written) {
+        sinceLastAnswer += written;
+        const std::vector<VirtualCross::Reply> replies = cross.feed(written);
+        if (replies.empty())
+            return std::nullopt;
+        log.push_back({clock.nowMs(), stepOfWrite(written)});
+        sinceLastAnswer.clear();
+        return std::make_pair(kAnswerMs + replies.front().delayMs, replies.front().bytes);
+    }
+    // The step a body is, by its code on the wire (an item by its number).
+    QString stepOfWrite(const QByteArray& written) const {
+        if (written.startsWith(char(frames::kFlag)))
+            return QStringLiteral("sync");
+        const qsizetype at = sinceLastAnswer.lastIndexOf(frames::kBodyStart + kServed);
+        if (at < 0 || at + 12 >= sinceLastAnswer.size())
+            return {};
+        switch (uint8_t(sinceLastAnswer[at + 12])) {
+        case 0xA0: return QStringLiteral("master");
+        case 0xDA: return QStringLiteral("clock");
+        case 0xDC: return QStringLiteral("brightness");
+        case 0xDB: return QStringLiteral("hours");
+        case 0xA5: return QStringLiteral("switch-off");
+        case 0xA6: return QStringLiteral("switch-on");
+        default: return QStringLiteral("item %1").arg(uint8_t(sinceLastAnswer[at + 12]));
+        }
+    }
+    // Whether the cross holds what the step carries.
+    bool holds(const QString& step) const {
+        const CrossState s = cross.state(kServed);
+        if (step == u"master")
+            return !s.master.isEmpty();
+        if (step == u"clock")
+            return !s.clock.isEmpty();
+        if (step == u"brightness")
+            return !s.brightness.isEmpty();
+        if (step == u"hours")
+            return !s.weeklyHours.isEmpty();
+        if (step == u"switch-off")
+            return !s.switchOff.isEmpty();
+        if (step == u"switch-on")
+            return !s.switchOn.isEmpty();
+        return s.items.count(step.section(u' ', 1).toInt()) > 0;
+    }
+};
+
+QString stepName(const StepOutcome& s) {
+    return s.kind == StepKind::Item ? QStringLiteral("item %1").arg(s.item) : stepCode(s.kind);
+}
+
+struct StoppedSend {
+    Outcome outcome;
+    std::vector<SlowLine::Answered> log;
+    QByteArray written;
+    std::map<QString, bool> held;  // by step: whether the cross holds it
+};
+
+// A program of a date and a time to the slow cross, stopped when the line's
+// clock reaches `stopAt` (never for the largest time).
+StoppedSend sendToTheSlowCross(qint64 stopAt, const char* faults, bool interrupts = true) {
+    CancelToken token;
+    StoppingClock clock(token, stopAt, interrupts);
+    test::ScriptedTransport port(clock);
+    SlowLine line(clock);
+    std::vector<Fault> parsed;
+    QString error;
+    EXPECT_TRUE(parseFaults(QString::fromLatin1(faults), &parsed, &error)) << error.toStdString();
+    line.cross.setFaults(parsed);
+    port.responder = [&](const QByteArray& w) { return line.respond(w); };
+    Protocol protocol(port, clock);
+    ProgramSender sender(protocol, &token);
+    ProgramToSend program;
+    ProgramItem time = dateItem();
+    time.nameint = kind::Heure;
+    program.items = {dateItem(), time};
+    sender.SendRecord(SendKind::Program, database({QString::fromLatin1(kServed)}), &program, "00000-0000");
+    StoppedSend out{sender.outcome(), line.log, port.written(), {}};
+    for (const char* step : {"master", "clock", "brightness", "hours", "switch-off", "switch-on", "item 1", "item 2"})
+        out.held[QString::fromLatin1(step)] = line.holds(QString::fromLatin1(step));
+    return out;
+}
+
+}  // namespace
+
+// Stop at every point a step can be at: in the settle before its port
+// opens, while its answer is on its way, a millisecond before and at the
+// moment that answer comes, and while a cross that owes an answer is
+// resynchronised before it. The step under way is cancelled, whatever the
+// cross took of it, unless its answer came: then it is accepted. The steps
+// before keep how they ended; those after are cancelled; nothing goes out
+// after the stop. The line's log says when each answer came.
+TEST(Stop, TheStepUnderWayIsCancelledUnlessItsAnswerCameAtEveryPointOfTheJob) {
+    enum Point { Settle, Waiting, JustBeforeTheAnswer, AtTheAnswer, Resynchronising, WaitedOut };
+    const char* const pointNames[] = {"in the settle", "waiting", "1 ms before the answer", "at the answer",
+                                      "resynchronising", "waited out"};
+    constexpr StepResult kAccepted = StepResult::Accepted, kCancelled = StepResult::Cancelled;
+    const struct {
+        const char* step;
+        Point point;
+        const char* faults;  // of the line: what makes a resynchronisation, a late answer
+        StepResult underWay;
+    } cases[] = {
+        {"master", Settle, "", kCancelled},
+        {"master", Waiting, "", kCancelled},
+        {"master", JustBeforeTheAnswer, "", kCancelled},
+        {"master", AtTheAnswer, "", kAccepted},
+        {"clock", Waiting, "", kCancelled},
+        {"clock", Resynchronising, "never@code=A0", kCancelled},
+        {"brightness", Waiting, "", kCancelled},
+        {"brightness", Resynchronising, "never@code=DA", kCancelled},
+        {"hours", Settle, "", kCancelled},
+        {"hours", Waiting, "", kCancelled},
+        {"hours", JustBeforeTheAnswer, "", kCancelled},
+        {"hours", AtTheAnswer, "", kAccepted},
+        {"hours", Resynchronising, "never@code=DC", kCancelled},
+        {"switch-on", Waiting, "", kCancelled},
+        {"item 1", Settle, "", kCancelled},
+        {"item 1", Waiting, "", kCancelled},
+        {"item 1", JustBeforeTheAnswer, "", kCancelled},
+        {"item 1", AtTheAnswer, "", kAccepted},
+        {"item 2", Waiting, "", kCancelled},
+        {"item 2", Resynchronising, "attempt:2@item=1", kCancelled},
+        {"item 2", AtTheAnswer, "", kAccepted},  // the last answer: the closing step is not begun
+        // A stop that lets the wait under way run out: an answer that comes
+        // in its window is taken; one that does not leaves it cancelled.
+        {"hours", WaitedOut, "", kAccepted},
+        {"hours", WaitedOut, "late:5000@code=DB", kCancelled},
+        {"item 1", WaitedOut, "", kAccepted},
+        {"item 1", WaitedOut, "late:5000@item=1", kCancelled},
+    };
+    constexpr qint64 kNever = std::numeric_limits<qint64>::max() / 2;
+    for (const auto& c : cases) {
+        const QString step = QString::fromLatin1(c.step);
+        SCOPED_TRACE(c.step + std::string(", ") + pointNames[c.point] + " " + c.faults);
+        const StoppedSend whole = sendToTheSlowCross(kNever, c.faults);
+        // When the line was written what it answered first of the step, and
+        // the resynchronisation just before it.
+        qint64 writtenAt = -1, syncAt = -1;
+        for (size_t i = 0; i < whole.log.size() && writtenAt < 0; ++i)
+            if (whole.log[i].step == step) {
+                writtenAt = whole.log[i].writtenAt;
+                if (i > 0 && whole.log[i - 1].step == u"sync")
+                    syncAt = whole.log[i - 1].writtenAt;
+            }
+        ASSERT_GE(writtenAt, 0);
+        qint64 stopAt = 0;
+        switch (c.point) {
+        case Settle: stopAt = writtenAt - 100; break;  // the settle is 200 ms
+        case Waiting:
+        case WaitedOut: stopAt = writtenAt + SlowLine::kAnswerMs / 2; break;
+        case JustBeforeTheAnswer: stopAt = writtenAt + SlowLine::kAnswerMs - 1; break;
+        case AtTheAnswer: stopAt = writtenAt + SlowLine::kAnswerMs; break;
+        case Resynchronising:
+            ASSERT_GE(syncAt, 0);
+            stopAt = syncAt + SlowLine::kAnswerMs / 2;
+            break;
+        }
+        const StoppedSend stopped = sendToTheSlowCross(stopAt, c.faults, c.point != WaitedOut);
+        // What the cross took of the step under way.
+        EXPECT_EQ(stopped.held.at(step), c.point != Settle && c.point != Resynchronising);
+        // Every planned step is accounted for: those before as they ended,
+        // the one under way as its answer came or not, the rest cancelled.
+        ASSERT_EQ(stopped.outcome.steps.size(), whole.outcome.steps.size());
+        bool reached = false;
+        for (size_t i = 0; i < stopped.outcome.steps.size(); ++i) {
+            const StepOutcome& s = stopped.outcome.steps[i];
+            const QString name = stepName(s);
+            ASSERT_EQ(name, stepName(whole.outcome.steps[i]));
+            const bool underWay = !reached && name == step;
+            const StepResult expected = underWay ? c.underWay : reached ? kCancelled : whole.outcome.steps[i].result;
+            EXPECT_EQ(resultCode(s.result), resultCode(expected)) << name.toStdString();
+            reached = reached || underWay;
+        }
+        EXPECT_FALSE(stopped.written.contains("Startdisplay"));
+    }
 }

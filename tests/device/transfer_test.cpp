@@ -262,6 +262,26 @@ TEST(Transfer, AnimationNumbersByLanguageAndFp) {
     EXPECT_EQ(uint8_t(buildItemRecords(p, 0, "FP010-0006", 1).records[0][39]), 2);
 }
 
+// Kinds 1 to 136 are animations, sent as the sign's number; 137 is no kind
+// at all and is not sent; 138 is the date.
+TEST(Transfer, KindsOneTo136AreAnimationsAnd137IsNoKind) {
+    const struct {
+        int kind;
+        int sent;  // the kind byte, -1: not sent
+    } cases[] = {{1, 1}, {135, 135}, {136, 136}, {137, -1}, {138, 0xF2}};
+    ProgramToSend p;
+    p.fpSelected = true;  // the kind code itself: no catalogue in between
+    for (const auto& c : cases) {
+        p.items = {item(c.kind)};
+        const ItemRecords built = buildItemRecords(p, 0, "FP010-0006", 1);
+        ASSERT_EQ(built.records.size(), c.sent < 0 ? 0u : 1u) << c.kind;
+        EXPECT_EQ(built.skipped.isEmpty(), c.sent >= 0) << c.kind;
+        if (c.sent >= 0) {
+            EXPECT_EQ(uint8_t(built.records[0][39]), c.sent) << c.kind;
+        }
+    }
+}
+
 TEST(Transfer, AnUnansweredRecordStopsThatCrossOnlyAfterFiveAttempts) {
     Rig r({"LD010-0006", "LD010-0007"});
     std::vector<Fault> faults;
@@ -289,15 +309,25 @@ TEST(Transfer, EmptyProgramSendsOnlyOpenerAndEnd) {
     EXPECT_EQ(r.port.written, QByteArray::fromHex("55FF55FF28"));
 }
 
-TEST(Transfer, PeriodRetriesUntilTheSumComesBack) {
-    Rig r;
-    std::vector<Fault> faults;
-    QString error;
-    ASSERT_TRUE(parseFaults("attempt:4", &faults, &error));
-    r.cross->setFaults(faults);
-    EXPECT_TRUE(r.sender.SendSequencePeriod("LD010-0006", 0xDB, QByteArray(112, '2')));
-    EXPECT_EQ(r.port.written.count(QByteArray("LD010-0006\xDB", 11)), 4);
-    EXPECT_TRUE(r.port.written.endsWith(QByteArray::fromHex("FF28FF28")));
+// A period record is tried five times: answered at the fifth attempt it is
+// taken, at the sixth it never is.
+TEST(Transfer, PeriodRetriesUntilTheSumComesBackFiveTimesAtMost) {
+    const struct {
+        const char* faults;
+        bool taken;
+        int written;
+    } cases[] = {{"attempt:4", true, 4}, {"attempt:5", true, 5}, {"attempt:6", false, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.faults);
+        Rig r;
+        std::vector<Fault> faults;
+        QString error;
+        ASSERT_TRUE(parseFaults(c.faults, &faults, &error));
+        r.cross->setFaults(faults);
+        EXPECT_EQ(r.sender.SendSequencePeriod("LD010-0006", 0xDB, QByteArray(112, '2')), c.taken);
+        EXPECT_EQ(r.port.written.count(QByteArray("LD010-0006\xDB", 11)), c.written);
+        EXPECT_EQ(r.port.written.endsWith(QByteArray::fromHex("FF28FF28")), c.taken);
+    }
 }
 
 TEST(Transfer, OtherSendKinds) {

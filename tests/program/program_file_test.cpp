@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace lc;
@@ -135,6 +136,40 @@ TEST(ProgramFile, RecordsAreStoredInDescendingOrderAndReadBackIntoTheirSlots) {
     EXPECT_EQ(ini.readInteger(u"bright", u"brightauto", 0), 2);
     EXPECT_EQ(ini.readInteger(u"bright", u"bright", 0), 3);
     EXPECT_EQ(sink.weekly, QStringList{"SNAPSHOT"});
+}
+
+// A text item's picture is kept up to 4 MiB and 65535 pixels wide; one
+// byte or one pixel more makes it the placeholder, on saving as on reading.
+TEST(ProgramFile, PicturesUpToTheirLimitsAreKeptAndOneMoreIsNot) {
+    constexpr qint64 kMiB = 1024 * 1024;
+    const struct {
+        qint64 bytes;
+        qint32 width;
+        bool kept;
+    } cases[] = {
+        {4 * kMiB - 1, 48, true}, {4 * kMiB, 48, true}, {4 * kMiB + 1, 48, false},
+        {200, 65534, true},       {200, 65535, true},   {200, 65536, false},
+    };
+    const qsizetype ld0 = program_file::pictureStyles().indexOf(QStringLiteral("LD0"));
+    ASSERT_GE(ld0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes, " + std::to_string(c.width) + " pixels wide");
+        Fixture f;
+        f.makeProgram();
+        QByteArray picture = program_file::placeholderBitmap();
+        picture.resize(c.bytes, '\0');
+        qToLittleEndian<qint32>(c.width, picture.data() + 18);
+        f.home.write("Texte.0_0_LD0.bmp", picture);
+        QString error;
+        ASSERT_TRUE(saveProgram(f.home.file("p.db"), ProgramKind::Normal, f.state, "", f.settings, &error))
+            << error.toStdString();
+        std::vector<program_file::Record> raw;
+        ASSERT_TRUE(program_file::readRecords(f.home.file("p.db"), &raw, &error)) << error.toStdString();
+        ASSERT_EQ(raw.size(), 3u);
+        const QByteArray& read = raw[2].pictures[size_t(ld0)];
+        EXPECT_EQ(read.size(), c.kept ? c.bytes : program_file::placeholderBitmap().size());
+        EXPECT_TRUE(read == (c.kept ? picture : program_file::placeholderBitmap()));
+    }
 }
 
 TEST(ProgramFile, OpeningWritesTheBrightnessOfItsProgramKindOnly) {
@@ -292,6 +327,28 @@ QString createTable() {
 }
 
 }  // namespace
+
+// A program file holds at most 45 records: 45 are read, 46 refused.
+TEST(ProgramFile, FortyFiveRecordsAreReadAndFortySixRefused) {
+    TempHome home;
+    for (const int rows : {44, 45, 46}) {
+        SCOPED_TRACE(rows);
+        QStringList statements{createTable()};
+        for (int i = rows - 1; i >= 0; --i)
+            statements << insertRow(QStringLiteral("'%1'").arg(i), "'Texte.0_0.bmp'");
+        const QString path = home.file(QStringLiteral("rows%1.db").arg(rows));
+        writeRawDatabase(path, statements);
+        std::vector<program_file::Record> records;
+        QString error;
+        const bool read = program_file::readRecords(path, &records, &error);
+        EXPECT_EQ(read, rows <= 45) << error.toStdString();
+        if (read) {
+            EXPECT_EQ(records.size(), size_t(rows));
+        } else {
+            EXPECT_TRUE(error.contains("more than 45 items")) << error.toStdString();
+        }
+    }
+}
 
 TEST(ProgramFile, HostileFilesFailCleanlyAndLeaveTheCurrentProgram) {
     Fixture f;

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "render/animation_catalogue.h"
 #include "render/cross_style.h"
+#include "settings/ini_file.h"
 #include "support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -68,4 +70,21 @@ TEST(CrossStyle, TwoLineLayouts) {
     EXPECT_EQ(ld5.rows, 16);
     EXPECT_EQ(ld5.line2First, 8);
     EXPECT_EQ(TwoLineLayout(u"HD3").line2First, 14);
+}
+
+// The settings' animation lists name the sign's numbers 1 to 255; a list
+// with a number outside them is not used at all.
+TEST(AnimationCatalogue, NumbersFromOneTo255AreTakenAndAListWithAnotherIsNot) {
+    const struct {
+        const char* list;
+        std::vector<int> numbers;
+    } cases[] = {
+        {"1,2", {1, 2}}, {"0,2", {}}, {"254,255", {254, 255}}, {"255,256", {}},
+    };
+    for (const auto& c : cases) {
+        const IniFile settings = IniFile::fromBytes(QByteArray("[AnimationList]\nLDList=") + c.list + "\n");
+        AnimationCatalogue catalogue;
+        EXPECT_EQ(catalogue.build(settings, 2, false), !c.numbers.empty()) << c.list;
+        EXPECT_EQ(catalogue.numbers(), c.numbers) << c.list;
+    }
 }

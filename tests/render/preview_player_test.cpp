@@ -140,6 +140,18 @@ TEST(GifMovie, LoadsSwfNamesAsLowerCaseGifInsideItsFolder) {
     EXPECT_EQ(movie.currentImage().pixel(0, 0), qRgb(0, 0, 0));
 }
 
+// A movie is decoded up to 2000 frames: one of 2000 whole, one of 2001
+// without its last frame.
+TEST(GifMovie, DecodesTwoThousandFramesAndNoMore) {
+    test::TempHome home;
+    for (const auto& [frames, kept] : {std::pair{1999, 1999}, {2000, 2000}, {2001, 2000}}) {
+        writeFrames(home.file("long.gif"), frames);
+        GifMovie movie;
+        ASSERT_TRUE(movie.load("long.gif", home.path()));
+        EXPECT_EQ(movie.totalFrames(), kept) << frames;
+    }
+}
+
 TEST(PreviewPlayer, ShowsEachKindInItsViewAndProViewWrapsToTheFirst) {
     PlayerRig rig({item(kind::Heure, 3, 1, 1), item(kind::Temperature, 1), item(3), item(kind::Date, 1)});
     rig.home.write("video/temp/temp-x/temp-x with c-1.gif", {});

@@ -36,6 +36,25 @@ std::pair<int, int> litColumns(const QImage& img, int first, int last) {
 
 int tenPerChar(const QString& t) { return 10 * int(t.size()); }
 
+// A text exactly `width` pixels wide in a font, found by measuring: wide
+// letters, then narrow ones up to the width (empty when none is found).
+QString textOfWidth(const QFont& font, int width) {
+    for (const QChar wide : QStringLiteral("MWHNOx")) {
+        QString most;
+        while (textWidth(font, most + wide) <= width)
+            most += wide;
+        for (const QChar narrow : QStringLiteral("il.!|'"))
+            for (qsizetype fewer = 0; fewer <= qMin<qsizetype>(8, most.size()); ++fewer) {
+                QString filled = most.left(most.size() - fewer);
+                while (textWidth(font, filled) < width)
+                    filled += narrow;
+                if (textWidth(font, filled) == width)
+                    return filled;
+            }
+    }
+    return {};
+}
+
 }  // namespace
 
 TEST(Rasterizer, EmptyTextGivesOneBlackScreenfulPerStyle) {
@@ -81,6 +100,38 @@ TEST(Rasterizer, WidthLimitRule) {
     EXPECT_EQ(ld.drawn.size(), 107);
     EXPECT_EQ(applyWidthLimit(u"LD0", QString(72, u'x'), true, tenPerChar).kind, WidthDecision::TrimEditor);
     EXPECT_EQ(applyWidthLimit(u"LD0", QString(71, u'x'), true, tenPerChar).kind, WidthDecision::Whole);
+}
+
+// A style that makes the editor cut a text cuts one exactly as wide as its
+// limit, as well as one wider; one pixel narrower is kept whole. Measured
+// in the fonts the styles draw with.
+TEST(Rasterizer, ATextExactlyAsWideAsTheLimitIsCutLikeAWiderOne) {
+    const struct {
+        const char* style;
+        bool nonLd;
+        int limit;
+    } limits[] = {{"LD0", true, 720}, {"FP0", true, 720}, {"HD1", false, 1080}};
+    const TextFormat f;
+    for (const auto& l : limits) {
+        const QString style = QString::fromLatin1(l.style);
+        const QFont font = textFont(style, f);
+        for (const int width : {l.limit - 1, l.limit, l.limit + 1}) {
+            SCOPED_TRACE(l.style + std::string(" ") + std::to_string(width));
+            const QString text = textOfWidth(font, width);
+            ASSERT_EQ(textWidth(font, text), width);
+            const RenderedText r = renderTextForStyle(style, text, f, l.nonLd);
+            ASSERT_EQ(r.bitmaps.size(), 1u);
+            if (width < l.limit) {
+                EXPECT_EQ(r.text, text);
+            } else {
+                EXPECT_LT(r.text.size(), text.size());
+                EXPECT_TRUE(text.startsWith(r.text));
+                EXPECT_LT(textWidth(font, r.text), l.limit);
+            }
+            // What is kept is drawn.
+            EXPECT_GT(litCount(r.bitmaps[0]), 50);
+        }
+    }
 }
 
 TEST(Rasterizer, EditorTrimRendersEveryStyleFromTheShortenedText) {

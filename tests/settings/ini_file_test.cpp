@@ -154,6 +154,26 @@ TEST(IniFile, MalformedBinaryAndHugeInputNeverBreakReaders) {
     EXPECT_EQ(IniFile(home.file("t.ini")).readInteger(u"s", u"n", 0), 6);
 }
 
+// A settings file of up to 32 MiB is read; one byte more is refused as too
+// large, read from a file as from bytes. (Below the limit: the 1 MiB line
+// of the test above.)
+TEST(IniFile, UpToThirtyTwoMebibytesAreReadAndOneByteMoreIsNot) {
+    TempHome home;
+    constexpr qsizetype kMiB = 1024 * 1024;
+    for (const qsizetype size : {32 * kMiB, 32 * kMiB + 1}) {
+        SCOPED_TRACE(size);
+        QByteArray bytes = "[s]\nk=v\n;";
+        bytes += QByteArray(size - bytes.size() - 1, 'x') + '\n';
+        ASSERT_EQ(bytes.size(), size);
+        home.write("big.ini", bytes);
+        const bool read = size <= 32 * kMiB;
+        for (const IniFile& ini : {IniFile(home.file("big.ini")), IniFile::fromBytes(bytes)}) {
+            EXPECT_EQ(ini.problem().isEmpty(), read) << ini.problem().toStdString();
+            EXPECT_EQ(ini.readString(u"s", u"k", "none"), read ? "v" : "none");
+        }
+    }
+}
+
 TEST(IniFile, ReadOnlyFileIsNotWrittenUntilItsReadOnlyStateIsCleared) {
     TempHome home;
     home.write("t.ini", "[system]\ncommport=1\n");
