@@ -90,6 +90,8 @@ int runSend(const Context& ctx, const SendRequest& request, bool json, QJsonObje
                         {"record", run.record}};
         if (run.outcome.stopped())
             doc["stopped"] = true;
+        if (const QStringList partial = run.outcome.partialPrograms(); !partial.isEmpty())
+            doc["partial"] = QJsonArray::fromStringList(partial);
         if (session.protocol().lost())
             doc["lost"] = session.protocol().lostReason();
         if (jsonOut)
@@ -97,6 +99,9 @@ int runSend(const Context& ctx, const SendRequest& request, bool json, QJsonObje
         else
             out() << QJsonDocument(doc).toJson(QJsonDocument::Indented);
     }
+    // Crosses that show neither their earlier program nor the new one.
+    if (const QStringList partial = run.outcome.partialPrograms(); !partial.isEmpty())
+        err() << "ledcrossctl: " << words(said(u"PartialProgram", {partial.join(QStringLiteral(", "))})) << '\n';
     // A send the history does not hold as it went is no full success.
     const int rc = session.conclude(run.outcome.allAccepted());
     return rc == kOk && !kept ? kFailed : rc;

@@ -100,7 +100,7 @@ QString resultText(const StepOutcome& o) {
     case StepResult::Accepted: return words(u"ResultAccepted");
     case StepResult::Refused: return words(said(u"ResultRefused", {hexByte(o.answer), hexByte(o.expected)}));
     case StepResult::NotAnswered: return words(u"ResultNotAnswered");
-    case StepResult::Cancelled: return words(u"ResultCancelled");
+    case StepResult::Cancelled: return words(o.detail == kInFlight ? u"ResultCancelledInFlight" : u"ResultCancelled");
     case StepResult::Skipped: return words(o.detail == kOutOfReach ? u"ResultOutOfReach" : u"ResultSkipped");
     case StepResult::Lost:
         return o.detail.isEmpty() ? words(u"ResultLost") : words(said(u"ResultLostSaid", {o.detail}));
@@ -114,11 +114,15 @@ QString stepResultText(const StepOutcome& o) {
 }
 
 QString crossSummary(const Outcome& outcome, const QString& serial) {
-    if (const StepOutcome* failed = outcome.firstFailure(serial))
-        return failed->result == StepResult::Cancelled
-                   ? words(said(u"CrossStopped", {stepText(failed->kind, failed->item)}))
-                   : words(said(u"CrossFailed", {stepResultText(*failed)}));
-    return words(u"CrossDone");
+    const StepOutcome* failed = outcome.firstFailure(serial);
+    if (!failed)
+        return words(u"CrossDone");
+    QString summary = failed->result == StepResult::Cancelled
+                          ? words(said(u"CrossStopped", {stepText(failed->kind, failed->item)}))
+                          : words(said(u"CrossFailed", {stepResultText(*failed)}));
+    if (outcome.partialPrograms().contains(serial))
+        summary = words(said(u"CrossPartial", {summary}));
+    return summary;
 }
 
 bool Outcome::allAccepted() const {
@@ -146,6 +150,23 @@ const StepOutcome* Outcome::firstFailure(const QString& serial) const {
         if (s.serial == serial && !s.accepted())
             return &s;
     return nullptr;
+}
+
+QStringList Outcome::partialPrograms() const {
+    QStringList out;
+    for (const QString& serial : crosses()) {
+        bool items = false, some = false, all = true;
+        for (const StepOutcome& s : steps) {
+            if (s.serial != serial || s.kind != StepKind::Item)
+                continue;
+            items = true;
+            some = some || s.accepted() || (s.result == StepResult::Cancelled && s.detail == kInFlight);
+            all = all && s.accepted();
+        }
+        if (items && some && !all)
+            out << serial;
+    }
+    return out;
 }
 
 QStringList Outcome::crosses() const {

@@ -47,6 +47,9 @@ enum class StepResult {
 // in two whole steps in a row: taken as out of reach, the send goes on
 // with the next cross.
 inline constexpr QStringView kOutOfReach = u"out-of-reach";
+// The detail of a step cancelled after its bytes had gone out whole, before
+// its answer came: the cross may have taken it.
+inline constexpr QStringView kInFlight = u"in-flight";
 
 struct StepOutcome {
     QString serial;
@@ -79,6 +82,11 @@ struct Outcome {
     const StepOutcome* firstFailure(const QString& serial) const;
     // The crosses in the order they first appear.
     QStringList crosses() const;
+    // The crosses a program send left holding part of the program: some of
+    // its items went out (taken, or under way when it stopped), not all were
+    // taken. The first item replaces what a cross held, so these show
+    // neither their earlier program nor the whole new one.
+    QStringList partialPrograms() const;
 };
 
 // A job's steps in the words of the language in use, for the window and
@@ -86,7 +94,8 @@ struct Outcome {
 QString stepText(StepKind kind, int item);
 QString resultText(const StepOutcome& outcome);
 QString stepResultText(const StepOutcome& outcome);
-// What one cross's part of a job came to: done, or the first step that failed.
+// What one cross's part of a job came to: done, or the first step that
+// failed, and that it holds part of the program when it does.
 QString crossSummary(const Outcome& outcome, const QString& serial);
 
 }  // namespace lc

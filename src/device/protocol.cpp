@@ -271,7 +271,8 @@ bool Protocol::attemptInSequence(const QByteArray& record, uint8_t expected) {
     const QByteArray serial = serialOfBody(record);
     if (!unsynced_.count(serial))
         transport_.purge();
-    if (!writePaced(record))
+    sent_ = writePaced(record);
+    if (!sent_)
         return false;
     const bool ok = waitAnswer(expected, serial) == Answer::Match;
     if (!ok && !lost() && !unsynced_.count(serial))
@@ -292,7 +293,7 @@ void Protocol::reportRefused() {
     }
 }
 
-StepOutcome Protocol::stepOutcome(const QString& serial, StepKind kind, int item, bool accepted) const {
+StepOutcome Protocol::stepOutcome(const QString& serial, StepKind kind, int item, bool accepted, bool sent) const {
     StepOutcome o;
     o.serial = serial;
     o.kind = kind;
@@ -304,6 +305,8 @@ StepOutcome Protocol::stepOutcome(const QString& serial, StepKind kind, int item
         o.detail = lost_;
     } else if (clock_.interrupted()) {
         o.result = StepResult::Cancelled;  // stopped before its answer was judged
+        if (sent)
+            o.detail = kInFlight.toString();
     } else if (lastAnswer_ >= 0) {
         o.result = StepResult::Refused;
         o.answer = lastAnswer_;
@@ -329,10 +332,11 @@ bool Protocol::commandExchange(const QByteArray& body, uint8_t expected) {
         synchronise();
     waitOutLateBlock(serial);
     bool ok = false;
+    bool written = false;
     if (openPort()) {
         if (!unsynced_.count(serial))
             transport_.purge();
-        const bool written = writePaced(frames::kOpener + body + frames::kEnd);
+        written = writePaced(frames::kOpener + body + frames::kEnd);
         ok = written && waitAnswer(expected, serial) == Answer::Match;
         if (!ok && !lost() && !unsynced_.count(serial))
             owe(serial);
@@ -348,7 +352,7 @@ bool Protocol::commandExchange(const QByteArray& body, uint8_t expected) {
         reportAccepted();
     else
         reportRefused();
-    recordStep(stepOutcome(QString::fromLatin1(serial), kind, 0, ok));
+    recordStep(stepOutcome(QString::fromLatin1(serial), kind, 0, ok, written));
     return ok;
 }
 

@@ -132,8 +132,11 @@ public:
     // step sink (the history, as it happens), then reported.
     void recordStep(const StepOutcome& step);
     void setStepSink(std::function<void(const StepOutcome&)> sink) { stepSink_ = std::move(sink); }
-    // A step's outcome from the last answer (or the lost transmitter).
-    StepOutcome stepOutcome(const QString& serial, StepKind kind, int item, bool accepted) const;
+    // A step's outcome from the last answer (or the lost transmitter);
+    // `sent`: its bytes went out whole (a stop then leaves it in flight).
+    StepOutcome stepOutcome(const QString& serial, StepKind kind, int item, bool accepted, bool sent = false) const;
+    // Whether the record of the last attempt went out whole.
+    bool lastSent() const { return sent_; }
     const Outcome& outcome() const { return outcome_; }
 
 private:
@@ -159,6 +162,7 @@ private:
     Timing timing_;
     int lastAnswer_ = -1;
     int lastExpected_ = -1;
+    bool sent_ = false;
     QString lost_;
     bool opened_ = false;  // the port opened once in this job
     std::set<QByteArray> owing_;     // may still answer an earlier attempt

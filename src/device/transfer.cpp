@@ -312,10 +312,12 @@ void ProgramSender::notDone(const QString& serial, StepKind kind, int item) {
         ended(serial, true);
 }
 
-void ProgramSender::finished(const QString& serial, StepKind kind, int item, bool ok) {
-    StepOutcome o = p_.stepOutcome(serial, kind, item, ok);
-    if (!ok && cancelled() && o.result != StepResult::Lost)
+void ProgramSender::finished(const QString& serial, StepKind kind, int item, bool ok, bool sent) {
+    StepOutcome o = p_.stepOutcome(serial, kind, item, ok, sent);
+    if (!ok && cancelled() && o.result != StepResult::Lost) {
         o.result = StepResult::Cancelled;
+        o.detail = sent ? kInFlight.toString() : QString();
+    }
     p_.recordStep(o);
     if (o.result != StepResult::Cancelled)
         ended(serial, ok);
@@ -351,9 +353,12 @@ bool ProgramSender::SendSequencePeriod(const QString& serial, uint8_t code, cons
     const QByteArray body = frames::commandBody(serial.toLatin1(), code, frames::dataParameters(data));
     const uint8_t expected = frames::DataSum(data);
     bool ok = false;
+    bool sent = false;
     if (p_.openSequence(serial.toLatin1())) {
-        for (int attempt = 1; attempt <= kAttempts && !ok && !stopped(); ++attempt)
+        for (int attempt = 1; attempt <= kAttempts && !ok && !stopped(); ++attempt) {
             ok = p_.attemptInSequence(body + frames::kEnd, expected);
+            sent = sent || p_.lastSent();
+        }
     }
     if (ok) {
         p_.endSequence();
@@ -362,7 +367,7 @@ bool ProgramSender::SendSequencePeriod(const QString& serial, uint8_t code, cons
         p_.closePort();
         p_.reportRefused();
     }
-    finished(serial, kind, 0, ok);
+    finished(serial, kind, 0, ok, sent);
     return ok;
 }
 
@@ -413,13 +418,14 @@ bool ProgramSender::SendSequenceItems(const QString& serial, const ProgramToSend
             continue;
         }
         number += built.numbersUsed;
+        bool sent = false;  // a record of the item went out whole
         for (const QByteArray& record : built.records) {
             // A cross that may still answer an earlier record is
             // resynchronised before the next one goes out.
             if (p_.needsSync()) {
                 p_.endSequence();
                 if (!p_.openSequence(address)) {
-                    finished(serial, StepKind::Item, i + 1, false);
+                    finished(serial, StepKind::Item, i + 1, false, sent);
                     rest(i + 1);
                     return false;
                 }
@@ -428,13 +434,15 @@ bool ProgramSender::SendSequenceItems(const QString& serial, const ProgramToSend
             const int m = int(record.size()) - 44;
             const uint8_t expected = frames::DataSum(record.mid(41, m));
             bool ok = false;
-            for (int attempt = 1; attempt <= kAttempts && !ok && !stopped(); ++attempt)
+            for (int attempt = 1; attempt <= kAttempts && !ok && !stopped(); ++attempt) {
                 ok = p_.attemptInSequence(record, expected);
+                sent = sent || p_.lastSent();
+            }
             if (!ok) {
                 // An item the cross never takes ends this cross's items.
                 p_.closePort();
                 p_.reportRefused();
-                finished(serial, StepKind::Item, i + 1, false);
+                finished(serial, StepKind::Item, i + 1, false, sent);
                 rest(i + 1);
                 return false;
             }

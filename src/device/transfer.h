@@ -111,7 +111,8 @@ private:
     // of reach), it is recorded as not done.
     bool begin(const QString& serial, StepKind kind, int item);
     void notDone(const QString& serial, StepKind kind, int item);
-    void finished(const QString& serial, StepKind kind, int item, bool ok);
+    // `sent`: some of the step's bytes went out whole (a stop leaves it in flight).
+    void finished(const QString& serial, StepKind kind, int item, bool ok, bool sent = false);
     // After a step ran: whether its cross was heard, and the progress.
     void ended(const QString& serial, bool ok);
     void plan(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program);

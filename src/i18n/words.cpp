@@ -35,6 +35,7 @@ const std::pair<const char*, const char*> kWords[] = {
     {"ResultRefused", "refused (answer %1, expected %2)"},
     {"ResultNotAnswered", "no answer"},
     {"ResultCancelled", "cancelled"},
+    {"ResultCancelledInFlight", "cancelled after it went out, before its answer came: the cross may have taken it"},
     {"ResultSkipped", "not sent"},
     {"ResultOutOfReach", "not sent (out of reach: no answer in two steps in a row)"},
     {"ResultLost", "the transmitter was lost"},
@@ -44,6 +45,11 @@ const std::pair<const char*, const char*> kWords[] = {
     {"CrossDone", "done"},
     {"CrossFailed", "failed at %1"},
     {"CrossStopped", "stopped at %1"},
+    {"CrossPartial", "%1; holds part of the program only"},
+    // A send that left crosses with part of the program, and the offer to send again.
+    {"PartialProgram", "Only part of the program is on %1 now, its earlier program is gone: send the program again."},
+    {"PartialProgramRestore", "only part of the program is on %1 now: restore this send to send it again"},
+    {"SendAgain", "Send again"},
     // A send refused before its first byte.
     {"SendNoCross", "no cross to send to"},
     {"SendNoProgram", "no program to send"},

@@ -32,7 +32,14 @@ Tformerror::Tformerror(const DataHome& home, QWidget* parent)
     ui_->Panel1->setAutoFillBackground(true);
     connect(ui_->Button1, &QPushButton::clicked, this, &QDialog::close);
     connect(ui_->btnStop, &QPushButton::clicked, this, &Tformerror::stopOperation);
+    connect(ui_->btnSendAgain, &QPushButton::clicked, this, [this] {
+        if (!closeAllowed_)
+            return;
+        close();
+        emit sendAgainRequested();
+    });
     ui_->btnStop->setEnabled(false);
+    ui_->btnSendAgain->hide();
 }
 
 void Tformerror::stopOperation() {
@@ -69,6 +76,7 @@ void Tformerror::startOperation(const QStringList& crosses) {
     running_ = true;
     stopAsked_ = false;
     ui_->btnStop->setEnabled(true);
+    ui_->btnSendAgain->hide();
     ui_->lstCrosses->clear();
     for (const QString& serial : crosses)
         ui_->lstCrosses->addItem(serial + QStringLiteral(" — ") + newMsgOr(u"CrossWaiting", "waiting"));
@@ -128,6 +136,7 @@ void Tformerror::layOut() {
         y = ui_->Panel1->geometry().bottom() + 8;
     ui_->Button1->move(ui_->Button1->x(), y);
     ui_->btnStop->move(ui_->btnStop->x(), y);
+    ui_->btnSendAgain->move(ui_->btnSendAgain->x(), y);
     setFixedHeight(y + ui_->Button1->height() + 12);
 }
 
@@ -191,6 +200,14 @@ void Tformerror::operationFinished() {
         else
             showStatus(newMsgOr(u"SendFailedFor", "Not sent to every cross: %1").arg(failed.join(QStringLiteral(", "))),
                        StatusColour::Red);
+        // Crosses that no longer show their earlier program, nor the whole
+        // new one: said first, with the offer to send again.
+        const QStringList partial = outcome_.partialPrograms();
+        if (!partial.isEmpty() && lost == outcome_.steps.end()) {
+            showStatus(words(said(u"PartialProgram", {partial.join(QStringLiteral(", "))})), StatusColour::Red);
+            ui_->btnSendAgain->setText(words(u"SendAgain"));
+            ui_->btnSendAgain->show();
+        }
     }
     allowClose(true);
     if (closeWhenDone_) {

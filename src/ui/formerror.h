@@ -21,7 +21,8 @@ class DeviceJobRunner;
 // closes only while closing is allowed, which a finished operation grants
 // once. Stop (or Escape) ends the running operation at once: the step under
 // way and the rest are recorded as cancelled, and the window stays to show
-// what was done.
+// what was done. A program send that left crosses holding part of the
+// program says which, and offers to send it again.
 class Tformerror : public QDialog {
     Q_OBJECT
 
@@ -54,6 +55,11 @@ public:
     bool statusIsGreen() const;
     // Stops the running operation (the Stop button, Escape).
     void stopOperation();
+
+signals:
+    // "Send again" after a send that left crosses with part of the program:
+    // the window has closed.
+    void sendAgainRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,6 +2,7 @@
 #include "ui/history_form.h"
 
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "send/send_plan.h"
 #include "ui/dialog_keys.h"
 #include "ui/outcome_words.h"
@@ -100,6 +101,9 @@ private:
                 failures << serial + QStringLiteral(" — ") + stepResultText(*failed);
         if (failures.isEmpty())
             return QStringLiteral("\u2714 ") + newMsgOr(u"OutcomeAccepted", "every cross took it");
+        // Crosses left with part of the program come first: the restore below sends it again.
+        if (const QStringList partial = outcome.partialPrograms(); !partial.isEmpty())
+            failures.prepend(words(said(u"PartialProgramRestore", {partial.join(QStringLiteral(", "))})));
         if (outcome.stopped())
             return QStringLiteral("\u2718 ") + newMsgOr(u"OutcomeStopped", "stopped by the operator") +
                    QStringLiteral(": ") + failures.join(QStringLiteral("; "));

@@ -101,6 +101,9 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
     // The schedule just confirmed is what the saved file keeps.
     session_->setProgramSaver([this](ProgramKind kind) { saveThroughDialog(kind, false); });
     session_->setPortChooser([this] { return portChoice(); });
+    // Once the communication window has closed, as the send button does.
+    connect(session_, &SendSession::sendAgainAsked, this,
+            [this](ProgramKind kind) { QTimer::singleShot(0, this, [this, kind] { sendButton(kind); }); });
     connect(session_, &SendSession::selectionChanged, this, [this](const Selection& s) {
         editor_.crossFamily = s.currentFamily;
         editor_.isyesorno = s.syncAnswer;

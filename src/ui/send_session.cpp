@@ -69,6 +69,13 @@ bool SendSession::selectAtStartOfWork() {
     return true;
 }
 
+void SendSession::setChain(const Chain& chain) {
+    chain_ = chain;
+    if (chain_.communication)
+        connect(chain_.communication, &Tformerror::sendAgainRequested, this, &SendSession::askSendAgain,
+                Qt::UniqueConnection);
+}
+
 void SendSession::stop() {
     if (chain_.communication)
         chain_.communication->allowClose(true);
@@ -115,6 +122,8 @@ void SendSession::showDialogs(ProgramKind kind) {
 
 void SendSession::start(ProgramKind kind) {
     const SendKind sendKind = sendKind_;
+    if (sendKind == SendKind::Program)
+        lastProgramSent_ = kind;
     SendRequest request;
     request.sendKind = sendKind;
     request.programKind = kind;

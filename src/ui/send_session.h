@@ -38,7 +38,7 @@ public:
 
     SendSession(const DataHome& home, EditorState& editor, DeviceJobRunner& jobs, QObject* parent = nullptr);
 
-    void setChain(const Chain& chain) { chain_ = chain; }
+    void setChain(const Chain& chain);
     const Chain& chain() const { return chain_; }
     // How the chain asks, tells, saves the program and finds the port: the
     // main window gives its own, tests their recordings.
@@ -88,8 +88,12 @@ public:
 signals:
     // The crosses chosen changed: their family and animations apply.
     void selectionChanged(const lc::Selection& selection);
+    // The operator asked to send again the program whose send left crosses
+    // holding part of it.
+    void sendAgainAsked(lc::ProgramKind kind);
 
 private:
+    void askSendAgain() { emit sendAgainAsked(lastProgramSent_); }
     void showDialogs(ProgramKind kind);
     void start(ProgramKind kind);
     void stop();
@@ -103,6 +107,7 @@ private:
     std::function<void(ProgramKind)> save_;
     std::function<ports::Choice()> choosePort_;
     SendKind sendKind_ = SendKind::Program;
+    ProgramKind lastProgramSent_ = ProgramKind::Normal;
     bool cancelled_ = false;
     bool restore_ = false;
     QStringList restoredSerials_;

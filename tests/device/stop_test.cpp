@@ -323,34 +323,35 @@ TEST(Stop, TheStepUnderWayIsCancelledUnlessItsAnswerCameAtEveryPointOfTheJob) {
         Point point;
         const char* faults;  // of the line: what makes a resynchronisation, a late answer
         StepResult underWay;
+        bool partial;  // the cross is left with part of the program
     } cases[] = {
-        {"master", Settle, "", kCancelled},
-        {"master", Waiting, "", kCancelled},
-        {"master", JustBeforeTheAnswer, "", kCancelled},
-        {"master", AtTheAnswer, "", kAccepted},
-        {"clock", Waiting, "", kCancelled},
-        {"clock", Resynchronising, "never@code=A0", kCancelled},
-        {"brightness", Waiting, "", kCancelled},
-        {"brightness", Resynchronising, "never@code=DA", kCancelled},
-        {"hours", Settle, "", kCancelled},
-        {"hours", Waiting, "", kCancelled},
-        {"hours", JustBeforeTheAnswer, "", kCancelled},
-        {"hours", AtTheAnswer, "", kAccepted},
-        {"hours", Resynchronising, "never@code=DC", kCancelled},
-        {"switch-on", Waiting, "", kCancelled},
-        {"item 1", Settle, "", kCancelled},
-        {"item 1", Waiting, "", kCancelled},
-        {"item 1", JustBeforeTheAnswer, "", kCancelled},
-        {"item 1", AtTheAnswer, "", kAccepted},
-        {"item 2", Waiting, "", kCancelled},
-        {"item 2", Resynchronising, "attempt:2@item=1", kCancelled},
-        {"item 2", AtTheAnswer, "", kAccepted},  // the last answer: the closing step is not begun
+        {"master", Settle, "", kCancelled, false},
+        {"master", Waiting, "", kCancelled, false},
+        {"master", JustBeforeTheAnswer, "", kCancelled, false},
+        {"master", AtTheAnswer, "", kAccepted, false},
+        {"clock", Waiting, "", kCancelled, false},
+        {"clock", Resynchronising, "never@code=A0", kCancelled, false},
+        {"brightness", Waiting, "", kCancelled, false},
+        {"brightness", Resynchronising, "never@code=DA", kCancelled, false},
+        {"hours", Settle, "", kCancelled, false},
+        {"hours", Waiting, "", kCancelled, false},
+        {"hours", JustBeforeTheAnswer, "", kCancelled, false},
+        {"hours", AtTheAnswer, "", kAccepted, false},
+        {"hours", Resynchronising, "never@code=DC", kCancelled, false},
+        {"switch-on", Waiting, "", kCancelled, false},
+        {"item 1", Settle, "", kCancelled, false},
+        {"item 1", Waiting, "", kCancelled, true},
+        {"item 1", JustBeforeTheAnswer, "", kCancelled, true},
+        {"item 1", AtTheAnswer, "", kAccepted, true},
+        {"item 2", Waiting, "", kCancelled, true},
+        {"item 2", Resynchronising, "attempt:2@item=1", kCancelled, true},
+        {"item 2", AtTheAnswer, "", kAccepted, false},  // the last answer: the closing step is not begun
         // A stop that lets the wait under way run out: an answer that comes
         // in its window is taken; one that does not leaves it cancelled.
-        {"hours", WaitedOut, "", kAccepted},
-        {"hours", WaitedOut, "late:5000@code=DB", kCancelled},
-        {"item 1", WaitedOut, "", kAccepted},
-        {"item 1", WaitedOut, "late:5000@item=1", kCancelled},
+        {"hours", WaitedOut, "", kAccepted, false},
+        {"hours", WaitedOut, "late:5000@code=DB", kCancelled, false},
+        {"item 1", WaitedOut, "", kAccepted, true},
+        {"item 1", WaitedOut, "late:5000@item=1", kCancelled, true},
     };
     constexpr qint64 kNever = std::numeric_limits<qint64>::max() / 2;
     for (const auto& c : cases) {
@@ -393,8 +394,15 @@ TEST(Stop, TheStepUnderWayIsCancelledUnlessItsAnswerCameAtEveryPointOfTheJob) {
             const bool underWay = !reached && name == step;
             const StepResult expected = underWay ? c.underWay : reached ? kCancelled : whole.outcome.steps[i].result;
             EXPECT_EQ(resultCode(s.result), resultCode(expected)) << name.toStdString();
+            // Cancelled once its bytes had gone out: the record says the cross may have taken it.
+            if (underWay) {
+                EXPECT_EQ(s.detail == kInFlight, expected == kCancelled && stopped.held.at(step));
+            } else if (s.result == kCancelled) {
+                EXPECT_TRUE(s.detail.isEmpty()) << name.toStdString();
+            }
             reached = reached || underWay;
         }
+        EXPECT_EQ(stopped.outcome.partialPrograms(), c.partial ? QStringList{QString::fromLatin1(kServed)} : QStringList{});
         EXPECT_FALSE(stopped.written.contains("Startdisplay"));
     }
 }

@@ -637,3 +637,115 @@ TEST_P(OneSilentCross, TheCommunicationWindowSaysWhichCrossFailedAndWhere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, OneSilentCross, ::testing::Values("FRANCAIS", "ENGLISH"));
+
+class StoppedDuringTheItems : public ::testing::TestWithParam<const char*> {};
+
+// A program of three items was on the cross; a new send is stopped while
+// the cross has taken item 2 and not answered it yet. The cross now holds
+// items 1 and 2 of the new program only: the window and the history say
+// so and offer to send again; the record keeps item 1 as taken and item 2
+// as cut off after it went out; "Send again", reached with the keyboard,
+// sends the whole program.
+TEST_P(StoppedDuringTheItems, TheWindowAndTheHistorySayWhichCrossHoldsPartOfTheProgramAndSendItAgain) {
+    const QString language = GetParam();
+    const QString serial = QStringLiteral("LD010-0031");  // a cross of its own: the virtual crosses outlive a test
+    test::VirtualHome v({serial}, language);
+    test::Shell s(v.home);
+    Timing fast;
+    fast.settleMs = 0;
+    s.main()->deviceJobs()->setTiming(fast);
+    s.main()->prompts().ask = [](const QString& q) { return q == msg(u"Sendhint"); };
+    s.main()->editor().kind = ProgramKind::Normal;
+    for (const int code : {kind::Heure, kind::Date, kind::Temperature}) {
+        ASSERT_EQ(createPendingItem(s.main()->editor(), code, "kind", v.home.path(), 15), NewItemResult::Created);
+        s.main()->OKClick();
+    }
+    Autopilot pilot({
+        {"frmNewBright", [](QWidget* w) { static_cast<TfrmNewBright*>(w)->confirm(); }},
+        {"timeForm", [](QWidget* w) { static_cast<TtimeForm*>(w)->Valider(); }},
+    });
+    auto held = [&] {
+        std::vector<int> numbers;
+        for (const auto& [number, records] : processVirtualCross()->state(serial.toLatin1()).items)
+            numbers.push_back(number);
+        return numbers;
+    };
+    auto sendAndWait = [&](const std::function<bool()>& until) {
+        return QTest::qWaitFor([&] { return until() && !QApplication::activeModalWidget(); }, 10000);
+    };
+    Tformerror* comm = s.shell.communication();
+    // The whole program first.
+    s.main()->Button6Click();
+    ASSERT_TRUE(sendAndWait([&] { return !s.main()->sendRunning() && held() == std::vector<int>{1, 2, 3}; }));
+    EXPECT_FALSE(comm->form()->btnSendAgain->isVisible());
+    QTest::keyClick(comm, Qt::Key_Escape);
+    // Again, the cross keeping item 2 unanswered: Escape while it waits.
+    std::vector<Fault> silent;
+    QString error;
+    ASSERT_TRUE(parseFaults("never@item=2", &silent, &error));
+    processVirtualCross()->setFaults(silent);
+    const qint64 before = processVirtualCross()->bytesReceived();
+    s.main()->Button6Click();
+    ASSERT_TRUE(sendAndWait([&] {
+        return processVirtualCross()->bytesReceived() != before && held() == std::vector<int>{1, 2} &&
+               s.main()->sendRunning();
+    }));
+    QTest::keyClick(comm, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.main()->sendRunning(); }, 5000));
+    processVirtualCross()->setFaults({});
+    QApplication::processEvents();
+    // The cross: items 1 and 2 of the new program, its earlier item 3 gone.
+    EXPECT_EQ(held(), (std::vector<int>{1, 2}));
+    // The record: item 1 taken, item 2 cut off after it went out, item 3 not sent.
+    const HistoryStore store(v.home.file("history.db"));
+    const auto rows = store.list();
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 2u);
+    const Outcome outcome = recordedOutcome(store, rows->front().Bianhao);
+    std::map<int, StepOutcome> items;
+    for (const StepOutcome& step : outcome.steps)
+        if (step.kind == StepKind::Item)
+            items[step.item] = step;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].result, StepResult::Accepted);
+    EXPECT_EQ(items[2].result, StepResult::Cancelled);
+    EXPECT_EQ(items[2].detail, kInFlight);
+    EXPECT_EQ(items[3].result, StepResult::Cancelled);
+    EXPECT_TRUE(items[3].detail.isEmpty());
+    // The window says which cross holds part of the program, and offers to send again.
+    ASSERT_TRUE(comm->isVisible());
+    EXPECT_EQ(comm->statusText(), words(said(u"PartialProgram", {serial})));
+    EXPECT_FALSE(comm->statusIsGreen());
+    const QStringList shown = comm->crossRows();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(serial + " — ")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(words(said(u"CrossPartial", {QString()})))) << shown[0].toStdString();
+    EXPECT_TRUE(comm->form()->btnSendAgain->isVisible());
+    EXPECT_EQ(comm->form()->btnSendAgain->text(), words(u"SendAgain"));
+    test::shot(comm, language + "-communication-partial");
+    // So does the history, whose restore sends it again.
+    auto* history = s.shell.historyWindow();
+    history->show();
+    QApplication::processEvents();
+    const QString ended = history->form()->DBGrid1->model()->index(0, 4).data().toString();
+    EXPECT_TRUE(ended.contains(words(said(u"PartialProgramRestore", {serial})))) << ended.toStdString();
+    EXPECT_FALSE(history->form()->DBGrid1->model()->index(1, 4).data().toString().contains(serial + u' '));
+    test::shot(history, language + "-history-partial");
+    history->close();
+    // Send again, from the keyboard: Tab to it, Space.
+    comm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(comm));
+    for (int i = 0; i < 6 && comm->focusWidget() != comm->form()->btnSendAgain; ++i)
+        QTest::keyClick(comm->focusWidget() ? comm->focusWidget() : comm, Qt::Key_Tab);
+    ASSERT_EQ(comm->focusWidget(), comm->form()->btnSendAgain);
+    QTest::keyClick(comm->form()->btnSendAgain, Qt::Key_Space);
+    ASSERT_TRUE(sendAndWait([&] {
+        return store.list().value().size() == 3u && !s.main()->sendRunning() && held() == std::vector<int>{1, 2, 3};
+    }));
+    EXPECT_TRUE(recordedOutcome(store, store.list().value().front().Bianhao).allAccepted());
+    EXPECT_TRUE(comm->statusIsGreen());
+    EXPECT_FALSE(comm->form()->btnSendAgain->isVisible());
+    comm->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StoppedDuringTheItems, ::testing::Values("FRANCAIS", "ENGLISH"));
