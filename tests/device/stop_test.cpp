@@ -314,9 +314,9 @@ StoppedSend sendToTheSlowCross(qint64 stopAt, const char* faults, bool interrupt
 // before keep how they ended; those after are cancelled; nothing goes out
 // after the stop. The line's log says when each answer came.
 TEST(Stop, TheStepUnderWayIsCancelledUnlessItsAnswerCameAtEveryPointOfTheJob) {
-    enum Point { Settle, Waiting, JustBeforeTheAnswer, AtTheAnswer, Resynchronising, WaitedOut };
+    enum Point { Settle, Waiting, JustBeforeTheAnswer, AtTheAnswer, Resynchronising, WaitedOut, BeforeTheClosingStep };
     const char* const pointNames[] = {"in the settle", "waiting", "1 ms before the answer", "at the answer",
-                                      "resynchronising", "waited out"};
+                                      "resynchronising", "waited out", "in the settle after the last item"};
     constexpr StepResult kAccepted = StepResult::Accepted, kCancelled = StepResult::Cancelled;
     const struct {
         const char* step;
@@ -346,6 +346,7 @@ TEST(Stop, TheStepUnderWayIsCancelledUnlessItsAnswerCameAtEveryPointOfTheJob) {
         {"item 2", Waiting, "", kCancelled, true},
         {"item 2", Resynchronising, "attempt:2@item=1", kCancelled, true},
         {"item 2", AtTheAnswer, "", kAccepted, false},  // the last answer: the closing step is not begun
+        {"start-display", BeforeTheClosingStep, "", kCancelled, false},
         // A stop that lets the wait under way run out: an answer that comes
         // in its window is taken; one that does not leaves it cancelled.
         {"hours", WaitedOut, "", kAccepted, false},
@@ -360,9 +361,11 @@ TEST(Stop, TheStepUnderWayIsCancelledUnlessItsAnswerCameAtEveryPointOfTheJob) {
         const StoppedSend whole = sendToTheSlowCross(kNever, c.faults);
         // When the line was written what it answered first of the step, and
         // the resynchronisation just before it.
+        // The closing step is answered by nothing: it comes after the last item.
+        const QString answered = c.point == BeforeTheClosingStep ? QStringLiteral("item 2") : step;
         qint64 writtenAt = -1, syncAt = -1;
         for (size_t i = 0; i < whole.log.size() && writtenAt < 0; ++i)
-            if (whole.log[i].step == step) {
+            if (whole.log[i].step == answered) {
                 writtenAt = whole.log[i].writtenAt;
                 if (i > 0 && whole.log[i - 1].step == u"sync")
                     syncAt = whole.log[i - 1].writtenAt;
@@ -379,10 +382,17 @@ TEST(Stop, TheStepUnderWayIsCancelledUnlessItsAnswerCameAtEveryPointOfTheJob) {
             ASSERT_GE(syncAt, 0);
             stopAt = syncAt + SlowLine::kAnswerMs / 2;
             break;
+        case BeforeTheClosingStep: stopAt = writtenAt + SlowLine::kAnswerMs + 100; break;
+        }
+        if (c.point == BeforeTheClosingStep) {
+            // Unstopped, the closing bytes go out at the end of that settle.
+            ASSERT_TRUE(whole.written.endsWith("Startdisplay"));
         }
         const StoppedSend stopped = sendToTheSlowCross(stopAt, c.faults, c.point != WaitedOut);
         // What the cross took of the step under way.
-        EXPECT_EQ(stopped.held.at(step), c.point != Settle && c.point != Resynchronising);
+        if (stopped.held.count(step)) {
+            EXPECT_EQ(stopped.held.at(step), c.point != Settle && c.point != Resynchronising);
+        }
         // Every planned step is accounted for: those before as they ended,
         // the one under way as its answer came or not, the rest cancelled.
         ASSERT_EQ(stopped.outcome.steps.size(), whole.outcome.steps.size());
@@ -396,7 +406,7 @@ TEST(Stop, TheStepUnderWayIsCancelledUnlessItsAnswerCameAtEveryPointOfTheJob) {
             EXPECT_EQ(resultCode(s.result), resultCode(expected)) << name.toStdString();
             // Cancelled once its bytes had gone out: the record says the cross may have taken it.
             if (underWay) {
-                EXPECT_EQ(s.detail == kInFlight, expected == kCancelled && stopped.held.at(step));
+                EXPECT_EQ(s.detail == kInFlight, expected == kCancelled && stopped.held.count(step) && stopped.held.at(step));
             } else if (s.result == kCancelled) {
                 EXPECT_TRUE(s.detail.isEmpty()) << name.toStdString();
             }
