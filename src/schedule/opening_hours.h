@@ -55,17 +55,14 @@ struct WeeklySchedule {
     QString TimeStop() const;
     QString TimeStart() const;
 
-    // A value picked in field `number`, with the cascade that carries it
-    // forward through the day; then the switch-off time is recomputed.
-    // False when the value was refused (or the fields are not numbers).
-    bool pick(int number, int value);
-    // A value stepped in field `number` (the arrow keys): that field
-    // changes, and the day's later times (period 1 end, period 2 start and
-    // end) are raised only as far as needed for the day not to run
-    // backwards; a time is never stepped below the one before it. Then the
-    // switch-off time is recomputed. False (nothing changed) when the day's
-    // fields are not numbers.
+    // A value set in field `number`, however it came (picked from the list,
+    // stepped with the arrow keys, typed): that field changes, and the day's
+    // later times (period 1 end, period 2 start and end) are raised only as
+    // far as needed for the day not to run backwards; a time is never set
+    // below the one before it. Then the switch-off time is recomputed. False
+    // (nothing changed) when the day's fields are not numbers.
     bool step(int number, int value);
+    bool pick(int number, int value) { return step(number, value); }
     // The switch-off line pickers.
     void pickSwitchOffHour(int h);
     void pickSwitchOffMinute(int m);

@@ -180,14 +180,43 @@ void SpecialDays::stepTime(int j, const QString& text) {
     reorderFrom((j + 1) / 2);
 }
 
-void SpecialDays::pickTime(int j, const QString& text) {
-    if (j < 1 || j > 12)
+namespace {
+
+// Entry b follows entry a by whole days: b keeps its time of day and takes
+// the first date from a's on which it is no earlier than a (later, when
+// `strictly`).
+void followByDays(SpecialDays& d, int a, int b, bool strictly) {
+    const auto behind = [&] {
+        const QString ka = d.orderKey(a), kb = d.orderKey(b);
+        return kb < ka || (strictly && kb == ka);
+    };
+    if (!behind())
         return;
-    times[size_t(j - 1)] = text;
-    // A row's start hour or minute is copied to its end.
-    if (j % 4 == 1 || j % 4 == 2)
-        times[size_t(j + 1)] = text;
-    reorderFrom((j + 1) / 2);
+    QDate& date = d.dates[size_t(b - 1)];
+    date = d.dates[size_t(a - 1)];
+    if (behind())
+        date = date.addDays(1);
+}
+
+}  // namespace
+
+void SpecialDays::setDate(int i, QDate date) {
+    if (i < 1 || i > 6 || !date.isValid())
+        return;
+    // Which rows last some time: pushed on, they still do.
+    std::array<bool, 3> lasting{};
+    for (int r = 0; r < 3; ++r)
+        lasting[size_t(r)] = orderKey(2 * r + 1) < orderKey(2 * r + 2);
+    dates[size_t(i - 1)] = date;
+    for (int b = i + 1; b <= 6; ++b)
+        followByDays(*this, b - 1, b, b % 2 == 0 && lasting[size_t(b / 2 - 1)]);
+}
+
+void SpecialDays::holdDate(int i) {
+    if (i < 2 || i > 6)
+        return;
+    followByDays(*this, i - 1, i, false);
+    setDate(i, dates[size_t(i - 1)]);
 }
 
 }  // namespace lc

@@ -79,13 +79,20 @@ struct SpecialDays {
     // Restores the order after picker k changed: later entries are pushed
     // forward, earlier ones never moved back.
     void reorderFrom(int k);
-    // A time stepped in field j (1..12) (the arrow keys): that field
-    // changes, later entries are pushed forward only as far as needed, and
-    // the entry is never stepped before the one ahead of it.
+    // A time set in field j (1..12), however it came (picked, stepped with
+    // the arrow keys, typed): that field changes, later entries are pushed
+    // forward only as far as needed, and the entry is never set before the
+    // one ahead of it.
     void stepTime(int j, const QString& text);
-    // A time picked in field j (1..12): start fields copy into the row's end,
-    // then the order is restored from the field's picker on.
-    void pickTime(int j, const QString& text);
+    void pickTime(int j, const QString& text) { stepTime(j, text); }
+    // Picker i (1..6) shows a new date. The later entries that now lie
+    // before it move forward by whole days, as few as needed, keeping their
+    // times of day; a row that lasted some time still does (its end goes to
+    // the next day rather than onto its start).
+    void setDate(int i, QDate date);
+    // Entry i is brought up to the one ahead of it when it lies before it,
+    // by whole days too (a date typed or stepped back, once it is finished).
+    void holdDate(int i);
 };
 
 }  // namespace lc

@@ -3,6 +3,7 @@
 
 #include "i18n/messages.h"
 #include "rota/rota.h"
+#include "schedule/schedule_fields.h"
 #include "settings/ini_file.h"
 #include "ui/dialog_keys.h"
 #include "ui/language_panels.h"
@@ -27,6 +28,7 @@ TnewTime::TnewTime(QWidget* parent, SendSession& session, const DataHome& home)
     WindowRegistry::add(this);
     for (int j = 1; j <= 12; ++j) {
         timeField(j)->installEventFilter(this);
+        // Text pasted in is taken as it stands (what cannot be sent is said at VALIDER).
         connect(timeField(j), &QLineEdit::textEdited, this, [this, j](const QString& t) { pickTime(j, t); });
     }
     for (int i = 1; i <= 6; ++i) {
@@ -34,6 +36,10 @@ TnewTime::TnewTime(QWidget* parent, SendSession& session, const DataHome& home)
         connect(datePicker(i), &QDateEdit::dateChanged, this, [this, i](QDate d) {
             if (!updating_)
                 dateChosen(i, d);
+        });
+        connect(datePicker(i), &QDateEdit::editingFinished, this, [this, i] {
+            if (!updating_)
+                dateFinished(i);
         });
     }
     for (int r = 1; r <= 3; ++r) {
@@ -65,6 +71,7 @@ SpecialDays TnewTime::days() const {
 
 void TnewTime::setDays(const SpecialDays& d) {
     updating_ = true;
+    shownDates_ = d.dates;
     for (int i = 1; i <= 6; ++i)
         datePicker(i)->setDate(d.dates[size_t(i - 1)]);
     for (int j = 1; j <= 12; ++j)
@@ -111,6 +118,15 @@ void TnewTime::showEvent(QShowEvent* event) {
     widenLabelColumn(this, {ui_->lblEnd1, ui_->lblEnd2, ui_->lblEnd3});
     QDialog::showEvent(event);
     FormShow();
+    // Each showing starts at the first date that can be changed, on its
+    // day, not wherever the focus was left the last time.
+    for (int i = 1; i <= 6; ++i)
+        if (QDateEdit* first = datePicker(i); first->isEnabled()) {
+            first->setCurrentSection(QDateTimeEdit::DaySection);
+            first->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    ui_->Button1->setFocus(Qt::OtherFocusReason);
 }
 
 void TnewTime::pickTime(int j, const QString& text) {
@@ -129,8 +145,18 @@ void TnewTime::stepTime(int j, const QString& text) {
 
 void TnewTime::dateChosen(int i, QDate date) {
     SpecialDays d = days();
-    d.dates[size_t(i - 1)] = date;
-    d.reorderFrom(i);
+    // From the date the picker showed before: which rows lasted some time.
+    d.dates[size_t(i - 1)] = shownDates_[size_t(i - 1)];
+    d.setDate(i, date);
+    setDays(d);
+    changed();
+}
+
+void TnewTime::dateFinished(int i) {
+    SpecialDays d = days();
+    d.holdDate(i);
+    if (d.snapshot() == days().snapshot())
+        return;
     setDays(d);
     changed();
 }
@@ -142,6 +168,9 @@ void TnewTime::restoreSnapshot(const QString& snapshot) {
 }
 
 void TnewTime::Valider() {
+    // A date still being edited counts as finished.
+    for (int i = 2; i <= 6; ++i)
+        dateFinished(i);
     const SpecialDays d = days();
     if (!store(d.invalidField(), [&](IniFile& ini) { return d.writeSettings(ini); }))
         return;
@@ -200,11 +229,33 @@ bool TnewTime::eventFilter(QObject* watched, QEvent* event) {
     if (handleUndoKey(event))
         return true;
     auto* field = qobject_cast<QLineEdit*>(watched);
-    // Up and Down step a time field like a spin box.
+    const int j = field ? field->objectName().mid(4).toInt() : 0;
+    const auto apply = [this, j](int v) { stepTime(j, twoDigits(v)); };
+    if (field && event->type() == QEvent::FocusOut)
+        typed_.finish(field, apply);
+    // Up and Down step a time field like a spin box; two digits type a time.
     if (field && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        switch (typed_.key(field, key->text(), j % 2 == 1 ? 23 : 59, apply)) {
+        case TypedDigits::Result::NotADigit: break;
+        case TypedDigits::Result::Applied:
+            // An hour typed: on to its minutes.
+            if (j % 2 == 1)
+                timeField(j + 1)->setFocus(Qt::TabFocusReason);
+            return true;
+        default: return true;
+        }
+        // Space, F4 or Alt+Down open the list, as a click does.
+        if (key->key() == Qt::Key_Space || key->key() == Qt::Key_F4 ||
+            (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier))) {
+            openValuePicker(field, j % 2 == 1 ? hourValues(true) : minuteValues(true),
+                            [this, j](const QString& v) { pickTime(j, v); });
+            return true;
+        }
+        // Other characters are not times.
+        if (!key->text().isEmpty() && key->text()[0].isPrint() && !(key->modifiers() & Qt::ControlModifier))
+            return true;
         if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && !(key->modifiers() & Qt::AltModifier)) {
-            const int j = field->objectName().mid(4).toInt();
             stepTime(j, steppedValue(j % 2 == 1 ? hourValues(true) : minuteValues(true), field->text(),
                                      key->key() == Qt::Key_Up ? 1 : -1));
             return true;
@@ -212,7 +263,6 @@ bool TnewTime::eventFilter(QObject* watched, QEvent* event) {
     }
     if (field && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && field->isEnabled()) {
-        const int j = field->objectName().mid(4).toInt();
         openValuePicker(field, j % 2 == 1 ? hourValues(true) : minuteValues(true),
                         [this, j](const QString& v) { pickTime(j, v); });
         return true;

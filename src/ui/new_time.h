@@ -3,6 +3,7 @@
 
 #include "schedule/special_days.h"
 #include "ui/schedule_dialog.h"
+#include "ui/widgets/value_picker.h"
 
 #include <memory>
 
@@ -36,13 +37,16 @@ public:
     // Loads the settings (showing the date format message when a stored
     // date does not read) and rebuilds the snapshot.
     void FormShow();
-    // A time picked (or typed) into field j.
+    // A time picked, stepped with the arrow keys or typed into field j:
+    // that field, and later entries only as far as needed.
     void pickTime(int j, const QString& text);
-    // A time stepped with the arrow keys in field j: that field, and later
-    // entries only as far as needed.
     void stepTime(int j, const QString& text);
-    // Picker i's drop-down closed with a new date.
+    // Picker i shows a new date (chosen, stepped or typed): later entries
+    // move forward by whole days as far as needed.
     void dateChosen(int i, QDate date);
+    // Picker i's date is finished (Enter, the focus moving on): it is
+    // brought up to the entry ahead of it when it lies before it.
+    void dateFinished(int i);
     // "Valider": stores the periods and closes; periods that cannot be
     // stored are said and the dialog stays.
     void Valider();
@@ -72,6 +76,8 @@ private:
     std::unique_ptr<Ui::TnewTime> ui_;
     bool updating_ = false;
     QDate today_;
+    TypedDigits typed_;
+    std::array<QDate, 6> shownDates_;  // the dates as last put into the pickers
 };
 
 }  // namespace lc

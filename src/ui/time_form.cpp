@@ -92,6 +92,14 @@ void TtimeForm::FormShow() {
 void TtimeForm::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
+    // Each showing starts at the first time that can be changed, not
+    // wherever the focus was left the last time.
+    for (int d = 1; d <= 7; ++d)
+        if (QLineEdit* first = timeField(WeeklySchedule::fieldNumber(d, 1, 0)); first->isEnabled()) {
+            first->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    ui_->Button1->setFocus(Qt::OtherFocusReason);
 }
 
 void TtimeForm::pickValue(int number, int value) {
@@ -163,7 +171,9 @@ bool TtimeForm::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     auto* field = static_cast<QLineEdit*>(watched);
     const QStringList values = number % 2 == 1 ? hourValues(false) : minuteValues(false);
+    const auto apply = [this, number](int v) { stepValue(number, v); };
     switch (event->type()) {
+    case QEvent::FocusOut: typed_.finish(field, apply); break;
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && field->isEnabled()) {
             field->setFocus();
@@ -172,10 +182,14 @@ bool TtimeForm::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::KeyPress: {
-        // Values are chosen, not typed: Up and Down step the field like a
-        // spin box, Space, F4 or Alt+Down open the list. Tab, Enter and Escape work as in
-        // any dialog; other keys are discarded.
+        // Up and Down step the field like a spin box, Space, F4 or Alt+Down
+        // open the list, two digits type a time. Tab, Enter and Escape work
+        // as in any dialog; other keys are discarded.
         const auto* key = static_cast<QKeyEvent*>(event);
+        lastTyped_ = field->isEnabled() ? typed_.key(field, key->text(), number % 2 == 1 ? 23 : 59, apply)
+                                        : TypedDigits::Result::NotADigit;
+        if (lastTyped_ != TypedDigits::Result::NotADigit)
+            return true;
         switch (key->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
@@ -201,6 +215,9 @@ bool TtimeForm::eventFilter(QObject* watched, QEvent* event) {
         // moving or stepping keys do not.
         if (static_cast<QKeyEvent*>(event)->text().trimmed().isEmpty())
             return false;
+        // Half a time typed, or a time refused: the field keeps the focus.
+        if (lastTyped_ == TypedDigits::Result::Waiting || lastTyped_ == TypedDigits::Result::Refused)
+            return true;
         if (number <= WeeklySchedule::kFields && field->text().size() == 2) {
             // On to the next field of the day, then the day's non-stop box.
             const int day = ((number - 1) % 28) / 4 + 1;

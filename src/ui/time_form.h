@@ -3,6 +3,7 @@
 
 #include "schedule/opening_hours.h"
 #include "ui/schedule_dialog.h"
+#include "ui/widgets/value_picker.h"
 
 #include <memory>
 
@@ -36,12 +37,12 @@ public:
     // Loads the settings into the fields and rebuilds the snapshot (what
     // showing the dialog does; the main window also runs it at start).
     void FormShow();
-    // A picked value for a field: the cascade for fields 1–56, the switch
-    // line's rules for 57–60.
+    // A value picked from a field's list: as a step (fields 1–56), the
+    // switch line's rules for 57–60.
     void pickValue(int number, int value);
-    // A value stepped with the arrow keys: that field, and later times of
-    // its day only as far as needed (fields 1–56); the switch line's rules
-    // for 57–60.
+    // A value stepped with the arrow keys or typed: that field, and later
+    // times of its day only as far as needed (fields 1–56); the switch
+    // line's rules for 57–60.
     void stepValue(int number, int value);
     // "Valider": stores the schedule, closes, and starts the send of
     // "WORKING HOURS CONTROL"; a schedule that cannot be stored is said and
@@ -68,6 +69,8 @@ private:
     int fieldNumberOf(QObject* o) const;
 
     std::unique_ptr<Ui::TtimeForm> ui_;
+    TypedDigits typed_;
+    TypedDigits::Result lastTyped_ = TypedDigits::Result::NotADigit;
 };
 
 }  // namespace lc

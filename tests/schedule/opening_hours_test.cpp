@@ -45,53 +45,6 @@ TEST(OpeningHours, FirstUseShowsTheDialogDefaults) {
     EXPECT_EQ(WeeklySchedule::settingsKey(56), "endm7.2");
 }
 
-TEST(OpeningHours, PickingTheFirstStartHourCarriesThroughTheDay) {
-    WeeklySchedule s;
-    for (int d = 1; d <= 7; ++d)
-        setDay(s, d, "09:00", "12:00", "14:00", "17:00");
-    setDay(s, 1, "09:30", "12:00", "14:00", "18:00");
-    s.recomputeSwitchOff();
-    EXPECT_EQ(s.offHour + ":" + s.offMinute, "18:00");
-    EXPECT_TRUE(s.pick(WeeklySchedule::fieldNumber(1, 1, 0), 10));
-    EXPECT_EQ(day(s, 1), "10:30 10:30 10:30 10:30");
-    // The switch-off time follows the new latest period-2 end: 17:00 of the other days.
-    EXPECT_EQ(s.offHour + ":" + s.offMinute, "17:00");
-}
-
-TEST(OpeningHours, CascadeRows) {
-    struct Case {
-        int period, slot, value;
-        bool applied;
-        const char* after;
-    } cases[] = {
-        {1, 1, 15, true, "09:15 12:15 14:15 18:15"},   // P1s.M sets every minute
-        {1, 2, 8, false, "09:30 12:30 14:00 18:00"},   // end hour before start: refused, minutes raised
-        {1, 2, 11, true, "09:30 11:30 11:00 11:00"},   // P1e.H carries into period 2 (then minutes raised)
-        {1, 3, 45, true, "09:30 12:45 14:45 18:45"},
-        {2, 0, 11, false, "09:30 12:00 14:00 18:00"},  // P2s.H before P1e.H
-        {2, 0, 12, true, "09:30 12:00 12:00 12:00"},   // P2s.H at P1e.H
-        {2, 0, 15, true, "09:30 12:00 15:00 15:00"},
-        {2, 1, 10, true, "09:30 12:00 14:10 18:10"},
-        {2, 2, 13, false, "09:30 12:00 14:00 18:00"},
-        {2, 2, 14, true, "09:30 12:00 14:00 14:00"},   // P2e.H at P2s.H
-        {2, 3, 5, true, "09:30 12:00 14:00 18:05"},
-    };
-    for (const Case& c : cases) {
-        WeeklySchedule s;
-        setDay(s, 2, "09:30", "12:00", "14:00", "18:00");
-        if (c.period == 1 && c.slot == 2 && c.value == 8)
-            setDay(s, 2, "09:30", "12:10", "14:00", "18:00");
-        EXPECT_EQ(s.pick(WeeklySchedule::fieldNumber(2, c.period, c.slot), c.value), c.applied)
-            << c.period << "/" << c.slot << "=" << c.value;
-        if (c.period == 1 && c.slot == 2 && c.value == 8)
-            EXPECT_EQ(day(s, 2), "09:30 12:30 14:30 18:30");
-        else if (c.period == 1 && c.slot == 2)
-            EXPECT_EQ(day(s, 2), "09:30 11:30 11:30 11:30");
-        else
-            EXPECT_EQ(day(s, 2), c.after) << c.period << "/" << c.slot << "=" << c.value;
-    }
-}
-
 TEST(OpeningHours, SwitchOffAndOnPickers) {
     WeeklySchedule s;
     for (int d = 1; d <= 7; ++d)
@@ -157,9 +110,10 @@ TEST(OpeningHours, SnapshotPayloadAndSettingsRoundTrip) {
     EXPECT_FALSE(loaded.loadSnapshot("too short"));
 }
 
-// An arrow key steps one field like a spin box: the other days and the
-// day's earlier times never change; later times rise only as far as the
-// stepped one, and a time never steps below the one before it.
+// An arrow key steps one field like a spin box, and a value chosen from the
+// field's list does the same: the other days and the day's earlier times
+// never change; later times rise only as far as the new one, and a time is
+// never set below the one before it.
 TEST(OpeningHours, AStepChangesItsFieldAndRaisesLaterTimesOnlyAsNeeded) {
     const struct {
         const char* name;
@@ -172,6 +126,7 @@ TEST(OpeningHours, AStepChangesItsFieldAndRaisesLaterTimesOnlyAsNeeded) {
         {"first start hour past both periods", 1, 0, 21, "21:00 21:00 21:00 21:00"},
         {"first end minute", 1, 3, 45, "09:00 12:45 14:00 19:30"},
         {"first end hour below its start: held at the start", 1, 2, 8, "09:00 09:00 14:00 19:30"},
+        {"first end hour 18: the second period starts then, its end stays", 1, 2, 18, "09:00 18:30 18:30 19:30"},
         {"second start hour below the first end: held there", 2, 0, 11, "09:00 12:30 12:30 19:30"},
         {"second end minute down", 2, 3, 25, "09:00 12:30 14:00 19:25"},
     };
@@ -181,8 +136,11 @@ TEST(OpeningHours, AStepChangesItsFieldAndRaisesLaterTimesOnlyAsNeeded) {
         for (int d = 1; d <= 7; ++d)
             setDay(s, d, "09:00", "12:30", "14:00", "19:30");
         const WeeklySchedule before = s;
+        WeeklySchedule picked = s;
         ASSERT_TRUE(s.step(WeeklySchedule::fieldNumber(1, c.period, c.slot), c.value));
         EXPECT_EQ(day(s, 1), c.expected);
+        ASSERT_TRUE(picked.pick(WeeklySchedule::fieldNumber(1, c.period, c.slot), c.value));
+        EXPECT_EQ(picked.snapshot(), s.snapshot());
         for (int d = 2; d <= 7; ++d)
             EXPECT_EQ(day(s, d), day(before, d));
     }

@@ -42,13 +42,47 @@ TEST(SpecialDays, OrderingPushesLaterEntriesOnly) {
     EXPECT_EQ(t.orderKey(1), "2701050000");
 }
 
-TEST(SpecialDays, PickingAStartTimeCopiesItToTheEnd) {
+// A start time chosen from its list leaves the row's end where it was
+// unless the start passes it.
+TEST(SpecialDays, APickedStartTimeMovesItsEndOnlyWhenItPassesIt) {
+    SpecialDays s = rows();  // 00:00 to 23:55 each row
+    s.pickTime(1, "10");
+    EXPECT_EQ(s.times[0] + s.times[1] + s.times[2] + s.times[3], "10002355");
+    SpecialDays same = rows();
+    same.dates[1] = same.dates[0];
+    same.times[2] = "09";
+    same.pickTime(1, "10");  // past its end on the same day: the end follows
+    EXPECT_EQ(same.times[2] + same.times[3], "1000");
+}
+
+// A date moved forward pushes the later entries by whole days, keeping
+// their times of day: a period that lasted some time still does.
+TEST(SpecialDays, ADateMovedForwardCollapsesNoPeriod) {
     SpecialDays s = rows();
-    s.pickTime(5, "09");  // row 2 start hour
-    EXPECT_EQ(s.times[6], "09");
-    s.pickTime(7, "17");  // row 2 end hour: nothing else changes
-    EXPECT_EQ(s.times[4], "09");
-    EXPECT_EQ(s.times[6], "17");
+    s.times = {"19", "00", "09", "00", "19", "00", "23", "55", "08", "00", "08", "00"};
+    s.unused[2] = true;
+    // Row 1: 05-01 19:00 to 06-01 09:00; row 2: 01-02 19:00 to 02-02 23:55.
+    s.setDate(1, QDate(2027, 2, 1));  // row 1 now starts on row 2's first day
+    EXPECT_EQ(s.dates[1], QDate(2027, 2, 2));  // its end: 09:00 the next day
+    EXPECT_EQ(s.times[2] + s.times[3], "0900");
+    EXPECT_EQ(s.dates[2], QDate(2027, 2, 2));  // row 2 starts after it, at its own 19:00
+    EXPECT_EQ(s.times[4] + s.times[5], "1900");
+    EXPECT_EQ(s.dates[3], QDate(2027, 2, 2));
+    EXPECT_EQ(s.times[6] + s.times[7], "2355");
+    EXPECT_EQ(s.periods().size(), 2u);
+    // An end that starts and ends at the same time of day keeps its day's length.
+    SpecialDays day = rows();
+    day.times = {"19", "00", "19", "00", "00", "00", "23", "55", "00", "00", "23", "55"};
+    day.setDate(1, QDate(2027, 1, 6));
+    EXPECT_EQ(day.dates[1], QDate(2027, 1, 7));
+    // Earlier entries never move; an end typed before its start is brought up once finished.
+    SpecialDays back = rows();
+    back.setDate(2, QDate(2027, 1, 1));
+    EXPECT_EQ(back.dates[0], QDate(2027, 1, 5));
+    EXPECT_EQ(back.dates[1], QDate(2027, 1, 1));
+    back.holdDate(2);
+    EXPECT_EQ(back.dates[1], QDate(2027, 1, 5));
+    EXPECT_EQ(back.times[2] + back.times[3], "2355");
 }
 
 TEST(SpecialDays, PayloadRepeatsTheStartOfAnUnusedRow) {

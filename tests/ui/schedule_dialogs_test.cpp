@@ -58,29 +58,40 @@ void choose(QMenu* menu, const QString& entry) {
 
 }  // namespace
 
-TEST(TimeForm, PickersCascadeAndTypedKeysAreDiscarded) {
+// A time picked or typed changes its field, and later times of the day
+// only when it passes them.
+TEST(TimeForm, APickedOrTypedTimeMovesLaterTimesOnlyAsFarAsNeeded) {
     TempHome home;
     home.write("davavazo.ini", "[time]\nstarth1.1=09\nstartm1.1=30\nendh1.1=12\nendm1.1=00\n"
                                "starth1.2=14\nstartm1.2=00\nendh1.2=18\nendm1.2=00\n");
     Shell s(home);
     TtimeForm* form = s.shell.timeForm();
     form->show();
+    QApplication::setActiveWindow(form);
     QLineEdit* startHour = form->timeField(1);
-    QTest::keyClicks(startHour, "7");
+    EXPECT_TRUE(startHour->hasFocus());
+    QTest::keyClicks(startHour, "x");  // no time
     EXPECT_EQ(startHour->text(), "09");
 
     QMenu* menu = openPicker(startHour);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->actions().size(), 24);
     choose(menu, "10");
-    // Monday: every hour 10, every minute 30; Tuesday untouched (dialog default 09:00–17:00).
-    for (int n : {1, 3, 29, 31})
-        EXPECT_EQ(form->timeField(n)->text(), "10") << n;
-    for (int n : {2, 4, 30, 32})
-        EXPECT_EQ(form->timeField(n)->text(), "30") << n;
-    EXPECT_EQ(form->timeField(5)->text(), "09");
-    // The switch-off time follows the latest period-2 end of the week.
-    EXPECT_EQ(form->timeField(57)->text() + form->timeField(58)->text(), "1700");
+    const auto monday = [form] {
+        QString out;
+        for (int n : {1, 2, 3, 4, 29, 30, 31, 32})
+            out += form->timeField(n)->text();
+        return out;
+    };
+    EXPECT_EQ(monday(), "1030120014001800");
+    EXPECT_EQ(form->timeField(5)->text(), "09");  // Tuesday untouched
+    EXPECT_EQ(form->timeField(57)->text() + form->timeField(58)->text(), "1800");
+    // Two digits type an hour: past the afternoon's start, it follows.
+    QTest::keyClicks(form->timeField(3), "15");
+    EXPECT_EQ(monday(), "1030150015001800");
+    // 25 is no hour: refused, the field keeps its time.
+    QTest::keyClicks(form->timeField(31), "25");
+    EXPECT_EQ(form->timeField(31)->text(), "18");
 
     QMenu* minutes = openPicker(form->timeField(2));
     ASSERT_NE(minutes, nullptr);
@@ -179,7 +190,9 @@ TEST(NewTime, FirstUseShowsTheDateFormatAndValiderStoresReadableDates) {
     form->close();
 }
 
-TEST(NewTime, StartTimeCopiesToEndAndDatesPushForward) {
+// A start time picked leaves its end alone; a date stepped pushes later
+// entries by whole days, keeping their times, so that no period collapses.
+TEST(NewTime, APickOrADateSteppedMovesLaterEntriesOnlyAsFarAsNeeded) {
     TempHome home;
     home.write("davavazo.ini", "[time]\nSpecialTimeYear1=05-01-2027\nSpecialTimeYear2=06-01-2027\n"
                                "SpecialTimeYear3=01-02-2027\nSpecialTimeYear4=02-02-2027\n"
@@ -188,30 +201,30 @@ TEST(NewTime, StartTimeCopiesToEndAndDatesPushForward) {
     TnewTime* form = s.shell.newTime();
     form->setToday(QDate(2026, 12, 12));
     form->show();
+    QApplication::setActiveWindow(form);
+    QDateEdit* first = form->datePicker(1);
+    ASSERT_TRUE(first->hasFocus());
     QMenu* menu = openPicker(form->timeField(5));
     ASSERT_NE(menu, nullptr);
     choose(menu, "09");
-    EXPECT_EQ(form->timeField(7)->text(), "09");
-    form->datePicker(1)->setDate(QDate(2027, 2, 10));
-    EXPECT_EQ(form->datePicker(2)->date(), QDate(2027, 2, 10));
-    EXPECT_EQ(form->datePicker(3)->date(), QDate(2027, 2, 10));
+    EXPECT_EQ(form->timeField(5)->text(), "09");
+    EXPECT_EQ(form->timeField(7)->text(), "00");  // row 2's end stays
+    // The first date's month, one up: 05-02 00:00.
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Tab);
+    QTest::keyClick(first, Qt::Key_Up);
+    EXPECT_EQ(first->date(), QDate(2027, 2, 5));
+    EXPECT_EQ(form->datePicker(2)->date(), QDate(2027, 2, 6));  // a day long still
+    EXPECT_EQ(form->datePicker(3)->date(), QDate(2027, 2, 6));  // row 2 at its own 09:00
+    EXPECT_EQ(form->datePicker(4)->date(), QDate(2027, 2, 7));
+    EXPECT_EQ(form->days().periods().size(), 2u);
     EXPECT_FALSE(form->datePicker(5)->isEnabled());  // row 3 unused
     form->form()->Button1->click();
     const QString timeness = form->days().Timeness();
     EXPECT_EQ(timeness.mid(48, 12), timeness.mid(60, 12));
 }
 
-namespace {
-
-// Alt and a button's letter, on the window that has it.
-void pressAltOf(QWidget* window, const QPushButton* button) {
-    QApplication::setActiveWindow(window);
-    const QChar c = mnemonicLetter(button->text());
-    ASSERT_TRUE(c.isLetter()) << button->text().toStdString();
-    QTest::keyClick(window, Qt::Key(Qt::Key_A + (c.toUpper().unicode() - u'A')), Qt::AltModifier);
-}
-
-}  // namespace
+using lc::test::pressAltOf;
 
 TEST(NewTime, FromACalendarFillsTheRowsByKeyboardAndValiderKeepsThem) {
     TempHome home;

@@ -70,6 +70,12 @@ inline void pressAltLetter(QWidget* w, const QString& text) {
     QTest::qWait(200);
 }
 
+// The same for a button, on the window that has it.
+inline void pressAltOf(QWidget* window, const QAbstractButton* button) {
+    QApplication::setActiveWindow(window);
+    pressAltLetter(window, button->text());
+}
+
 // A picture of a window, for looking at it, when LEDCROSS_SHOTS names a folder.
 inline void shot(QWidget* w, const QString& name) {
     const QString folder = qEnvironmentVariable("LEDCROSS_SHOTS");

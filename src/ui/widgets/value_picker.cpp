@@ -34,6 +34,37 @@ QString steppedValue(const QStringList& values, const QString& current, int step
     return values[qBound(0, at + step, int(values.size()) - 1)];
 }
 
+TypedDigits::Result TypedDigits::key(QLineEdit* field, const QString& text, int largest,
+                                     const std::function<void(int)>& apply) {
+    if (text.size() != 1 || !text[0].isDigit() || text[0].unicode() > 127)
+        return Result::NotADigit;
+    const int digit = text[0].unicode() - '0';
+    if (field_ && field_ != field)
+        field_->setText(before_);  // left without its focus going: as it was
+    if (field_ != field) {
+        field_ = field;
+        first_ = digit;
+        before_ = field->text();
+        field->setText(text);
+        return Result::Waiting;
+    }
+    field_ = nullptr;
+    field->setText(before_);
+    const int value = first_ * 10 + digit;
+    if (value > largest)
+        return Result::Refused;
+    apply(value);
+    return Result::Applied;
+}
+
+void TypedDigits::finish(QLineEdit* field, const std::function<void(int)>& apply) {
+    if (field_ != field || !field)
+        return;
+    field_ = nullptr;
+    field->setText(before_);
+    apply(first_);
+}
+
 QStringList hourValues(bool twoDigits) {
     QStringList out;
     for (int h = 0; h < 24; ++h)
