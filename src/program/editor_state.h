@@ -4,6 +4,8 @@
 #include "program/date_windows.h"
 #include "program/program_item.h"
 
+#include <QString>
+
 namespace lc {
 
 // What the main window holds of the programs: both programs, each with its
@@ -29,6 +31,11 @@ struct EditorState {
     // is the difference.
     ProgramTable savedNormal;
     ProgramTable savedOnDuty;
+    // The file each program was last saved to or opened from ("" for a new one).
+    QString normalFile;
+    QString onDutyFile;
+    QString& file(ProgramKind k) { return k == ProgramKind::OnDuty ? onDutyFile : normalFile; }
+    const QString& file(ProgramKind k) const { return k == ProgramKind::OnDuty ? onDutyFile : normalFile; }
     void markSaved(ProgramKind k) { (k == ProgramKind::OnDuty ? savedOnDuty : savedNormal) = table(k); }
     bool modified(ProgramKind k) const {
         return !table(k).sameItems(k == ProgramKind::OnDuty ? savedOnDuty : savedNormal);

@@ -150,6 +150,11 @@ ConfirmResult confirmPendingItem(EditorState& state) {
     if (!state.pending || state.kind == ProgramKind::None)
         return ConfirmResult::NothingPending;
     ProgramTable& t = state.table(state.kind);
+    // A slot without an item (no kind button made it) is nothing to add.
+    if (t.items[size_t(t.count)].caption.isEmpty()) {
+        state.pending = false;
+        return ConfirmResult::NothingPending;
+    }
     if (t.count >= programCapacity(state.kind))
         return ConfirmResult::Full;
     ++t.count;

@@ -317,11 +317,10 @@ bool writeRecords(const QString& path, const std::vector<Record>& records, QStri
     return ok;
 }
 
-bool save(const QString& path, ProgramTable& table, const TheDateAndTime& windows, const SaveContext& ctx,
+bool save(const QString& path, const ProgramTable& table, const TheDateAndTime& windows, const SaveContext& ctx,
           QString* error) {
-    for (int i = 0; i < table.count; ++i)
-        if (kind::isText(table.items[size_t(i)].nameint))
-            table.items[size_t(i)].outmodeint = uint8_t(ctx.bitmapCounter & 0xFF);
+    // The records carry the bitmap counter in a text item's outmode; the
+    // program being edited is not changed by saving it.
     return writeRecords(path, recordsFor(table, windows, ctx), error);
 }
 

@@ -79,8 +79,9 @@ Record recordFor(const ProgramItem& item, int i, const TheDateAndTime& windows, 
 std::vector<Record> recordsFor(const ProgramTable& table, const TheDateAndTime& windows, const SaveContext& ctx);
 // Writes the program to `path` through a temporary file in the same folder
 // renamed over the target, so a failed save leaves the old file whole.
-// Text items get the bitmap counter in their outmodeint, as stored.
-bool save(const QString& path, ProgramTable& table, const TheDateAndTime& windows, const SaveContext& ctx,
+// Text items' records get the bitmap counter in their outmode, as stored
+// (the table itself is left as it is).
+bool save(const QString& path, const ProgramTable& table, const TheDateAndTime& windows, const SaveContext& ctx,
           QString* error);
 // Writes records as they are (tests and tools build odd files with it).
 bool writeRecords(const QString& path, const std::vector<Record>& recordsInSlotOrder, QString* error);

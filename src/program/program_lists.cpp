@@ -56,6 +56,7 @@ int moveProgramItem(ProgramTable& table, TheDateAndTime& windows, int k, int ste
 void clearProgram(EditorState& state, ProgramKind kind) {
     state.table(kind) = ProgramTable{};
     state.windows(kind).clearRange(0, TheDateAndTime::kEntries - 1);
+    state.file(kind).clear();  // what is made now is a new program
 }
 
 bool setItemIncluded(ProgramTable& table, ProgramKind kind, int i, bool on) {

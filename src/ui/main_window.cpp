@@ -50,6 +50,17 @@ namespace lc {
 
 namespace {
 
+// Sees a window closed as windows are (its close button, the program
+// quitting), rather than by one of its buttons.
+struct CloseWatch : QObject {
+    bool seen = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            seen = true;
+        return false;
+    }
+};
+
 // Windows translated a second time at start-up, as the first seven of the
 // translation list are.
 const QStringList kTranslatedTwice{
@@ -115,7 +126,18 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
         return box.exec() == QMessageBox::Yes;
     };
     prompts_.ask = [question](const QString& text) { return question(text, QMessageBox::No); };
-    prompts_.askKeep = [question](const QString& text) { return question(text, QMessageBox::Yes); };
+    prompts_.askKeep = [this](const QString& text) -> std::optional<bool> {
+        QMessageBox box(QMessageBox::Question, msg(u"SystemMSG"), text, QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::Yes);
+        // Yes and No are answers; the box closed otherwise (its close
+        // button, the program quitting) is none.
+        CloseWatch closed;
+        box.installEventFilter(&closed);
+        const int result = box.exec();
+        if (closed.seen)
+            return std::nullopt;
+        return result == QMessageBox::Yes;
+    };
     prompts_.inform = [this](const QString& text) { QMessageBox::information(this, msg(u"SystemMSG"), text); };
     prompts_.askSave = [this](const QString& text) {
         QMessageBox box(QMessageBox::Question, msg(u"SystemMSG"), text,
@@ -194,6 +216,7 @@ void Ttpform::translateNewWindows(const IniFile& languageFile) {
         twoLinesHint_ = ui_->btn6->toolTip();
         saveHint_ = ui_->btn15->toolTip();
         updateUndoEntries();
+        updateTitle();
     }
 }
 
@@ -202,7 +225,24 @@ QString Ttpform::productTitle() const { return ui_->lbl4->text(); }
 void Ttpform::refreshProductTitle() {
     const QString title = home_.settings().read(keys::Caption);
     ui_->lbl4->setText(title);
-    setWindowTitle(title);
+    updateTitle();
+}
+
+void Ttpform::updateTitle() {
+    // The program being edited names its file, or says it has none yet;
+    // "*" marks changes not saved (an item being typed among them).
+    if (editor_.kind == ProgramKind::None) {
+        setWindowTitle(productTitle());
+        setWindowModified(false);
+        return;
+    }
+    const ProgramKind list = currentList();
+    const QString file = editor_.file(list);
+    const QString name = !file.isEmpty() ? QFileInfo(file).fileName()
+                         : list == ProgramKind::OnDuty ? newMsgOr(u"ProgramCName", "On-duty program")
+                                                       : newMsgOr(u"ProgramName", "Normal program");
+    setWindowTitle(name + QStringLiteral("[*] – ") + productTitle());
+    setWindowModified((editor_.table(list).count > 0 && editor_.modified(list)) || pendingHoldsTyping(editor_));
 }
 
 void Ttpform::buildFlags() {
@@ -464,7 +504,7 @@ void Ttpform::FormShow() {
     speAniTotal_ = readKey(ini, keys::SpeAniTotal);
     const QString title = ini.readString(keys::Caption.section, keys::Caption.key, keys::Caption.def.toString());
     ui_->lbl4->setText(title);
-    setWindowTitle(title);
+    updateTitle();
     readEffectNames();
 
     const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
@@ -504,7 +544,8 @@ void Ttpform::FormShow() {
         });
     }
 
-    // Work kept by a run that did not end normally is offered back first.
+    // Work kept by a run that did not end normally is offered back first
+    // (until the question is answered, no quit removes it).
     if (!keptWork(home_.root()).isEmpty()) {
         keptWorkOffered_ = false;
         QTimer::singleShot(0, this, [this] { offerKeptWork(); });
@@ -517,12 +558,25 @@ void Ttpform::FormShow() {
 }
 
 void Ttpform::offerKeptWork() {
-    if (keptWorkOffered_)
-        return;  // closed before the question could be asked
-    keptWorkOffered_ = true;
+    if (keptWorkOffered_ || askingKeep_ || !isVisible())
+        return;  // closed before the question could be asked, or being asked
     const QList<ProgramKind> kinds = keptWork(home_.root());
-    if (!kinds.isEmpty() && prompts_.askKeep(newMsgOr(u"AskKeptWork", "Changes that were not saved were kept when the program "
-                                                          "last ended unexpectedly. Bring them back?"))) {
+    std::optional<bool> answer = false;
+    if (!kinds.isEmpty()) {
+        askingKeep_ = true;
+        answer = prompts_.askKeep(newMsgOr(u"AskKeptWork", "Changes that were not saved were kept when the program "
+                                                          "last ended unexpectedly. Bring them back?"));
+        askingKeep_ = false;
+    }
+    if (!answer) {
+        // Not answered: the question was closed, or the program is ending.
+        // The copies stay; a window still open asks again.
+        if (isVisible())
+            QTimer::singleShot(0, this, [this] { offerKeptWork(); });
+        return;
+    }
+    keptWorkOffered_ = true;
+    if (*answer) {
         for (const ProgramKind kind : kinds) {
             QString error;
             if (!takeBackWork(home_.root(), kind, editor_, &error)) {
@@ -697,7 +751,8 @@ void Ttpform::sendButton(ProgramKind kind) {
         prompts_.inform(newMsg(u"EmptyProgram"));
         return;
     }
-    editor_.kind = kind;
+    // The send goes by the kind it was asked for; the program being edited
+    // (and an item typed in it) stays as it is.
     preview_->stopDrawing();
     session_->send(kind);
 }
@@ -717,7 +772,7 @@ bool Ttpform::restoreFromHistory(const HistoryStore::Row& row) {
     if (!readRestore(store, row, home_, &restore, &error))
         return failed();
     // The program it replaces may be kept first; cancelled, nothing changes.
-    if (restore.program && !askSaveBeforeReplacing(restore.programKind()))
+    if (restore.program && (!mayDropTypedItem() || !askSaveBeforeReplacing(restore.programKind())))
         return false;
     if (!applyRestore(restore, home_, &editor_, &error))
         return failed();
@@ -727,6 +782,7 @@ bool Ttpform::restoreFromHistory(const HistoryStore::Row& row) {
     if (restore.special)
         windows().days->setDays(*restore.special);
     if (restore.program) {
+        editor_.file(restore.programKind()).clear();
         // The lists show what is about to be sent.
         programOpened(restore.programKind());
         recordChange(ProgramDocument::Change::Restore);

@@ -121,6 +121,9 @@ public:
     // Whether the item being typed may go (asked when it holds typed text;
     // No, the default, keeps it): a kind button never drops it unasked.
     bool mayDropTypedItem();
+    // The same before list `list` takes the editor over (an entry chosen,
+    // deleted or moved); kept, the lists show it again.
+    bool mayLeaveTypedItemFor(ProgramKind list);
 
     // The start buttons: a new normal program (btn11), a new on-duty program
     // (btn12), a stored program (btn13, "Guide").
@@ -260,6 +263,9 @@ private:
     void createSequence();
     void FormShow();
     void offerKeptWork();
+    // The title: the edited program's file (or its kind, for a new one), a
+    // mark while it holds changes not saved, and the product's title.
+    void updateTitle();
     void buildMenus();
     void buildFlags();
     void readEffectNames();
@@ -324,6 +330,7 @@ private:
     // False from the show that found copies kept by an earlier run until
     // they were offered back: until then no quit removes them.
     bool keptWorkOffered_ = true;
+    bool askingKeep_ = false;  // the question is open
     QString settingsProblem_;  // why davavazo.ini cannot be used, if it cannot
     ::QTranslator* qtTranslator_ = nullptr;
 };

@@ -53,6 +53,7 @@ void Ttpform::connectEditor() {
     connect(itemPanel_, &ItemEditorPanel::typed, this, [this] {
         recordChange(ProgramDocument::Change::Edit, editor_.currentItem);
         restartPreview();
+        updateTitle();
     });
     connect(itemPanel_, &ItemEditorPanel::sampleTyped, this,
             [this] { recordChange(ProgramDocument::Change::Edit, editor_.currentItem); });
@@ -201,6 +202,8 @@ bool Ttpform::saveThroughDialog(ProgramKind kind, bool rebuildSchedule, QString*
     if (saved)
         *saved = file;
     editor_.markSaved(kind);
+    editor_.file(kind) = file;
+    updateTitle();
     return true;
 }
 
@@ -219,7 +222,7 @@ bool Ttpform::askSaveBeforeReplacing(ProgramKind kind) { return offerToSave(kind
 void Ttpform::startProgram(ProgramKind kind) {
     if (previewPlayer().autoplay())
         return;
-    if (!selectAtStartOfWork())
+    if (!mayDropTypedItem() || !selectAtStartOfWork())
         return;
     // Cancelled: the programs and the editor stay as they were.
     if (!askSaveBeforeReplacing(kind))
@@ -246,6 +249,8 @@ void Ttpform::btn12Click() { startProgram(ProgramKind::OnDuty); }
 
 void Ttpform::btn13Click() {
     if (previewPlayer().autoplay())
+        return;
+    if (!mayDropTypedItem())
         return;
     const ProgramKind kind = windows().askOpen->choose();
     if (kind == ProgramKind::None)
@@ -282,8 +287,9 @@ bool Ttpform::openThroughDialog(ProgramKind kind, const QString& startFolder, Op
         showEditor();
         return false;
     }
-    programOpened(kind);
     editor_.markSaved(kind);
+    editor_.file(kind) = chosen;
+    programOpened(kind);
     recordChange(ProgramDocument::Change::Open);
     return true;
 }
@@ -313,7 +319,7 @@ void Ttpform::Open1Click() {
     if (editor_.kind == ProgramKind::None)
         return;
     const ProgramKind kind = currentList();
-    if (!askSaveBeforeReplacing(kind))
+    if (!mayDropTypedItem() || !askSaveBeforeReplacing(kind))
         return;
     openThroughDialog(kind, open1StartFolder(home_.root(), kind), OpenOperation::Open1);
 }
@@ -476,8 +482,20 @@ void Ttpform::OKClick() {
 
 // ---- the lists ----
 
+bool Ttpform::mayLeaveTypedItemFor(ProgramKind list) {
+    if (mayDropTypedItem())
+        return true;
+    // Kept: the lists show the item being typed again.
+    refreshLists();
+    return false;
+}
+
 void Ttpform::selectListItem(ProgramKind list, int i) {
     if (previewPlayer().autoplay())
+        return;
+    // Choosing an entry leaves the item being typed: asked first.
+    const bool already = editor_.kind == list && editor_.currentItem == i && !editor_.pending;
+    if (!already && !mayLeaveTypedItemFor(list))
         return;
     if (!selectProgramItem(editor_, list, i)) {
         refreshLists();
@@ -490,7 +508,10 @@ void Ttpform::selectListItem(ProgramKind list, int i) {
 }
 
 void Ttpform::deleteSelected(ProgramKind list) {
-    if (!document_.deleteItem(list, lists_->selectedRow(list)))
+    const int row = lists_->selectedRow(list);
+    if (row < 0 || row >= editor_.table(list).count || (editor_.kind == list && !mayLeaveTypedItemFor(list)))
+        return;
+    if (!document_.deleteItem(list, row))
         return;
     refreshLists();
     showEditor();
@@ -498,6 +519,8 @@ void Ttpform::deleteSelected(ProgramKind list) {
 }
 
 void Ttpform::moveSelected(ProgramKind list, int step) {
+    if (editor_.kind == list && !mayLeaveTypedItemFor(list))
+        return;
     if (!document_.moveItem(list, lists_->selectedRow(list), step))
         return;
     refreshLists();

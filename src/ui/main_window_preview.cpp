@@ -38,6 +38,7 @@ void Ttpform::refreshLists() {
     lists_->refresh();
     updatePanes();
     preview_->setItems(editedListItems());
+    updateTitle();
 }
 
 void Ttpform::restartPreview() { preview_->showItems(editedListItems(), editedItem(editor_) ? editor_.currentItem : -1); }
@@ -74,6 +75,8 @@ void Ttpform::toggleProgramPreview(ProgramKind list) {
     if (table.count == 0)
         return;  // an empty list has nothing to play
     if (editor_.kind != list) {
+        if (!mayDropTypedItem())
+            return;
         discardPending(editor_);
         editor_.kind = list;
         editor_.currentItem = 0;

@@ -23,11 +23,18 @@ ProgramListsPanel::ProgramListsPanel(Ui::Ttpform& ui, const EditorState& editor,
         lv->setContextMenuPolicy(Qt::CustomContextMenu);
         lv->installEventFilter(this);
         lv->viewport()->installEventFilter(this);
-        connect(lv, &QListWidget::itemClicked, this,
-                [this, list, lv](QListWidgetItem* item) { emit chosen(list, lv->row(item)); });
+        // A click that moved the selection was said by it already (once:
+        // the question about a text being typed is asked once).
+        connect(lv, &QListWidget::itemClicked, this, [this, list, lv](QListWidgetItem* item) {
+            if (!saidByPress_)
+                emit chosen(list, lv->row(item));
+            saidByPress_ = false;
+        });
         connect(lv, &QListWidget::currentRowChanged, this, [this, list](int row) {
-            if (row >= 0 && !(editor_.kind == list && editor_.currentItem == row && !editor_.pending))
+            if (row >= 0 && !(editor_.kind == list && editor_.currentItem == row && !editor_.pending)) {
+                saidByPress_ = pressing_;
                 emit chosen(list, row);
+            }
         });
         connect(lv, &QListWidget::itemChanged, this, [this, list, lv](QListWidgetItem* item) {
             emit tickChanged(list, lv->row(item), item->checkState() == Qt::Checked);
@@ -118,6 +125,12 @@ bool ProgramListsPanel::eventFilter(QObject* watched, QEvent* event) {
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
         (watched == ui_.listview2 || watched == ui_.ListView3) && filterKey(watched, static_cast<QKeyEvent*>(event)))
         return true;
+    if (type == QEvent::MouseButtonPress && (watched == ui_.listview2->viewport() || watched == ui_.ListView3->viewport())) {
+        saidByPress_ = false;
+        pressing_ = true;
+    } else if (type == QEvent::MouseButtonRelease) {
+        pressing_ = false;
+    }
     if (type == QEvent::MouseButtonPress && watched == ui_.listview2->viewport() &&
         filterClick(static_cast<QMouseEvent*>(event)))
         return true;
@@ -126,9 +139,15 @@ bool ProgramListsPanel::eventFilter(QObject* watched, QEvent* event) {
 
 bool ProgramListsPanel::filterKey(QObject* list, QKeyEvent* key) {
     const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    const ProgramKind kind = list == ui_.ListView3 ? ProgramKind::OnDuty : ProgramKind::Normal;
     // Ctrl+D on a program list: the selected item's date window.
     if (key->type() == QEvent::KeyPress && ctrl && key->key() == Qt::Key_D) {
-        emit dateWindowAsked(list == ui_.ListView3 ? ProgramKind::OnDuty : ProgramKind::Normal);
+        emit dateWindowAsked(kind);
+        return true;
+    }
+    // Delete: the selected entry goes, as with the list's delete button (Undo brings it back).
+    if (key->type() == QEvent::KeyPress && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+        emit deleteAsked(kind);
         return true;
     }
     // The normal list: Ctrl held, then a click on another entry copies the

@@ -62,6 +62,9 @@ private:
     // Ctrl held on the normal list: the entry whose date window is copied.
     bool ctrlHeld_ = false;
     int ctrlRow_ = -1;
+    // A mouse button is down on a list; the selection it moved was said.
+    bool pressing_ = false;
+    bool saidByPress_ = false;
 };
 
 }  // namespace lc

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace lc {
 
@@ -14,8 +15,10 @@ namespace lc {
 struct Prompts {
     // A question whose safe answer is No (Enter answers No).
     std::function<bool(const QString&)> ask;
-    // A question whose safe answer is Yes (bringing kept work back).
-    std::function<bool(const QString&)> askKeep;
+    // A question whose safe answer is Yes (bringing kept work back): Yes,
+    // No, or none (the question closed without an answer, as when the
+    // program quits while it is open).
+    std::function<std::optional<bool>(const QString&)> askKeep;
     // Save a program before it is dropped or replaced: Yes, No or Cancel.
     std::function<QMessageBox::StandardButton(const QString&)> askSave;
     std::function<void(const QString&)> inform;

@@ -20,11 +20,14 @@ SendSession::SendSession(const DataHome& home, EditorState& editor, DeviceJobRun
     : QObject(parent), home_(home), editor_(editor), jobs_(jobs) {}
 
 ProgramKind SendSession::programKind() const {
+    if (sending_ != ProgramKind::None)
+        return sending_;
     return editor_.kind == ProgramKind::OnDuty ? ProgramKind::OnDuty : ProgramKind::Normal;
 }
 
 void SendSession::abandon() {
-    cancelled_ = true;
+    if (inChain_)
+        cancelled_ = true;
     sendKind_ = SendKind::Program;
 }
 
@@ -43,9 +46,11 @@ bool SendSession::chooseCrosses() {
         return false;
     chain_.selection->prepare(restore_, restoredSerials_);
     chain_.selection->exec();
-    if (chain_.selection->cancelled())
-        cancelled_ = true;
-    return !cancelled_;
+    // Only this showing counts: an earlier window left without OK is over.
+    const bool cancelled = chain_.selection->cancelled();
+    if (inChain_)
+        cancelled_ = cancelled_ || cancelled;
+    return !cancelled;
 }
 
 bool SendSession::selectAtStartOfWork() {
@@ -80,11 +85,14 @@ void SendSession::stop() {
     if (chain_.communication)
         chain_.communication->allowClose(true);
     sendKind_ = SendKind::Program;
+    inChain_ = false;
+    sending_ = ProgramKind::None;
 }
 
 void SendSession::send(ProgramKind kind) {
     const QStringList serials = DeviceList(home_.root()).serials();
     beginChain();
+    sending_ = sendKind_ == SendKind::Program ? kind : ProgramKind::None;
     if (serials.size() == 1 && !restore_) {
         selection_.chooseSingle(serials.first());
     } else if ((serials.size() == 1 || restore_ || !selection_.selectionMade) && !chooseCrosses()) {
@@ -124,6 +132,9 @@ void SendSession::start(ProgramKind kind) {
     const SendKind sendKind = sendKind_;
     if (sendKind == SendKind::Program)
         lastProgramSent_ = kind;
+    // The chain's dialogs are over: what closes from now on cancels nothing.
+    inChain_ = false;
+    sending_ = ProgramKind::None;
     SendRequest request;
     request.sendKind = sendKind;
     request.programKind = kind;

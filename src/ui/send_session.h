@@ -53,7 +53,8 @@ public:
         if (inform_)
             inform_(text);
     }
-    // The program the brightness and schedule dialogs work for: the one edited.
+    // The program the brightness and schedule dialogs work for: the one a
+    // program send under way sends, else the one edited.
     ProgramKind programKind() const;
 
     // 0 program, 1 clock, 2 brightness, 3 opening hours; set by the menus,
@@ -61,8 +62,12 @@ public:
     SendKind sendKind() const { return sendKind_; }
     void setSendKind(SendKind kind) { sendKind_ = kind; }
     // A new chain starts uncancelled; a dialog of the chain closed without
-    // being confirmed stops it.
-    void beginChain() { cancelled_ = false; }
+    // being confirmed stops it. A dialog closed so outside a chain (opened
+    // from a menu) cancels nothing that comes after it.
+    void beginChain() {
+        cancelled_ = false;
+        inChain_ = true;
+    }
     void abandon();
     bool cancelFlag() const { return cancelled_; }
 
@@ -109,6 +114,9 @@ private:
     SendKind sendKind_ = SendKind::Program;
     ProgramKind lastProgramSent_ = ProgramKind::Normal;
     bool cancelled_ = false;
+    bool inChain_ = false;
+    // The program a send under way sends.
+    ProgramKind sending_ = ProgramKind::None;
     bool restore_ = false;
     QStringList restoredSerials_;
     Selection selection_;

@@ -75,3 +75,23 @@ TEST(FreshHome, ThePreviewPicturesFollowTheFirstPaint) {
         EXPECT_TRUE(QDir(home).entryList({"*.seeding"}, QDir::Files).isEmpty());
     }
 }
+
+// Work kept by a run that ended unexpectedly stays when the window quits
+// while it would be offering it back: a quit is no answer.
+TEST(FreshHome, AQuitAtTheFirstPaintKeepsTheKeptWork) {
+    QTemporaryDir dir;
+    const QString home = dir.filePath("home");
+    ASSERT_EQ(start(LEDCROSS_APP_BINARY, {"--home", home, "--no-splash", "--quit-after-show"}).code, 0);
+    ASSERT_TRUE(QDir().mkpath(home + "/recovery"));
+    QFile kept(home + "/recovery/normal.db");
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("kept work");
+    kept.close();
+    for (int run = 0; run < 2; ++run) {
+        const Ended ended = start(LEDCROSS_APP_BINARY, {"--home", home, "--no-splash", "--quit-after-show"});
+        ASSERT_EQ(ended.code, 0) << ended.err.data();
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "run " << run << ": the kept work is gone";
+        EXPECT_EQ(kept.readAll(), "kept work");
+        kept.close();
+    }
+}

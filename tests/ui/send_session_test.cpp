@@ -168,7 +168,10 @@ TEST(SendSession, ASettingsWriteThatFailsKeepsTheDialogOpenAndSaysSo) {
     EXPECT_EQ(chain.told.size(), 1);
     chain.brightness.close();
     chain.hours.close();
-    EXPECT_TRUE(chain.session.cancelFlag());
+    // Opened from the menus, not by a send: closing them drops their send
+    // and leaves nothing cancelled behind for the next one.
+    EXPECT_EQ(chain.session.sendKind(), SendKind::Program);
+    EXPECT_FALSE(chain.session.cancelFlag());
 }
 
 TEST(CommunicationWindow, WordsAnOutcomeInTheLanguageOfTheMomentItArrives) {
