@@ -236,6 +236,9 @@ bool TnewTime::eventFilter(QObject* watched, QEvent* event) {
     // Up and Down step a time field like a spin box; two digits type a time.
     if (field && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // A single digit typed counts before VALIDER reads the fields.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            typed_.finish(field, apply);
         switch (typed_.key(field, key->text(), j % 2 == 1 ? 23 : 59, apply)) {
         case TypedDigits::Result::NotADigit: break;
         case TypedDigits::Result::Applied:

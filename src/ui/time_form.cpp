@@ -191,10 +191,13 @@ bool TtimeForm::eventFilter(QObject* watched, QEvent* event) {
         if (lastTyped_ != TypedDigits::Result::NotADigit)
             return true;
         switch (key->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // A single digit typed counts before "Valider" reads the fields.
+            typed_.finish(field, apply);
+            return false;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
         case Qt::Key_Escape: return false;
         case Qt::Key_Up:
         case Qt::Key_Down:

@@ -98,6 +98,11 @@ TEST(TimeForm, APickedOrTypedTimeMovesLaterTimesOnlyAsFarAsNeeded) {
     EXPECT_EQ(minutes->actions().size(), 12);
     EXPECT_EQ(minutes->actions().last()->text(), "55");
     minutes->close();
+    // One digit, then Return: that hour, stored by "Valider".
+    QTest::keyClicks(startHour, "8");
+    QTest::keyClick(startHour, Qt::Key_Return);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(IniFile(home.file("davavazo.ini")).readString(u"time", u"starth1.1", {}), "08");
 }
 
 TEST(TimeForm, FocusMovesThroughTheDayAndNonStopDisablesIt) {
