@@ -109,8 +109,8 @@ TEST(DebianPackage, InstallsIntoAScratchRootAndSeedsAFreshHome) {
     EXPECT_TRUE(completion.open(QIODevice::ReadOnly));
     EXPECT_EQ(scratch.read("root/usr/share/bash-completion/completions/ledcrossctl"), completion.readAll());
     // The transmitter's udev rule where bookworm's udev reads the packages'
-    // rules; it lets the person at the desktop in (uaccess) to FTDI serial
-    // devices only, never to everyone (no MODE, no GROUP).
+    // rules; it lets the person at the desktop in (uaccess) to serial devices
+    // with FTDI's own product ids only, never to everyone (no MODE, no GROUP).
     const QByteArray rules = scratch.read("root/lib/udev/rules.d/60-ledcross.rules");
     int grants = 0;
     for (const QByteArray& line : rules.split('\n')) {
@@ -120,6 +120,7 @@ TEST(DebianPackage, InstallsIntoAScratchRootAndSeedsAFreshHome) {
         if (line.contains("TAG+=\"uaccess\"")) {
             ++grants;
             EXPECT_TRUE(line.contains("SUBSYSTEM==\"tty\"") && line.contains("ATTRS{idVendor}==\"0403\"") &&
+                        line.contains("ATTRS{idProduct}==\"6001|6010|6011|6014|6015\"") &&
                         line.contains("ENV{ID_MM_DEVICE_IGNORE}=\"1\""))
                 << line.toStdString();
         }
