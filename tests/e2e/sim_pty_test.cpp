@@ -29,6 +29,8 @@ TEST(SimOnPseudoTerminal, NeedsAPseudoTerminal) { GTEST_SKIP() << "pseudo-termin
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 using namespace lc;
 using lc::test::TempHome;
 
@@ -381,6 +383,54 @@ TEST(SimOnPseudoTerminal, APortThisUserMayNotOpenSaysHowToGetAccess) {
         EXPECT_TRUE(err.contains("This user may not use the port " + sim.path())) << err.toStdString();
         EXPECT_TRUE(err.contains(c.advice)) << err.toStdString();
     }
+}
+
+// Stopped (SIGINT) once the cross has taken item 1 and while it keeps
+// item 2 unanswered: ledcrossctl says which cross now holds only part of
+// the program and that it must be sent again; the record keeps item 1 as
+// taken.
+TEST(SimOnPseudoTerminal, AStoppedSendSaysWhichCrossHoldsPartOfTheProgram) {
+    TempHome home(true);
+    home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
+    home.write("in.json", R"({"items":[{"name":138},{"name":139},{"name":140}]})");
+    {
+        QProcess build;
+        build.start(LEDCROSS_CTL_BINARY, {"--home", home.path(), "program", "build", home.file("in.json"), "-o",
+                                          home.file("p.db")});
+        ASSERT_TRUE(build.waitForFinished(30000));
+        ASSERT_EQ(build.exitCode(), 0);
+    }
+    Sim sim({"--serial", "LD010-0006", "--faults", "never@item=2"});
+    ASSERT_FALSE(sim.path().isEmpty());
+    QProcess ctl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LANG", "C");
+    env.remove("LC_ALL");
+    env.remove("LC_MESSAGES");
+    ctl.setProcessEnvironment(env);
+    ctl.start(LEDCROSS_CTL_BINARY,
+              {"--home", home.path(), "--port", sim.path(), "send", "--to", "LD010-0006", home.file("p.db")});
+    QByteArray out;
+    while (!out.contains("item 1: accepted") && ctl.waitForReadyRead(20000))
+        out += ctl.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("LD010-0006 item 1: accepted")) << out.data();
+    ::kill(pid_t(ctl.processId()), SIGINT);
+    ASSERT_TRUE(ctl.waitForFinished(30000));
+    const QString err = QString::fromUtf8(ctl.readAllStandardError());
+    EXPECT_NE(ctl.exitCode(), 0);
+    EXPECT_TRUE(err.contains("Only part of the program is on LD010-0006 now, its earlier program is gone: send the "
+                             "program again."))
+        << err.toStdString();
+    QProcess show;
+    show.start(LEDCROSS_CTL_BINARY, {"--home", home.path(), "history", "show", "1"});
+    ASSERT_TRUE(show.waitForFinished(30000));
+    QStringList results;
+    for (const QJsonValue& s : QJsonDocument::fromJson(show.readAllStandardOutput()).object()["steps"].toArray())
+        if (s.toObject()["step"].toString() == "item")
+            results << s.toObject()["result"].toString();
+    ASSERT_EQ(results.size(), 3) << results.join(u' ').toStdString();
+    EXPECT_EQ(results[0], "accepted");
+    EXPECT_EQ(results[2], "cancelled");
 }
 
 #endif
