@@ -67,7 +67,7 @@ const QStringList& Messages::newMessageKeys() {
         QStringLiteral("PortVirtual"), QStringLiteral("PortNoneChosen"),
         QStringLiteral("PortNotHere"), QStringLiteral("PortIsTransmitter"),
         QStringLiteral("HistoryUnreadable"), QStringLiteral("AskClearHistory"), QStringLiteral("UpgradeSystemPackage"), QStringLiteral("ProgramSaved"),
-        QStringLiteral("AskSaveOnQuit"), QStringLiteral("FaqUnavailable"), QStringLiteral("AskKeptWork"),
+        QStringLiteral("AskSaveOnQuit"), QStringLiteral("AskTypedOnQuit"), QStringLiteral("FaqUnavailable"), QStringLiteral("AskKeptWork"),
         QStringLiteral("KeepWorkFailed"), QStringLiteral("CrossNotAdded"),
         QStringLiteral("AnimationsLeftOut"),
         // Edit ▸ Undo and Redo, and the changes they take back.

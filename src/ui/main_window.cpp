@@ -841,7 +841,16 @@ int Ttpform::deleteBitmaps() {
 }
 
 void Ttpform::closeEvent(QCloseEvent* event) {
-    // Work not saved is never lost without a word: save, drop, or stay.
+    // Work not saved is never lost without a word: save, drop, or stay. A
+    // text being typed may join its program first (then it is saved with it).
+    if (pendingHoldsTyping(editor_)) {
+        switch (prompts_.askSave(newMsgOr(u"AskTypedOnQuit", "The text being typed is not in the program yet. "
+                                                              "Add it to the program before quitting?"))) {
+        case QMessageBox::Yes: OKClick(); break;
+        case QMessageBox::No: break;
+        default: event->ignore(); return;
+        }
+    }
     for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
         const QString question =
             newMsgOr(u"AskSaveOnQuit", "“%1” has changed since it was last saved. Save it before quitting?")

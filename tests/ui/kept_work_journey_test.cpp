@@ -242,7 +242,8 @@ TEST(KeptWorkCancel, ADialogLeftUnconfirmedLeavesTheNextStartWorking) {
 // A text typed and not yet confirmed: a click on an entry, an arrow key in
 // the list and Tab from OK into it all ask first, and No keeps the text.
 // Then the editor's additions: the title names the file and marks what is
-// not saved, Delete takes an entry out and Undo brings it back.
+// not saved, Delete takes an entry out and Undo brings it back. A quit
+// asks about the typed text too.
 TEST_P(KeptWork, LeavingTypedTextAsksFirstAndNoKeepsIt) {
     shotLanguage = QString::fromLatin1(GetParam());
     test::VirtualHome demo({"LD010-0044"}, shotLanguage);
@@ -296,10 +297,22 @@ TEST_P(KeptWork, LeavingTypedTextAsksFirstAndNoKeepsIt) {
     EXPECT_EQ(main->editor().normal.count, 2);
     EXPECT_FALSE(main->isWindowModified());
 
-    // Yes drops the text: a new one typed, a click on an entry.
-    drop = true;
+    // A new text typed; a quit asks about it too: Cancel stays, the text kept.
     pressAltOf(main, ui->btn5);
     QTest::keyClicks(ui->Memo2, "Ferme");
+    QStringList quitQuestions;
+    main->prompts().askSave = [&](const QString& q) {
+        quitQuestions << q;
+        return QMessageBox::Cancel;
+    };
+    main->close();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(quitQuestions, QStringList{newMsg(u"AskTypedOnQuit")});
+    EXPECT_EQ(ui->Memo2->toPlainText(), "Ferme");
+    main->prompts().askSave = [](const QString&) { return QMessageBox::No; };
+
+    // Yes drops the text: a click on an entry.
+    drop = true;
     QTest::mouseClick(ui->listview2->viewport(), Qt::LeftButton, {}, first.center());
     EXPECT_EQ(questions.size(), 4);
     EXPECT_FALSE(main->editor().pending);
