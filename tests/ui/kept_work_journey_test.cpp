@@ -15,6 +15,7 @@
 #include "shell_fixture.h"
 #include "sim/link_factory.h"
 #include "sim/virtual_cross.h"
+#include "ui/ask_open.h"
 #include "ui/bright_forms.h"
 #include "ui/device_job.h"
 #include "ui/mnemonics.h"
@@ -237,6 +238,44 @@ TEST(KeptWorkCancel, ADialogLeftUnconfirmedLeavesTheNextStartWorking) {
         const CrossState cross = processVirtualCross()->state(serial);
         ASSERT_EQ(cross.items.size(), 1u);
     }
+}
+
+// GUIDE after the opening hours were left with Escape: the stored program
+// is opened and goes to the crosses.
+TEST(KeptWorkCancel, TheGuideWorksAfterADialogLeftWithEscape) {
+    test::VirtualHome demo({"LD010-0061", "LD010-0062"}, "FRANCAIS");
+    const QString file = demo.home.file("Data1/HD/stored.db");
+    {
+        EditorState made;
+        ProgramItem it;
+        it.nameint = 2;
+        it.caption = "1:Animation 2";
+        it.datastring = it.caption;
+        it.inmodeint = it.outmodeint = 1;
+        made.normal.items[0] = it;
+        made.normal.count = 1;
+        QString error;
+        ASSERT_TRUE(saveProgram(file, ProgramKind::Normal, made, WeeklySchedule().snapshot(),
+                                Settings(demo.home.file("davavazo.ini")), &error))
+            << error.toStdString();
+    }
+    test::Shell s(demo.home);
+    Ttpform* main = s.main();
+    main->prompts().ask = [](const QString& q) { return q == msg(u"Sendhint"); };
+    main->prompts().chooseOpenFile = [&](const QString&) { return file; };
+    Autopilot pilot({
+        {"FRegeditShow", [](QWidget* w) { pressKey(w, Qt::Key_Return); }},
+        {"frmAskOpen", [](QWidget* w) { static_cast<TfrmAskOpen*>(w)->answer(ProgramKind::Normal); }},
+        {"frmNewBright", [](QWidget* w) { static_cast<TfrmNewBright*>(w)->confirm(); }},
+        {"timeForm", [](QWidget* w) { static_cast<TtimeForm*>(w)->Valider(); }},
+    });
+    s.ui()->HourMenu->trigger();
+    pressKey(s.shell.timeForm(), Qt::Key_Escape);
+    pressAltOf(main, s.ui()->btn13);  // GUIDE
+    ASSERT_EQ(main->editor().normal.count, 1);
+    main->Button6Click();
+    finishJobs(s);
+    EXPECT_EQ(processVirtualCross()->state("LD010-0061").items.size(), 1u);
 }
 
 // A text typed and not yet confirmed: a click on an entry, an arrow key in
