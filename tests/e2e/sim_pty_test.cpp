@@ -220,7 +220,10 @@ TEST(SimOnPseudoTerminal, ALostTransmitterEndsTheSendWhereItStopped) {
         ASSERT_TRUE(build.waitForFinished(30000));
         ASSERT_EQ(build.exitCode(), 0);
     }
-    auto sim = std::make_unique<Sim>(QStringList{"--serial", "LD010-0006"});
+    // The brightness answer comes 4 s late (inside its 5 s window), so that
+    // the transmitter is surely gone while that step waits, however busy
+    // the machine is.
+    auto sim = std::make_unique<Sim>(QStringList{"--serial", "LD010-0006", "--faults", "late:4000@code=DC"});
     ASSERT_FALSE(sim->path().isEmpty());
     QProcess ctl;
     ctl.start(LEDCROSS_CTL_BINARY,
