@@ -64,6 +64,9 @@ struct Context {
     DataHome home;
     QString port;       // --port NAME, empty for the settings' port
     bool json = false;  // --json: data and results as JSON on stdout
+    // How long a send waits for a port another ledcross program holds, in
+    // seconds; -1: the settings' portwait.
+    int portWaitSeconds = -1;
 };
 
 // A command: its arguments after the command word.

@@ -136,8 +136,11 @@ int sync(const Options& o, const Context& ctx) {
     }
     QJsonObject sent;
     int rc = kOk;
+    // Unattended: a send the window is making goes first, however long.
+    Context waiting = ctx;
+    waiting.portWaitSeconds = qMax(ctx.home.settings().read(keys::portwait), keys::kRotaPortWaitSeconds);
     if (!behind.isEmpty())
-        rc = sendProgramFile(ctx, program, ProgramKind::OnDuty, behind, false, days.snapshot(), &sent);
+        rc = sendProgramFile(waiting, program, ProgramKind::OnDuty, behind, false, days.snapshot(), &sent);
     else if (!ctx.json)
         out() << "every cross holds the rota's next periods; nothing was sent\n";
     if (ctx.json) {

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include "send/send_plan.h"
+#include "settings/settings_keys.h"
 #include "sim/link_factory.h"
 
 #ifdef Q_OS_WIN
@@ -84,6 +85,12 @@ int stopExitCode() {
 void LineReporter::portError(const PortProblem& problem) {
     if (!portProblem)
         portProblem = problem;
+}
+
+void LineReporter::waiting(const Said& what) {
+    clearProgressLine();
+    err() << "ledcrossctl: " << words(what) << '\n';
+    err().flush();
 }
 
 QString LineReporter::portProblemText() const {
@@ -171,7 +178,9 @@ Session::Session(const Context& ctx) : home_(ctx.home), json_(ctx.json) {
         processVirtualCross()->setSerials(serials);
     }
     transport_ = makeTransport(choice, clock_);
-    protocol_ = std::make_unique<Protocol>(*transport_, clock_, &reporter_);
+    Timing timing;
+    timing.portWaitMs = 1000LL * (ctx.portWaitSeconds >= 0 ? ctx.portWaitSeconds : ctx.home.settings().read(keys::portwait));
+    protocol_ = std::make_unique<Protocol>(*transport_, clock_, &reporter_, timing);
 }
 
 Session::~Session() {

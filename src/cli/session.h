@@ -34,6 +34,8 @@ struct LineReporter : Reporter {
     // of 100%), so that what follows starts on a line of its own.
     void endProgress();
     void portError(const PortProblem& problem) override;
+    // Said on stderr, whatever stdout carries.
+    void waiting(const Said& what) override;
     void step(const StepOutcome& outcome) override;
     void note(const Said& what) override;
 

@@ -168,8 +168,9 @@ QString problemText(const PortProblem& p, Audience audience) {
     switch (p.cause) {
     case PortProblem::Cause::Missing: what = said(u"PortMissing", {p.port}); break;
     case PortProblem::Cause::Busy:
-        what = said(u"PortBusy", {p.port});
-        todo = said(u"PortBusyAdvice");
+        // Held by another ledcross program's send: which one, and to wait for it.
+        what = p.holder.isEmpty() ? said(u"PortBusy", {p.port}) : said(u"PortBusyBy", {p.port, p.holder});
+        todo = said(p.holder.isEmpty() ? u"PortBusyAdvice" : u"PortBusyByAdvice");
         break;
     case PortProblem::Cause::Permission:
         what = said(u"PortPermission", {p.port});

@@ -45,8 +45,53 @@ void Protocol::markLost() {
         lost_ = QStringLiteral("the transmitter no longer takes bytes");
 }
 
+bool Protocol::takeLease() {
+    const QString name = transport_.leaseName();
+    if (name.isEmpty() || (lease_ && lease_->held()))
+        return true;
+    if (!lease_)
+        lease_ = std::make_unique<PortLease>(name);
+    const bool taken = lease_->acquire(clock_, timing_.portWaitMs, [&](const QString& holder) {
+        if (reporter_)
+            reporter_->waiting(holder.isEmpty() ? said(u"PortWaiting", {name})
+                                                : said(u"PortWaitingFor", {name, holder}));
+    });
+    if (taken)
+        return true;
+    PortProblem problem;
+    problem.cause = PortProblem::Cause::Busy;
+    problem.port = name;
+    problem.holder = lease_->holder();
+    portProblem_ = problem;
+    if (reporter_)
+        reporter_->portError(problem);
+    return false;
+}
+
+bool Protocol::openTransport(PortProblem* problem) {
+    if (transport_.open(problem))
+        return true;
+    if (!opened_ || problem->cause != PortProblem::Cause::Busy)
+        return false;
+    // Taken by another program between two exchanges: waited for, as a
+    // lease is, and said as in use when it stays so.
+    const qint64 deadline = clock_.nowMs() + timing_.portWaitMs;
+    if (reporter_)
+        reporter_->waiting(said(u"PortWaiting", {problem->port}));
+    while (clock_.nowMs() < deadline && !clock_.interrupted()) {
+        clock_.sleepMs(qMin<qint64>(timing_.settleMs, deadline - clock_.nowMs()));
+        if (transport_.open(problem))
+            return true;
+        if (problem->cause != PortProblem::Cause::Busy)
+            return false;
+    }
+    return false;
+}
+
 bool Protocol::checkPort() {
     if (lost() || portFailed())
+        return false;
+    if (!takeLease())
         return false;
     PortProblem problem;
     if (!transport_.open(&problem)) {
@@ -63,15 +108,20 @@ bool Protocol::checkPort() {
 bool Protocol::openPort() {
     if (lost() || portFailed())
         return false;
+    if (!takeLease())
+        return false;
     clock_.sleepMs(timing_.settleMs);
     PortProblem problem;
-    if (transport_.open(&problem)) {
+    if (openTransport(&problem)) {
         opened_ = true;
         return true;
     }
     if (opened_) {
-        // It opened before: the transmitter went away during the job.
-        lost_ = QStringLiteral("%1: %2").arg(problem.port, problem.systemText);
+        // It opened before: the transmitter went away during the job, or
+        // another program keeps it.
+        lost_ = problem.cause == PortProblem::Cause::Busy
+                    ? words(said(u"PortBusy", {problem.port}))
+                    : QStringLiteral("%1: %2").arg(problem.port, problem.systemText);
         return false;
     }
     portProblem_ = problem;

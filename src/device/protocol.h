@@ -3,12 +3,14 @@
 
 #include "device/clock.h"
 #include "device/outcome.h"
+#include "device/port_lease.h"
 #include "device/reporter.h"
 #include "device/transport.h"
 
 #include <QByteArray>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -24,6 +26,9 @@ struct Timing {
     // After an upload the cross stores what it received.
     int afterFirmwareMs = 5000;
     int afterAnimationsMs = 7000;
+    // How long a job waits for a port another ledcross program holds
+    // before it says the port is in use (0: at once).
+    qint64 portWaitMs = 120000;
 };
 
 // The sender operations shared by every device job: command exchanges with
@@ -79,10 +84,12 @@ public:
     // 0xE4) bytes from the first 0x7E, stray bytes before it dropped.
     BlockResult ExchangeBlockFrame(const QByteArray& frame, uint8_t code, int answerMs);
 
-    // Whether the port opens, before anything is recorded or sent: opened
-    // and closed at once (the first exchange settles after it). A port
-    // that cannot be opened is reported and ends the job: every later
-    // exchange fails without trying it again.
+    // Whether the port opens, before anything is recorded or sent: the
+    // job's lease on it taken (waiting while another ledcross program's job
+    // holds it), then opened and closed at once (the first exchange settles
+    // after it). A port that cannot be opened or stays held is reported and
+    // ends the job: every later exchange fails without trying it again.
+    // The lease is kept until the job (this object) ends.
     bool checkPort();
     // Why the port could not be opened, once it could not (else empty port).
     const PortProblem& portProblem() const { return portProblem_; }
@@ -143,6 +150,11 @@ private:
     bool commandExchange(const QByteArray& body, uint8_t expected);
     void owe(const QByteArray& serial);
     void markLost();
+    // The job's lease on the port, taken at its first opening.
+    bool takeLease();
+    // Opens the port; one another program took between two exchanges of
+    // this job is waited for as the lease is, then said as in use.
+    bool openTransport(PortProblem* problem);
     // Reads what is waiting (counted as heard).
     QByteArray readWaiting();
     // Drops what a cross sent before a whole answer frame of `length`
@@ -180,6 +192,7 @@ private:
     qint64 bytesHeard_ = 0;
     Outcome outcome_;
     std::function<void(const StepOutcome&)> stepSink_;
+    std::unique_ptr<PortLease> lease_;
 };
 
 }  // namespace lc

@@ -30,6 +30,9 @@ public:
     virtual void note(const Said& what) { (void)what; }
     virtual void progress(int percent) { (void)percent; }
     virtual void failurePanel() {}
+    // The job waits for something before it goes on (a port another
+    // ledcross program holds): what, said until it goes on or gives up.
+    virtual void waiting(const Said& what) { note(what); }
     // The port could not be opened or configured: nothing went out.
     virtual void portError(const PortProblem& problem) { (void)problem; }
     // A step of a cross ended, or was not done: what it was and how.

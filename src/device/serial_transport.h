@@ -28,6 +28,7 @@ public:
     bool waitForBytes(qint64 deadlineMs) override;
     void purge() override;
     QString lostReason() const override { return lost_; }
+    QString leaseName() const override { return location_; }
 
 private:
     // Notes a port error that means the device is gone.

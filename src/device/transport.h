@@ -22,6 +22,7 @@ struct PortProblem {
     QString systemText;  // the system's own words, for the detail
     QString group;       // permission: the group that may open the device, if known
     int transmitters = 0;  // not chosen: how many transmitters are plugged in
+    QString holder;        // busy: the ledcross program that holds it, when known
 };
 
 // The byte pipe to the transmitter. One exchange opens it, writes, reads the
@@ -46,6 +47,10 @@ public:
     // Why the transmitter is gone (unplugged, the device closed under us);
     // empty while it is there.
     virtual QString lostReason() const { return {}; }
+    // The device a job holds from its first opening to its last (see
+    // PortLease); empty when no other program can reach it (the
+    // in-process virtual cross, a test's line).
+    virtual QString leaseName() const { return {}; }
 };
 
 }  // namespace lc

@@ -71,6 +71,10 @@ const std::pair<const char*, const char*> kWords[] = {
     {"PortMissing", "The port %1 does not exist: the transmitter is not plugged in, or it is on another port."},
     {"PortBusy", "The port %1 is in use by another program."},
     {"PortBusyAdvice", "Close the other program that uses it, then try again."},
+    {"PortBusyBy", "The port %1 is in use by %2."},
+    {"PortBusyByAdvice", "Wait until it has finished, then try again."},
+    {"PortWaiting", "Waiting for the port %1: another program is using it…"},
+    {"PortWaitingFor", "Waiting for the port %1: %2 is using it…"},
     {"PortPermission", "This user may not use the port %1."},
     {"PortPermissionNoGroup",
      "If the program was just installed, log out and in again: it gives the person at this computer access to the "

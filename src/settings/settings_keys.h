@@ -42,6 +42,11 @@ inline constexpr TextKey Caption{kSystem, u"Caption", u"3D Ovida 5.3"};
 inline constexpr TextKey RotaCalendar{kRota, u"calendar", u""};
 inline constexpr TextKey RotaCrosses{kRota, u"crosses", u""};
 inline constexpr TextKey RotaProgram{kRota, u"program", u""};
+// How many seconds a send waits for the port while another ledcross
+// program's send holds it, before it says the port is in use (0: at once).
+// The hourly rota waits at least kRotaPortWaitSeconds.
+inline constexpr IntKey portwait{kSystem, u"portwait", 120, 0, 86400};
+inline constexpr int kRotaPortWaitSeconds = 1800;
 // The distributor's support address, in the help panels and the about box.
 inline constexpr TextKey SupportMail{kSystem, u"SupportMail", u"support@ledcross.example"};
 

@@ -436,4 +436,73 @@ TEST(SimOnPseudoTerminal, AStoppedSendSaysWhichCrossHoldsPartOfTheProgram) {
     EXPECT_EQ(results[2], "cancelled");
 }
 
+// Two senders on one line, each a ledcrossctl of its own (as the window and
+// the hourly rota are): the second one waits for the first one's whole job,
+// saying whose it is, or with no time to wait says the port is in use
+// before its first byte. Never "lost", and no cross is left half-programmed.
+TEST(SimOnPseudoTerminal, ASecondSenderWaitsForTheFirstOrSaysThePortIsInUse) {
+    for (const bool waits : {true, false}) {
+        SCOPED_TRACE(waits ? "waits" : "no time to wait");
+        TempHome first(true), second(true);
+        for (const TempHome* home : {&first, &second}) {
+            home->write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
+            home->write("in.json", R"({"items":[{"name":138},{"name":139},{"name":140}]})");
+            QProcess build;
+            build.start(LEDCROSS_CTL_BINARY, {"--home", home->path(), "program", "build", home->file("in.json"), "-o",
+                                              home->file("p.db")});
+            ASSERT_TRUE(build.waitForFinished(30000));
+            ASSERT_EQ(build.exitCode(), 0);
+        }
+        if (!waits)
+            ASSERT_EQ(runCtl(second, "virtual", {"settings", "set", "system", "portwait", "0"}).code, 0);
+        Sim sim({"--serial", "LD010-0006", "--baud", "9600"});
+        ASSERT_FALSE(sim.path().isEmpty());
+        QProcess a, b;
+        a.start(LEDCROSS_CTL_BINARY,
+                {"--home", first.path(), "--port", sim.path(), "send", "--to", "LD010-0006", first.file("p.db")});
+        QByteArray outA;
+        // The second sender starts between two exchanges of the first.
+        while (!outA.contains("master cross: accepted") && a.waitForReadyRead(20000))
+            outA += a.readAllStandardOutput();
+        ASSERT_TRUE(outA.contains("master cross: accepted")) << outA.data();
+        const qint64 firstProcess = a.processId();
+        b.start(LEDCROSS_CTL_BINARY,
+                {"--home", second.path(), "--port", sim.path(), "send", "--to", "LD010-0006", second.file("p.db")});
+        ASSERT_TRUE(a.waitForFinished(60000));
+        ASSERT_TRUE(b.waitForFinished(60000));
+        outA += a.readAllStandardOutput();
+        const QString errA = QString::fromUtf8(a.readAllStandardError());
+        const QString outB = QString::fromUtf8(b.readAllStandardOutput());
+        const QString errB = QString::fromUtf8(b.readAllStandardError());
+        // The first one's job is whole.
+        EXPECT_EQ(a.exitCode(), 0) << errA.toStdString();
+        EXPECT_TRUE(outA.contains("display start (Startdisplay): accepted")) << outA.data();
+        EXPECT_FALSE(errB.contains("lost")) << errB.toStdString();
+        if (waits) {
+            EXPECT_TRUE(errB.contains(QStringLiteral("Waiting for the port %1: ledcrossctl (process %2)")
+                                          .arg(sim.path())
+                                          .arg(firstProcess)))
+                << errB.toStdString();
+            EXPECT_EQ(b.exitCode(), 0) << errB.toStdString();
+            EXPECT_TRUE(outB.contains("display start (Startdisplay): accepted")) << outB.toStdString();
+        } else {
+            EXPECT_EQ(b.exitCode(), 1) << errB.toStdString();
+            EXPECT_TRUE(errB.contains("The port " + sim.path() + " is in use by ledcrossctl (process"))
+                << errB.toStdString();
+            EXPECT_TRUE(outB.isEmpty()) << outB.toStdString();
+        }
+        // What each history holds: the first one's send accepted whole; the
+        // second one's too, or no send at all (nothing went out).
+        for (const TempHome* home : {&first, &second}) {
+            const CtlRun list = runCtl(*home, "virtual", {"history", "list"});
+            const QJsonArray records = QJsonDocument::fromJson(list.out.toUtf8()).array();
+            if (home == &second && !waits) {
+                EXPECT_TRUE(records.isEmpty()) << list.out.toStdString();
+                continue;
+            }
+            ASSERT_EQ(records.size(), 1) << list.out.toStdString();
+            EXPECT_EQ(records[0].toObject()["outcome"].toObject()["result"].toString().toStdString(), "accepted");
+        }
+    }
+}
 #endif
