@@ -191,7 +191,32 @@ bool programFromDescription(const QByteArray& json, bool onDuty, const DataHome&
     const IniFile settings = home.settings().open();
     QString timeSect;
     if (root.contains("TimeSect")) {
-        timeSect = root.value("TimeSect").toString();
+        // A schedule snapshot as a save keeps it: its length, and every
+        // field one the crosses can be sent.
+        const QJsonValue t = root.value("TimeSect");
+        timeSect = t.toString();
+        const int length = onDuty ? SpecialDays::kSnapshotLength : WeeklySchedule::kSnapshotLength;
+        if (!t.isString() || timeSect.size() != length)
+            return usageError(QStringLiteral("TimeSect must be the %1 schedule snapshot of %2 characters")
+                                  .arg(onDuty ? QStringLiteral("special days'") : QStringLiteral("opening hours'"))
+                                  .arg(length));
+        Said invalid;
+        if (onDuty) {
+            SpecialDays days;
+            days.loadSettings(settings, QDate::currentDate());
+            if (SpecialDays::holdsDates(timeSect)) {
+                if (QString failure; !days.loadSnapshot(timeSect, &failure))
+                    invalid = said(u"SpecialSnapshotUnread", {failure});
+            }
+            if (invalid.isEmpty())
+                invalid = days.invalidField();
+        } else {
+            WeeklySchedule week = WeeklySchedule::fromSettings(settings);
+            week.loadSnapshot(timeSect);
+            invalid = week.invalidField();
+        }
+        if (!invalid.isEmpty())
+            return usageError(QStringLiteral("TimeSect: %1").arg(words(invalid)));
     } else {
         // The schedule of the settings, as a save from the editor keeps it:
         // a field that cannot be kept as two digits is said by name.
@@ -209,10 +234,26 @@ bool programFromDescription(const QByteArray& json, bool onDuty, const DataHome&
         if (!invalid.isEmpty())
             return usageError(words(invalid));
     }
+    // The program-level fields are checked as the items' are: a brightness
+    // byte (mode 1 automatic or 2 manual, level 1 to 3), the flag, a boolean.
+    const QJsonValue brightValue = root.value("Bright");
     const int bright = root.contains("Bright")
-                           ? root.value("Bright").toInt()
+                           ? brightValue.toInt(-1)
                            : Brightness::fromSettings(settings, onDuty ? ProgramKind::OnDuty : ProgramKind::Normal).byte();
-    const int ctimeflag = root.value("Ctimeflag").toInt(1);
+    if (root.contains("Bright")) {
+        const Brightness b = Brightness::fromByte(bright);
+        if (!brightValue.isDouble() || brightValue.toDouble() != bright || bright < 0 || b.mode < 1 || b.mode > 2 ||
+            b.level < 1 || b.level > 3)
+            return usageError(QStringLiteral("Bright must be a brightness byte: 17, 18 or 19 (automatic), 33, 34 or 35 "
+                                             "(manual level 1 to 3)"));
+    }
+    const QJsonValue flagValue = root.value("Ctimeflag");
+    const int ctimeflag = flagValue.toInt(1);
+    if (root.contains("Ctimeflag") && (!flagValue.isDouble() || flagValue.toDouble() != ctimeflag || ctimeflag < 0 ||
+                                       ctimeflag > 1))
+        return usageError(QStringLiteral("Ctimeflag must be 0 or 1"));
+    if (root.contains("isyesorno") && !root.value("isyesorno").isBool())
+        return usageError(QStringLiteral("isyesorno must be true or false"));
     const bool isyesorno = root.value("isyesorno").toBool(false);
 
     std::vector<Record> records;
@@ -222,7 +263,10 @@ bool programFromDescription(const QByteArray& json, bool onDuty, const DataHome&
         const QJsonObject item = items[i].toObject();
         bool ok = false;
         const int code = item.value("name").toVariant().toString().toInt(&ok);
-        if (!ok || code < 1 || code > 255)
+        // Only the kinds the crosses know: animations, date, time,
+        // temperature, text and two-line text.
+        if (!ok || !(kind::isAnimation(code) || code == kind::Date || code == kind::Heure ||
+                     code == kind::Temperature || kind::isText(code)))
             return usageError(QStringLiteral("item %1: \"name\" must be a kind code (1–136, 138–141, 146)").arg(i + 1));
         Record r = newItemRecord(code, i, home.root(), &bitmapCounter);
         FieldReader f{item, i + 1, {}};

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_support.h"
+#include "i18n/words.h"
 #include "settings/ini_file.h"
 
 #include <QJsonDocument>
@@ -25,6 +26,12 @@ int settingsCommand(const QStringList& args, const Context& ctx) {
         return kOk;
     }
     if (args.size() == 4 && args[0] == QLatin1String("set")) {
+        // What the file cannot hold as given is refused, not written otherwise.
+        for (const QString& name : {args[1], args[2]})
+            if (!IniFile::canHoldName(name) || name.trimmed().isEmpty())
+                return usageError(words(said(u"SettingNameRefused", {name})));
+        if (args[3].contains(u'\r') || args[3].contains(u'\n'))
+            return usageError(words(said(u"SettingValueRefused", {args[2]})));
         IniFile ini(home.settingsPath());
         if (!ini.writeString(args[1], args[2], args[3])) {
             err() << "ledcrossctl: cannot write " << (ini.writeError().isEmpty() ? home.settingsPath() : ini.writeError())

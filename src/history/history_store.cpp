@@ -60,6 +60,27 @@ const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS OutcomeByID ON Outcome (ID)",
 };
 
+// The columns each table is written with, and how an older file's table
+// that lacks one of them gets it: only the tables of this program's own
+// (outcomes, versions) are ever added to; the others keep their shape.
+struct Written {
+    const char* table;
+    std::vector<const char*> columns;
+    const char* added = nullptr;  // ALTER TABLE … ADD COLUMN for the last ones, when older files lack them
+};
+const Written kWritten[] = {
+    {"List", {"Bianhao", "ID", "Datatime", "Name"}},
+    {"Bright", {"ID", "Bright", "Brightauto"}},
+    {"Bright2", {"ID", "Bright", "Brightauto"}},
+    {"NormalTimePeriod", {"ID", "time1"}},
+    {"SpecialTimePeriod", {"ID", "time1"}},
+    {"Program", {"ID", "Path"}},
+    {"Sn", {"ID", "Sn", "SnSelect", "Master"}},
+    {"SYNtime", {"ID", "Datatimes"}},
+    {"Outcome", {"ID", "Sn", "Step", "Item", "Result", "Answer", "Expected", "Detail"}, "TEXT"},
+    {"CrossVersion", {"Sn", "Datatime", "Version"}, "TEXT"},
+};
+
 // Rows are read with one RepeatedText per column: serials, steps and results
 // repeat from row to row.
 using ColumnTexts = std::array<RepeatedText, 9>;
@@ -180,6 +201,16 @@ HistoryStore::HistoryStore(const QString& path, Check check)
     }
     for (const char* statement : kIndexes)
         q.exec(QString::fromLatin1(statement));
+    // A file of another version that could not take a send's rows is said
+    // now, before anything goes out: a column it lacks (added when the
+    // table is this program's own), or one it must have filled that this
+    // program does not know.
+    if (check == Check::Writing) {
+        if (Said why = fitShape(db); !why.isEmpty()) {
+            error_ = words(said(u"HistoryOtherShape", {path}, {std::move(why)}));
+            return;
+        }
+    }
     // A damaged file is said at once, not read as an empty or short history.
     // A reader that streams the whole history meets any damage in what it
     // reads, and stops there with an error: it does not read the file twice.
@@ -192,6 +223,40 @@ HistoryStore::HistoryStore(const QString& path, Check check)
         return;
     }
     ok_ = true;
+}
+
+Said HistoryStore::fitShape(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    for (const Written& w : kWritten) {
+        const QString table = QString::fromLatin1(w.table);
+        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+            return said(u"HistoryTableUnread", {table, q.lastError().text()});
+        QStringList have;
+        QStringList mustFill;
+        while (q.next()) {
+            const QString name = q.value(1).toString();
+            have << name.toLower();
+            // NOT NULL, no default, not the row's own number.
+            if (q.value(3).toInt() != 0 && q.value(4).isNull() && q.value(5).toInt() == 0)
+                mustFill << name;
+        }
+        for (const char* c : w.columns) {
+            const QString column = QString::fromLatin1(c);
+            if (have.contains(column.toLower()))
+                continue;
+            if (!w.added)
+                return said(u"HistoryColumnMissing", {table, column});
+            if (!q.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, QLatin1String(w.added))))
+                return said(u"HistoryColumnNotAdded", {table, column, q.lastError().text()});
+        }
+        for (const QString& column : mustFill) {
+            const bool known = std::any_of(w.columns.begin(), w.columns.end(),
+                                           [&](const char* c) { return column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0; });
+            if (!known)
+                return said(u"HistoryColumnUnknown", {table, column});
+        }
+    }
+    return {};
 }
 
 HistoryStore::~HistoryStore() {

@@ -3,9 +3,13 @@
 
 #include <QDateTime>
 #include <QString>
+
+#include "i18n/words.h"
 #include <functional>
 #include <optional>
 #include <vector>
+
+class QSqlDatabase;
 
 namespace lc {
 
@@ -129,6 +133,9 @@ public:
     bool deleteAll(const QString& tempFolder);
 
 private:
+    // Whether every table a send writes can take its rows: columns an
+    // older file lacks added to this program's own tables; else why not.
+    static Said fitShape(QSqlDatabase& db);
     // The records numbered below `before`, newest first, at most `limit`
     // (-1: all); how many, or -1 (error() says why).
     int walkList(qint64 before, int limit, const std::function<void(const Row&)>& visit) const;

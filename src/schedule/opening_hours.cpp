@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "schedule/opening_hours.h"
 
+#include <tuple>
+
 #include "settings/ini_file.h"
 #include "settings/settings_keys.h"
 
@@ -92,18 +94,25 @@ bool WeeklySchedule::loadSnapshot(const QString& snap) {
 }
 
 Said WeeklySchedule::invalidField() const {
-    for (int n = 1; n <= kFields; ++n)
+    // Odd fields are hours, even ones minutes: a cross shown 99:99 keeps no hours.
+    for (int n = 1; n <= kFields; ++n) {
         if (!isTwoDigits(field(n)))
             return notTwoDigits(settingsKey(n), field(n));
-    const std::pair<QStringView, const QString*> switchLine[] = {
-        {keys::NormalClosethDialog.key, &offHour},
-        {keys::NormalClosetmDialog.key, &offMinute},
-        {keys::NormalStartthDialog.key, &onHour},
-        {keys::NormalStarttmDialog.key, &onMinute},
+        if (Said why = outOfRange(settingsKey(n), field(n), n % 2 ? TimePart::Hour : TimePart::Minute); !why.isEmpty())
+            return why;
+    }
+    const std::tuple<QStringView, const QString*, TimePart> switchLine[] = {
+        {keys::NormalClosethDialog.key, &offHour, TimePart::Hour},
+        {keys::NormalClosetmDialog.key, &offMinute, TimePart::Minute},
+        {keys::NormalStartthDialog.key, &onHour, TimePart::Hour},
+        {keys::NormalStarttmDialog.key, &onMinute, TimePart::Minute},
     };
-    for (const auto& [key, value] : switchLine)
+    for (const auto& [key, value, part] : switchLine) {
         if (!isTwoDigits(*value))
             return notTwoDigits(key.toString(), *value);
+        if (Said why = outOfRange(key.toString(), *value, part); !why.isEmpty())
+            return why;
+    }
     return {};
 }
 

@@ -16,4 +16,13 @@ Said notTwoDigits(const QString& key, const QString& value) {
     return said(u"FieldNotTwoDigits", {key, value});
 }
 
+Said outOfRange(const QString& key, const QString& value, TimePart part) {
+    const int n = twoDigits(value).toInt();
+    if (part == TimePart::Hour && n > 24)
+        return said(u"FieldNotAnHour", {key, value});
+    if (part == TimePart::Minute && n > 59)
+        return said(u"FieldNotAMinute", {key, value});
+    return {};
+}
+
 }  // namespace lc

@@ -17,5 +17,9 @@ QString twoDigits(int value);
 bool isTwoDigits(const QString& value);
 // Why a field cannot be sent, naming its settings key.
 Said notTwoDigits(const QString& key, const QString& value);
+// Why a field of two digits cannot be sent as an hour (00 to 24) or a
+// minute (00 to 59), naming its settings key; nothing when it can.
+enum class TimePart { Hour, Minute };
+Said outOfRange(const QString& key, const QString& value, TimePart part);
 
 }  // namespace lc

@@ -150,9 +150,13 @@ Said SpecialDays::invalidField() const {
     for (int i = 1; i <= 6; ++i)
         if (const QDate d = dates[size_t(i - 1)]; !d.isValid() || d.year() < 1000 || d.year() > 9999)
             return said(u"FieldNoDate", {keys::specialDateKey(i)});
-    for (int j = 1; j <= 12; ++j)
-        if (!isTwoDigits(times[size_t(j - 1)]))
-            return notTwoDigits(keys::specialTimeKey(j), times[size_t(j - 1)]);
+    for (int j = 1; j <= 12; ++j) {
+        const QString& t = times[size_t(j - 1)];
+        if (!isTwoDigits(t))
+            return notTwoDigits(keys::specialTimeKey(j), t);
+        if (Said why = outOfRange(keys::specialTimeKey(j), t, j % 2 ? TimePart::Hour : TimePart::Minute); !why.isEmpty())
+            return why;
+    }
     return {};
 }
 

@@ -358,8 +358,15 @@ QStringList IniFile::sectionNames() const {
     return out;
 }
 
+bool IniFile::canHoldName(QStringView name) {
+    for (const QChar c : name)
+        if (c == u'\r' || c == u'\n' || c == u'=' || c == u'[' || c == u']')
+            return false;
+    return !name.trimmed().startsWith(u';');
+}
+
 bool IniFile::writeString(QStringView section, QStringView key, const QString& value) {
-    if (!problem_.isEmpty() || key.trimmed().isEmpty()) {
+    if (!problem_.isEmpty() || key.trimmed().isEmpty() || !canHoldName(section) || !canHoldName(key)) {
         refused_ = true;  // a grouped write reports it at its end
         return false;
     }

@@ -64,7 +64,12 @@ public:
 
     // Each write updates the document and saves it immediately; false when
     // the file could not be written (read-only file, unwritable folder, …).
+    // Refused (false) for a section or key the file cannot hold (see
+    // canHoldName); line breaks in a value become spaces.
     bool writeString(QStringView section, QStringView key, const QString& value);
+    // Whether a section or key name reads back as written: no line break,
+    // no "=", "[" or "]", and no leading ";" (a comment line).
+    static bool canHoldName(QStringView name);
     bool writeInteger(QStringView section, QStringView key, int value);
     bool writeBool(QStringView section, QStringView key, bool value);
 

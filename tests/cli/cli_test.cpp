@@ -1236,3 +1236,76 @@ TEST(Cli, CommandsThatOnlyReadMakeNothing) {
     ASSERT_EQ(status.size(), 1);
     EXPECT_EQ(status[0].toObject(), (QJsonObject{{"serial", "LD010-0006"}}));
 }
+
+// settings set writes only what the settings file holds as given: a name
+// that would make another section or key, a comment or a line nothing
+// reads, and a value with a line break, are refused with nothing written.
+TEST(Cli, SettingsSetRefusesWhatTheFileCannotHold) {
+    TempHome home(true);
+    const struct {
+        QStringList args;  // section, key, value
+        const char* says;  // empty: written and read back as given
+    } cases[] = {
+        {{"rota", "x\n[rota", "program"}, "cannot be a section or key"},
+        {{"system", "portname=/dev/x", "y"}, "cannot be a section or key"},
+        {{"system", "[key]", "y"}, "cannot be a section or key"},
+        {{"system", ";note", "y"}, "cannot be a section or key"},
+        {{"system", "a\rb", "y"}, "cannot be a section or key"},
+        {{"sys]tem", "key", "y"}, "cannot be a section or key"},
+        {{"sys\ntem", "key", "y"}, "cannot be a section or key"},
+        {{"system", "note", "two\nlines"}, "holds a line break"},
+        {{"system", "note", "a\rb"}, "holds a line break"},
+        // The other side: such characters elsewhere are kept as they are.
+        {{"system", "a;b", "x=y [z]; w"}, ""},
+        {{"my section", "key.1", "value"}, ""},
+    };
+    for (const auto& c : cases) {
+        const QByteArray before = home.read("davavazo.ini");
+        const CtlResult r = ctl(QStringList{"--home", home.path(), "settings", "set"} + c.args);
+        if (QByteArray(c.says).isEmpty()) {
+            EXPECT_EQ(r.code, 0) << r.err.data();
+            const CtlResult get = ctl({"--home", home.path(), "settings", "get", c.args[0], c.args[1]});
+            EXPECT_EQ(get.code, 0);
+            EXPECT_EQ(QString::fromUtf8(get.out), c.args[2] + u'\n');
+        } else {
+            EXPECT_EQ(r.code, 2) << c.args.join(u'|').toStdString();
+            EXPECT_TRUE(r.err.contains(c.says)) << r.err.data();
+            EXPECT_EQ(home.read("davavazo.ini"), before) << c.args.join(u'|').toStdString();
+        }
+    }
+}
+
+// program build checks the program's own fields and kinds as it checks the
+// items' fields: what the crosses cannot be sent is refused by name.
+TEST(Cli, ProgramBuildChecksTheProgramFields) {
+    TempHome home(true);
+    const QByteArray item = R"({"name":138})";
+    const QByteArray week = QByteArray(112, '0') + "0000000" + "0" + "23590000";
+    const std::pair<QByteArray, const char*> cases[] = {
+        {R"("items":[{"name":137}])", "item 1: \"name\" must be a kind code"},
+        {R"("items":[{"name":200}])", "item 1: \"name\" must be a kind code"},
+        {R"("Bright":-7,"items":[)" + item + "]", "Bright must be a brightness byte"},
+        {R"("Bright":36,"items":[)" + item + "]", "Bright must be a brightness byte"},
+        {R"("Ctimeflag":99999,"items":[)" + item + "]", "Ctimeflag must be 0 or 1"},
+        {R"("isyesorno":"yes","items":[)" + item + "]", "isyesorno must be true or false"},
+        {R"("TimeSect":")" + QByteArray(5 * 1024 * 1024, '0') + R"(","items":[)" + item + "]",
+         "TimeSect must be the opening hours' schedule snapshot of 128 characters"},
+        {R"("TimeSect":")" + QByteArray(128, '9') + R"(","items":[)" + item + "]", "not an hour from 00 to 24"},
+        // The other side of each: taken.
+        {R"("Bright":35,"Ctimeflag":0,"isyesorno":true,"TimeSect":")" + week + R"(","items":[{"name":136},{"name":146}])",
+         ""},
+    };
+    for (const auto& [fields, says] : cases) {
+        QFile::remove(home.file("p.db"));
+        home.write("in.json", "{" + fields + "}");
+        const CtlResult r = ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")});
+        if (QByteArray(says).isEmpty()) {
+            EXPECT_EQ(r.code, 0) << r.err.data();
+            EXPECT_TRUE(QFile::exists(home.file("p.db")));
+        } else {
+            EXPECT_EQ(r.code, 1) << fields.left(80).data();
+            EXPECT_TRUE(r.err.contains(says)) << r.err.left(300).data();
+            EXPECT_FALSE(QFile::exists(home.file("p.db")));
+        }
+    }
+}

@@ -147,7 +147,7 @@ TEST(SendPlan, AProgramAtItsCapacityGoesOutAndOneItemMoreIsRefused) {
     }
 }
 
-TEST(SendPlan, AFieldThatIsNotTwoDigitsIsRefusedByNameBeforeAnything) {
+TEST(SendPlan, AFieldThatIsNoTwoDigitTimeIsRefusedByNameBeforeAnything) {
     const struct {
         const char* settings;
         SendKind sendKind;
@@ -160,6 +160,12 @@ TEST(SendPlan, AFieldThatIsNotTwoDigitsIsRefusedByNameBeforeAnything) {
         {"[time]\nSpecialTime12=123\n", SendKind::Program, ProgramKind::OnDuty, "SpecialTime12"},
         {"[time]\nNormalStartth=x9\n", SendKind::Hours, ProgramKind::Normal, "NormalStartth"},
         {"[time]\nstartm3.1=\xd9\xa0\xd9\xa9\n", SendKind::Hours, ProgramKind::Normal, "startm3.1"},  // Arabic-Indic 09
+        // Two digits, but no hour or minute: a cross would be sent 99:99.
+        {"[time]\nstarth1.1=99\n", SendKind::Program, ProgramKind::Normal, "starth1.1"},
+        {"[time]\nendh7.2=25\n", SendKind::Hours, ProgramKind::Normal, "endh7.2"},
+        {"[time]\nendm7.2=60\n", SendKind::Hours, ProgramKind::Normal, "endm7.2"},
+        {"[time]\nNormalCloseth=99\n", SendKind::Hours, ProgramKind::Normal, "NormalCloseth"},
+        {"[time]\nSpecialTime2=75\n", SendKind::Program, ProgramKind::OnDuty, "SpecialTime2"},
     };
     for (const auto& c : cases) {
         TempHome home;
@@ -174,6 +180,15 @@ TEST(SendPlan, AFieldThatIsNotTwoDigitsIsRefusedByNameBeforeAnything) {
         EXPECT_TRUE(words(refusal).contains(c.named)) << words(refusal).toStdString();
         EXPECT_FALSE(QFile::exists(home.file("history.db")));
     }
+    // The other side: the last hour and the last minute go out.
+    TempHome home;
+    home.write("davavazo.ini", "[time]\nstarth1.1=00\nstartm1.1=00\nendh1.1=24\nendm1.1=59\nNormalStarttm=59\n");
+    EditorState state = program(ProgramKind::Normal, {kind::Date});
+    SendPlan plan;
+    Said refusal;
+    EXPECT_TRUE(makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006"}), home.home(), &plan, &refusal))
+        << words(refusal).toStdString();
+    EXPECT_EQ(plan.db.Timeness.left(8), "00002459");
 }
 
 // A plan decides from what it is given, and changes the program being edited

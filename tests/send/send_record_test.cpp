@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <csignal>
@@ -314,4 +316,68 @@ TEST(StepsKept, ACutOffSendIsUnfinishedNotAcceptedNorUnknown) {
     const QJsonObject cross = outcome.value("crosses").toArray().at(0).toObject();
     EXPECT_EQ(cross.value("step").toString().toStdString(), "brightness");
     EXPECT_EQ(cross.value("result").toString().toStdString(), "unfinished");
+}
+
+// A history of another shape: a send goes out only when every table it
+// writes can take its rows. An older history of this program's own tables
+// is upgraded; one that cannot take the rows is refused before any byte,
+// with words that name the table and the column.
+TEST(HistoryShape, ASendGoesOutOnlyWhenEveryTableItWritesCanTakeItsRows) {
+    const QString outcome = QStringLiteral(
+        "CREATE TABLE Outcome (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, Step TEXT, Item INTEGER, "
+        "Result TEXT, Answer INTEGER, Expected INTEGER");
+    const struct {
+        const char* name;
+        QString table;  // made before the program opens the history
+        const char* refusal;  // empty: sent and recorded
+    } cases[] = {
+        {"a new history", {}, ""},
+        {"an older outcome table, without Detail", outcome + ")", ""},
+        {"a newer outcome table, with a column to fill", outcome + ", Detail TEXT, Took INTEGER NOT NULL)",
+         "its table Outcome has a column Took that must be filled"},
+        {"a newer outcome table, its column with a default", outcome + ", Detail TEXT, Took INTEGER NOT NULL DEFAULT 0)",
+         ""},
+        {"a newer outcome table, its column left empty", outcome + ", Detail TEXT, Took INTEGER)", ""},
+        {"a list with a column to fill",
+         "CREATE TABLE List (Bianhao INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Datatime TEXT, Name TEXT, "
+         "Shop TEXT NOT NULL)",
+         "its table List has a column Shop that must be filled"},
+        {"crosses without their master column",
+         "CREATE TABLE Sn (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, SnSelect INTEGER)",
+         "its table Sn has no column Master"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        if (!c.table.isEmpty()) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("shape"));
+            db.setDatabaseName(home.file("history.db"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(c.table)) << c.table.toStdString();
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("shape"));
+        EditorState state;
+        const SendPlan plan = twoItemPlan(home, &state);
+        std::atomic<bool> never{false};
+        StoppableClock clock(&never);
+        Line line(clock);
+        Protocol protocol(line, clock);
+        const SendRun run = sendRecorded(plan, home.home(), protocol);
+        if (QByteArray(c.refusal).isEmpty()) {
+            ASSERT_EQ(run.ending, SendRun::Ending::Sent) << run.error.toStdString();
+            EXPECT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+            HistoryStore store(home.file("history.db"));
+            const Outcome kept = recordedOutcome(store, run.record);
+            EXPECT_EQ(kept.steps.size(), 9u);
+            EXPECT_TRUE(kept.allAccepted());
+        } else {
+            EXPECT_EQ(run.ending, SendRun::Ending::NotRecorded);
+            EXPECT_TRUE(run.error.contains("is of another shape than this program writes")) << run.error.toStdString();
+            EXPECT_TRUE(run.error.contains(c.refusal)) << run.error.toStdString();
+            EXPECT_TRUE(line.written().isEmpty());  // not a byte went out
+        }
+    }
 }
