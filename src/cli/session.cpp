@@ -186,7 +186,7 @@ Session::Session(const Context& ctx) : home_(ctx.home), json_(ctx.json) {
 Session::~Session() {
     // Only what reached the crosses is written: a command that sent nothing
     // leaves their record as it was.
-    if (virtual_ && processVirtualCross()->takeChanged() && !dumpVirtualCross(*processVirtualCross(), dumpFolder_))
+    if (virtual_ && processVirtualCross()->takeChanged() && !keepVirtualCross(*processVirtualCross(), dumpFolder_))
         err() << "ledcrossctl: what the virtual cross received could not be written in " << dumpFolder_ << '\n';
 }
 

@@ -10,6 +10,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
+#include <QLockFile>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -168,9 +169,12 @@ CrossState& VirtualCross::cross(const QByteArray& serial) {
     for (const QByteArray& s : serials_) {
         QByteArray upgraded = s;
         upgraded.replace("GB2", "GB0").replace("GB3", "GB1");
-        if (upgraded == serial)
+        if (upgraded == serial) {
+            touched_.insert(s);
             return crosses_[s];
+        }
     }
+    touched_.insert(serial);
     CrossState& c = crosses_[serial];
     c.serial = serial;
     return c;
@@ -519,6 +523,23 @@ int VirtualCross::checksumErrors() const {
     return checksumErrors_;
 }
 
+std::set<QByteArray> VirtualCross::takeTouched() {
+    QMutexLocker lock(&mutex_);
+    std::set<QByteArray> out;
+    out.swap(touched_);
+    return out;
+}
+
+void VirtualCross::adopt(const VirtualCross& from, const std::set<QByteArray>& serials) {
+    if (&from == this)
+        return;
+    QMutexLocker lock(&mutex_);
+    QMutexLocker other(&from.mutex_);
+    for (const QByteArray& serial : serials)
+        if (const auto it = from.crosses_.find(serial); it != from.crosses_.end())
+            crosses_[serial] = it->second;
+}
+
 bool VirtualCross::takeChanged() {
     QMutexLocker lock(&mutex_);
     const bool c = changed_;
@@ -748,6 +769,13 @@ bool VirtualCross::restoreCrosses(const QByteArray& bytes) {
     return true;
 }
 
+namespace {
+
+// How long keeping the crosses waits for another process keeping its own.
+constexpr int kKeepLockWaitMs = 10000;
+
+}  // namespace
+
 bool loadVirtualCross(VirtualCross& cross, const QString& folder, QString* error) {
     QFile file(QDir(folder).filePath(QStringLiteral("crosses.dat")));
     if (!file.exists())
@@ -763,6 +791,23 @@ bool loadVirtualCross(VirtualCross& cross, const QString& folder, QString* error
         return false;
     }
     return true;
+}
+
+bool keepVirtualCross(VirtualCross& cross, const QString& folder) {
+    const std::set<QByteArray> touched = cross.takeTouched();
+    if (!QDir().mkpath(folder))
+        return false;
+    // Another process keeping its crosses at the same moment is waited for.
+    QLockFile lock(QDir(folder).absolutePath() + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(kKeepLockWaitMs))
+        return false;
+    VirtualCross merged;
+    if (loadVirtualCross(merged, folder)) {
+        merged.adopt(cross, touched);
+        cross.restoreCrosses(merged.saveCrosses());
+    }
+    return dumpVirtualCross(cross, folder);
 }
 
 bool dumpVirtualCross(const VirtualCross& cross, const QString& folder, qint64 wireTimeMs) {

@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <array>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace lc {
@@ -22,6 +23,13 @@ bool dumpVirtualCross(const VirtualCross& cross, const QString& folder, qint64 w
 // nothing to read; false, with *error, when the file cannot be used (the
 // crosses then stay as they are).
 bool loadVirtualCross(VirtualCross& cross, const QString& folder, QString* error = nullptr);
+// Writes what the crosses of this process received into the folder, merged
+// with what other processes (the window, another ledcrossctl) wrote there
+// since it was read: under the folder's lock the record is read again, the
+// crosses this process changed since its last keep take their state from
+// it, the others stay as the record has them, and the crosses of this
+// process become the merged record.
+bool keepVirtualCross(VirtualCross& cross, const QString& folder);
 
 // A misbehaviour the virtual cross can be told to show.
 struct Fault {
@@ -121,6 +129,10 @@ public:
     // the bytes are not such a record).
     QByteArray saveCrosses() const;
     bool restoreCrosses(const QByteArray& bytes);
+    // The crosses that received something since the last call.
+    std::set<QByteArray> takeTouched();
+    // The state of those crosses of `from` (they replace these ones' own).
+    void adopt(const VirtualCross& from, const std::set<QByteArray>& serials);
 
     // Decodes the packed frames of an item into an image (lit = green).
     static Picture decodePicture(const std::vector<ReceivedRecord>& records, int frameBytes, int rows);
@@ -149,6 +161,7 @@ private:
     QByteArray wire_;
     int checksumErrors_ = 0;
     bool changed_ = false;
+    std::set<QByteArray> touched_;
 };
 
 }  // namespace lc

@@ -93,7 +93,7 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
     if (QString error; !loadVirtualCross(*processVirtualCross(), virtualFolder, &error))
         QTextStream(stderr) << "ledcross: the virtual crosses start empty: " << error << '\n';
     connect(jobs_, &DeviceJobRunner::finished, this, [virtualFolder] {
-        if (processVirtualCross()->takeChanged() && !dumpVirtualCross(*processVirtualCross(), virtualFolder))
+        if (processVirtualCross()->takeChanged() && !keepVirtualCross(*processVirtualCross(), virtualFolder))
             QTextStream(stderr) << "ledcross: what the virtual crosses received could not be written in "
                                 << virtualFolder << '\n';
     });

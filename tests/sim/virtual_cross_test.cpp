@@ -268,3 +268,36 @@ TEST(VirtualCross, KeepsWhatItHoldsAcrossARestart) {
     QTemporaryDir empty;
     EXPECT_TRUE(loadVirtualCross(loaded, empty.path(), &error));  // nothing to read
 }
+
+// Two programs on the port `virtual` at once (the window and a ledcrossctl,
+// or two ledcrossctl): each started from the same record, each sends to its
+// own cross; the one that keeps its crosses last leaves the other's send in
+// the record too, and a later keep of the first leaves the second's.
+TEST(VirtualCross, TwoProgramsKeepingTheirCrossesAtOnceLoseNeitherSend) {
+    QTemporaryDir home;
+    const QString folder = home.filePath("virtual-cross");
+    const QList<QByteArray> serials{"LD010-0006", "LD010-0007"};
+    VirtualClock clock;
+    auto first = std::make_shared<VirtualCross>(serials);
+    auto second = std::make_shared<VirtualCross>(serials);
+    ASSERT_TRUE(loadVirtualCross(*first, folder));
+    ASSERT_TRUE(loadVirtualCross(*second, folder));
+    VirtualCrossTransport firstPort{first, clock}, secondPort{second, clock};
+    Protocol firstLink{firstPort, clock}, secondLink{secondPort, clock};
+    ASSERT_TRUE(commands::sendOutline(firstLink, "LD010-0006", 1));
+    ASSERT_TRUE(commands::sendHardStyle(secondLink, "LD010-0007", 1));
+    ASSERT_TRUE(keepVirtualCross(*first, folder));
+    ASSERT_TRUE(keepVirtualCross(*second, folder));
+    VirtualCross record(serials);
+    ASSERT_TRUE(loadVirtualCross(record, folder));
+    EXPECT_EQ(record.state("LD010-0006").outline, 1);
+    EXPECT_EQ(record.state("LD010-0007").hardStyle, 1);
+    // The first one goes on: its next keep leaves the second one's cross as kept.
+    ASSERT_TRUE(commands::sendTemperatureOffset(firstLink, "LD010-0006", -3));
+    ASSERT_TRUE(keepVirtualCross(*first, folder));
+    ASSERT_TRUE(loadVirtualCross(record, folder));
+    EXPECT_EQ(record.state("LD010-0006").temperatureOffset, -3);
+    EXPECT_EQ(record.state("LD010-0006").outline, 1);
+    EXPECT_EQ(record.state("LD010-0007").hardStyle, 1);
+    EXPECT_EQ(first->state("LD010-0007").hardStyle, 1);  // and the first one's crosses hold it now
+}
