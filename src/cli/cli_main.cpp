@@ -295,8 +295,10 @@ int runCommandLine(int argc, char** argv, const Drawing* drawing) {
         const Command run = draws ? drawing->command(command) : e.run;
         int rc = run(args, Context{home, port, json});
         if (const int stopped = stopExitCode()) {
-            err() << "ledcrossctl: stopped by " << (stopped == 128 + 2 ? "SIGINT" : "SIGTERM")
-                  << ": what was done is said above; the rest was not sent\n";
+            const QString signal = stopped == 128 + 2 ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
+            err() << "ledcrossctl: "
+                  << lc::words(lc::said(lc::cli::stopCameAfterAll() ? u"StoppedAfterAll" : u"StoppedRestNotSent", {signal}))
+                  << '\n';
             rc = stopped;
         }
         if (rc == kBadUsage)

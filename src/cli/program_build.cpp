@@ -161,7 +161,12 @@ int buildProgram(const QStringList& args, const DataHome& home) {
         return operationFailed(QStringLiteral("cannot read %1").arg(o.positional[0]));
     std::vector<Record> records;
     QString error;
-    if (!programFromDescription(in.read(16 * 1024 * 1024), o.has("--on-duty"), home, &records, &error))
+    // A description is read whole or not at all: one cut short would be
+    // said as broken JSON.
+    constexpr qint64 kMaxDescription = 16 * 1024 * 1024;
+    if (in.size() > kMaxDescription)
+        return operationFailed(words(said(u"DescriptionTooLarge", {o.positional[0], QStringLiteral("16 MiB")})));
+    if (!programFromDescription(in.read(kMaxDescription), o.has("--on-duty"), home, &records, &error))
         return operationFailed(QStringLiteral("%1: %2").arg(o.positional[0], error));
     if (!program_file::writeRecords(o.value("-o"), records, &error))
         return operationFailed(error);

@@ -27,6 +27,7 @@ namespace {
 
 CancelToken stopToken;
 std::atomic<int> stopSignal{0};
+std::atomic<bool> stoppedAfterAll{false};
 
 #ifdef Q_OS_UNIX
 extern "C" void onStopSignal(int signal) {
@@ -76,6 +77,8 @@ void installStopSignals() {}
 }  // namespace
 
 const CancelToken& stopRequest() { return stopToken; }
+
+bool stopCameAfterAll() { return stoppedAfterAll.load(); }
 
 int stopExitCode() {
     const int signal = stopSignal.load();
@@ -259,8 +262,10 @@ int Session::conclude(bool allAccepted) {
         err() << "ledcrossctl: " << reporter_.portProblemText() << '\n';
         return kFailed;
     }
-    if (const int stopped = stopExitCode())
+    if (const int stopped = stopExitCode()) {
+        stoppedAfterAll.store(allAccepted);
         return stopped;  // said once the command ends
+    }
     return allAccepted ? kOk : kFailed;
 }
 

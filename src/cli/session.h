@@ -51,6 +51,8 @@ private:
 const CancelToken& stopRequest();
 // 128 + the signal that stopped the operation; 0 when none came.
 int stopExitCode();
+// Whether the operation a stop signal came in had done every step anyway.
+bool stopCameAfterAll();
 
 // kOk when the history can keep what a command records, else kBadUsage
 // said (before anything goes out).

@@ -55,6 +55,19 @@ Tformerror::~Tformerror() = default;
 
 void Tformerror::showStatus(const QString& text, StatusColour colour) {
     ui_->Label1->setText(text);
+    // A long line (a port problem, what the transmitter said) is shown
+    // whole on as many lines as it needs; what is below moves down.
+    ui_->Label1->setWordWrap(true);
+    if (statusLineHeight_ < 0)
+        statusLineHeight_ = ui_->Label1->height();  // as the window was laid out
+    const int height = qMax(statusLineHeight_, ui_->Label1->heightForWidth(ui_->Label1->width()));
+    if (const int grow = height - ui_->Label1->height(); grow != 0) {
+        ui_->Label1->resize(ui_->Label1->width(), height);
+        for (QWidget* below : {static_cast<QWidget*>(ui_->ProgressBar1), static_cast<QWidget*>(ui_->lstCrosses),
+                               static_cast<QWidget*>(ui_->Panel1)})
+            below->move(below->x(), below->y() + grow);
+        layOut();
+    }
     QPalette pal = ui_->Label1->palette();
     pal.setColor(QPalette::WindowText, colour == StatusColour::Green ? QColor(0, 128, 0) : QColor(255, 0, 0));
     ui_->Label1->setPalette(pal);

@@ -76,7 +76,8 @@ private:
     bool closeWhenDone_ = false;
     Outcome outcome_;
     bool running_ = false;
-    bool stopAsked_ = false;  // the operator stopped the running operation
+    bool stopAsked_ = false;
+    int statusLineHeight_ = -1;  // the status line's height for one line  // the operator stopped the running operation
 };
 
 }  // namespace lc

@@ -1308,4 +1308,9 @@ TEST(Cli, ProgramBuildChecksTheProgramFields) {
             EXPECT_FALSE(QFile::exists(home.file("p.db")));
         }
     }
+    // A description larger than is read is said as such, not as broken JSON.
+    home.write("in.json", R"({"items":[{"name":138}],"note":")" + QByteArray(17 * 1024 * 1024, 'x') + "\"}");
+    const CtlResult big = ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")});
+    EXPECT_EQ(big.code, 1);
+    EXPECT_TRUE(big.err.contains("is larger than 16 MiB, the most a program description may be")) << big.err.data();
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "device/ports.h"
 #include "i18n/messages.h"
 #include "settings/ini_file.h"
 #include "sim/link_factory.h"
@@ -16,6 +17,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
@@ -169,4 +172,30 @@ TEST(PortDialog, APortThatCannotOpenShowsThePortErrorWindow) {
     };
     emit err->form()->lblLink1->linkActivated("faq");
     EXPECT_EQ(opened, QStringList{home.file("FAQ/FAQ_fr.pdf")});
+}
+
+// A long status line (what the transmitter said when it went away) is shown
+// whole, on as many lines as it needs, and what is below it moves down; a
+// short one takes the window back to its size.
+TEST(CommunicationWindow, ALongStatusLineIsShownWhole) {
+    TempHome home;
+    virtualHome(home);
+    Shell s(home);
+    Tformerror* comm = s.shell.communication();
+    comm->show();
+    QLabel* line = comm->form()->Label1;
+    const int barAt = comm->form()->ProgressBar1->y();
+    const int oneLine = line->height();
+    const QString lost = ports::lostText(QStringLiteral(
+        "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0: Input/output error (the device was removed)"));
+    comm->showStatus(lost, StatusColour::Red);
+    EXPECT_EQ(line->text(), lost);
+    EXPECT_GT(line->height(), oneLine);
+    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+    EXPECT_GT(comm->form()->ProgressBar1->y(), line->geometry().bottom());
+    EXPECT_GT(comm->height(), comm->form()->btnStop->geometry().bottom());
+    test::shot(comm, "communication-long-status");
+    comm->showStatus(QStringLiteral("Sent"), StatusColour::Green);
+    EXPECT_EQ(line->height(), oneLine);
+    EXPECT_EQ(comm->form()->ProgressBar1->y(), barAt);
 }
