@@ -3,6 +3,7 @@
 
 #include "device/device_list.h"
 #include "history/history_store.h"
+#include "i18n/words.h"
 #include "device/ports.h"
 
 #include <QJsonDocument>
@@ -222,16 +223,15 @@ int Session::finishVersion(const QByteArray& serial, const commands::VersionRepl
         const QString label = commands::versionLabel(v.version, QString::fromLatin1(serial));
         HistoryStore store(home_.filePath(HistoryStore::kFileName), HistoryStore::Check::Writing);
         if (!store.addVersion(QString::fromLatin1(serial), QDateTime::currentDateTime(), label)) {
-            err() << "ledcrossctl: the version could not be kept in the history: " << store.error() << '\n';
+            err() << "ledcrossctl: " << words(said(u"VersionNotKept", {QString::fromLatin1(serial), store.error()}))
+                  << '\n';
             failed_ = true;
         }
-        return finishWith(serial, QStringLiteral("version %1").arg(label), QStringLiteral("accepted"), true);
+        return finishWith(serial, words(u"StepVersion") + u' ' + label, words(u"ResultAccepted"), true);
     }
     // An answer without a version (noise, version 0) is no success either.
-    return finishWith(serial, QStringLiteral("version"),
-                      v.answered ? QStringLiteral("no version was read (the answer carried none)")
-                                 : QStringLiteral("no version was read (not answered)"),
-                      false);
+    return finishWith(serial, words(u"StepVersion"),
+                      words(v.answered ? u"VersionNoneInAnswer" : u"VersionNotAnswered"), false);
 }
 
 void Session::printJson(const QJsonObject& summary) const {

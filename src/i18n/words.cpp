@@ -41,6 +41,10 @@ const std::pair<const char*, const char*> kWords[] = {
     {"ResultLost", "the transmitter was lost"},
     {"ResultLostSaid", "the transmitter was lost (%1)"},
     {"ResultUnfinished", "not known: the send was cut off before this step ended"},
+    // A version reading that read none; one that could not be kept.
+    {"VersionNoneInAnswer", "no version was read (the answer carried none)"},
+    {"VersionNotAnswered", "no version was read (not answered)"},
+    {"VersionNotKept", "The version of %1 was read but could not be kept in the history: %2"},
     {"SendDoneBeforeStop", "Everything had gone out before the stop: the crosses took the whole send."},
     {"StoppedRestNotSent", "stopped by %1: what was done is said above; the rest was not sent"},
     {"StoppedAfterAll", "stopped by %1 once everything had been done: nothing was left unsent"},

@@ -6,6 +6,7 @@
 #include "device/device_list.h"
 #include "history/history_store.h"
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "send/send_plan.h"
 #include "settings/settings_keys.h"
 #include "ui/device_job.h"
@@ -155,9 +156,7 @@ void TfrmUpgrade::btn1Click() {
                 // Kept, for the state of each cross; what was not kept is said.
                 HistoryStore store(home_.filePath(HistoryStore::kFileName), HistoryStore::Check::Writing);
                 if (!store.addVersion(row->text(kCross), QDateTime::currentDateTime(), label))
-                    notKept << newMsgOr(u"VersionNotKept",
-                                        "The version of %1 was read but could not be kept in the history: %2")
-                                   .arg(row->text(kCross), store.error());
+                    notKept << words(said(u"VersionNotKept", {row->text(kCross), store.error()}));
             }
         }
         enableButtons();
