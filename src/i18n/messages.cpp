@@ -61,7 +61,7 @@ const QStringList& Messages::newMessageKeys() {
         // A send stopped by the operator; a cross taken as out of reach.
         QStringLiteral("SendStopping"), QStringLiteral("SendStopped"), QStringLiteral("OutcomeStopped"),
         QStringLiteral("AskDropTyped"),
-        QStringLiteral("TextLimitReached"), QStringLiteral("TwoLinesRefused"),
+        QStringLiteral("TextLimitReached"), QStringLiteral("TwoLinesRefused"), QStringLiteral("Text2Refused"),
         QStringLiteral("SaveNeedsProgram"), QStringLiteral("OpenNeedsProgram"),
         // The Port dialog's words on each port.
         QStringLiteral("PortVirtual"), QStringLiteral("PortNoneChosen"),

@@ -254,19 +254,23 @@ Text2Lines text2Lines(const QString& typed) {
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(u'\r', u'\n');
     const QStringList raw = t.split(u'\n');
-    auto clean = [](const QString& s) {
+    Text2Lines lines;
+    auto clean = [&lines](const QString& s) {
         QString out;
         for (QChar c : s)
-            if (isText2Character(c))
-                out += c;
+            (isText2Character(c) ? out : lines.refused) += c;
         return out;
     };
-    Text2Lines lines{clean(raw.value(0)), clean(raw.value(1))};
+    lines.line1 = clean(raw.value(0));
+    lines.line2 = clean(raw.value(1));
     if (lines.line1.size() > kText2LineLength) {
         lines.line2 = lines.line1.mid(kText2LineLength) + lines.line2;
         lines.line1.truncate(kText2LineLength);
     }
+    lines.refused += lines.line2.mid(kText2LineLength);
     lines.line2.truncate(kText2LineLength);
+    for (qsizetype k = 2; k < raw.size(); ++k)
+        lines.refused += raw[k];
     return lines;
 }
 
@@ -327,7 +331,7 @@ EditorControls editorControls(const EditorState& state, int effectNames) {
         c.underline = it->fontunderline != 0;
         break;
     case mbtext2:
-        c.pageHeight = 90;
+        c.pageHeight = 120;  // the two lines, and below them what they could not take
         c.crossShown = c.inverseShown = c.crossEnabled = c.inverseEnabled = true;
         c.effectCount = 2;
         c.effectEnabled = false;  // two lines are shown still

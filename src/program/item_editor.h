@@ -88,10 +88,14 @@ bool isText2Character(QChar c);
 struct Text2Lines {
     QString line1;
     QString line2;
+    // What the lines could not take, in the order typed (for the operator
+    // to be told): characters outside the set, and those past the 16th or
+    // on a third line.
+    QString refused;
 };
 // The lines of a two-line text as typed into the text editor: characters
-// outside the set are dropped, a 9th character on line 1 starts line 2,
-// each line is cut to 8 characters, a third line is dropped.
+// outside the set are left out, a 9th character on line 1 starts line 2,
+// each line is cut to 8 characters, a third line is left out.
 Text2Lines text2Lines(const QString& typed);
 // The item text of two lines: joined by CR LF (line 1 alone when line 2 is empty).
 QString text2Text(const Text2Lines& lines);

@@ -77,8 +77,8 @@ QString ProgramDocument::changeKey(Change change) {
 ProgramDocument::ProgramDocument(QObject* parent) : QObject(parent), recorded_(programs()) {}
 
 ProgramDocument::Programs ProgramDocument::programs() const {
-    return {state_.normal,        state_.onDuty, state_.normalWindows, state_.onDutyWindows,
-            state_.kind,          state_.currentItem};
+    return {state_.normal, state_.onDuty,      state_.normalWindows,
+            state_.onDutyWindows, state_.kind, state_.currentItem, state_.bitmapCounter};
 }
 
 bool ProgramDocument::unrecorded() const { return !programs().sameAs(recorded_); }
@@ -176,6 +176,9 @@ void ProgramDocument::put(const Programs& p, int item) {
     state_.normalWindows = p.normalWindows;
     state_.onDutyWindows = p.onDutyWindows;
     state_.kind = p.kind;
+    // A restore or an opened file brings its counter: taken back with it,
+    // the texts are saved again as they were.
+    state_.bitmapCounter = p.bitmapCounter;
     state_.currentItem = qBound(0, item >= 0 ? item : p.currentItem, qMax(0, state_.table(state_.kind).count - 1));
     // An item being typed is not part of a step: it goes.
     state_.pending = false;

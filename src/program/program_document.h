@@ -66,6 +66,8 @@ public:
         TheDateAndTime normalWindows, onDutyWindows;
         ProgramKind kind = ProgramKind::None;
         int currentItem = 0;
+        // The text-bitmap counter the programs' texts are saved with.
+        int bitmapCounter = -1;
         bool sameAs(const Programs& other) const;
     };
     Programs programs() const;

@@ -138,6 +138,9 @@ void TfrmNewBright::highlight(int k) {
 
 void TfrmNewBright::showEvent(QShowEvent* event) {
     panel_->load();
+    // The brightness of which program: each has its own.
+    ui_->lblProgram->setText(panel_->kind() == ProgramKind::OnDuty ? newMsgOr(u"ProgramCName", "On-duty program")
+                                                                    : newMsgOr(u"ProgramName", "Normal program"));
     const Brightness b = Brightness::fromSettings(home_.settings().open(), panel_->kind());
     const int n = b.index();
     highlight(n >= 0 && n <= 3 ? n : -1);

@@ -193,6 +193,8 @@ void ItemEditorPanel::text2Changed(bool fromLineEdits) {
     const Text2Lines lines = fromLineEdits ? text2Lines(ui_.edt5->text() + u'\n' + ui_.edt6->text())
                                            : text2Lines(ui_.Memo2->toPlainText());
     it->datastring = text2Text(lines);
+    // What the lines cannot take is said, never dropped without a word.
+    sayText2Refused(lines.refused);
     {
         const QSignalBlocker b1(ui_.edt5), b2(ui_.edt6), b3(ui_.Memo2);
         if (ui_.edt5->text() != lines.line1)
@@ -232,19 +234,36 @@ bool ItemEditorPanel::filterTextKey(QObject* field, QKeyEvent* key) {
     if (it && it->nameint == kind::Text2 && !editing) {
         if (text.isEmpty())
             return false;
-        if (text.size() != 1 || !isText2Character(text[0]))
-            return true;  // dropped
+        if (text.size() != 1 || !isText2Character(text[0])) {
+            sayText2Refused(text);
+            return true;
+        }
         if (field == ui_.edt5 && ui_.edt5->text().size() >= kText2LineLength && !ui_.edt5->hasSelectedText()) {
             if (ui_.edt6->text().size() < kText2LineLength) {
                 ui_.edt6->setFocus();
                 ui_.edt6->insert(text);
+            } else {
+                sayText2Refused(text);  // both lines are full
             }
+            return true;
+        }
+        const bool full = field == ui_.edt6 && ui_.edt6->text().size() >= kText2LineLength &&
+                          !ui_.edt6->hasSelectedText();
+        if (full) {
+            sayText2Refused(text);
             return true;
         }
     }
     // A text item is one line.
     return it && it->nameint == kind::Texte && field == ui_.Memo2 &&
            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+}
+
+void ItemEditorPanel::sayText2Refused(const QString& refused) {
+    if (!refused.isEmpty())
+        ui_.lblTextLimit->setText(newMsgOr(u"Text2Refused", "“%1” not taken: only A–Z, a–z, 0–9 and spaces, 8 a line.")
+                                      .arg(refused));
+    ui_.lblTextLimit->setVisible(!refused.isEmpty());
 }
 
 void ItemEditorPanel::fillEffectList(int count, int entry) {
@@ -326,8 +345,10 @@ void ItemEditorPanel::layout(const EditorControls& c) {
         ui_.edt5->setGeometry(0, 22, 130, 32);
         ui_.edt6->setGeometry(0, 56, 130, 32);
         ui_.Memo2->setGeometry(134, 22, 120, 54);
+        ui_.lblTextLimit->setGeometry(0, 90, 254, 28);
     } else {
         ui_.Memo2->setGeometry(0, 22, 193, 89);
+        ui_.lblTextLimit->setGeometry(0, 112, 254, 28);
     }
     ui_.edt5->setVisible(textPage && c.lineEditsShown);
     ui_.edt6->setVisible(textPage && c.lineEditsShown);

@@ -64,6 +64,8 @@ private:
     void fillEffectList(int count, int entry);
     void text2Changed(bool fromLineEdits);
     bool filterTextKey(QObject* field, QKeyEvent* key);
+    // Tells the operator what a two-line text did not take; nothing hides the notice.
+    void sayText2Refused(const QString& refused);
 
     Ui::Ttpform& ui_;
     EditorState& editor_;

@@ -802,6 +802,11 @@ bool Ttpform::restoreFromHistory(const HistoryStore::Row& row) {
             cxButton5Click();
         else
             Button6Click();
+        // Left before anything went out (the crosses not chosen, a dialog
+        // closed): the program the lists held comes back.
+        if (!sendRunning() && session_->cancelFlag() && document_.canUndo() &&
+            document_.undoChange() == ProgramDocument::Change::Restore)
+            document_.undo();
         break;
     }
     return true;

@@ -381,6 +381,8 @@ void Ttpform::showAnimationTab() {
     discardPending(editor_);
     refreshLists();
     showEditor();
+    // The item the editor shows plays, as after any list change.
+    restartPreview();
 }
 
 bool Ttpform::mayDropTypedItem() {

@@ -8,12 +8,16 @@
 #include "ui/window_registry.h"
 #include "ui_port_error.h"
 
+#include <QPushButton>
+
 namespace lc {
 
 TfrmPortErr::TfrmPortErr(const DataHome& home, QWidget* parent)
     : QDialog(parent), home_(home), ui_(std::make_unique<Ui::TfrmPortErr>()) {
     ui_->setupUi(this);
-    setDialogKeys(this, nullptr);
+    // Read, the window is closed by its button (Enter), or by Escape.
+    setDialogKeys(this, ui_->btnClose);
+    connect(ui_->btnClose, &QPushButton::clicked, this, &QDialog::accept);
     WindowRegistry::add(this);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -55,7 +59,8 @@ void TfrmPortErr::layOut() {
     if (driverHelp)
         showLanguagePanel(panels, language);
     const int y = stackVisiblePanels(panels, ui_->lblReason->geometry().bottom() + 10);
-    setFixedHeight(y + 4);
+    ui_->btnClose->move(width() - ui_->btnClose->width() - 10, y + 4);
+    setFixedHeight(ui_->btnClose->geometry().bottom() + 10);
 }
 
 }  // namespace lc

@@ -15,7 +15,8 @@ TFRegeditShow::TFRegeditShow(QWidget* parent, SendSession& session, const DataHo
     ui_->setupUi(this);
     setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // A window of its own, with its title, that can be moved out of the way.
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     connect(ui_->CheckListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (updating_)
             return;
@@ -91,6 +92,9 @@ void TFRegeditShow::showEvent(QShowEvent* event) {
     // Shown without a prepared list: the device list as it stands.
     if (!armed_)
         prepare(false, {});
+    // Over the main window, every time it is shown.
+    if (parentWidget())
+        move(parentWidget()->frameGeometry().center() - frameGeometry().center() + pos());
     QDialog::showEvent(event);
 }
 

@@ -13,6 +13,7 @@
 #include "ui_setform.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -31,7 +32,10 @@ Tsetform::Tsetform(Ttpform* main, const DataHome& home)
         ui_->rgStyle->setVisible(!ui_->rgStyle->isVisible());
         ui_->btn1->setVisible(ui_->rgStyle->isVisible());
     });
-    connect(ui_->CheckBox1, &QCheckBox::toggled, main_, &Ttpform::setManualMode);
+    // A device path can be typed (a port the system does not list, a
+    // pseudo-terminal); the choice is kept only by OK.
+    ui_->cbbPort->setEditable(true);
+    ui_->cbbPort->setInsertPolicy(QComboBox::NoInsert);
     // What the virtual crosses hold, while the port is the virtual one.
     connect(ui_->cbbPort, &QComboBox::currentTextChanged, this, [this](const QString& port) {
         ui_->btnVirtualCross->setVisible(port == ports::kVirtual);
@@ -111,7 +115,11 @@ void Tsetform::showPortDetails() {
         const auto c = std::find_if(ports_.begin(), ports_.end(),
                                     [&](const ports::Candidate& p) { return p.portName == name; });
         if (c == ports_.end()) {
+            // A device the system does not list as a serial port (a
+            // pseudo-terminal) is there all the same.
+            const bool device = QFileInfo(name).isAbsolute() && QFileInfo::exists(name);
             text = name.isEmpty() ? newMsgOr(u"PortNoneChosen", "Choose the port of the transmitter.")
+                   : device       ? QDir::toNativeSeparators(name)
                                   : newMsgOr(u"PortNotHere", "%1 is not on this computer now.").arg(name);
         } else {
             QStringList lines{c->systemLocation};
@@ -146,6 +154,8 @@ void Tsetform::storePort() {
 }
 
 void Tsetform::ok() {
+    // Manual mode, like every choice of the dialog, takes effect by OK only.
+    main_->setManualMode(ui_->CheckBox1->isChecked());
     storePort();
     const Settings settings = home_.settings();
     const int outline = qMax(0, ui_->rg1->itemIndex());

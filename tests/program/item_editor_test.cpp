@@ -234,19 +234,23 @@ TEST(ItemEditor, TwoLineTextsKeepEightCharactersALine) {
         const char* typed;
         const char* line1;
         const char* line2;
+        const char* refused;  // what the operator is told was not taken
     };
     const Case cases[] = {
-        {"ABCDEFGHI", "ABCDEFGH", "I"},       // the ninth starts line 2
-        {"ABCDEFGH\nIJKLMNOPQ", "ABCDEFGH", "IJKLMNOP"},
-        {"AB\nCD\nEF", "AB", "CD"},           // a third line is dropped
-        {"Caf\xc3\xa9 1", "Caf 1", ""},       // letters outside A-Z are refused
-        {"a-b.c", "abc", ""},
-        {"OPEN 24\r\nhours", "OPEN 24", "hours"},
+        {"ABCDEFGHI", "ABCDEFGH", "I", ""},       // the ninth starts line 2
+        {"ABCDEFGH\nIJKLMNOPQ", "ABCDEFGH", "IJKLMNOP", "Q"},
+        {"ABCDEFGHIJKLMNOPQ", "ABCDEFGH", "IJKLMNOP", "Q"},  // the 17th
+        {"AB\nCD\nEF", "AB", "CD", "EF"},         // a third line
+        {"Caf\xc3\xa9 1", "Caf 1", "", "\xc3\xa9"},  // letters outside A-Z
+        {"a-b.c", "abc", "", "-."},
+        {"24/7", "247", "", "/"},
+        {"OPEN 24\r\nhours", "OPEN 24", "hours", ""},
     };
     for (const Case& c : cases) {
         const Text2Lines l = text2Lines(QString::fromUtf8(c.typed));
         EXPECT_EQ(l.line1, QString::fromUtf8(c.line1)) << c.typed;
         EXPECT_EQ(l.line2, QString::fromUtf8(c.line2)) << c.typed;
+        EXPECT_EQ(l.refused, QString::fromUtf8(c.refused)) << c.typed;
     }
     EXPECT_EQ(text2Text({"ABCDEFGH", "I"}), "ABCDEFGH\r\nI");
     EXPECT_EQ(text2Text({"OPEN", ""}), "OPEN");

@@ -206,3 +206,22 @@ TEST(ProgramDocument, UndoingBackToWhatWasSavedLeavesNothingToLose) {
     EXPECT_TRUE(d.state().modified(ProgramKind::Normal));
     EXPECT_FALSE(d.state().modified(ProgramKind::OnDuty));
 }
+
+// A program put back by Undo is saved as it was: the text-bitmap counter a
+// restored or opened program brought is taken back with it.
+TEST(ProgramDocument, UndoPutsTheTextCounterBackWithThePrograms) {
+    ProgramDocument d;
+    d.state().bitmapCounter = 5;
+    add(d, ProgramKind::Normal, "one");
+    // A restore: another program, with the counter its file kept.
+    d.state().normal = ProgramTable{};
+    d.state().normal.items[0] = textItem("old");
+    d.state().normal.count = 1;
+    d.state().bitmapCounter = 4;
+    ASSERT_TRUE(d.record(Change::Restore));
+    d.undo();
+    EXPECT_EQ(texts(d.state().normal), QStringList{"one"});
+    EXPECT_EQ(d.state().bitmapCounter, 5);
+    d.redo();
+    EXPECT_EQ(d.state().bitmapCounter, 4);
+}

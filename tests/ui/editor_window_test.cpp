@@ -99,12 +99,19 @@ TEST(EditorWindow, TwoLinesKeepEightLettersALine) {
     EXPECT_EQ(ui->edt5->text(), "ABCDEFGH");
     EXPECT_EQ(ui->edt6->text(), "I");
     EXPECT_EQ(editedItem(e.main()->editor())->datastring, "ABCDEFGH\r\nI");
-    // Keys with other characters, as a keyboard sends them.
-    for (const QString& c : {QString::fromUtf8("é"), QStringLiteral("-"), QStringLiteral("2")}) {
+    // Keys with other characters, as a keyboard sends them: refused, and said.
+    const QString notice = newMsg(u"Text2Refused");
+    ASSERT_FALSE(notice.isEmpty());
+    for (const QString& c : {QString::fromUtf8("é"), QStringLiteral("/"), QStringLiteral("2")}) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, c);
         QApplication::sendEvent(ui->edt6, &press);
+        if (c != "2") {
+            EXPECT_TRUE(ui->lblTextLimit->isVisible()) << c.toStdString();
+            EXPECT_EQ(ui->lblTextLimit->text(), notice.arg(c));
+        }
     }
-    EXPECT_EQ(ui->edt6->text(), "I2");  // é and - are refused
+    EXPECT_EQ(ui->edt6->text(), "I2");  // é and / are refused
+    EXPECT_FALSE(ui->lblTextLimit->isVisible());  // until a key is taken
     const ProgramItem& item = *editedItem(e.main()->editor());
     EXPECT_EQ(item.nameint, kind::Text2);
     EXPECT_EQ(item.datastring, "ABCDEFGH\r\nI2");
@@ -114,6 +121,15 @@ TEST(EditorWindow, TwoLinesKeepEightLettersALine) {
     QTest::keyClicks(ui->Memo2, "OUVERT24H");
     EXPECT_EQ(ui->edt5->text(), "OUVERT24");
     EXPECT_EQ(ui->edt6->text(), "H");
+    // The 17th letter, in either place, is said and not taken.
+    QTest::keyClicks(ui->edt6, "1234567X");
+    EXPECT_EQ(ui->edt6->text(), "H1234567");
+    EXPECT_TRUE(ui->lblTextLimit->isVisible());
+    EXPECT_EQ(ui->lblTextLimit->text(), notice.arg("X"));
+    test::shot(e.main(), "two-lines-refused");
+    QTest::keyClicks(ui->Memo2, "Y");
+    EXPECT_EQ(ui->Memo2->toPlainText(), "OUVERT24\nH1234567");
+    EXPECT_EQ(ui->lblTextLimit->text(), notice.arg("Y"));
     // The two-line bitmap of the LD0 cross was drawn.
     const QImage ld0 = readBmp(styleBitmapPath(item.dirstr, u"LD0"));
     EXPECT_EQ(ld0.size(), QSize(48, 16));
