@@ -13,7 +13,7 @@ namespace {
 // codes in section NewMessage, with the same %-arguments.
 const std::pair<const char*, const char*> kWords[] = {
     // The steps of a device job.
-    {"StepMaster", "master cross"},
+    {"StepMaster", "which cross is master"},
     {"StepClock", "clock"},
     {"StepBrightness", "brightness"},
     {"StepHours", "opening hours"},

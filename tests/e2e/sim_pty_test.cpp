@@ -462,9 +462,9 @@ TEST(SimOnPseudoTerminal, ASecondSenderWaitsForTheFirstOrSaysThePortIsInUse) {
                 {"--home", first.path(), "--port", sim.path(), "send", "--to", "LD010-0006", first.file("p.db")});
         QByteArray outA;
         // The second sender starts between two exchanges of the first.
-        while (!outA.contains("master cross: accepted") && a.waitForReadyRead(20000))
+        while (!outA.contains("which cross is master: accepted") && a.waitForReadyRead(20000))
             outA += a.readAllStandardOutput();
-        ASSERT_TRUE(outA.contains("master cross: accepted")) << outA.data();
+        ASSERT_TRUE(outA.contains("which cross is master: accepted")) << outA.data();
         const qint64 firstProcess = a.processId();
         b.start(LEDCROSS_CTL_BINARY,
                 {"--home", second.path(), "--port", sim.path(), "send", "--to", "LD010-0006", second.file("p.db")});
