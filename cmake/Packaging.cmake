@@ -30,6 +30,12 @@ endif()
 # The rest is the Linux desktop's: menu entry, icons, manual pages, .deb.
 if(NOT UNIX OR APPLE)
   install(DIRECTORY ${LEDCROSS_SEED_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ledcross)
+  if(WIN32 AND CMAKE_CROSSCOMPILING)
+    # Built with MinGW against the SDK: its DLLs (Qt, the C libraries, the
+    # compiler's runtime) and Qt's plugins beside the programs, and libical's
+    # zone data where the rota looks for it; the installer (cmake/Windows.cmake).
+    include(cmake/Windows.cmake)
+  endif()
   return()
 endif()
 

@@ -10,6 +10,11 @@ if(NOT LEDCROSS_WINE)
   message(FATAL_ERROR "Wine is needed to run the build's generators: install the package wine64 "
                       "(or pass -DCMAKE_CROSSCOMPILING_EMULATOR=…)")
 endif()
+find_program(LEDCROSS_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(LEDCROSS_WINESERVER NAMES wineserver64 wineserver)
+if(NOT LEDCROSS_WINESERVER)
+  message(FATAL_ERROR "wineserver not found: install the package wine64")
+endif()
 # Z:\ is the Unix root in every Wine prefix.
 function(lc_wine_path out unix)
   string(REPLACE "/" "\\" windows "Z:${unix}")

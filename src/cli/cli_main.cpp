@@ -14,6 +14,11 @@
 #include <QMap>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 namespace lc::cli {
 
 namespace {
@@ -203,13 +208,32 @@ int runInDrawingModule(int argc, char** argv) {
     return kFailed;
 }
 
+// The arguments after the program's name. On Windows from the wide command
+// line: argv holds them in the ANSI code page, which loses what it cannot
+// say (a Greek user name in a path, a text in Polish).
+QStringList commandLineArguments(int argc, char** argv) {
+    QStringList args;
+#ifdef Q_OS_WIN
+    int count = 0;
+    if (LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+        for (int i = 1; i < count && count == argc; ++i)
+            args << QString::fromWCharArray(wide[i]);
+        ::LocalFree(wide);
+        if (count == argc)
+            return args;
+        args.clear();
+    }
+#endif
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv, const Drawing* drawing) {
     // Our own options first: Qt would take some of them (--style) for itself.
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+    QStringList args = commandLineArguments(argc, argv);
 
     // The global options, before or after the command word.
     auto refuse = [](const QString& why) {

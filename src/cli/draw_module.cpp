@@ -12,9 +12,12 @@ namespace {
 using namespace lc::cli;
 
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
-    // Rendering needs fonts, not a display.
+    // Rendering needs fonts, not a display. (Windows always has its desktop,
+    // and only its own platform knows the system's fonts.)
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     auto app = std::make_unique<QGuiApplication>(argc, argv);
     lc::installFontSubstitutes();  // texts are drawn with the same fonts as in the window
     return app;

@@ -4,6 +4,7 @@
 #include <QSerialPort>
 
 #include <QFile>
+#include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <grp.h>
@@ -74,6 +75,9 @@ PortProblem problemOf(const QString& location, QSerialPort::SerialPortError erro
     case QSerialPort::PermissionError: p.cause = PortProblem::Cause::Busy; break;
     default: break;
     }
+    // A file or a folder named as the port (a path where COMn belongs).
+    if (p.cause == PortProblem::Cause::Other && (QFileInfo(location).isFile() || QFileInfo(location).isDir()))
+        p.cause = PortProblem::Cause::NotSerial;
 #endif
     return p;
 }

@@ -90,12 +90,21 @@ bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* e
     // A working file the program makes again (a text bitmap, rewritten at
     // each key) is replaced whole but not pushed to the disk: QSaveFile
     // would sync it at every commit.
-    if (durability == Durability::Flushed && !inPlace) {
+    // On Windows every whole replacement is this one: QSaveFile's own rename
+    // gives up at once when a reader holds the file open (replaceFile waits
+    // for it).
+#ifdef Q_OS_WIN
+    const bool ownTemporary = !inPlace;
+#else
+    const bool ownTemporary = durability == Durability::Flushed && !inPlace;
+#endif
+    if (ownTemporary) {
         QString temporary, why;
         {
             QTemporaryFile temp(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName() +
                                 QStringLiteral(".XXXXXX"));
             const bool written = temp.open() && temp.write(bytes) == bytes.size() && temp.flush() &&
+                                 (durability == Durability::Flushed || syncToDisk(temp.handle())) &&
                                  temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther);
             if (!written) {
@@ -112,6 +121,8 @@ bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* e
                 *error = QStringLiteral("%1: %2").arg(path, why);
             return false;
         }
+        if (durability == Durability::Synced)
+            syncFolder(QFileInfo(target).absolutePath());
         return true;
     }
     QSaveFile file(target);
@@ -169,11 +180,22 @@ bool replaceFile(const QString& from, const QString& to, QString* error) {
 #ifdef Q_OS_WIN
     // A rename onto an existing file fails on Windows unless asked to
     // replace it; write-through returns once the move is on the disk.
-    const bool ok = ::MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
-                                  reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    // A file another program has open (a reader of the settings) cannot be
+    // replaced until it closes it: tried again for up to two seconds.
+    bool ok = false;
+    DWORD why = 0;
+    for (int attempt = 0; attempt < 100 && !ok; ++attempt) {
+        ok = ::MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                           reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        why = ok ? 0 : ::GetLastError();
+        if (!ok && why != ERROR_SHARING_VIOLATION && why != ERROR_ACCESS_DENIED && why != ERROR_LOCK_VIOLATION)
+            break;
+        if (!ok)
+            ::Sleep(20);
+    }
     if (!ok && error)
-        *error = qt_error_string(int(::GetLastError()));
+        *error = qt_error_string(int(why));
 #else
     // rename(2) replaces the target in one step.
     const bool ok = ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;

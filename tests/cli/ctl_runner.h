@@ -25,13 +25,21 @@ inline QProcessEnvironment environmentIn(const QString& lang = QStringLiteral("C
     return env;
 }
 
+// What a program printed, read as text: on Windows its lines end in CR LF.
+inline QByteArray asText(QByteArray printed) {
+#ifdef Q_OS_WIN
+    printed.replace("\r\n", "\n");
+#endif
+    return printed;
+}
+
 inline CtlResult ctl(const QStringList& args, const QProcessEnvironment& env = environmentIn()) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(LEDCROSS_CTL_BINARY, args);
     p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, asText(p.readAllStandardOutput()),
+            asText(p.readAllStandardError())};
 }
 
 }  // namespace lc::test

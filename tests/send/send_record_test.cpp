@@ -130,11 +130,17 @@ SendPlan twoItemPlan(const TempHome& home, EditorState* state) {
 // precedes it), or its port failing there: the record says the display
 // start was not done and the send is not accepted; nothing of it went out.
 TEST(ClosingStep, AJobInterruptedJustBeforeItIsNotAccepted) {
+#ifdef Q_OS_UNIX
     struct sigaction action {}, oldInt {}, oldTerm {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &oldInt);
     sigaction(SIGTERM, &action, &oldTerm);
+#else
+    // (Windows has no sigaction; its C runtime raises these two all the same.)
+    const auto oldInt = std::signal(SIGINT, onSignal);
+    const auto oldTerm = std::signal(SIGTERM, onSignal);
+#endif
     enum class Cut { None, Stop, Sigint, Sigterm, PortLost, PortBusy, LostInItsWrite };
     const struct {
         const char* name;
@@ -223,8 +229,13 @@ TEST(ClosingStep, AJobInterruptedJustBeforeItIsNotAccepted) {
         EXPECT_EQ(listed.value("outcome").toObject().value("result").toString().toStdString(),
                   whole ? "accepted" : c.cut <= Cut::Sigterm ? "stopped" : "failed");
     }
+#ifdef Q_OS_UNIX
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
+#else
+    std::signal(SIGINT, oldInt);
+    std::signal(SIGTERM, oldTerm);
+#endif
 }
 
 // Each step is in the history as it ends, before the next one begins: a

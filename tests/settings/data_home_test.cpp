@@ -284,8 +284,9 @@ TEST(DataHome, AnInstalledProgramTrustsTheKeysInEtcAndNothingOfTheBuild) {
     }
     // This test is a program of the build tree: it finds the build's seed.
     qunsetenv("LEDCROSS_SEED_DIR");
+    // (absolute as this system says it: Wine puts the drive Z: before the build's path)
     EXPECT_EQ(DataHome::seedDirectory(QCoreApplication::applicationDirPath()),
-              QDir::cleanPath(QStringLiteral(LEDCROSS_BINARY_DIR "/seed")));
+              QFileInfo(QStringLiteral(LEDCROSS_BINARY_DIR "/seed")).absoluteFilePath());
     if (seedVariable.isNull())
         qunsetenv("LEDCROSS_SEED_DIR");
     else
