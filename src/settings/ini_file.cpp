@@ -3,7 +3,10 @@
 
 #include "settings/file_writes.h"
 
+#include <QElapsedTimer>
 #include <QLockFile>
+#include <QTemporaryFile>
+#include <QThread>
 
 #include <QDir>
 #include <QFile>
@@ -117,7 +120,16 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
         return;
     }
     QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) {
+    bool opened = file.open(QIODevice::ReadOnly);
+#ifdef Q_OS_WIN
+    // While another program replaces it, Windows opens it for nobody, for a
+    // moment: tried again for up to a second.
+    for (int attempt = 0; !opened && attempt < 50; ++attempt) {
+        QThread::msleep(20);
+        opened = file.open(QIODevice::ReadOnly);
+    }
+#endif
+    if (!opened) {
         problem_ = QStringLiteral("it cannot be read (%1)").arg(file.errorString());
         return;
     }
@@ -454,8 +466,18 @@ bool IniFile::save() {
     // One writer at a time; the writes go onto the file as it is now.
     QLockFile lock(path_ + QStringLiteral(".lock"));
     // A folder where no file can be made (a portable install) takes no
-    // lock: its file is written in place.
-    if (!lock.tryLock(kLockWaitMs) && lock.error() != QLockFile::PermissionError) {
+    // lock: its file is written in place. (On Windows a lock file another
+    // writer is just removing cannot be made either, for a moment, and is
+    // said the same way: waited for while the folder takes files.)
+    QElapsedTimer waiting;
+    waiting.start();
+    bool locked = lock.tryLock(kLockWaitMs);
+    while (!locked && lock.error() == QLockFile::PermissionError && waiting.elapsed() < kLockWaitMs &&
+           QTemporaryFile(info.absolutePath() + QStringLiteral("/.lock-probe-XXXXXX")).open()) {
+        QThread::msleep(10);
+        locked = lock.tryLock(int(kLockWaitMs - waiting.elapsed()));
+    }
+    if (!locked && lock.error() != QLockFile::PermissionError) {
         writeError_ = lock.error() == QLockFile::LockFailedError
                           ? QStringLiteral("%1: another program has been writing it for %2 s (lock %3.lock)")
                                 .arg(path_)

@@ -689,18 +689,19 @@ TEST(Cli, TwoProgramsWritingTheSettingsAtOnceKeepEveryKey) {
     TempHome home(true);
     // Two writers, 40 keys each, at the same time.
     std::vector<std::thread> writers;
-    std::vector<int> failures(2, 0);
+    std::vector<QByteArray> failures(2);
     for (int w = 0; w < 2; ++w)
         writers.emplace_back([&, w] {
             const QString who = QLatin1String(w == 0 ? "a" : "b");
             for (int i = 1; i <= 40; ++i)
-                failures[size_t(w)] +=
-                    ctl({"--home", home.path(), "settings", "set", "race", who + QString::number(i), QString::number(i)})
-                        .code != 0;
+                if (const CtlResult r = ctl({"--home", home.path(), "settings", "set", "race", who + QString::number(i),
+                                             QString::number(i)});
+                    r.code != 0)
+                    failures[size_t(w)] += r.err;
         });
     for (std::thread& t : writers)
         t.join();
-    EXPECT_EQ(failures, std::vector<int>(2, 0));
+    EXPECT_EQ(failures, std::vector<QByteArray>(2)) << failures[0].data() << failures[1].data();
     const lc::IniFile ini(home.file("davavazo.ini"));
     int kept = 0;
     for (const char* who : {"a", "b"})
