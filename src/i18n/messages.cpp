@@ -94,6 +94,10 @@ const QStringList& Messages::newMessageKeys() {
         QStringLiteral("VirtualDate"), QStringLiteral("VirtualTime"), QStringLiteral("VirtualTemperature"),
         QStringLiteral("VirtualAnimation"), QStringLiteral("VirtualBrightnessBoth"),
         QStringLiteral("VirtualNotPlayed"), QStringLiteral("VirtualOnDuty"),
+        // What a screen reader says of a time field and of a special period.
+        QStringLiteral("AccHour"), QStringLiteral("AccMinute"), QStringLiteral("AccStartHour"),
+        QStringLiteral("AccStartMinute"), QStringLiteral("AccEndHour"), QStringLiteral("AccEndMinute"),
+        QStringLiteral("AccSpecialRow"),
     };
     static const QStringList all = keys + wordCodes();
     return all;

@@ -4,6 +4,7 @@
 #include "program/program_lists.h"
 #include "ui/dialog_keys.h"
 #include "ui/window_registry.h"
+#include "ui/outcome_words.h"
 #include "ui_date_window_form.h"
 
 namespace lc {
@@ -57,7 +58,7 @@ void TFDTsel::finish(Outcome outcome) {
         // The window stays open with the reason.
         showingError_ = true;
         ui_->Label4->setText(error);
-        ui_->Label4->setStyleSheet(QStringLiteral("color: #c00000;"));
+        ui_->Label4->setStyleSheet(QStringLiteral("color: %1;").arg(kFailedColour.name()));
         return;
     }
     outcome_ = outcome;

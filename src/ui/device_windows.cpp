@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/device_windows.h"
 
+#include "ui/outcome_words.h"
+
 #include "device/device_list.h"
 #include "i18n/messages.h"
 #include "settings/settings_keys.h"
@@ -90,7 +92,7 @@ bool TfrmAddCross::add() {
             wellFormed ? newMsgOr(u"CrossNotAdded", "The cross could not be added: %1").arg(error)
                        : words(badSerial));
         QPalette pal = ui_->lblError->palette();
-        pal.setColor(QPalette::WindowText, Qt::red);
+        pal.setColor(QPalette::WindowText, kFailedColour);
         ui_->lblError->setPalette(pal);
         return false;
     }

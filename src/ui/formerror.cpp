@@ -69,7 +69,7 @@ void Tformerror::showStatus(const QString& text, StatusColour colour) {
         layOut();
     }
     QPalette pal = ui_->Label1->palette();
-    pal.setColor(QPalette::WindowText, colour == StatusColour::Green ? QColor(0, 128, 0) : QColor(255, 0, 0));
+    pal.setColor(QPalette::WindowText, colour == StatusColour::Green ? kDoneColour : kFailedColour);
     ui_->Label1->setPalette(pal);
 }
 
@@ -121,7 +121,7 @@ QStringList Tformerror::crossRows() const {
 
 QString Tformerror::statusText() const { return ui_->Label1->text(); }
 
-bool Tformerror::statusIsGreen() const { return ui_->Label1->palette().color(QPalette::WindowText) == QColor(0, 128, 0); }
+bool Tformerror::statusIsGreen() const { return ui_->Label1->palette().color(QPalette::WindowText) == kDoneColour; }
 
 void Tformerror::setProgress(int percent) { ui_->ProgressBar1->setValue(qBound(0, percent, 100)); }
 

@@ -84,7 +84,7 @@ public:
         }
         if (role == Qt::ForegroundRole && index.column() == kOutcome) {
             if (e->outcome.steps.empty())
-                return QColor(Qt::gray);
+                return kUnknownColour;
             return e->outcome.allAccepted() ? kDoneColour : kFailedColour;
         }
         return {};

@@ -3,6 +3,7 @@
 
 #include "i18n/messages.h"
 #include "settings/ini_file.h"
+#include "ui/accessible_names.h"
 #include "ui/dialog_keys.h"
 #include "ui/send_session.h"
 #include "ui/widgets/value_picker.h"
@@ -30,6 +31,21 @@ TtimeForm::TtimeForm(QWidget* parent, SendSession& session, const DataHome& home
         connect(nonStopBox(d), &QCheckBox::toggled, this, [this] { applyEnabling(); });
         connect(nonStopBox(d), &QCheckBox::clicked, this, [this] { changed(); });
     }
+    // Each field is heard with its day, its period and what it holds.
+    const QStringList fieldParts{QStringLiteral("msg:AccStartHour"), QStringLiteral("msg:AccStartMinute"),
+                                 QStringLiteral("msg:AccEndHour"), QStringLiteral("msg:AccEndMinute")};
+    for (int d = 1; d <= 7; ++d) {
+        const QString day = QStringLiteral("Label%1").arg(d);
+        for (int p = 1; p <= 2; ++p)
+            for (int k = 0; k < 4; ++k)
+                setNameParts(timeField(28 * (p - 1) + 4 * d - 3 + k),
+                             {day, p == 1 ? QStringLiteral("Label8") : QStringLiteral("Label9"), fieldParts[k]});
+        setNameParts(nonStopBox(d), {day, QStringLiteral("Label10")});
+    }
+    setNameParts(timeField(57), {QStringLiteral("CheckBox8"), QStringLiteral("msg:AccHour")});
+    setNameParts(timeField(58), {QStringLiteral("CheckBox8"), QStringLiteral("msg:AccMinute")});
+    setNameParts(timeField(59), {QStringLiteral("Label11"), QStringLiteral("msg:AccHour")});
+    setNameParts(timeField(60), {QStringLiteral("Label11"), QStringLiteral("msg:AccMinute")});
     connect(ui_->CheckBox8, &QCheckBox::toggled, this, [this] { applyEnabling(); });
     connect(ui_->CheckBox8, &QCheckBox::clicked, this, [this] { changed(); });
     connect(ui_->Button1, &QPushButton::clicked, this, &TtimeForm::Valider);

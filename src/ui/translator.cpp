@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/translator.h"
 
+#include "ui/accessible_names.h"
 #include "ui/mnemonics.h"
 
 #include "i18n/messages.h"
@@ -209,6 +210,7 @@ void Translator::apply(const IniFile& language, QWidget* window, const QString& 
     }
     assignMnemonics(window);
     Messages::instance().load(language);
+    nameForScreenReaders(window, language);
 }
 
 bool Translator::dumpTemplate(const QList<QWidget*>& windows, IniFile& out) {
@@ -243,6 +245,8 @@ bool Translator::dumpTemplate(const QList<QWidget*>& windows, IniFile& out) {
                     out.writeString(kSection, base + QStringLiteral("Items.%1").arg(i), items[i]);
                 out.writeString(kSection, base + QStringLiteral(".Caption"), listText(o));
             }
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->property("lcNameFromFile").toBool())
+                out.writeString(kSection, base + QStringLiteral(".Name"), w->accessibleName());
         }
     }
     for (const QString& key : Messages::templateMessageKeys())
