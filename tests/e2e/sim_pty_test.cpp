@@ -453,8 +453,9 @@ TEST(SimOnPseudoTerminal, ASecondSenderWaitsForTheFirstOrSaysThePortIsInUse) {
             ASSERT_TRUE(build.waitForFinished(30000));
             ASSERT_EQ(build.exitCode(), 0);
         }
-        if (!waits)
+        if (!waits) {
             ASSERT_EQ(runCtl(second, "virtual", {"settings", "set", "system", "portwait", "0"}).code, 0);
+        }
         Sim sim({"--serial", "LD010-0006", "--baud", "9600"});
         ASSERT_FALSE(sim.path().isEmpty());
         QProcess a, b;

@@ -252,8 +252,8 @@ TEST(ItemEditor, TwoLineTextsKeepEightCharactersALine) {
         EXPECT_EQ(l.line2, QString::fromUtf8(c.line2)) << c.typed;
         EXPECT_EQ(l.refused, QString::fromUtf8(c.refused)) << c.typed;
     }
-    EXPECT_EQ(text2Text({"ABCDEFGH", "I"}), "ABCDEFGH\r\nI");
-    EXPECT_EQ(text2Text({"OPEN", ""}), "OPEN");
+    EXPECT_EQ(text2Text({"ABCDEFGH", "I", {}}), "ABCDEFGH\r\nI");
+    EXPECT_EQ(text2Text({"OPEN", "", {}}), "OPEN");
     EXPECT_FALSE(isText2Character(QChar(0xE9)));
     EXPECT_TRUE(isText2Character(u'z'));
 }

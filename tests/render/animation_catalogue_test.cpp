@@ -38,8 +38,9 @@ TEST(AnimationCatalogue, NamesFollowTheAnimationNumberInEveryLanguageAndList) {
             ASSERT_EQ(catalogue.names().size(), catalogue.size());
             EXPECT_EQ(catalogue.nameOf(5), QString::fromUtf8(c.star));
             EXPECT_EQ(catalogue.nameOf(4), QString::fromUtf8(c.heart));
-            if (family > 0)
+            if (family > 0) {
                 EXPECT_EQ(catalogue.nameOf(41), QString::fromUtf8(c.flashing));
+            }
             // Every animation the lists offer has a name of its own.
             for (const QString& name : catalogue.names())
                 EXPECT_FALSE(name.startsWith(QLatin1String("Animation "))) << name.toStdString();

@@ -63,10 +63,12 @@ public:
         if (gone || busy) {
             events.push_back({Event::Open, 0, {}});
             if (problem)
-                *problem = {gone ? PortProblem::Cause::Missing : PortProblem::Cause::Busy,
-                            QStringLiteral("/dev/ttyUSB0"),
-                            gone ? QStringLiteral("No such file or directory") : QStringLiteral("Device or resource busy"),
-                            {}};
+                *problem = {.cause = gone ? PortProblem::Cause::Missing : PortProblem::Cause::Busy,
+                            .port = QStringLiteral("/dev/ttyUSB0"),
+                            .systemText = gone ? QStringLiteral("No such file or directory")
+                                               : QStringLiteral("Device or resource busy"),
+                            .group = {},
+                            .holder = {}};
             return false;
         }
         return ScriptedTransport::open(problem);

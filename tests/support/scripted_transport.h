@@ -53,8 +53,11 @@ public:
         events.push_back({Event::Open, clock_.nowMs(), {}});
         if (failOpen) {
             if (problem)
-                *problem = {PortProblem::Cause::Missing, QStringLiteral("/dev/ttyUSB9"), QStringLiteral("no such port"),
-                            {}};
+                *problem = {.cause = PortProblem::Cause::Missing,
+                            .port = QStringLiteral("/dev/ttyUSB9"),
+                            .systemText = QStringLiteral("no such port"),
+                            .group = {},
+                            .holder = {}};
             return false;
         }
         open_ = true;

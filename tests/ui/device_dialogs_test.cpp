@@ -161,7 +161,7 @@ TEST(PortDialog, APortThatCannotOpenShowsThePortErrorWindow) {
     EXPECT_FALSE(s.shell.communication()->isVisible());
     test::shot(err, "port-missing-fr");
     // A cause the system does not name: the driver's help, with its link.
-    err->showProblem({PortProblem::Cause::Other, "/dev/ttyUSB0", "Unknown error", {}});
+    err->showProblem({.cause = PortProblem::Cause::Other, .port = "/dev/ttyUSB0", .systemText = "Unknown error", .group = {}, .holder = {}});
     EXPECT_TRUE(err->form()->pnl1->isVisible());
     EXPECT_FALSE(err->form()->pnl2->isVisible());
     EXPECT_TRUE(err->form()->lblReason->text().contains("Unknown error"));
