@@ -5,7 +5,7 @@
 // the signature check alone (hashing every entry, then Ed25519).
 
 #include "device/upgrade_package.h"
-#include "updater/package_signature.h"
+#include "signing/package_signature.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "device/upgrade.h"
-#include "updater/package_signature.h"
+#include "signing/package_signature.h"
 
 #include <QString>
 #include <QStringList>

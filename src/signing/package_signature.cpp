@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "updater/package_signature.h"
+#include "signing/package_signature.h"
 
 #include "settings/file_writes.h"
 

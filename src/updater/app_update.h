@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "updater/package_signature.h"
+#include "signing/program_origin.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,14 +32,6 @@ namespace lc {
 bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, QStringList* done, QString* error,
                  const signing::Manifest* signedList = nullptr);
 
-// What the program files of an unpacked package folder must match: the
-// list its signature holds, read again and verified (a trusted key, or
-// any key when allowUnsigned). Without a signature there is nothing to
-// match, and that is accepted only when allowUnsigned. False, with
-// *error, when the program must not be updated from this package.
-bool programFilesOrigin(const QString& packageFolder, const signing::KeyRing& trusted, bool allowUnsigned,
-                        std::optional<signing::Manifest>* signedList, QString* error);
-
 // What a start finds and does when an update was stopped midway.
 // Busy: an update is running now (it holds the lock).
 enum class Recovery { Nothing, RolledBack, Finished, Failed, Busy };
@@ -50,11 +42,5 @@ Recovery recoverUpdate(const QString& programFolder, QString* error = nullptr);
 
 // The journal's name in the program folder.
 inline constexpr const char* kUpdateJournal = ".ledcross-update.journal";
-
-// True when a system package manager installed the program (its package
-// installs this marker): such files are never replaced by the updater.
-bool installedByPackageManager(const QString& programFolder);
-// Where the marker is, relative to the program folder.
-inline constexpr const char* kPackageManagerMarker = "../lib/ledcross/package-managed";
 
 }  // namespace lc
