@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/upgrade_package.h"
 
-#include "render/animation_catalogue.h"
-
-#include "updater/app_update.h"
-
 #include "device/commands.h"
 #include "device/zip_api.h"
 #include "i18n/languages.h"
 #include "i18n/words.h"
+#include "render/animation_catalogue.h"
 #include "settings/file_writes.h"
+#include "settings/crc32.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
+#include "signing/program_origin.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,7 +20,6 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <map>
 #include <memory>
@@ -63,24 +61,6 @@ QString badName(const QString& raw) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             return words(c.unicode() == 0 ? u"EntryNul" : u"EntryControl");
     return {};
-}
-
-// CRC-32 as ZIP keeps it (reflected, polynomial 0xEDB88320).
-quint32 crc32Of(const QByteArray& data) {
-    static const auto table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    quint32 c = 0xFFFFFFFFu;
-    for (char b : data)
-        c = table[(c ^ uint8_t(b)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
 }
 
 // One of the program's own files (an entry name with "/" separators; in
@@ -241,7 +221,7 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         QFile back(target);
         const QByteArray stored = back.open(QIODevice::ReadOnly) ? back.read(e.size + 1) : QByteArray();
         back.close();
-        if (stored.size() != e.size || (e.crc && crc32Of(stored) != *e.crc))
+        if (stored.size() != e.size || (e.crc && crc32(stored) != *e.crc))
             return abandon(entryRefused(e.name, words(u"EntryMismatch")));
         if (e.name == QLatin1String(signing::kSignatureEntry))
             signature = stored;

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/picture.h"
 
+#include "settings/crc32.h"
+
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
-#include <array>
 #include <bit>
 
 namespace lc {
@@ -213,24 +214,6 @@ bool readRuns(const Bytes& b, qsizetype at, const Header& h, const std::vector<P
     return y < 0;
 }
 
-// PNG chunks carry a CRC-32 (the zlib polynomial).
-uint32_t crc32(const QByteArray& data, uint32_t crc = 0) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (const char ch : data)
-        crc = table[(crc ^ uchar(ch)) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
 void appendBigEndian(QByteArray& out, uint32_t v) {
     char b[4];
     qToBigEndian(v, b);
@@ -241,7 +224,7 @@ void appendChunk(QByteArray& out, const char* type, const QByteArray& body) {
     appendBigEndian(out, uint32_t(body.size()));
     const QByteArray typed = QByteArray(type, 4) + body;
     out += typed;
-    appendBigEndian(out, crc32(typed));
+    appendBigEndian(out, crc32(typed));  // PNG chunks carry a CRC-32
 }
 
 }  // namespace

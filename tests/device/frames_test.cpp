@@ -33,32 +33,13 @@ TEST(Frames, CommandBodiesAndBlockFrames) {
     EXPECT_EQ(commandBody("LD010-0006", 0xE0, QByteArray::fromHex("0101")),
               QByteArray::fromHex("FF004C443031302D30303036E00101"));
     EXPECT_EQ(dataParameters("00000-0000"), QByteArray("00000-0000") + char(0xDD));
-    // 01 "LD010-0006" E4 needs no escaping; the CRC follows, escaped, between flags.
-    const QByteArray body = QByteArray::fromHex("014C443031302D30303036E4");
-    const quint16 crc = Crc16(body);
-    const QByteArray frame = blockFrame("LD010-0006", 0xE4);
-    EXPECT_EQ(frame.left(13), QByteArray::fromHex("7E014C443031302D30303036E4"));
-    EXPECT_EQ(frame.right(1), QByteArray::fromHex("7E"));
-    QByteArray crcBytes;
-    crcBytes += char(crc >> 8);
-    crcBytes += char(crc & 0xFF);
-    EXPECT_EQ(frame.mid(13, frame.size() - 14), EscapeBlock(crcBytes));
+    // 01 "LD010-0006" E4 and its CRC (4B B6, high byte first) need no
+    // escaping, between flags.
+    EXPECT_EQ(blockFrame("LD010-0006", 0xE4), QByteArray::fromHex("7E014C443031302D30303036E44BB67E"));
 }
 
 TEST(Frames, ACrcByteOf7EIsSentEscaped) {
-    // Find a field whose frame CRC has a 0x7E byte and check how it travels.
-    for (int v = 0; v < 65536; ++v) {
-        QByteArray fields;
-        fields += char(v >> 8);
-        fields += char(v & 0xFF);
-        QByteArray body = QByteArray(1, char(0x01)) + "LD010-0006" + char(0xE2) + fields;
-        const quint16 crc = Crc16(body);
-        if ((crc >> 8) != 0x7E && (crc & 0xFF) != 0x7E)
-            continue;
-        const QByteArray frame = blockFrame("LD010-0006", 0xE2, fields);
-        EXPECT_TRUE(frame.mid(1, frame.size() - 2).contains(QByteArray::fromHex("7DE2")));
-        EXPECT_FALSE(frame.mid(1, frame.size() - 2).contains(char(0x7E)));
-        return;
-    }
-    FAIL() << "no CRC with a 7E byte found";
+    // The fields 00 50 give the CRC FE 7E: its low byte travels as 7D E2.
+    EXPECT_EQ(blockFrame("LD010-0006", 0xE2, QByteArray::fromHex("0050")),
+              QByteArray::fromHex("7E014C443031302D30303036E20050FE7DE27E"));
 }
