@@ -159,9 +159,7 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
     pal.setColor(QPalette::Window, Qt::white);
     pal.setColor(QPalette::WindowText, QColor(0, 128, 0));
     setPalette(pal);
-    QFont f(QStringLiteral("SimSun"));
-    f.setPixelSize(13);
-    setFont(f);
+    applyControlFonts();
 
     buildFlags();
     buildMenus();
@@ -195,8 +193,7 @@ const ShellWindows& Ttpform::windows() {
 void Ttpform::prepareNewWindows(const IniFile& ini) {
     if (windows_.skin)
         windows_.skin->setProperty("skinName", ini.readString(keys::skin.section, keys::skin.key, QString()));
-    const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
-    translateNewWindows(IniFile(languages::filePath(home_.root(), language)));
+    translateNewWindows(languageFile(ini));
     // The opening-hours snapshot exists from the start.
     if (windows_.hours)
         windows_.hours->FormShow();
@@ -331,25 +328,38 @@ void Ttpform::showDialog(QDialog* dialog) {
     }
 }
 
+IniFile Ttpform::settingsFile() const { return startSettings_ ? *startSettings_ : home_.settings().open(); }
+
+IniFile Ttpform::languageFile(const IniFile& settings) const {
+    if (startLanguage_)
+        return *startLanguage_;
+    const QString language =
+        settings.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
+    return IniFile(languages::filePath(home_.root(), language));
+}
+
 void Ttpform::createSequence() {
-    const IniFile ini = home_.settings().open();
+    // The settings are read once for the whole start; after the show every
+    // reader opens the file when it needs it.
+    startSettings_.emplace(home_.settings().open());
+    IniFile& ini = *startSettings_;
     portNumber_ = readKey(ini, keys::commport);
     const int font = readKey(ini, keys::font);
     // The program font is registered with the process: the system font folder
     // is not ours to write. Registration lasts only for this process, so it
     // runs at every start; `font` records that the installation ran once.
-    const QString fontFile = home_.filePath(u"aa.ttf");
-    if (QFile::exists(fontFile))
-        QFontDatabase::addApplicationFont(fontFile);
+    // Read once: the font database keeps the bytes and draws from them.
+    if (QFile fontFile(home_.filePath(u"aa.ttf")); fontFile.open(QIODevice::ReadOnly))
+        QFontDatabase::addApplicationFontFromData(fontFile.readAll());
+    // Written through the start's copy, which then holds it too.
     if (font == 0 || !ini.hasKey(keys::font.section, keys::font.key))
-        home_.settings().write(keys::font, 1);
+        startSettings_->writeInteger(keys::font.section, keys::font.key, 1);
     editor_.normalWindows.Ctimeflag = 1;
     editor_.onDutyWindows.Ctimeflag = 1;
 }
 
 
-void Ttpform::readEffectNames() {
-    const IniFile ini = home_.settings().open();
+void Ttpform::readEffectNames(const IniFile& ini) {
     const int count = readKey(ini, keys::modeCount);
     ui_->ComboBox1->clear();
     ui_->ComboBox2->clear();
@@ -361,20 +371,21 @@ void Ttpform::readEffectNames() {
 }
 
 void Ttpform::applyControlFonts() {
+    // Each font is set once, where its controls take it over: the menu bar
+    // has the window's designed font, the three areas a smaller one.
+    QFont designed(QStringLiteral("SimSun"));
+    designed.setPixelSize(13);
+    ui_->MainMenu1->setFont(designed);
     QFont small(QStringLiteral("Comic Sans MS"));
     small.setPointSize(7);
-    const QList<QWidget*> controls = findChildren<QWidget*>();
-    for (QWidget* w : controls) {
-        if (w->window() != this)
-            continue;  // the dialogs keep their own fonts
-        const QString n = w->objectName();
-        // The start buttons and the product title keep their own larger fonts.
-        if (n == QLatin1String("btn11") || n == QLatin1String("btn12") || n == QLatin1String("btn13") ||
-            n == QLatin1String("btn14") || n == QLatin1String("lbl4") || n.startsWith(QLatin1String("Area_")) ||
-            n == QLatin1String("centralwidget") || n == QLatin1String("MainMenu1"))
-            continue;
-        w->setFont(small);
+    for (QWidget* area : {ui_->Area_A, ui_->Area_B, ui_->Area_C}) {
+        area->setFont(small);
+        // A control with a style sheet of its own takes no font over.
+        for (QWidget* w : area->findChildren<QWidget*>())
+            if (!w->styleSheet().isEmpty())
+                w->setFont(small);
     }
+    // The start buttons and the product title have their own larger fonts.
     QFont big(QStringLiteral("Comic Sans MS"));
     big.setPointSize(11);
     big.setBold(true);
@@ -490,24 +501,23 @@ void Ttpform::FormShow() {
 
     editor_.bitmapCounter = -1;
     setFixedSize(kWidth, kHeight);
-    applyControlFonts();
     writePlaceholderBitmap();
 
-    ui_->Cross_UP->SetMovie(QStringLiteral("video/CROSS/CROSS.SWF"));
-    ui_->Cross_down->SetMovie(QStringLiteral("video/CROSS/CROSS.SWF"));
+    preview_->loadCrossClips(QStringLiteral("video/CROSS/CROSS.SWF"));
     ui_->Cross_UP->hide();
     ui_->Cross_down->hide();
 
-    const IniFile ini = home_.settings().open();
+    const IniFile ini = settingsFile();
     settingsProblem_ = ini.problem();
     aniTotal_ = readKey(ini, keys::AniTotal);
     speAniTotal_ = readKey(ini, keys::SpeAniTotal);
     const QString title = ini.readString(keys::Caption.section, keys::Caption.key, keys::Caption.def.toString());
     ui_->lbl4->setText(title);
     updateTitle();
-    readEffectNames();
+    readEffectNames(ini);
 
     const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
+    startLanguage_.emplace(languages::filePath(home_.root(), language));
     installQtTranslations(language);
     // The dialogs made so far; those made after the first paint are
     // prepared the same way when they are made.
@@ -555,6 +565,9 @@ void Ttpform::FormShow() {
 
     // The simulated cross starts cleared, arms drawn for the cross option.
     preview_->clear();
+    // From now on every reader opens the files when it needs them.
+    startSettings_.reset();
+    startLanguage_.reset();
 }
 
 void Ttpform::offerKeptWork() {
@@ -683,7 +696,9 @@ void Ttpform::countDevices() {
 }
 
 void Ttpform::updatePortEntries() {
-    ui_->VirtualCross1->setVisible(home_.settings().read(keys::portname) == ports::kVirtual);
+    const IniFile ini = settingsFile();
+    ui_->VirtualCross1->setVisible(ini.readString(keys::portname.section, keys::portname.key, QString()) ==
+                                   ports::kVirtual);
 }
 
 void Ttpform::updateFirstRun() {
@@ -723,11 +738,10 @@ void Ttpform::rebuildCatalogue() {
 }
 
 void Ttpform::GetAnimationList(int family, bool fpExists) {
-    const IniFile ini = home_.settings().open();
+    const IniFile ini = settingsFile();
     catalogue_.build(ini, family, fpExists);
-    const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
-    catalogue_.loadNames(IniFile(languages::filePath(home_.root(), language)));
-    previewPlayer().setContext(previewContext());
+    catalogue_.loadNames(languageFile(ini));
+    previewPlayer().setContext(PreviewPlayer::contextFor(ini, home_.root(), catalogue_.numbers()));
 }
 
 bool Ttpform::selectAtStartOfWork() {

@@ -25,6 +25,7 @@
 #include <functional>
 #include <set>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Ui {
@@ -268,7 +269,11 @@ private:
     void updateTitle();
     void buildMenus();
     void buildFlags();
-    void readEffectNames();
+    void readEffectNames(const IniFile& settings);
+    // The settings file, and the language file it names: read once while
+    // the window is made and shown, then opened by each reader.
+    IniFile settingsFile() const;
+    IniFile languageFile(const IniFile& settings) const;
     void applyControlFonts();
     void writePlaceholderBitmap();
     void showDialog(QDialog* dialog);
@@ -331,6 +336,7 @@ private:
     // they were offered back: until then no quit removes them.
     bool keptWorkOffered_ = true;
     bool askingKeep_ = false;  // the question is open
+    std::optional<IniFile> startSettings_, startLanguage_;
     QString settingsProblem_;  // why davavazo.ini cannot be used, if it cannot
     ::QTranslator* qtTranslator_ = nullptr;
 };

@@ -72,13 +72,16 @@ void PreviewPanel::updateView() {
         ui_.Image11->setPixmap(QPixmap::fromImage(cross_.image()));
     ui_.ShockwaveFlash1->update();
     const bool clips = !crossShown && player().crossClipsShown();
-    if (clips && shownClip_ != player().crossClipName()) {
-        shownClip_ = player().crossClipName();
-        ui_.Cross_UP->SetMovie(shownClip_);
-        ui_.Cross_down->SetMovie(shownClip_);
-    }
+    if (clips && shownClip_ != player().crossClipName())
+        loadCrossClips(player().crossClipName());
     ui_.Cross_UP->setVisible(clips);
     ui_.Cross_down->setVisible(clips);
+}
+
+void PreviewPanel::loadCrossClips(const QString& name) {
+    shownClip_ = name;
+    ui_.Cross_UP->SetMovie(name);
+    ui_.Cross_down->showMovieOf(*ui_.Cross_UP);
 }
 
 void PreviewPanel::clear() {

@@ -45,6 +45,9 @@ public:
     void updateView();
     // The cross blank, as at start.
     void clear();
+    // The two cross-option players get the clip `name` (hidden until a
+    // preview shows them); the file is read once for both.
+    void loadCrossClips(const QString& name);
     // Held while nobody sees the window: the timers stop where they are and
     // go on when it is seen again (unless the preview began anew meanwhile).
     void hold(bool on);

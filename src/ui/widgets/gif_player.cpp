@@ -12,6 +12,11 @@ void TGifPlayer::SetMovie(const QString& path) {
         update();
 }
 
+void TGifPlayer::showMovieOf(const TGifPlayer& other) {
+    movie_ = other.movie_;
+    update();
+}
+
 void TGifPlayer::Forward() {
     movie_.forward();
     update();

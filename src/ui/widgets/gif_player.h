@@ -20,6 +20,8 @@ public:
 
     void setBaseFolder(const QString& folder) { base_ = folder; }
     void SetMovie(const QString& path);
+    // The movie another player has loaded, its frames shared, not read again.
+    void showMovieOf(const TGifPlayer& other);
     void Forward();
     void Rewind();
     int GetCurrentFrame() const { return movie_.currentFrame(); }
