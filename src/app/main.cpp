@@ -6,6 +6,7 @@
 #include "settings/file_writes.h"
 #include "settings/settings_keys.h"
 #include "ui/app_shell.h"
+#include "ui/language_controller.h"
 #include "ui/main_window.h"
 #include "ui/splash_window.h"
 #include "render/font_substitutes.h"
@@ -203,7 +204,7 @@ int main(int argc, char** argv) {
     if (args.contains(QLatin1String("--dump-template"))) {
         shell.createRemainingWindows();
         shell.mainWindow()->show();
-        const bool ok = shell.mainWindow()->dumpTemplate();
+        const bool ok = shell.mainWindow()->language().dumpTemplate();
         QTextStream(stdout) << home.filePath(u"example.ini") << '\n';
         return ok ? 0 : 1;
     }

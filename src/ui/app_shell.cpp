@@ -18,6 +18,8 @@
 #include "ui/filetype_form.h"
 #include "ui/formerror.h"
 #include "ui/history_form.h"
+#include "ui/language_controller.h"
+#include "ui/port_controller.h"
 #include "ui/language_form.h"
 #include "ui/main_window.h"
 #include "ui/name_form.h"
@@ -123,30 +125,34 @@ void AppShell::createRemainingWindows() {
     QObject::connect(w_.about, &Tcorvath::transmitterCommandRequested, main_, [this] {
         // Twelve raw sends, answered or not; the panel waits until they are out.
         w_.about->form()->pnl5->setEnabled(false);
-        main_->runDeviceCommand([](Protocol& p, const CancelToken&) { commands::sendTransmitterCommand(p); });
-        QObject::connect(main_->deviceJobs(), &DeviceJobRunner::finished, w_.about,
+        main_->port().runCommand([](Protocol& p, const CancelToken&) { commands::sendTransmitterCommand(p); });
+        QObject::connect(&main_->port().jobs(), &DeviceJobRunner::finished, w_.about,
                          [this] { w_.about->form()->pnl5->setEnabled(true); }, Qt::SingleShotConnection);
     });
     w_.communication = new Tformerror(home_, main_);
-    w_.port = new Tsetform(main_, home_);
+    w_.port = new Tsetform(main_->port(), home_, main_);
+    QObject::connect(w_.port, &Tsetform::virtualCrossesRequested, main_, &Ttpform::showVirtualCrosses);
     w_.animationNames = new TnameForm(main_, home_);
     w_.hours = new TtimeForm(main_, session, home_);
     w_.itemTypes = new TfiletypeForm(main_);
     w_.skin = new TsknForm(main_);
     w_.brightnessPanel = new Tbrightform(main_, session, home_);
-    w_.language = new TlanguageForm(main_);
+    w_.language = new TlanguageForm(main_->language(), home_, main_->prompts(), main_);
     w_.dateWindow = new TFDTsel(main_);
     w_.selection = new TFRegeditShow(main_, session, home_);
     w_.brightness = new TfrmNewBright(main_, session, w_.brightnessPanel, home_);
-    w_.deleteCrosses = new Tfrmdel(main_, home_);
-    w_.addCross = new TfrmAddCross(main_, home_);
+    w_.deleteCrosses = new Tfrmdel(home_, main_);
+    w_.addCross = new TfrmAddCross(home_, main_);
+    QObject::connect(w_.addCross, &TfrmAddCross::crossAdded, main_, &Ttpform::countDevices);
     w_.animationChooser = new TfrmAnimationFlash(main_);
-    w_.upgrade = new TfrmUpgrade(main_, home_);
-    w_.virtualCrosses = new TfrmVirtualCross(main_, home_);
+    w_.upgrade = new TfrmUpgrade(main_->port(), main_->language(), home_, main_);
+    QObject::connect(w_.upgrade, &TfrmUpgrade::titleMayHaveChanged, main_, &Ttpform::refreshProductTitle);
+    QObject::connect(w_.upgrade, &TfrmUpgrade::quitRequested, main_, &QWidget::close);
+    w_.virtualCrosses = new TfrmVirtualCross(main_->port(), main_->catalogue(), w_.brightness, w_.hours, home_, main_);
     QObject::connect(w_.deleteCrosses, &Tfrmdel::allCrossesRequested, main_, [this] {
         // Sent without looking for the port and without the communication window.
         const ports::Choice choice = ports::fromSettings(home_.settings(), true, {});
-        main_->deviceJobs()->start(choice, [](Protocol& p, const CancelToken&) { commands::sendAllCrosses(p); });
+        main_->port().jobs().start(choice, [](Protocol& p, const CancelToken&) { commands::sendAllCrosses(p); });
     });
     QObject::connect(w_.brightness, &TfrmNewBright::sendRequested, main_, &Ttpform::Button6Click);
     QObject::connect(w_.hours, &TtimeForm::sendRequested, main_, &Ttpform::Button6Click);

@@ -7,7 +7,6 @@
 #include "i18n/messages.h"
 #include "settings/settings_keys.h"
 #include "ui/dialog_keys.h"
-#include "ui/main_window.h"
 #include "ui/window_registry.h"
 #include "ui_add_cross.h"
 #include "ui_frmdel.h"
@@ -16,8 +15,8 @@
 
 namespace lc {
 
-Tfrmdel::Tfrmdel(Ttpform* main, const DataHome& home)
-    : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::Tfrmdel>()) {
+Tfrmdel::Tfrmdel(const DataHome& home, QWidget* parent)
+    : QDialog(parent), home_(home), ui_(std::make_unique<Ui::Tfrmdel>()) {
     ui_->setupUi(this);
     setDialogKeys(this, nullptr);
     WindowRegistry::add(this);
@@ -67,8 +66,8 @@ bool Tfrmdel::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-TfrmAddCross::TfrmAddCross(Ttpform* main, const DataHome& home)
-    : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::TfrmAddCross>()) {
+TfrmAddCross::TfrmAddCross(const DataHome& home, QWidget* parent)
+    : QDialog(parent), home_(home), ui_(std::make_unique<Ui::TfrmAddCross>()) {
     ui_->setupUi(this);
     setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
@@ -98,7 +97,7 @@ bool TfrmAddCross::add() {
     }
     ui_->lblError->clear();
     ui_->edtSerial->clear();
-    main_->countDevices();
+    emit crossAdded();
     return true;
 }
 

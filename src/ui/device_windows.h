@@ -13,14 +13,12 @@ class TfrmAddCross;
 
 namespace lc {
 
-class Ttpform;
-
 // The delete window: removes chosen crosses from the device list.
 class Tfrmdel : public QDialog {
     Q_OBJECT
 
 public:
-    Tfrmdel(Ttpform* main, const DataHome& home);
+    explicit Tfrmdel(const DataHome& home, QWidget* parent = nullptr);
     ~Tfrmdel() override;
 
     Ui::Tfrmdel* form() const { return ui_.get(); }
@@ -38,7 +36,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Ttpform* main_;
     DataHome home_;
     std::unique_ptr<Ui::Tfrmdel> ui_;
 };
@@ -48,15 +45,18 @@ class TfrmAddCross : public QDialog {
     Q_OBJECT
 
 public:
-    TfrmAddCross(Ttpform* main, const DataHome& home);
+    explicit TfrmAddCross(const DataHome& home, QWidget* parent = nullptr);
     ~TfrmAddCross() override;
 
     Ui::TfrmAddCross* form() const { return ui_.get(); }
     // Adds the typed serial; false (and the reason shown) when refused.
     bool add();
 
+signals:
+    // The device list has one cross more.
+    void crossAdded();
+
 private:
-    Ttpform* main_;
     DataHome home_;
     std::unique_ptr<Ui::TfrmAddCross> ui_;
 };

@@ -5,8 +5,8 @@
 #include "i18n/messages.h"
 #include "settings/settings_keys.h"
 #include "ui/dialog_keys.h"
-#include "ui/main_window.h"
-#include "ui/send_session.h"
+#include "ui/language_controller.h"
+#include "ui/prompts.h"
 #include "ui/window_registry.h"
 #include "ui_language_form.h"
 
@@ -15,8 +15,9 @@
 
 namespace lc {
 
-TlanguageForm::TlanguageForm(Ttpform* mainWindow)
-    : QDialog(mainWindow), main_(mainWindow), ui_(std::make_unique<Ui::TlanguageForm>()) {
+TlanguageForm::TlanguageForm(LanguageController& language, const DataHome& home, const Prompts& prompts,
+                             QWidget* mainWindow)
+    : QDialog(mainWindow), language_(language), home_(home), prompts_(prompts), ui_(std::make_unique<Ui::TlanguageForm>()) {
     ui_->setupUi(this);
     setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
@@ -28,7 +29,7 @@ TlanguageForm::TlanguageForm(Ttpform* mainWindow)
     // Stands in for the system-wide Ctrl+0 hot key: active in every window.
     dumpShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), mainWindow);
     dumpShortcut_->setContext(Qt::ApplicationShortcut);
-    connect(dumpShortcut_, &QShortcut::activated, mainWindow, [mainWindow] { mainWindow->dumpTemplate(); });
+    connect(dumpShortcut_, &QShortcut::activated, this, [this] { language_.dumpTemplate(); });
 }
 
 TlanguageForm::~TlanguageForm() = default;
@@ -41,9 +42,9 @@ void TlanguageForm::showEvent(QShowEvent* event) {
 void TlanguageForm::fillLanguages() {
     QComboBox* box = ui_->languagecombobox;
     box->clear();
-    box->addItems(languages::available(main_->home().filePath(languages::kFolder)));
+    box->addItems(languages::available(home_.filePath(languages::kFolder)));
     // It opens on the language in use: Enter alone changes nothing.
-    const QString current = main_->home().settings().read(keys::Language);
+    const QString current = language_.current();
     int at = box->findText(current, Qt::MatchFixedString);
     if (at < 0)
         at = box->findText(QStringLiteral("FRANCAIS"));
@@ -73,14 +74,11 @@ void TlanguageForm::choose() {
     const QString language = ui_->languagecombobox->currentText();
     if (language.isEmpty())
         return;
-    // Stored first: the animation names and the previews read the language
-    // from the settings.
-    if (!main_->home().settings().write(keys::Language, language)) {
-        main_->sendSession().inform(
-            newMsgOr(u"SettingsWriteFailed", "The settings could not be saved in %1.").arg(main_->home().settingsPath()));
+    if (!language_.choose(language)) {
+        prompts_.inform(
+            newMsgOr(u"SettingsWriteFailed", "The settings could not be saved in %1.").arg(home_.settingsPath()));
         return;
     }
-    main_->applyLanguageEverywhere(language);
     close();
 }
 

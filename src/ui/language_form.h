@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "settings/data_home.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -12,7 +14,8 @@ class TlanguageForm;
 
 namespace lc {
 
-class Ttpform;
+class LanguageController;
+struct Prompts;
 
 // The language chooser: lists the language files of the home and applies
 // the chosen one to every window. It also owns the translator's Ctrl+0
@@ -21,7 +24,8 @@ class TlanguageForm : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TlanguageForm(Ttpform* mainWindow);
+    // Its Ctrl+0 works in every window of `mainWindow`.
+    TlanguageForm(LanguageController& language, const DataHome& home, const Prompts& prompts, QWidget* mainWindow);
     ~TlanguageForm() override;
 
     Ui::TlanguageForm* form() const { return ui_.get(); }
@@ -35,7 +39,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Ttpform* main_;
+    LanguageController& language_;
+    DataHome home_;
+    const Prompts& prompts_;
     std::unique_ptr<Ui::TlanguageForm> ui_;
     QShortcut* dumpShortcut_ = nullptr;
 };

@@ -14,6 +14,9 @@
 #include "ui/device_job.h"
 #include "ui/device_windows.h"
 #include "ui/formerror.h"
+#include "ui/kept_work_controller.h"
+#include "ui/language_controller.h"
+#include "ui/port_controller.h"
 #include "ui/history_form.h"
 #include "ui/language_form.h"
 #include "ui/new_time.h"
@@ -22,16 +25,13 @@
 #include "ui/setform.h"
 #include "ui/skin_form.h"
 #include "ui/time_form.h"
-#include "ui/translator.h"
 #include "ui/window_registry.h"
 #include "ui_tpform.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QScreen>
 #include <QTextStream>
-#include <QTranslator>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
@@ -61,14 +61,6 @@ struct CloseWatch : QObject {
     }
 };
 
-// Windows translated a second time at start-up, as the first seven of the
-// translation list are.
-const QStringList kTranslatedTwice{
-    QStringLiteral("tpform"),  QStringLiteral("setform"), QStringLiteral("filetypeForm"),
-    QStringLiteral("nameForm"), QStringLiteral("brightform"), QStringLiteral("sknForm"),
-    QStringLiteral("formerror"),
-};
-
 }  // namespace
 
 Ttpform::Ttpform(const DataHome& home, QWidget* parent)
@@ -79,24 +71,16 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kWidth, kHeight);
 
-    keepTimer_ = new QTimer(this);
-    keepTimer_->setObjectName(QStringLiteral("keepTimer"));
-    keepTimer_->setInterval(2000);
-    connect(keepTimer_, &QTimer::timeout, this, &Ttpform::keepWorkNow);
+    keptWork_ = new KeptWorkController(
+        home_, editor_, prompts_, this, [this](ProgramKind kind) { return scheduleSnapshot(kind, false); },
+        [this](ProgramKind kind) { programOpened(kind); });
+    language_ = new LanguageController(home_, this, [this] { return productTitle(); });
+    connect(language_, &LanguageController::applied, this, &Ttpform::followLanguage);
 
     setupPreview();
     jobs_ = new DeviceJobRunner(this);
-    // The virtual crosses keep what they received between two runs, as
-    // crosses do; it is written after every operation that reached them
-    // (a send, a version check, an upgrade), for the operator to look at.
-    const QString virtualFolder = home_.filePath(u"virtual-cross");
-    if (QString error; !loadVirtualCross(*processVirtualCross(), virtualFolder, &error))
-        QTextStream(stderr) << "ledcross: the virtual crosses start empty: " << error << '\n';
-    connect(jobs_, &DeviceJobRunner::finished, this, [virtualFolder] {
-        if (processVirtualCross()->takeChanged() && !keepVirtualCross(*processVirtualCross(), virtualFolder))
-            QTextStream(stderr) << "ledcross: what the virtual crosses received could not be written in "
-                                << virtualFolder << '\n';
-    });
+    port_ = new PortController(home_, *jobs_, this);
+    connect(port_, &PortController::portChanged, this, &Ttpform::updatePortEntries);
     connect(jobs_, &DeviceJobRunner::portError, this, [this](const PortProblem& problem) {
         // The operation that wanted the port goes no further.
         if (windows_.communication) {
@@ -111,7 +95,8 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
     session_->setInformer([this](const QString& text) { prompts_.inform(text); });
     // The schedule just confirmed is what the saved file keeps.
     session_->setProgramSaver([this](ProgramKind kind) { saveThroughDialog(kind, false); });
-    session_->setPortChooser([this] { return portChoice(); });
+    session_->setPortChooser([this] { return port_->choice(); });
+    port_->setSession(*session_);
     // Once the communication window has closed, as the send button does.
     connect(session_, &SendSession::sendAgainAsked, this,
             [this](ProgramKind kind) { QTimer::singleShot(0, this, [this, kind] { sendButton(kind); }); });
@@ -193,28 +178,15 @@ const ShellWindows& Ttpform::windows() {
 void Ttpform::prepareNewWindows(const IniFile& ini) {
     if (windows_.skin)
         windows_.skin->setProperty("skinName", ini.readString(keys::skin.section, keys::skin.key, QString()));
-    translateNewWindows(languageFile(ini));
-    // The opening-hours snapshot exists from the start.
-    if (windows_.hours)
-        windows_.hours->FormShow();
-}
-
-void Ttpform::translateNewWindows(const IniFile& languageFile) {
-    QList<QWidget*> windows = WindowRegistry::windows();
-    windows.removeIf([this](const QWidget* w) { return translated_.contains(w); });
-    for (QWidget* w : windows)
-        Translator::apply(languageFile, w, productTitle(), w == this);
-    for (QWidget* w : windows)
-        if (kTranslatedTwice.contains(w->objectName()))
-            Translator::apply(languageFile, w, productTitle(), w == this);
-    for (QWidget* w : windows)
-        translated_.insert(w);
-    if (windows.contains(this)) {
+    if (language_->translateNewWindows(languageFile(ini))) {
         twoLinesHint_ = ui_->btn6->toolTip();
         saveHint_ = ui_->btn15->toolTip();
         updateUndoEntries();
         updateTitle();
     }
+    // The opening-hours snapshot exists from the start.
+    if (windows_.hours)
+        windows_.hours->FormShow();
 }
 
 QString Ttpform::productTitle() const { return ui_->lbl4->text(); }
@@ -343,7 +315,7 @@ void Ttpform::createSequence() {
     // reader opens the file when it needs it.
     startSettings_.emplace(home_.settings().open());
     IniFile& ini = *startSettings_;
-    portNumber_ = readKey(ini, keys::commport);
+    port_->setNumber(readKey(ini, keys::commport));
     const int font = readKey(ini, keys::font);
     // The program font is registered with the process: the system font folder
     // is not ours to write. Registration lasts only for this process, so it
@@ -466,30 +438,6 @@ void Ttpform::paintEvent(QPaintEvent* event) {
         Qt::QueuedConnection);
 }
 
-void Ttpform::installQtTranslations(const QString& language) {
-    // Qt's own texts (Yes/No, the file dialogs) in the chosen language.
-    const QString code = languages::localeCode(language);
-    if (qtTranslator_) {
-        QCoreApplication::removeTranslator(qtTranslator_);
-        delete qtTranslator_;
-        qtTranslator_ = nullptr;
-    }
-    if (code.isEmpty())
-        return;
-    // Dates, month and day names (the calendars) in the language too.
-    const QLocale locale(code);
-    QLocale::setDefault(locale);
-    for (QWidget* w : WindowRegistry::windows())
-        w->setLocale(locale);
-    auto* translator = new QTranslator(this);
-    if (translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(translator);
-        qtTranslator_ = translator;
-    } else {
-        delete translator;
-    }
-}
-
 void Ttpform::FormShow() {
     editor_.normalWindows.rebuildAll();
     editor_.onDutyWindows.rebuildAll();
@@ -518,7 +466,7 @@ void Ttpform::FormShow() {
 
     const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
     startLanguage_.emplace(languages::filePath(home_.root(), language));
-    installQtTranslations(language);
+    language_->installQtTranslations(language);
     // The dialogs made so far; those made after the first paint are
     // prepared the same way when they are made.
     prepareNewWindows(ini);
@@ -556,80 +504,13 @@ void Ttpform::FormShow() {
 
     // Work kept by a run that did not end normally is offered back first
     // (until the question is answered, no quit removes it).
-    if (!keptWork(home_.root()).isEmpty()) {
-        keptWorkOffered_ = false;
-        QTimer::singleShot(0, this, [this] { offerKeptWork(); });
-    }
-    else
-        keepTimer_->start();
+    keptWork_->start();
 
     // The simulated cross starts cleared, arms drawn for the cross option.
     preview_->clear();
     // From now on every reader opens the files when it needs them.
     startSettings_.reset();
     startLanguage_.reset();
-}
-
-void Ttpform::offerKeptWork() {
-    if (keptWorkOffered_ || askingKeep_ || !isVisible())
-        return;  // closed before the question could be asked, or being asked
-    const QList<ProgramKind> kinds = keptWork(home_.root());
-    std::optional<bool> answer = false;
-    if (!kinds.isEmpty()) {
-        askingKeep_ = true;
-        answer = prompts_.askKeep(newMsgOr(u"AskKeptWork", "Changes that were not saved were kept when the program "
-                                                          "last ended unexpectedly. Bring them back?"));
-        askingKeep_ = false;
-    }
-    if (!answer) {
-        // Not answered: the question was closed, or the program is ending.
-        // The copies stay; a window still open asks again.
-        if (isVisible())
-            QTimer::singleShot(0, this, [this] { offerKeptWork(); });
-        return;
-    }
-    keptWorkOffered_ = true;
-    if (*answer) {
-        for (const ProgramKind kind : kinds) {
-            QString error;
-            if (!takeBackWork(home_.root(), kind, editor_, &error)) {
-                prompts_.inform(newMsg(u"OpenFailed") + u'\n' + error);
-                continue;
-            }
-            kept_[kind == ProgramKind::OnDuty ? 1 : 0] = editor_.table(kind);
-            programOpened(kind);
-        }
-    } else {
-        for (const ProgramKind kind : kinds)
-            dropKeptWork(home_.root(), kind);
-    }
-    keepTimer_->start();
-}
-
-void Ttpform::keepWorkNow() {
-    for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
-        ProgramTable& kept = kept_[kind == ProgramKind::OnDuty ? 1 : 0];
-        if (!editor_.modified(kind) || editor_.table(kind).count == 0) {
-            // Saved, opened unchanged or emptied: nothing to bring back.
-            dropKeptWork(home_.root(), kind);
-            kept = ProgramTable{};
-            continue;
-        }
-        if (editor_.table(kind).sameItems(kept))
-            continue;
-        QString error;
-        if (!keepWork(home_.root(), kind, editor_, scheduleSnapshot(kind, false), home_.settings(), &error)) {
-            if (!keepFailed_) {
-                keepFailed_ = true;
-                prompts_.inform(newMsgOr(u"KeepWorkFailed", "Changes cannot be kept in case the program stops unexpectedly: "
-                                                    "%1. Save your work.")
-                            .arg(error));
-            }
-            continue;
-        }
-        keepFailed_ = false;
-        kept = editor_.table(kind);
-    }
 }
 
 void Ttpform::applyYesNoWords(const QString& language) {
@@ -646,11 +527,7 @@ void Ttpform::applyYesNoWords(const QString& language) {
     ui_->cxrdgrp1->setItemText(1, ui_->rg1->items().value(1));
 }
 
-void Ttpform::applyLanguageEverywhere(const QString& language) {
-    installQtTranslations(language);
-    const IniFile languageFile(languages::filePath(home_.root(), language));
-    for (QWidget* w : WindowRegistry::windows())
-        Translator::apply(languageFile, w, productTitle(), w == this);
+void Ttpform::followLanguage(const QString& language) {
     twoLinesHint_ = ui_->btn6->toolTip();
     saveHint_ = ui_->btn15->toolTip();
     if (!msg(u"StartPreview").isEmpty()) {
@@ -668,24 +545,6 @@ void Ttpform::applyLanguageEverywhere(const QString& language) {
     fillAnimationList();
     showEditor();
     updateUndoEntries();
-}
-
-ports::Choice Ttpform::portChoice() {
-    const ports::Choice choice = ports::fromSettings(home_.settings(), manualMode_, ports::systemPorts());
-    if (choice.isVirtual)
-        syncVirtualCrosses();
-    return choice;
-}
-
-void Ttpform::syncVirtualCrosses() {
-    QList<QByteArray> serials;
-    for (const QString& s : DeviceList(home_.root()).serials())
-        serials << s.toLatin1();
-    processVirtualCross()->setSerials(serials);
-}
-
-bool Ttpform::runDeviceCommand(std::function<void(Protocol&, const CancelToken&)> job) {
-    return session_->runJob(msg(u"Sending"), false, std::move(job));
 }
 
 bool Ttpform::sendRunning() const { return jobs_->busy(); }
@@ -844,11 +703,6 @@ bool Ttpform::openFaq() {
     return false;
 }
 
-bool Ttpform::dumpTemplate() {
-    IniFile out(home_.filePath(u"example.ini"));
-    return Translator::dumpTemplate(WindowRegistry::windows(), out);
-}
-
 int Ttpform::deleteBitmaps() {
     int removed = 0;
     QDir dir(home_.root());
@@ -884,15 +738,8 @@ void Ttpform::closeEvent(QCloseEvent* event) {
     // the history recorded stays, the port is closed.
     jobs_->abort();
     jobs_->wait();
-    keepTimer_->stop();
+    keptWork_->stop();
     preview_->stopAll();
-    // Saved or dropped on purpose: the kept copies go. Copies of an earlier
-    // run that were never offered (a quit before the question) stay for the
-    // next start.
-    if (keptWorkOffered_)
-        for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty})
-            dropKeptWork(home_.root(), kind);
-    keptWorkOffered_ = true;
     deleteBitmaps();
     event->accept();
     // Closing the main window ends the program, whatever dialog is open.

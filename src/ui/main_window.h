@@ -14,6 +14,9 @@
 #include "device/selection.h"
 #include "history/history_store.h"
 #include "render/animation_catalogue.h"
+#include "ui/kept_work_controller.h"
+#include "ui/language_controller.h"
+#include "ui/port_controller.h"
 #include "ui/prompts.h"
 #include "ui/shell_windows.h"
 
@@ -72,25 +75,12 @@ public:
     void showVirtualCrosses();
     // Reads the product title again (an upgrade rewrites it).
     void refreshProductTitle();
-    int portNumber() const { return portNumber_; }
-    void setPortNumber(int n) { portNumber_ = n; }
-    // Manual mode (the Port dialog's box): off at every start, never stored;
-    // while off, the transmitter's port is looked for before each operation.
-    bool manualMode() const { return manualMode_; }
-    void setManualMode(bool on) { manualMode_ = on; }
-    // The port the next device operation uses (runs discovery unless manual).
-    ports::Choice portChoice();
-    // The virtual port's crosses become the ones of the device list.
-    void syncVirtualCrosses();
-    // Runs one device command with the communication window; false while
-    // another device operation runs.
-    bool runDeviceCommand(std::function<void(Protocol&, const CancelToken&)> job);
-    class DeviceJobRunner* deviceJobs() const { return jobs_; }
-
-    // Keeps the changed programs in the data home (the window does it every
-    // two seconds); a kept copy is offered back at the next start when the
-    // program did not end normally.
-    void keepWorkNow();
+    // What the window hides behind its controls, handed to the dialogs
+    // that work with them: the port of the device operations, the
+    // language of every window, the work kept in case of a crash.
+    PortController& port() { return *port_; }
+    LanguageController& language() { return *language_; }
+    KeptWorkController& keptWork() { return *keptWork_; }
 
     // Puts a history record back (through the core's restore) and starts
     // its send as if the operator had chosen it; false, said, when it
@@ -190,11 +180,6 @@ public:
     void toggleProgramPreview(ProgramKind list);
     int speAniTotal() const { return speAniTotal_; }
 
-    // Applies a language file to this window and to every other window,
-    // then adjusts the main window as the language chooser does.
-    void applyLanguageEverywhere(const QString& language);
-    // Qt's own texts (buttons of message boxes, file dialogs) in the language.
-    void installQtTranslations(const QString& language);
     // Sets the YES/NO entries of the three option groups from YES_NO, for
     // the languages that have their own words.
     void applyYesNoWords(const QString& language);
@@ -208,8 +193,6 @@ public:
     bool loadWeekly(const QString& snapshot, QString* error) override;
     bool loadSpecial(const QString& snapshot, QString* error) override;
 
-    // Writes the translator's template example.ini for every window.
-    bool dumpTemplate();
     // Whether the previews are held: the window is hidden, minimised or
     // under a modal dialog, where nobody sees them move.
     bool previewsPaused() const { return !pausedBy_.empty(); }
@@ -263,7 +246,9 @@ private:
     void editDateWindow(ProgramKind list);
     void createSequence();
     void FormShow();
-    void offerKeptWork();
+    // A language applied to every window: the main window's own words
+    // (preview buttons, flag, yes/no, animation names, tips) follow it.
+    void followLanguage(const QString& language);
     // The title: the edited program's file (or its kind, for a new one), a
     // mark while it holds changes not saved, and the product's title.
     void updateTitle();
@@ -301,13 +286,13 @@ private:
     // opening hours' snapshot: at the show for the dialogs made by then,
     // later for those made after the first paint.
     void prepareNewWindows(const IniFile& settings);
-    void translateNewWindows(const IniFile& languageFile);
     ShellWindows windows_;
     std::function<void()> makeWindows_;
     bool makingWindows_ = false;
     bool painted_ = false;
-    QSet<const QWidget*> translated_;
-    bool manualMode_ = false;
+    PortController* port_ = nullptr;
+    LanguageController* language_ = nullptr;
+    KeptWorkController* keptWork_ = nullptr;
     AnimationCatalogue catalogue_;
     Prompts prompts_;
     // Panes as setEnableof left them: the normal (0) and on-duty (1) lists.
@@ -322,23 +307,12 @@ private:
     // language in use ("Two lines", "Save").
     QString twoLinesHint_, saveHint_;
     std::vector<QIcon> flags_;
-    int portNumber_ = 1;
     int deviceCount_ = 0;
     int aniTotal_ = 15;
     int speAniTotal_ = 2;
     bool shown_ = false;
-    QTimer* keepTimer_ = nullptr;
-    // What was last kept of each program (normal, on duty), and whether
-    // keeping failed (said once until it works again).
-    ProgramTable kept_[2];
-    bool keepFailed_ = false;
-    // False from the show that found copies kept by an earlier run until
-    // they were offered back: until then no quit removes them.
-    bool keptWorkOffered_ = true;
-    bool askingKeep_ = false;  // the question is open
     std::optional<IniFile> startSettings_, startLanguage_;
     QString settingsProblem_;  // why davavazo.ini cannot be used, if it cannot
-    ::QTranslator* qtTranslator_ = nullptr;
 };
 
 }  // namespace lc

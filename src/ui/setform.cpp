@@ -8,7 +8,7 @@
 #include "settings/settings_keys.h"
 #include "ui/dialog_keys.h"
 #include "ui/language_panels.h"
-#include "ui/main_window.h"
+#include "ui/port_controller.h"
 #include "ui/window_registry.h"
 #include "ui_setform.h"
 
@@ -19,8 +19,8 @@
 
 namespace lc {
 
-Tsetform::Tsetform(Ttpform* main, const DataHome& home)
-    : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::Tsetform>()) {
+Tsetform::Tsetform(PortController& port, const DataHome& home, QWidget* parent)
+    : QDialog(parent), port_(port), home_(home), ui_(std::make_unique<Ui::Tsetform>()) {
     ui_->setupUi(this);
     setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
@@ -41,7 +41,7 @@ Tsetform::Tsetform(Ttpform* main, const DataHome& home)
         ui_->btnVirtualCross->setVisible(port == ports::kVirtual);
         showPortDetails();
     });
-    connect(ui_->btnVirtualCross, &QPushButton::clicked, main_, &Ttpform::showVirtualCrosses);
+    connect(ui_->btnVirtualCross, &QPushButton::clicked, this, &Tsetform::virtualCrossesRequested);
     connect(ui_->rdcom, &RadioGroup::itemClicked, this, [this](int i) {
         ui_->cbbPort->setCurrentText(QStringLiteral("COM%1").arg(i + 1));
     });
@@ -64,10 +64,10 @@ void Tsetform::showEvent(QShowEvent* event) {
     ui_->rgStyle->hide();
     ui_->btn1->hide();
     const IniFile ini = home_.settings().open();
-    ui_->rdcom->setItemIndex(main_->portNumber() - 1);
+    ui_->rdcom->setItemIndex(port_.number() - 1);
     ui_->rg1->setItemIndex(readKey(ini, keys::Outline));
     ui_->rgStyle->setItemIndex(readKey(ini, keys::HardStyle));
-    ui_->CheckBox1->setChecked(main_->manualMode());
+    ui_->CheckBox1->setChecked(port_.manualMode());
 
     // The ports this system has (the transmitter's first), and the virtual cross.
     ports_ = ports::systemPorts();
@@ -79,7 +79,7 @@ void Tsetform::showEvent(QShowEvent* event) {
     ui_->cbbPort->addItem(ports::kVirtual.toString());
     const QString named = ini.readString(keys::portname.section, keys::portname.key, QString());
 #ifdef Q_OS_WIN
-    ui_->cbbPort->setCurrentText(named.isEmpty() ? QStringLiteral("COM%1").arg(main_->portNumber()) : named);
+    ui_->cbbPort->setCurrentText(named.isEmpty() ? QStringLiteral("COM%1").arg(port_.number()) : named);
 #else
     // Nothing chosen yet: the transmitter, when there is one; else nothing,
     // for the operator to choose (never a port taken silently).
@@ -144,18 +144,18 @@ void Tsetform::showPortDetails() {
 void Tsetform::storePort() {
     const Settings settings = home_.settings();
     if (ui_->rdcom->isEnabled() && ui_->rdcom->itemIndex() >= 0) {
-        main_->setPortNumber(ui_->rdcom->itemIndex() + 1);
-        settings.writePortSetting(keys::commport, main_->portNumber());
+        port_.setNumber(ui_->rdcom->itemIndex() + 1);
+        settings.writePortSetting(keys::commport, port_.number());
     }
     const QString port = ui_->cbbPort->currentText().trimmed();
     if (!port.isEmpty())
         settings.writePortSetting(keys::portname, port);
-    main_->updatePortEntries();
+    port_.storedPort();
 }
 
 void Tsetform::ok() {
     // Manual mode, like every choice of the dialog, takes effect by OK only.
-    main_->setManualMode(ui_->CheckBox1->isChecked());
+    port_.setManualMode(ui_->CheckBox1->isChecked());
     storePort();
     const Settings settings = home_.settings();
     const int outline = qMax(0, ui_->rg1->itemIndex());
@@ -166,7 +166,7 @@ void Tsetform::ok() {
     close();
     if (sn.isEmpty())
         return;
-    main_->runDeviceCommand([sn, outline](Protocol& p, const CancelToken&) { commands::sendOutline(p, sn.toLatin1(), outline); });
+    port_.runCommand([sn, outline](Protocol& p, const CancelToken&) { commands::sendOutline(p, sn.toLatin1(), outline); });
 }
 
 void Tsetform::temperature() {
@@ -180,7 +180,7 @@ void Tsetform::temperature() {
     settings.writePortSetting(keys::HardSN, sn);
     if (sn.isEmpty())
         return;
-    main_->runDeviceCommand([sn, offset](Protocol& p, const CancelToken&) { commands::sendTemperatureOffset(p, sn.toLatin1(), offset); });
+    port_.runCommand([sn, offset](Protocol& p, const CancelToken&) { commands::sendTemperatureOffset(p, sn.toLatin1(), offset); });
 }
 
 void Tsetform::hardStyleOk() {
@@ -191,7 +191,7 @@ void Tsetform::hardStyleOk() {
     settings.writePortSetting(keys::HardSN, sn);
     if (sn.isEmpty())
         return;
-    main_->runDeviceCommand([sn, style](Protocol& p, const CancelToken&) { commands::sendHardStyle(p, sn.toLatin1(), style); });
+    port_.runCommand([sn, style](Protocol& p, const CancelToken&) { commands::sendHardStyle(p, sn.toLatin1(), style); });
 }
 
 }  // namespace lc

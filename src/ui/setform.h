@@ -13,7 +13,7 @@ class Tsetform;
 
 namespace lc {
 
-class Ttpform;
+class PortController;
 
 // The Port dialog: which port reaches the transmitter (found automatically
 // unless manual mode is on), and the device settings sent to one cross:
@@ -22,7 +22,7 @@ class Tsetform : public QDialog {
     Q_OBJECT
 
 public:
-    Tsetform(Ttpform* main, const DataHome& home);
+    Tsetform(PortController& port, const DataHome& home, QWidget* parent = nullptr);
     ~Tsetform() override;
 
     Ui::Tsetform* form() const { return ui_.get(); }
@@ -34,6 +34,10 @@ public:
     // The hidden "OK": store the hardware style, send it.
     void hardStyleOk();
 
+signals:
+    // "Virtual crosses": the window of what they hold.
+    void virtualCrossesRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -43,7 +47,7 @@ private:
     // What the system knows of the port chosen, beside the list.
     void showPortDetails();
 
-    Ttpform* main_;
+    PortController& port_;
     DataHome home_;
     std::unique_ptr<Ui::Tsetform> ui_;
     std::vector<ports::Candidate> ports_;  // as found when the dialog was shown

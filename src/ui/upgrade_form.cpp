@@ -11,7 +11,8 @@
 #include "settings/settings_keys.h"
 #include "ui/device_job.h"
 #include "ui/dialog_keys.h"
-#include "ui/main_window.h"
+#include "ui/language_controller.h"
+#include "ui/port_controller.h"
 #include "ui/window_registry.h"
 #include "ui_upgrade_form.h"
 
@@ -43,8 +44,8 @@ QString originWords(const signing::Verdict& v) {
 
 }  // namespace
 
-TfrmUpgrade::TfrmUpgrade(Ttpform* main, const DataHome& home)
-    : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::TfrmUpgrade>()) {
+TfrmUpgrade::TfrmUpgrade(PortController& port, LanguageController& language, const DataHome& home, QWidget* parent)
+    : QDialog(parent), port_(port), language_(language), home_(home), ui_(std::make_unique<Ui::TfrmUpgrade>()) {
     ui_->setupUi(this);
     setDialogKeys(this, nullptr);
     WindowRegistry::add(this);
@@ -56,13 +57,13 @@ TfrmUpgrade::TfrmUpgrade(Ttpform* main, const DataHome& home)
     connect(ui_->btn3, &QPushButton::clicked, this, &TfrmUpgrade::btn3Click);
     connect(ui_->btnCancel, &QPushButton::clicked, this, [this] {
         if (running_) {
-            main_->deviceJobs()->cancel();  // after the current block
+            port_.jobs().cancel();  // after the current block
             ui_->lblStatus->setText(newMsgOr(u"UpgradeStopping", "Stopping after the current block…"));
         } else {
             close();
         }
     });
-    connect(main_->deviceJobs(), &DeviceJobRunner::progress, this, [this](int percent) {
+    connect(&port_.jobs(), &DeviceJobRunner::progress, this, [this](int percent) {
         if (running_)
             ui_->pb1->setValue(qBound(0, percent, 100));
     });
@@ -124,8 +125,8 @@ void TfrmUpgrade::btn1Click() {
     auto replies = std::make_shared<std::vector<commands::VersionReply>>();
     running_ = true;
     enableButtons();
-    const bool started = main_->deviceJobs()->start(
-        main_->portChoice(), [serials, replies](Protocol& p, const CancelToken& cancel) {
+    const bool started = port_.jobs().start(
+        port_.choice(), [serials, replies](Protocol& p, const CancelToken& cancel) {
             for (const QString& s : serials) {
                 if (cancel.cancelled())
                     break;
@@ -140,7 +141,7 @@ void TfrmUpgrade::btn1Click() {
         enableButtons();
         return;
     }
-    connect(main_->deviceJobs(), &DeviceJobRunner::finished, this, [this, replies] {
+    connect(&port_.jobs(), &DeviceJobRunner::finished, this, [this, replies] {
         running_ = false;
         QStringList notKept;
         for (int r = 0; r < int(replies->size()) && r < ui_->lv1->topLevelItemCount(); ++r) {
@@ -236,8 +237,8 @@ void TfrmUpgrade::btn3Click() {
     ui_->pb1->setValue(0);
     ui_->lblStatus->clear();
     enableButtons();
-    const bool started = main_->deviceJobs()->start(
-        main_->portChoice(), [rows, shares, install, result](Protocol& p, const CancelToken& cancel) {
+    const bool started = port_.jobs().start(
+        port_.choice(), [rows, shares, install, result](Protocol& p, const CancelToken& cancel) {
             *result = upgrade::load(p, &cancel, rows, shares, install);
         });
     if (!started) {
@@ -245,7 +246,7 @@ void TfrmUpgrade::btn3Click() {
         enableButtons();
         return;
     }
-    connect(main_->deviceJobs(), &DeviceJobRunner::finished, this, [this, result] {
+    connect(&port_.jobs(), &DeviceJobRunner::finished, this, [this, result] {
         running_ = false;
         finished(*result);
     }, Qt::SingleShotConnection);
@@ -299,20 +300,20 @@ void TfrmUpgrade::finished(const upgrade::LoadResult& result) {
                               .arg(result.unread.join(QStringLiteral(", ")));
     ui_->lblStatus->setText(message);
     // The animations' names and the title may have changed: shown again.
-    main_->refreshProductTitle();
-    main_->applyLanguageEverywhere(home_.settings().read(keys::Language));
+    emit titleMayHaveChanged();
+    language_.applyEverywhere(language_.current());
     emit operationEnded();
     inform_(message);
     if (restart_) {
         accept();
-        main_->close();  // the program ends; ledcross-updater takes over
+        emit quitRequested();  // the program ends; ledcross-updater takes over
     }
 }
 
 void TfrmUpgrade::closeEvent(QCloseEvent* event) {
     if (running_) {
         // Closing stops the upload after the current block; the window stays until then.
-        main_->deviceJobs()->cancel();
+        port_.jobs().cancel();
         event->ignore();
         return;
     }
@@ -321,7 +322,7 @@ void TfrmUpgrade::closeEvent(QCloseEvent* event) {
 
 void TfrmUpgrade::reject() {
     if (running_) {
-        main_->deviceJobs()->cancel();
+        port_.jobs().cancel();
         return;
     }
     QDialog::reject();

@@ -15,7 +15,8 @@ class TfrmUpgrade;
 
 namespace lc {
 
-class Ttpform;
+class LanguageController;
+class PortController;
 
 // The upgrade window: the version of every listed cross, the version an
 // upgrade package brings, and the upload of the package's firmware and
@@ -26,7 +27,7 @@ class TfrmUpgrade : public QDialog {
     Q_OBJECT
 
 public:
-    TfrmUpgrade(Ttpform* main, const DataHome& home);
+    TfrmUpgrade(PortController& port, LanguageController& language, const DataHome& home, QWidget* parent = nullptr);
     ~TfrmUpgrade() override;
 
     Ui::TfrmUpgrade* form() const { return ui_.get(); }
@@ -56,6 +57,10 @@ public:
 signals:
     // An operation of the window ended (versions read, upload done).
     void operationEnded();
+    // An upload ended: the product title may have changed with the names.
+    void titleMayHaveChanged();
+    // The program must end so that ledcross-updater can replace it.
+    void quitRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -66,7 +71,8 @@ private:
     void finished(const upgrade::LoadResult& result);
     void enableButtons();
 
-    Ttpform* main_;
+    PortController& port_;
+    LanguageController& language_;
     DataHome home_;
     std::unique_ptr<Ui::TfrmUpgrade> ui_;
     std::function<QString(const QString&)> choosePackage_;

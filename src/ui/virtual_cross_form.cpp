@@ -9,7 +9,8 @@
 #include "ui/bright_forms.h"
 #include "ui/device_job.h"
 #include "ui/dialog_keys.h"
-#include "ui/main_window.h"
+#include "render/animation_catalogue.h"
+#include "ui/port_controller.h"
 #include "ui/preview_host.h"
 #include "ui/time_form.h"
 #include "ui/window_registry.h"
@@ -36,8 +37,11 @@ QString captionOf(const QWidget* window, const char* control, const char* design
 
 }  // namespace
 
-TfrmVirtualCross::TfrmVirtualCross(Ttpform* main, const DataHome& home)
-    : QDialog(main), main_(main), home_(home), ui_(std::make_unique<Ui::TfrmVirtualCross>()) {
+TfrmVirtualCross::TfrmVirtualCross(PortController& port, const AnimationCatalogue& catalogue,
+                                   const QWidget* brightnessWords, const QWidget* hoursWords, const DataHome& home,
+                                   QWidget* parent)
+    : QDialog(parent), port_(port), catalogue_(catalogue), brightnessWords_(brightnessWords), hoursWords_(hoursWords),
+      home_(home), ui_(std::make_unique<Ui::TfrmVirtualCross>()) {
     ui_->setupUi(this);
     setDialogKeys(this, nullptr);
     WindowRegistry::add(this);
@@ -57,7 +61,7 @@ TfrmVirtualCross::TfrmVirtualCross(Ttpform* main, const DataHome& home)
     host_ = new QtPreviewHost({timer(), timer(), timer(), timer()}, cross_, ui_->gifAnim->gifMovie(), this);
     connect(host_, &QtPreviewHost::ticked, this, &TfrmVirtualCross::paintCross);
     // What the crosses hold changes with every operation.
-    connect(main_->deviceJobs(), &DeviceJobRunner::finished, this, [this] {
+    connect(&port_.jobs(), &DeviceJobRunner::finished, this, [this] {
         if (isVisible())
             refresh();
     });
@@ -81,7 +85,7 @@ void TfrmVirtualCross::hideEvent(QHideEvent* event) {
 
 void TfrmVirtualCross::refresh() {
     // The crosses of the device list are the ones the virtual port plays.
-    main_->syncVirtualCrosses();
+    port_.syncVirtualCrosses();
     QList<QByteArray> serials = processVirtualCross()->serials();
     std::sort(serials.begin(), serials.end());
     const int keep = tabs_->currentIndex();
@@ -108,7 +112,7 @@ void TfrmVirtualCross::showCross(int index) {
     // Each program has its brightness.
     static const char* const words[][2] = {{"lbl7", "AUTO"}, {"lbl8", "LOW"}, {"lbl9", "NORMAL"}, {"lbl10", "STRONG"}};
     auto brightness = [&](int level) {
-        return level < 0 ? nothing : captionOf(main_->windows().brightness, words[level][0], words[level][1]);
+        return level < 0 ? nothing : captionOf(brightnessWords_, words[level][0], words[level][1]);
     };
     ui_->lblBright->setText(view_.brightnessOnDuty < 0
                                 ? brightness(view_.brightnessNormal)
@@ -117,7 +121,7 @@ void TfrmVirtualCross::showCross(int index) {
     ui_->lblFirmware->setText(view_.firmware.isEmpty() ? nothing : view_.firmware);
     QStringList days;
     for (int d = 1; d <= 7; ++d)
-        days << captionOf(main_->windows().hours, QStringLiteral("Label%1").arg(d).toLatin1().constData(), "").left(3);
+        days << captionOf(hoursWords_, QStringLiteral("Label%1").arg(d).toLatin1().constData(), "").left(3);
     ui_->wgtHours->setDayNames(days);
     std::array<std::vector<WeekChart::Period>, 7> week;
     for (int d = 0; d < 7; ++d)
@@ -193,7 +197,7 @@ void TfrmVirtualCross::tickClock() {
 
 QString TfrmVirtualCross::animationName(int number) const {
     // By the catalogue's name in the operator's language, its number after.
-    const AnimationCatalogue& catalogue = main_->catalogue();
+    const AnimationCatalogue& catalogue = catalogue_;
     for (int i = 0; i < catalogue.size() && i < catalogue.names().size(); ++i)
         if (catalogue.numbers()[size_t(i)] == number)
             return QStringLiteral("%1 (%2)").arg(catalogue.names()[i]).arg(number);

@@ -17,7 +17,8 @@ class TfrmVirtualCross;
 
 namespace lc {
 
-class Ttpform;
+class AnimationCatalogue;
+class PortController;
 class QtPreviewHost;
 
 // What the virtual crosses of the port "virtual" now hold: one tab per
@@ -29,7 +30,10 @@ class TfrmVirtualCross : public QDialog {
     Q_OBJECT
 
 public:
-    TfrmVirtualCross(Ttpform* main, const DataHome& home);
+    // The brightness and opening-hours windows lend their words for the
+    // levels and the days; the catalogue names the animations.
+    TfrmVirtualCross(PortController& port, const AnimationCatalogue& catalogue, const QWidget* brightnessWords,
+                     const QWidget* hoursWords, const DataHome& home, QWidget* parent = nullptr);
     ~TfrmVirtualCross() override;
 
     Ui::TfrmVirtualCross* form() const { return ui_.get(); }
@@ -52,7 +56,10 @@ private:
     void paintCross();
     QString animationName(int number) const;
 
-    Ttpform* main_;
+    PortController& port_;
+    const AnimationCatalogue& catalogue_;
+    const QWidget* brightnessWords_;
+    const QWidget* hoursWords_;
     DataHome home_;
     std::unique_ptr<Ui::TfrmVirtualCross> ui_;
     QTabBar* tabs_ = nullptr;

@@ -80,7 +80,7 @@ QByteArray withoutClockTime(QByteArray wire, const QStringList& crosses) {
 void waitForTheSend(Ttpform* main) {
     for (int i = 0; i < 1000 && (main->sendRunning() || QApplication::activeModalWidget()); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    main->deviceJobs()->wait();
+    main->port().jobs().wait();
     QApplication::processEvents();
 }
 

@@ -221,7 +221,7 @@ TEST(Contrast, EveryStatusColourMeetsAa) {
 TEST(Accessibility, TheTemplateHoldsTheNamesOfTheLanguageFile) {
     test::VirtualHome demo({"LD010-0006"}, QStringLiteral("ENGLISH"));
     test::Shell s(demo.home);
-    ASSERT_TRUE(s.main()->dumpTemplate());
+    ASSERT_TRUE(s.main()->language().dumpTemplate());
     const IniFile dump(demo.home.file("example.ini"));
     EXPECT_EQ(dump.readString(u"Translations", u"tpform.lst2.Name", {}), "Effect");
     EXPECT_EQ(dump.readString(u"Translations", u"frmHistory.DBGrid1.Name", {}), "Past sends");

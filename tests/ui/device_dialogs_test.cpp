@@ -37,10 +37,10 @@ struct Shell : FreshMessages, test::Shell {
     explicit Shell(const TempHome& home) : test::Shell(home, false) {}
     // Lets the job finish and its queued reports arrive.
     void settle() {
-        main()->deviceJobs()->wait();
+        main()->port().jobs().wait();
         QElapsedTimer t;
         t.start();
-        while (main()->deviceJobs()->busy() && t.elapsed() < 10000)
+        while (main()->port().jobs().busy() && t.elapsed() < 10000)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         QApplication::processEvents();
     }
@@ -119,13 +119,13 @@ TEST(PortDialog, AnUnansweredCommandShowsTheFailurePanelOfTheLanguage) {
     Shell s(home);
     s.main()->show();
     // A serial the virtual cross does not play: no answer.
-    ASSERT_TRUE(s.main()->runDeviceCommand([](Protocol& p, const CancelToken&) {
+    ASSERT_TRUE(s.main()->port().runCommand([](Protocol& p, const CancelToken&) {
         Timing fast;
         fast.answerMs = 50;
         Protocol quick(p.transport(), p.clock(), p.reporter(), fast);
         quick.SendCommand(QByteArray::fromHex("FF00") + "XX010-0001" + char(0xE0) + QByteArray(2, '\0'));
     }));
-    EXPECT_FALSE(s.main()->runDeviceCommand([](Protocol&, const CancelToken&) {}));  // one operation at a time
+    EXPECT_FALSE(s.main()->port().runCommand([](Protocol&, const CancelToken&) {}));  // one operation at a time
     s.settle();
     Tformerror* comm = s.shell.communication();
     // The status says which cross did not take it, its row at which step.
@@ -146,9 +146,9 @@ TEST(PortDialog, APortThatCannotOpenShowsThePortErrorWindow) {
     virtualHome(home, "FRANCAIS");
     home.write("davavazo.ini", "[system]\nportname=/dev/no-such-port\nHardSN=LD010-0006\n[Language]\nLanguage=FRANCAIS\n");
     Shell s(home);
-    s.main()->setManualMode(true);
+    s.main()->port().setManualMode(true);
     s.main()->show();
-    ASSERT_TRUE(s.main()->runDeviceCommand([](Protocol& p, const CancelToken&) { p.SendCommand(QByteArray("x")); }));
+    ASSERT_TRUE(s.main()->port().runCommand([](Protocol& p, const CancelToken&) { p.SendCommand(QByteArray("x")); }));
     s.settle();
     TfrmPortErr* err = s.shell.portError();
     EXPECT_TRUE(err->isVisible());

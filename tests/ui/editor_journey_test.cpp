@@ -196,7 +196,7 @@ TEST_P(EditorJourney, ComposeSaveOpenAndSendToTheVirtualCrosses) {
     QTest::mouseClick(ui->button6, Qt::LeftButton);
     for (int i = 0; i < 400 && (main->sendRunning() || QApplication::activeModalWidget()); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    main->deviceJobs()->wait();
+    main->port().jobs().wait();
     QApplication::processEvents();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 

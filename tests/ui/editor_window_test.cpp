@@ -60,7 +60,7 @@ TEST(EditorWindow, NothingIsOfferedBeforeAProgramIsBegun) {
     EXPECT_EQ(e.main()->previewContext().catalogue, e.main()->catalogue().numbers());
     // Another language keeps the catalogue of the listed cross.
     const std::vector<int> ld = e.main()->catalogue().numbers();
-    e.main()->applyLanguageEverywhere("ENGLISH");
+    e.main()->language().applyEverywhere("ENGLISH");
     EXPECT_EQ(e.main()->catalogue().numbers(), ld);
     for (QWidget* w : std::initializer_list<QWidget*>{ui->Pstatic, ui->CrossOp, ui->pnlInverSer, ui->lst2, ui->inTb,
                                                      ui->stoptb, ui->OK, ui->btn1, ui->btn5, ui->btn15})
@@ -319,7 +319,7 @@ TEST(EditorWindow, AnimationNamesAreWrittenOnlyWhereTheyCanBe) {
     EXPECT_EQ(IniFile(e.demo.home.file("davavazo.ini")).readString(u"name", u"n1", {}), "Croix verte");
     // A name the operator gave stays, whatever the language.
     Settings(e.demo.home.file("davavazo.ini")).write(keys::Language, QStringLiteral("ENGLISH"));
-    e.main()->applyLanguageEverywhere("ENGLISH");
+    e.main()->language().applyEverywhere("ENGLISH");
     names->show();
     EXPECT_EQ(names->edit(1)->text(), "Croix verte");
     EXPECT_EQ(names->edit(2)->text(), "Rotating cross");

@@ -41,7 +41,7 @@ void pressKey(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }
 void finishJobs(test::Shell& s) {
     for (int i = 0; i < 400 && (s.main()->sendRunning() || QApplication::activeModalWidget()); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    s.main()->deviceJobs()->wait();
+    s.main()->port().jobs().wait();
     QApplication::processEvents();
 }
 

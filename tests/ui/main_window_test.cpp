@@ -328,7 +328,7 @@ TEST(MainWindow, LanguageChooserListsFilesAndAppliesTheChoice) {
 TEST(MainWindow, TemplateDumpCoversTheOpenWindows) {
     TempHome home;
     Shell s(home);
-    ASSERT_TRUE(s.main()->dumpTemplate());
+    ASSERT_TRUE(s.main()->language().dumpTemplate());
     const IniFile dump(home.file("example.ini"));
     // Captions with their Alt letters, for the translator to keep or change.
     EXPECT_EQ(withoutMnemonic(dump.readString(u"Translations", u"tpform.btn11.Caption", {})), "START");
@@ -410,7 +410,7 @@ TEST(MainWindow, FollowsTheDesktopsConventions) {
         EXPECT_EQ(QFontInfo(QFont(asked)).family(), got) << asked;
     EXPECT_EQ(QFontInfo(s.ui()->MainMenu1->font()).family(), "Liberation Sans");
     // In English, English.
-    s.main()->applyLanguageEverywhere("ENGLISH");
+    s.main()->language().applyEverywhere("ENGLISH");
     QMessageBox english(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
     EXPECT_TRUE(english.button(QMessageBox::Yes)->text().contains("Yes"));
 }
@@ -594,7 +594,7 @@ TEST(MainWindow, WorkKeptThroughAKillIsOfferedBack) {
                           NewItemResult::Created);
                 main->OKClick();
             }
-            main->keepWorkNow();
+            main->keptWork().keepNow();
             ASSERT_TRUE(QFile::exists(kept));
             EXPECT_FALSE(QFile::exists(keptWorkPath(home.path(), ProgramKind::Normal)));
             // The process dies here: no close, no question.

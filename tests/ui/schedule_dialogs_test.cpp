@@ -149,7 +149,7 @@ TEST(TimeForm, ValiderStoresAndStartsTheWorkingHoursSendOnlyFromTheMenu) {
     EXPECT_EQ(ini.readString(u"time", u"starth1.1", {}), "09");
     EXPECT_EQ(form->lastClosedSnapshot(), form->snapshot());
     // The working-hours send went to the one cross of the list.
-    s.main()->deviceJobs()->wait();
+    s.main()->port().jobs().wait();
     QApplication::processEvents();
     EXPECT_EQ(processVirtualCross()->state("LD010-0008").weeklyHours, timeness.toLatin1());
     EXPECT_EQ(processVirtualCross()->state("LD010-0008").switchOff, "2400");
@@ -169,7 +169,7 @@ TEST(TimeForm, ValiderStoresAndStartsTheWorkingHoursSendOnlyFromTheMenu) {
         EXPECT_EQ(session.sendKind(), SendKind::Program) << escape;
         EXPECT_EQ(send.count(), 1) << escape;
     }
-    s.main()->deviceJobs()->wait();
+    s.main()->port().jobs().wait();
 }
 
 TEST(NewTime, FirstUseShowsTheDateFormatAndValiderStoresReadableDates) {
@@ -338,7 +338,7 @@ TEST(QuickBrightness, HighlightsTheStoredChoiceStoresOnOkAndCancelsOnClose) {
     EXPECT_EQ(ini.readInteger(u"bright", u"bright", 0), 3);
     EXPECT_EQ(quick->lastClosed().byte(), 35);
     EXPECT_TRUE(s.shell.brightForm()->form()->RadioButton5->isChecked());
-    s.main()->deviceJobs()->wait();
+    s.main()->port().jobs().wait();
     QApplication::processEvents();
     EXPECT_EQ(processVirtualCross()->state("LD010-0009").brightness, QByteArray::fromHex("DC33"));
 
@@ -358,7 +358,7 @@ TEST(QuickBrightness, HighlightsTheStoredChoiceStoresOnOkAndCancelsOnClose) {
         EXPECT_EQ(quick->lastClosed().byte(), 35) << escape;
         EXPECT_EQ(IniFile(home.file("davavazo.ini")).readInteger(u"bright", u"bright", 0), 3);
     }
-    s.main()->deviceJobs()->wait();
+    s.main()->port().jobs().wait();
 }
 
 // The opening hours by keyboard alone: Tab moves on (also into a full

@@ -127,7 +127,7 @@ struct Fixture {
     void finish() {
         for (int i = 0; i < 400 && (main()->sendRunning() || QApplication::activeModalWidget()); ++i)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
-        main()->deviceJobs()->wait();
+        main()->port().jobs().wait();
         QApplication::processEvents();
     }
 };
@@ -427,7 +427,7 @@ TEST(SendChain, TheVirtualCrossWindowShowsWhatTheCrossesHold) {
     QFile french(seeded.file("language/FRANCAIS.ini"));
     ASSERT_TRUE(french.open(QIODevice::ReadOnly));
     f.home.write("language/FRANCAIS.ini", french.readAll());
-    f.main()->applyLanguageEverywhere("FRANCAIS");
+    f.main()->language().applyEverywhere("FRANCAIS");
     f.main()->form()->VirtualCross1->trigger();
     ASSERT_TRUE(window->isVisible());
     ASSERT_EQ(window->tabs()->count(), 2);
@@ -577,7 +577,7 @@ TEST_P(OneSilentCross, TheCommunicationWindowSaysWhichCrossFailedAndWhere) {
     fast.settleMs = 0;
     fast.answerMs = 150;
     fast.versionAnswerMs = 150;
-    s.main()->deviceJobs()->setTiming(fast);
+    s.main()->port().jobs().setTiming(fast);
     std::vector<Fault> silent;
     QString error;
     ASSERT_TRUE(parseFaults("never@serial=LD010-0019", &silent, &error));
@@ -601,7 +601,7 @@ TEST_P(OneSilentCross, TheCommunicationWindowSaysWhichCrossFailedAndWhere) {
     s.main()->Button6Click();
     for (int i = 0; i < 1000 && (s.main()->sendRunning() || QApplication::activeModalWidget()); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    s.main()->deviceJobs()->wait();
+    s.main()->port().jobs().wait();
     QApplication::processEvents();
     processVirtualCross()->setFaults({});
     Tformerror* comm = s.shell.communication();
@@ -653,7 +653,7 @@ TEST_P(StoppedDuringTheItems, TheWindowAndTheHistorySayWhichCrossHoldsPartOfTheP
     test::Shell s(v.home);
     Timing fast;
     fast.settleMs = 0;
-    s.main()->deviceJobs()->setTiming(fast);
+    s.main()->port().jobs().setTiming(fast);
     s.main()->prompts().ask = [](const QString& q) { return q == msg(u"Sendhint"); };
     s.main()->editor().kind = ProgramKind::Normal;
     for (const int code : {kind::Heure, kind::Date, kind::Temperature}) {

@@ -179,7 +179,7 @@ TEST(Translations, EveryLanguageNamesTheEditorsWindowsAndMessages) {
 TEST(Translations, TheTemplateHoldsTheEditorsDialogs) {
     TempHome home(true);
     test::Shell s(home);
-    ASSERT_TRUE(s.main()->dumpTemplate());
+    ASSERT_TRUE(s.main()->language().dumpTemplate());
     const IniFile dump(home.file("example.ini"));
     for (const char* key : {"filetypeForm.ComboBox1Items.5", "filetypeForm.Button1.Caption", "nameForm.Button1.Caption",
                             "nameForm.Caption", "frmAskOpen.Button1.Caption", "frmAskOpen.Button2.Caption",

@@ -39,7 +39,7 @@ TEST_P(UpgradeWindow, VersionsPackageAndLoad) {
     processVirtualCross()->setVersion("GB210-0003", {0x15, 0x01, 0x01, 0x02});
     Timing quick;
     quick.afterFirmwareMs = quick.afterAnimationsMs = 10;
-    s.main()->deviceJobs()->setTiming(quick);
+    s.main()->port().jobs().setTiming(quick);
     QByteArray image(3000, '\x33');
     image.replace(4, 4, QByteArray::fromHex("16010105"));
     test::writeZip(demo.home.file("p.cross"), {{"bin/LD0.bin", image},
@@ -189,7 +189,7 @@ TEST(UpgradeWindowHistory, NoVersionIsAskedThatTheHistoryCannotKeep) {
     const qint64 before = processVirtualCross()->bytesReceived();
     QTest::mouseClick(up->form()->btn1, Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_FALSE(s.main()->deviceJobs()->busy());
+    EXPECT_FALSE(s.main()->port().jobs().busy());
     EXPECT_EQ(processVirtualCross()->bytesReceived(), before);
     ASSERT_EQ(said.size(), 1);
     const QString refused = newMsgOr(u"HistoryRefused", "");

@@ -152,14 +152,14 @@ TEST_P(DialogDetails, SayWhatTheyAreForAndKeepOnlyWhatIsConfirmed) {
     EXPECT_FALSE(problem->isVisible());
 
     Tsetform* port = s.shell.portDialog();
-    const bool manual = main->manualMode();
+    const bool manual = main->port().manualMode();
     port->show();
     QApplication::setActiveWindow(port);
     port->form()->CheckBox1->setFocus();
     QTest::keyClick(port->form()->CheckBox1, Qt::Key_Space);
     QTest::keyClick(port, Qt::Key_Escape);
     EXPECT_FALSE(port->isVisible());
-    EXPECT_EQ(main->manualMode(), manual);  // Escape keeps what was
+    EXPECT_EQ(main->port().manualMode(), manual);  // Escape keeps what was
     port->show();
     EXPECT_EQ(port->form()->CheckBox1->isChecked(), manual);
     QTest::keyClick(port->form()->CheckBox1, Qt::Key_Space);
@@ -173,7 +173,7 @@ TEST_P(DialogDetails, SayWhatTheyAreForAndKeepOnlyWhatIsConfirmed) {
     test::shot(port, language + "-port-typed");
     port->form()->cbb1->setCurrentIndex(-1);  // no cross: nothing is sent
     port->ok();
-    EXPECT_EQ(main->manualMode(), !manual);
+    EXPECT_EQ(main->port().manualMode(), !manual);
     EXPECT_EQ(Settings(demo.home.file("davavazo.ini")).read(keys::portname), device);
 
     TFRegeditShow* selection = s.shell.selectionWindow();
