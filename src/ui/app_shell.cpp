@@ -154,8 +154,8 @@ void AppShell::createRemainingWindows() {
         const ports::Choice choice = ports::fromSettings(home_.settings(), true, {});
         main_->port().jobs().start(choice, [](Protocol& p, const CancelToken&) { commands::sendAllCrosses(p); });
     });
-    QObject::connect(w_.brightness, &TfrmNewBright::sendRequested, main_, &Ttpform::Button6Click);
-    QObject::connect(w_.hours, &TtimeForm::sendRequested, main_, &Ttpform::Button6Click);
+    QObject::connect(w_.brightness, &TfrmNewBright::sendRequested, main_, &Ttpform::sendNormal);
+    QObject::connect(w_.hours, &TtimeForm::sendRequested, main_, &Ttpform::sendNormal);
     main_->setWindows(w_);
 }
 

@@ -99,11 +99,11 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
     port_->setSession(*session_);
     // Once the communication window has closed, as the send button does.
     connect(session_, &SendSession::sendAgainAsked, this,
-            [this](ProgramKind kind) { QTimer::singleShot(0, this, [this, kind] { sendButton(kind); }); });
+            [this](ProgramKind kind) { QTimer::singleShot(0, this, [this, kind] { startSend(kind); }); });
     connect(session_, &SendSession::selectionChanged, this, [this](const Selection& s) {
         editor_.crossFamily = s.currentFamily;
         editor_.isyesorno = s.syncAnswer;
-        GetAnimationList(s.currentFamily, s.fpFlag);
+        buildCatalogue(s.currentFamily, s.fpFlag);
     });
     auto question = [this](const QString& text, QMessageBox::StandardButton byDefault) {
         QMessageBox box(QMessageBox::Question, msg(u"SystemMSG"), text, QMessageBox::Yes | QMessageBox::No, this);
@@ -149,7 +149,7 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
     buildFlags();
     buildMenus();
     connectEditor();
-    createSequence();
+    readStartSettings();
 }
 
 Ttpform::~Ttpform() = default;
@@ -269,10 +269,10 @@ void Ttpform::buildMenus() {
     connect(ui_->RegAdd, &QAction::triggered, this, [this] { showDialog(windows().addCross); });
     connect(ui_->TimeMenu, &QAction::triggered, this, [this] {
         session_->setSendKind(SendKind::Clock);
-        Button6Click();
+        sendNormal();
     });
-    connect(ui_->button6, &QPushButton::clicked, this, &Ttpform::Button6Click);
-    connect(ui_->cxButton5, &QPushButton::clicked, this, &Ttpform::cxButton5Click);
+    connect(ui_->button6, &QPushButton::clicked, this, &Ttpform::sendNormal);
+    connect(ui_->cxButton5, &QPushButton::clicked, this, &Ttpform::sendOnDuty);
     connect(ui_->HourMenu, &QAction::triggered, this, [this] {
         session_->setSendKind(SendKind::Hours);
         showDialog(windows().hours);
@@ -310,7 +310,7 @@ IniFile Ttpform::languageFile(const IniFile& settings) const {
     return IniFile(languages::filePath(home_.root(), language));
 }
 
-void Ttpform::createSequence() {
+void Ttpform::readStartSettings() {
     // The settings are read once for the whole start; after the show every
     // reader opens the file when it needs it.
     startSettings_.emplace(home_.settings().open());
@@ -417,7 +417,7 @@ void Ttpform::showEvent(QShowEvent* event) {
         // Centred on its screen, as designed.
         if (const QScreen* s = screen())
             move(s->availableGeometry().center() - frameGeometry().center() + pos());
-        FormShow();
+        prepareFirstShow();
         emit shownAndReady();
     }
 }
@@ -438,7 +438,7 @@ void Ttpform::paintEvent(QPaintEvent* event) {
         Qt::QueuedConnection);
 }
 
-void Ttpform::FormShow() {
+void Ttpform::prepareFirstShow() {
     editor_.normalWindows.rebuildAll();
     editor_.onDutyWindows.rebuildAll();
     // Lists: one report column, text of the two-line edits centred.
@@ -589,14 +589,14 @@ void Ttpform::rebuildCatalogue() {
         if (const QStringList serials = DeviceList(home_.root()).serials(); !serials.isEmpty()) {
             Selection first;
             first.chooseSingle(serials.first());
-            GetAnimationList(first.currentFamily, first.fpFlag);
+            buildCatalogue(first.currentFamily, first.fpFlag);
             return;
         }
     }
-    GetAnimationList(editor_.crossFamily, session_->selection().fpFlag);
+    buildCatalogue(editor_.crossFamily, session_->selection().fpFlag);
 }
 
-void Ttpform::GetAnimationList(int family, bool fpExists) {
+void Ttpform::buildCatalogue(int family, bool fpExists) {
     const IniFile ini = settingsFile();
     catalogue_.build(ini, family, fpExists);
     catalogue_.loadNames(languageFile(ini));
@@ -612,11 +612,11 @@ bool Ttpform::selectAtStartOfWork() {
     return true;
 }
 
-void Ttpform::Button6Click() { sendButton(ProgramKind::Normal); }
+void Ttpform::sendNormal() { startSend(ProgramKind::Normal); }
 
-void Ttpform::cxButton5Click() { sendButton(ProgramKind::OnDuty); }
+void Ttpform::sendOnDuty() { startSend(ProgramKind::OnDuty); }
 
-void Ttpform::sendButton(ProgramKind kind) {
+void Ttpform::startSend(ProgramKind kind) {
     if (jobs_->busy())
         return;  // one send at a time
     if (session_->sendKind() == SendKind::Program && editor_.table(kind).count == 0) {
@@ -672,9 +672,9 @@ bool Ttpform::restoreFromHistory(const HistoryStore::Row& row) {
     case SendKind::Hours: ui_->HourMenu->trigger(); break;
     case SendKind::Program:
         if (restore.programKind() == ProgramKind::OnDuty)
-            cxButton5Click();
+            sendOnDuty();
         else
-            Button6Click();
+            sendNormal();
         // Left before anything went out (the crosses not chosen, a dialog
         // closed): the program the lists held comes back.
         if (!sendRunning() && session_->cancelFlag() && document_.canUndo() &&

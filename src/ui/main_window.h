@@ -98,15 +98,17 @@ public:
     // start buttons then do nothing) or the window was left without OK.
     bool selectAtStartOfWork();
     // Rebuilds the animation catalogue for a cross family and the FP flag.
-    void GetAnimationList(int family, bool fpExists);
+    void buildCatalogue(int family, bool fpExists);
     // The catalogue for the crosses chosen by the start buttons, or before
     // that for those of the device list.
     void rebuildCatalogue();
     const AnimationCatalogue& catalogue() const { return catalogue_; }
 
-    // The send buttons of the two programs (also run by the menus).
-    void Button6Click();
-    void cxButton5Click();
+    // The send buttons of the normal (button6) and on-duty (cxButton5)
+    // programs: a send of the send kind the menus chose, the program by
+    // default.
+    void sendNormal();
+    void sendOnDuty();
     // Questions, messages and the file dialogs (tests answer them).
     Prompts& prompts() { return prompts_; }
     // Whether the item being typed may go (asked when it holds typed text;
@@ -244,8 +246,8 @@ private:
     void setListEntryChecked(ProgramKind list, int i, bool on);
     void copyDateWindowTo(int from, int to);
     void editDateWindow(ProgramKind list);
-    void createSequence();
-    void FormShow();
+    void readStartSettings();
+    void prepareFirstShow();
     // A language applied to every window: the main window's own words
     // (preview buttons, flag, yes/no, animation names, tips) follow it.
     void followLanguage(const QString& language);
@@ -262,7 +264,7 @@ private:
     void applyControlFonts();
     void writePlaceholderBitmap();
     void showDialog(QDialog* dialog);
-    void sendButton(ProgramKind kind);
+    void startSend(ProgramKind kind);
     void setupPreview();
     std::vector<ProgramItem> editedListItems() const;
     // The programs changed by the operator: a step Undo takes back.

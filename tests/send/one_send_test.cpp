@@ -114,7 +114,7 @@ QByteArray sendFromTheWindow(const TempHome& home, const Case& c, QStringList* t
     });
     processVirtualCross()->recordWire(true);
     switch (c.sendKind) {
-    case 0: c.onDuty ? s.main()->cxButton5Click() : s.main()->Button6Click(); break;
+    case 0: c.onDuty ? s.main()->sendOnDuty() : s.main()->sendNormal(); break;
     case 1: s.ui()->TimeMenu->trigger(); break;
     case 2:
         s.ui()->BrightMenu->trigger();

@@ -231,9 +231,9 @@ TEST(KeptWorkCancel, ADialogLeftUnconfirmedLeavesTheNextStartWorking) {
         pressAltOf(main, s.ui()->OK);
         ASSERT_EQ(main->editor().table(kind).count, 1);
         if (kind == ProgramKind::Normal)
-            main->Button6Click();
+            main->sendNormal();
         else
-            main->cxButton5Click();
+            main->sendOnDuty();
         finishJobs(s);
         const CrossState cross = processVirtualCross()->state(serial);
         ASSERT_EQ(cross.items.size(), 1u);
@@ -273,7 +273,7 @@ TEST(KeptWorkCancel, TheGuideWorksAfterADialogLeftWithEscape) {
     pressKey(s.shell.timeForm(), Qt::Key_Escape);
     pressAltOf(main, s.ui()->btn13);  // GUIDE
     ASSERT_EQ(main->editor().normal.count, 1);
-    main->Button6Click();
+    main->sendNormal();
     finishJobs(s);
     EXPECT_EQ(processVirtualCross()->state("LD010-0061").items.size(), 1u);
 }

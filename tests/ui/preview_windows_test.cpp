@@ -48,7 +48,7 @@ void fillNormal(Ttpform* main, int count, int kindCode) {
 TEST(AnimationChooser, OpensFromTheKindButtonKeepsItsLimitAndFillsTheFreeSlots) {
     TempHome home(true);
     Shell s(home);
-    s.main()->GetAnimationList(2, false);  // LD crosses: 32 animations
+    s.main()->buildCatalogue(2, false);  // LD crosses: 32 animations
     fillNormal(s.main(), 40, kind::Heure);
     QSignalSpy clicked(s.ui()->btn1, &QPushButton::clicked);
     QStringList messages;

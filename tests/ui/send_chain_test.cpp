@@ -120,7 +120,7 @@ struct Fixture {
             return false;
         processVirtualCross()->setFaults(silent);
         const qint64 before = processVirtualCross()->bytesReceived();
-        main()->Button6Click();
+        main()->sendNormal();
         return QTest::qWaitFor([&] { return processVirtualCross()->bytesReceived() != before; }, 5000) &&
                main()->sendRunning();
     }
@@ -153,7 +153,7 @@ TEST(SendChain, ProgramFromAFileGoesToTheChosenCrosses) {
          }},
         {"timeForm", [](QWidget* w) { static_cast<TtimeForm*>(w)->Valider(); }},
     });
-    f.main()->Button6Click();
+    f.main()->sendNormal();
     f.finish();
     EXPECT_EQ(pilot.seen, (QStringList{"FRegeditShow", "frmNewBright", "timeForm"}));
     EXPECT_EQ(f.questions, (QStringList{"Save?", "Send?"}));
@@ -183,7 +183,7 @@ TEST(SendChain, NoToTheSendQuestionSendsNothing) {
     f.answerSend = false;
     Autopilot pilot(confirmEverything());
     const int before = processVirtualCross()->startDisplayCount();
-    f.main()->Button6Click();
+    f.main()->sendNormal();
     f.finish();
     EXPECT_EQ(f.questions.size(), 2);
     EXPECT_EQ(processVirtualCross()->startDisplayCount(), before);
@@ -197,7 +197,7 @@ TEST(SendChain, ClosingTheBrightnessDialogCancelsTheSend) {
         {"FRegeditShow", [](QWidget* w) { static_cast<TFRegeditShow*>(w)->ok(); }},
         {"frmNewBright", [](QWidget* w) { w->close(); }},
     });
-    f.main()->Button6Click();
+    f.main()->sendNormal();
     f.finish();
     EXPECT_TRUE(f.session().cancelFlag());
     EXPECT_TRUE(f.questions.isEmpty());
@@ -255,7 +255,7 @@ TEST(SendChain, TheProgramSavedOnTheWayIsAProgramFile) {
     f.answerSave = true;
     f.main()->prompts().chooseSaveFile = [&](const QString& folder) { return folder + "/prog1"; };
     Autopilot pilot(confirmEverything());
-    f.main()->Button6Click();
+    f.main()->sendNormal();
     f.finish();
     EXPECT_TRUE(QFile::exists(f.home.file("Data1/HD/prog1.db")));
     EXPECT_FALSE(QFile::exists(f.home.file("Data1/HD/prog1")));
@@ -265,7 +265,7 @@ TEST(SendChain, AnEmptyProgramIsRefusedBeforeAnything) {
     Fixture f;
     Autopilot pilot({{"FRegeditShow", [](QWidget* w) { static_cast<TFRegeditShow*>(w)->ok(); }}});
     const int before = processVirtualCross()->startDisplayCount();
-    f.main()->cxButton5Click();  // the on-duty program holds nothing
+    f.main()->sendOnDuty();  // the on-duty program holds nothing
     f.finish();
     EXPECT_EQ(f.messages, QStringList{newMsg(u"EmptyProgram")});
     EXPECT_TRUE(pilot.seen.isEmpty());
@@ -280,7 +280,7 @@ TEST(SendChain, AnEmptyProgramIsRefusedBeforeAnything) {
 TEST(SendChain, ARestoredProgramIsWhatTheListsShow) {
     Fixture f;
     Autopilot pilot(confirmEverything());
-    f.main()->Button6Click();
+    f.main()->sendNormal();
     f.finish();
     // Another program in the lists, then the first one restored from the history.
     f.main()->DelFive(true);
@@ -322,7 +322,7 @@ TEST(SendChain, EscapeInAnyDialogOfARestoredSendSendsNothing) {
         Fixture f;
         {
             Autopilot pilot(confirmEverything());
-            f.main()->Button6Click();
+            f.main()->sendNormal();
             f.finish();
         }
         ASSERT_EQ(HistoryStore(f.home.file("history.db")).list().value().size(), 1u);
@@ -418,7 +418,7 @@ TEST(SendChain, TheStopButtonStopsASendToASilentCrossAtOnce) {
 TEST(SendChain, TheVirtualCrossWindowShowsWhatTheCrossesHold) {
     Fixture f;
     Autopilot pilot(confirmEverything());
-    f.main()->Button6Click();
+    f.main()->sendNormal();
     f.finish();
     EXPECT_TRUE(f.main()->form()->VirtualCross1->isVisible());  // the port is the virtual one
     TfrmVirtualCross* window = f.shell->virtualCrossWindow();
@@ -490,7 +490,7 @@ TEST(SendChain, AnOnDutyProgramPlaysUnderItsHeading) {
     auto steps = confirmEverything();
     steps["newTime"] = [](QWidget* w) { static_cast<TnewTime*>(w)->Valider(); };
     Autopilot pilot(steps);
-    f.main()->cxButton5Click();
+    f.main()->sendOnDuty();
     f.finish();
     f.main()->form()->VirtualCross1->trigger();
     TfrmVirtualCross* window = f.shell->virtualCrossWindow();
@@ -510,7 +510,7 @@ TEST(SendChain, AnOnDutyProgramPlaysUnderItsHeading) {
 TEST(SendChain, ARestoreThatCannotReadItsCopyKeepsTheProgram) {
     Fixture f;
     Autopilot pilot(confirmEverything());
-    f.main()->Button6Click();
+    f.main()->sendNormal();
     f.finish();
     const HistoryStore store(f.home.file("history.db"));
     ASSERT_EQ(store.list().value().size(), 1u);
@@ -598,7 +598,7 @@ TEST_P(OneSilentCross, TheCommunicationWindowSaysWhichCrossFailedAndWhere) {
         {"timeForm", [](QWidget* w) { static_cast<TtimeForm*>(w)->Valider(); }},
     });
     processVirtualCross()->setFaults(silent);
-    s.main()->Button6Click();
+    s.main()->sendNormal();
     for (int i = 0; i < 1000 && (s.main()->sendRunning() || QApplication::activeModalWidget()); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     s.main()->port().jobs().wait();
@@ -675,7 +675,7 @@ TEST_P(StoppedDuringTheItems, TheWindowAndTheHistorySayWhichCrossHoldsPartOfTheP
     };
     Tformerror* comm = s.shell.communication();
     // The whole program first.
-    s.main()->Button6Click();
+    s.main()->sendNormal();
     ASSERT_TRUE(sendAndWait([&] { return !s.main()->sendRunning() && held() == std::vector<int>{1, 2, 3}; }));
     EXPECT_FALSE(comm->form()->btnSendAgain->isVisible());
     QTest::keyClick(comm, Qt::Key_Escape);
@@ -685,7 +685,7 @@ TEST_P(StoppedDuringTheItems, TheWindowAndTheHistorySayWhichCrossHoldsPartOfTheP
     ASSERT_TRUE(parseFaults("never@item=2", &silent, &error));
     processVirtualCross()->setFaults(silent);
     const qint64 before = processVirtualCross()->bytesReceived();
-    s.main()->Button6Click();
+    s.main()->sendNormal();
     ASSERT_TRUE(sendAndWait([&] {
         return processVirtualCross()->bytesReceived() != before && held() == std::vector<int>{1, 2} &&
                s.main()->sendRunning();

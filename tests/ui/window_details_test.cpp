@@ -86,7 +86,7 @@ TEST(WindowDetails, TheGuideAndARestoreShowItemOne) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !main->sendRunning() && !QApplication::activeModalWidget(); }, 20000));
         s.shell.communication()->close();
     };
-    main->Button6Click();
+    main->sendNormal();
     sendEnds();
     ASSERT_EQ(HistoryStore(demo.home.file("history.db")).list().value().size(), 1u);
     main->DelFive(true);
