@@ -72,8 +72,8 @@ int versionCommand(const QStringList& args, const Context& ctx) {
         return usageError(t.error.isEmpty() ? QStringLiteral("usage: version --to SERIAL[,SERIAL…]") : t.error);
     if (const int rc = checkHistoryWritable(ctx); rc != kOk)
         return rc;
-    return forEachTarget(t.serials, ctx, [](Session& s, const QByteArray& serial) {
-        return s.finishVersion(serial, commands::queryVersion(s.protocol(), serial, s.protocol().timing().versionAnswerMs));
+    return forEachTarget(t.serials, ctx, [&ctx](Session& s, const QByteArray& serial) {
+        return s.finishVersion(serial, readCrossVersion(s.protocol(), ctx.home, QString::fromLatin1(serial), serial));
     });
 }
 

@@ -2,7 +2,6 @@
 #include "cli/session.h"
 
 #include "device/device_list.h"
-#include "history/history_store.h"
 #include "i18n/words.h"
 #include "device/ports.h"
 
@@ -218,20 +217,15 @@ int Session::finishWith(const QByteArray& serial, const QString& what, const QSt
     return kOk;
 }
 
-int Session::finishVersion(const QByteArray& serial, const commands::VersionReply& v) {
-    if (v.answered && v.version != 0) {
-        const QString label = commands::versionLabel(v.version, QString::fromLatin1(serial));
-        HistoryStore store(home_.filePath(HistoryStore::kFileName), HistoryStore::Check::Writing);
-        if (!store.addVersion(QString::fromLatin1(serial), QDateTime::currentDateTime(), label)) {
-            err() << "ledcrossctl: " << words(said(u"VersionNotKept", {QString::fromLatin1(serial), store.error()}))
-                  << '\n';
-            failed_ = true;
-        }
-        return finishWith(serial, words(u"StepVersion") + u' ' + label, words(u"ResultAccepted"), true);
+int Session::finishVersion(const QByteArray& serial, const CrossVersion& v) {
+    if (!v.notKept.isEmpty()) {
+        err() << "ledcrossctl: " << words(v.notKept) << '\n';
+        failed_ = true;
     }
-    // An answer without a version (noise, version 0) is no success either.
-    return finishWith(serial, words(u"StepVersion"),
-                      words(v.answered ? u"VersionNoneInAnswer" : u"VersionNotAnswered"), false);
+    if (v.read())
+        return finishWith(serial, words(u"StepVersion") + u' ' + v.label, words(u"ResultAccepted"), true);
+    // An answer without a version is no success either.
+    return finishWith(serial, words(u"StepVersion"), words(v.missing), false);
 }
 
 void Session::printJson(const QJsonObject& summary) const {

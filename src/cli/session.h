@@ -8,6 +8,7 @@
 #include "device/clock.h"
 #include "device/commands.h"
 #include "device/protocol.h"
+#include "send/cross_version.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -74,7 +75,7 @@ public:
     int finishWith(const QByteArray& serial, const QString& what, const QString& outcome, bool accepted);
     // A version query: "SERIAL version: 5.0.53 …", kept in the history;
     // or that no version was read, and why (a failure).
-    int finishVersion(const QByteArray& serial, const commands::VersionReply& reply);
+    int finishVersion(const QByteArray& serial, const CrossVersion& version);
     // kFailed (said, with the step) when the transmitter was lost;
     // kBadUsage (said) when the port could not be used; else kOk or kFailed.
     int conclude(bool allAccepted);

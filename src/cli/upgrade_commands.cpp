@@ -308,11 +308,10 @@ int upgradeCommand(const QStringList& args, const Context& ctx) {
             return session.conclude(false);
         const QByteArray serial = row.serial.toLatin1();
         const QByteArray address = upgrade::upgradeAddress(row.serial);
-        const commands::VersionReply v = commands::queryVersion(p, address, p.timing().versionAnswerMs);
+        const CrossVersion v = readCrossVersion(p, ctx.home, row.serial, address);
         if (const int rc = session.finishVersion(serial, v); rc != kOk)
             return rc;
-        if (v.answered && v.version != 0)
-            row.currentLabel = commands::versionLabel(v.version, row.serial);
+        row.currentLabel = v.label;
     }
     // The uploads report their progress on stderr.
     session.reporter().showProgress = true;

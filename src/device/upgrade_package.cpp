@@ -67,11 +67,183 @@ QString badName(const QString& raw) {
 // any case, as a file system that ignores case reads it).
 bool isProgramEntry(const QString& name) { return name.startsWith(QLatin1String("app/"), Qt::CaseInsensitive); }
 
+// An archive entry, as checked before anything is written.
+struct Entry {
+    zip_uint64_t index;
+    QString name;
+    bool directory;
+    qint64 size;
+    std::optional<quint32> crc;
+    bool executable;
+};
+
+// What the entries of an archive add up to while they are checked.
+struct EntryTally {
+    std::set<QString> folded;  // names as a file system that ignores case sees them
+    qint64 total = 0;
+};
+
+// Checks entry i of the archive (its name, kind, size and packing) and
+// reads it into *out; why it is refused, or empty.
+QString checkEntry(const ZipApi* z, zip_t* zip, zip_int64_t i, const PackageLimits& limits, EntryTally* tally,
+                   Entry* out) {
+    zip_stat_t st;
+    z->stat_init(&st);
+    if (z->stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+        return words(said(u"PackageEntryUnreadable", {QString::number(i)}));
+    const QString raw = QString::fromUtf8(st.name);
+    QString entryName = raw;
+    entryName.replace(u'\\', u'/');
+    auto refuse = [&](const QString& why) { return entryRefused(raw, why); };
+    if (const QString why = badName(raw); !why.isEmpty())
+        return refuse(why);
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    bool executable = false;
+    if (z->file_get_external_attributes(zip, zip_uint64_t(i), 0, &system, &attributes) == 0 &&
+        system == ZIP_OPSYS_UNIX) {
+        executable = (attributes >> 16) & 0111u;
+        const unsigned type = (attributes >> 16) & 0170000u;
+        if (type == 0120000u)
+            return refuse(words(u"EntryLink"));
+        if (type != 0 && type != 0100000u && type != 0040000u)
+            return refuse(words(u"EntryNotFileOrFolder"));
+    }
+    const bool directory = entryName.endsWith(u'/');
+    const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
+    const qint64 packed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : -1;
+    if (size < 0 || packed < 0)
+        return refuse(words(u"EntrySizeUnknown"));
+    if (size > limits.maxEntryBytes)
+        return refuse(words(said(u"EntryTooLarge", {QString::number(limits.maxEntryBytes / (1024 * 1024))})));
+    if (size > 1024 * 1024 && (packed == 0 || size / qMax<qint64>(1, packed) > limits.maxRatio))
+        return refuse(words(said(u"EntryBomb", {QString::number(size / qMax<qint64>(1, packed))})));
+    tally->total += size;
+    if (tally->total > limits.maxTotalBytes)
+        return words(said(u"PackageTooLarge", {QString::number(limits.maxTotalBytes / (1024 * 1024))}));
+    // Two names equal but for case are one file on Windows: the later
+    // would silently replace the earlier.
+    if (!tally->folded.insert(entryName.toCaseFolded().chopped(directory ? 1 : 0)).second)
+        return refuse(words(u"EntrySameNameButCase"));
+    if (!directory && size == 0 && entryName.endsWith(QLatin1String(".txtbin"), Qt::CaseInsensitive))
+        return refuse(words(u"EntryEmptyAnimation"));
+    *out = {zip_uint64_t(i), entryName, directory, size,
+            (st.valid & ZIP_STAT_CRC) ? std::optional<quint32>(st.crc) : std::nullopt, executable};
+    return {};
+}
+
+// What the unpacked entries hold, for their signature, and how far the
+// unpacking has come.
+struct Unpacking {
+    signing::Manifest manifest;
+    std::optional<QByteArray> signature;
+    bool programFiles = false;
+    qint64 total = 0;    // bytes of every entry
+    qint64 written = 0;  // bytes written so far
+    const CancelToken* cancel = nullptr;
+    const std::function<void(int)>* progress = nullptr;
+
+    bool stopped() const { return cancel && cancel->cancelled(); }
+    void advance(qint64 bytes) {
+        written += bytes;
+        if (progress && *progress)
+            (*progress)(total > 0 ? int(written * 100 / total) : 100);
+    }
+};
+
+// Copies an entry's data into `out`, checking it holds what the entry
+// declares; why not, or empty.
+QString copyEntryData(const ZipApi* z, zip_t* zip, const Entry& e, QFile& out, Unpacking* u) {
+    std::unique_ptr<zip_file_t, ZipFileCloser> in(z->fopen_index(zip, e.index, 0));
+    if (!in)
+        return entryRefused(e.name, QString::fromUtf8(z->strerror(zip)));
+    qint64 written = 0;
+    char buffer[64 * 1024];
+    for (;;) {
+        if (u->stopped())
+            return words(u"UnpackStopped");
+        const zip_int64_t got = z->fread(in.get(), buffer, sizeof buffer);
+        if (got < 0)  // a damaged entry: its CRC or its data
+            return entryRefused(e.name, QString::fromUtf8(z->file_strerror(in.get())));
+        if (got == 0)
+            break;
+        written += got;
+        if (written > e.size)
+            return entryRefused(e.name, words(u"EntryMoreData"));
+        if (out.write(buffer, got) != got)
+            return entryRefused(e.name, words(said(u"EntryNotWrittenSaid", {out.errorString()})));
+        u->advance(got);
+    }
+    if (written != e.size)
+        return entryRefused(e.name, words(u"EntryLessData"));
+    // What reached the disk, not what was handed over: a full disk shows
+    // at the flush.
+    if (!out.flush() || out.error() != QFileDevice::NoError || !syncToDisk(out.handle()))
+        return entryRefused(e.name, words(said(u"EntryNotWrittenSaid", {writeFailure(out)})));
+    return {};
+}
+
+// Writes one entry under `temp` and adds it to what was unpacked; why it
+// could not be, or empty.
+QString unpackEntry(const ZipApi* z, zip_t* zip, const Entry& e, const QString& temp, Unpacking* u) {
+    u->programFiles = u->programFiles || isProgramEntry(e.name);
+    const QString target = QDir::cleanPath(temp + u'/' + e.name);
+    if (!target.startsWith(temp + u'/'))
+        return entryRefused(e.name, words(u"EntryOutside"));
+    if (e.directory) {
+        if (!QDir().mkpath(target))
+            return entryRefused(e.name, words(u"EntryFolderNotMade"));
+        u->manifest.add(e.name, 0, signing::contentHash({}));
+        return {};
+    }
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()) || QFileInfo(target).isDir())
+        return entryRefused(e.name, words(u"EntryNotWritten"));
+    {
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return entryRefused(e.name, words(said(u"EntryNotWrittenSaid", {out.errorString()})));
+        // Closed before the folder is removed (Windows removes no open file).
+        if (const QString why = copyEntryData(z, zip, e, out, u); !why.isEmpty())
+            return why;
+    }
+    // The file read back must be the entry.
+    QFile back(target);
+    const QByteArray stored = back.open(QIODevice::ReadOnly) ? back.read(e.size + 1) : QByteArray();
+    back.close();
+    if (stored.size() != e.size || (e.crc && crc32(stored) != *e.crc))
+        return entryRefused(e.name, words(u"EntryMismatch"));
+    if (e.name == QLatin1String(signing::kSignatureEntry))
+        u->signature = stored;
+    else
+        u->manifest.add(e.name, e.size, signing::contentHash(stored));
+    // The archive's executable bits, and only those: never set-user or
+    // set-group, whatever the entry says.
+    if (e.executable &&
+        !QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeUser |
+                                           QFileDevice::ExeGroup | QFileDevice::ExeOther))
+        return entryRefused(e.name, words(u"EntryNotExecutable"));
+    return {};
+}
+
+// Puts the complete folder `temp` in place of <root>/<name> (an earlier
+// one is replaced whole); why not, or empty.
+QString putInPlace(const QString& temp, const QString& root, const QString& name, QString* final) {
+    *final = root + u'/' + name;
+    const QString old = root + QStringLiteral("/.old-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    if (QFileInfo::exists(*final) && !QDir().rename(*final, old))
+        return words(said(u"PathNotReplaced", {*final}));
+    if (!QDir().rename(temp, *final)) {
+        QDir().rename(old, *final);
+        return words(said(u"PathNotMade", {*final}));
+    }
+    removeTree(old);
+    return {};
+}
+
 }  // namespace
 
 bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QString* folder, QString* error,
                    const UnpackOptions& options, PackageOrigin* origin) {
-    const PackageLimits& limits = options.limits;
     auto fail = [&](const QString& why) {
         if (error)
             *error = words(said(u"PackageRefused", {QDir::toNativeSeparators(packagePath), why}));
@@ -99,63 +271,15 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
 
     // Every entry is checked before anything is written.
     const zip_int64_t count = z->get_num_entries(zip.get(), 0);
-    if (count < 0 || count > limits.maxEntries)
-        return fail(words(said(u"PackageTooManyEntries", {QString::number(count), QString::number(limits.maxEntries)})));
-    struct Entry {
-        zip_uint64_t index;
-        QString name;
-        bool directory;
-        qint64 size;
-        std::optional<quint32> crc;
-        bool executable;
-    };
-    std::vector<Entry> entries;
-    std::set<QString> folded;  // names as a file system that ignores case sees them
-    qint64 total = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        z->stat_init(&st);
-        if (z->stat_index(zip.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
-            return fail(words(said(u"PackageEntryUnreadable", {QString::number(i)})));
-        const QString raw = QString::fromUtf8(st.name);
-        QString entryName = raw;
-        entryName.replace(u'\\', u'/');
-        auto refuse = [&](const QString& why) { return fail(entryRefused(raw, why)); };
-        if (const QString why = badName(raw); !why.isEmpty())
-            return refuse(why);
-        zip_uint8_t system = 0;
-        zip_uint32_t attributes = 0;
-        bool executable = false;
-        if (z->file_get_external_attributes(zip.get(), zip_uint64_t(i), 0, &system, &attributes) == 0 &&
-            system == ZIP_OPSYS_UNIX) {
-            executable = (attributes >> 16) & 0111u;
-            const unsigned type = (attributes >> 16) & 0170000u;
-            if (type == 0120000u)
-                return refuse(words(u"EntryLink"));
-            if (type != 0 && type != 0100000u && type != 0040000u)
-                return refuse(words(u"EntryNotFileOrFolder"));
-        }
-        const bool directory = entryName.endsWith(u'/');
-        const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
-        const qint64 packed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : -1;
-        if (size < 0 || packed < 0)
-            return refuse(words(u"EntrySizeUnknown"));
-        if (size > limits.maxEntryBytes)
-            return refuse(words(said(u"EntryTooLarge", {QString::number(limits.maxEntryBytes / (1024 * 1024))})));
-        if (size > 1024 * 1024 && (packed == 0 || size / qMax<qint64>(1, packed) > limits.maxRatio))
-            return refuse(words(said(u"EntryBomb", {QString::number(size / qMax<qint64>(1, packed))})));
-        total += size;
-        if (total > limits.maxTotalBytes)
-            return fail(words(said(u"PackageTooLarge", {QString::number(limits.maxTotalBytes / (1024 * 1024))})));
-        // Two names equal but for case are one file on Windows: the later
-        // would silently replace the earlier.
-        if (!folded.insert(entryName.toCaseFolded().chopped(directory ? 1 : 0)).second)
-            return refuse(words(u"EntrySameNameButCase"));
-        if (!directory && size == 0 && entryName.endsWith(QLatin1String(".txtbin"), Qt::CaseInsensitive))
-            return refuse(words(u"EntryEmptyAnimation"));
-        entries.push_back({zip_uint64_t(i), entryName, directory, size,
-                           (st.valid & ZIP_STAT_CRC) ? std::optional<quint32>(st.crc) : std::nullopt, executable});
-    }
+    if (count < 0 || count > options.limits.maxEntries)
+        return fail(words(
+            said(u"PackageTooManyEntries", {QString::number(count), QString::number(options.limits.maxEntries)})));
+    std::vector<Entry> entries(static_cast<size_t>(count));
+    EntryTally tally;
+    for (zip_int64_t i = 0; i < count; ++i)
+        if (const QString why = checkEntry(z, zip.get(), i, options.limits, &tally, &entries[size_t(i)]);
+            !why.isEmpty())
+            return fail(why);
 
     // Unpacked beside the package folder, renamed into place when complete.
     if (!QDir().mkpath(upgradeRoot))
@@ -168,90 +292,27 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         removeTree(temp);
         return fail(why);
     };
-    // What the entries hold, for their signature.
-    signing::Manifest manifest;
-    std::optional<QByteArray> signature;
-    bool programFiles = false;
+    Unpacking u;
+    u.total = tally.total;
+    u.cancel = options.cancel;
+    u.progress = &options.progress;
     for (const Entry& e : entries) {
-        programFiles = programFiles || isProgramEntry(e.name);
-        const QString target = QDir::cleanPath(temp + u'/' + e.name);
-        if (!target.startsWith(temp + u'/'))
-            return abandon(entryRefused(e.name, words(u"EntryOutside")));
-        if (e.directory) {
-            if (!QDir().mkpath(target))
-                return abandon(entryRefused(e.name, words(u"EntryFolderNotMade")));
-            manifest.add(e.name, 0, signing::contentHash({}));
-            continue;
-        }
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || QFileInfo(target).isDir())
-            return abandon(entryRefused(e.name, words(u"EntryNotWritten")));
-        std::unique_ptr<zip_file_t, ZipFileCloser> in(z->fopen_index(zip.get(), e.index, 0));
-        if (!in)
-            return abandon(entryRefused(e.name, QString::fromUtf8(z->strerror(zip.get()))));
-        QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return abandon(entryRefused(e.name, words(said(u"EntryNotWrittenSaid", {out.errorString()}))));
-        // Closed before the folder is removed (Windows removes no open file).
-        const auto drop = [&](const QString& why) {
-            out.close();
+        if (u.stopped())
+            return abandon(words(u"UnpackStopped"));
+        if (const QString why = unpackEntry(z, zip.get(), e, temp, &u); !why.isEmpty())
             return abandon(why);
-        };
-        qint64 written = 0;
-        char buffer[64 * 1024];
-        for (;;) {
-            const zip_int64_t got = z->fread(in.get(), buffer, sizeof buffer);
-            if (got < 0)  // a damaged entry: its CRC or its data
-                return drop(
-                    entryRefused(e.name, QString::fromUtf8(z->file_strerror(in.get()))));
-            if (got == 0)
-                break;
-            written += got;
-            if (written > e.size)
-                return drop(entryRefused(e.name, words(u"EntryMoreData")));
-            if (out.write(buffer, got) != got)
-                return drop(entryRefused(e.name, words(said(u"EntryNotWrittenSaid", {out.errorString()}))));
-        }
-        if (written != e.size)
-            return drop(entryRefused(e.name, words(u"EntryLessData")));
-        // What reached the disk, not what was handed over: a full disk
-        // shows at the flush, and the file read back must be the entry.
-        if (!out.flush() || out.error() != QFileDevice::NoError || !syncToDisk(out.handle()))
-            return drop(entryRefused(e.name, words(said(u"EntryNotWrittenSaid", {writeFailure(out)}))));
-        out.close();
-        QFile back(target);
-        const QByteArray stored = back.open(QIODevice::ReadOnly) ? back.read(e.size + 1) : QByteArray();
-        back.close();
-        if (stored.size() != e.size || (e.crc && crc32(stored) != *e.crc))
-            return abandon(entryRefused(e.name, words(u"EntryMismatch")));
-        if (e.name == QLatin1String(signing::kSignatureEntry))
-            signature = stored;
-        else
-            manifest.add(e.name, e.size, signing::contentHash(stored));
-        // The archive's executable bits, and only those: never set-user or
-        // set-group, whatever the entry says.
-        if (e.executable &&
-            !QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeUser |
-                                               QFileDevice::ExeGroup | QFileDevice::ExeOther))
-            return abandon(entryRefused(e.name, words(u"EntryNotExecutable")));
     }
 
     // Who made it, checked on what was unpacked.
-    const signing::Verdict checked = signing::verify(signature ? &*signature : nullptr, manifest, options.trusted);
+    const signing::Verdict checked = signing::verify(u.signature ? &*u.signature : nullptr, u.manifest, options.trusted);
     if (origin)
-        *origin = {true, checked, programFiles};
-    if (const QString refused = signing::refusal(checked, programFiles, options.allowUnsignedProgram);
+        *origin = {true, checked, u.programFiles};
+    if (const QString refused = signing::refusal(checked, u.programFiles, options.allowUnsignedProgram);
         !refused.isEmpty())
         return abandon(refused);
-
-    const QString final = root + u'/' + name;
-    const QString old = root + QStringLiteral("/.old-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    if (QFileInfo::exists(final) && !QDir().rename(final, old))
-        return abandon(words(said(u"PathNotReplaced", {final})));
-    if (!QDir().rename(temp, final)) {
-        QDir().rename(old, final);
-        return abandon(words(said(u"PathNotMade", {final})));
-    }
-    removeTree(old);
+    QString final;
+    if (const QString why = putInPlace(temp, root, name, &final); !why.isEmpty())
+        return abandon(why);
     if (folder)
         *folder = final;
     return true;

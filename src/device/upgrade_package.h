@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "device/reporter.h"
 #include "device/upgrade.h"
 #include "signing/package_signature.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace lc::upgrade {
@@ -34,6 +36,10 @@ struct UnpackOptions {
     signing::KeyRing trusted;           // the keys whose signature is trusted
     bool allowUnsignedProgram = false;  // the operator accepts program files no trusted key signed
     PackageLimits limits;
+    // Stops the unpacking between two pieces of an entry (nothing is
+    // changed then); the share of the bytes written, 0 to 100, as it goes.
+    const CancelToken* cancel = nullptr;
+    std::function<void(int percent)> progress;
 };
 
 // Who made an unpacked (or refused) package.

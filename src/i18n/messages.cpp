@@ -85,7 +85,7 @@ const QStringList& Messages::newMessageKeys() {
         // The upgrade window.
         QStringLiteral("UpgradeFailed"), QStringLiteral("UpgradeAnimationFailed"), QStringLiteral("UpgradeRestart"),
         QStringLiteral("UpgradeComplete"), QStringLiteral("UpgradeLatest"), QStringLiteral("UpgradeStopped"),
-        QStringLiteral("UpgradeStopping"), QStringLiteral("UpgradeRefused"), QStringLiteral("UpgradeCancel"),
+        QStringLiteral("UpgradeStopping"), QStringLiteral("UpgradeUnpacking"), QStringLiteral("UpgradeRefused"), QStringLiteral("UpgradeCancel"),
         QStringLiteral("UpgradeClose"), QStringLiteral("UpgradeUnsignedProgram"), QStringLiteral("UpgradeSignature"),
         QStringLiteral("SignedTrusted"), QStringLiteral("SignedUnknownKey"), QStringLiteral("Unsigned"),
         // The virtual-cross window.

@@ -178,6 +178,7 @@ const std::pair<const char*, const char*> kWords[] = {
     {"FolderNotMade", "the folder %1 cannot be made"},
     {"PathNotReplaced", "%1 cannot be replaced"},
     {"PathNotMade", "%1 cannot be made"},
+    {"UnpackStopped", "the unpacking was stopped before its end; nothing was changed"},
     {"AnimationNotWritten", "animation %1: %2 cannot be written"},
     // A history that cannot be opened or read (what SQLite says stays its own).
     {"HistoryFile", "history %1"},

@@ -4,9 +4,9 @@
 
 #include "device/commands.h"
 #include "device/device_list.h"
-#include "history/history_store.h"
 #include "i18n/messages.h"
 #include "i18n/words.h"
+#include "send/cross_version.h"
 #include "send/send_plan.h"
 #include "settings/settings_keys.h"
 #include "ui/device_job.h"
@@ -22,6 +22,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QThread>
 #include <QTreeWidgetItem>
 
 namespace lc {
@@ -56,7 +59,9 @@ TfrmUpgrade::TfrmUpgrade(PortController& port, LanguageController& language, con
     connect(ui_->btn2, &QPushButton::clicked, this, &TfrmUpgrade::btn2Click);
     connect(ui_->btn3, &QPushButton::clicked, this, &TfrmUpgrade::btn3Click);
     connect(ui_->btnCancel, &QPushButton::clicked, this, [this] {
-        if (running_) {
+        if (unpacking_) {
+            unpackCancel_.cancel();
+        } else if (running_) {
             port_.jobs().cancel();  // after the current block
             ui_->lblStatus->setText(newMsgOr(u"UpgradeStopping", "Stopping after the current block…"));
         } else {
@@ -80,9 +85,15 @@ TfrmUpgrade::TfrmUpgrade(PortController& port, LanguageController& language, con
     };
 }
 
-TfrmUpgrade::~TfrmUpgrade() = default;
+TfrmUpgrade::~TfrmUpgrade() {
+    // An unpacking still under way is stopped (it changes nothing then).
+    if (unpacker_) {
+        unpackCancel_.cancel();
+        unpacker_->wait();
+    }
+}
 
-bool TfrmUpgrade::busy() const { return running_; }
+bool TfrmUpgrade::busy() const { return running_ || unpacking_; }
 
 void TfrmUpgrade::showEvent(QShowEvent* event) {
     ui_->lv1->clear();
@@ -103,14 +114,15 @@ void TfrmUpgrade::showEvent(QShowEvent* event) {
 }
 
 void TfrmUpgrade::enableButtons() {
-    ui_->btn1->setEnabled(!running_ && ui_->lv1->topLevelItemCount() > 0);
-    ui_->btn2->setEnabled(!running_ && versionRead_);
-    ui_->btn3->setEnabled(!running_ && !ui_->Edit1->text().isEmpty());
-    setButtonText(ui_->btnCancel, running_ ? newMsgOr(u"UpgradeCancel", "Stop") : newMsgOr(u"UpgradeClose", "Close"));
+    const bool idle = !busy();
+    ui_->btn1->setEnabled(idle && ui_->lv1->topLevelItemCount() > 0);
+    ui_->btn2->setEnabled(idle && versionRead_);
+    ui_->btn3->setEnabled(idle && !ui_->Edit1->text().isEmpty());
+    setButtonText(ui_->btnCancel, idle ? newMsgOr(u"UpgradeClose", "Close") : newMsgOr(u"UpgradeCancel", "Stop"));
 }
 
 void TfrmUpgrade::btn1Click() {
-    if (running_)
+    if (busy())
         return;
     QStringList serials;
     for (int r = 0; r < ui_->lv1->topLevelItemCount(); ++r)
@@ -122,16 +134,16 @@ void TfrmUpgrade::btn1Click() {
                     .arg(why));
         return;
     }
-    auto replies = std::make_shared<std::vector<commands::VersionReply>>();
+    auto replies = std::make_shared<std::vector<CrossVersion>>();
     running_ = true;
     enableButtons();
     const bool started = port_.jobs().start(
-        port_.choice(), [serials, replies](Protocol& p, const CancelToken& cancel) {
+        port_.choice(), [serials, replies, home = home_](Protocol& p, const CancelToken& cancel) {
             for (const QString& s : serials) {
                 if (cancel.cancelled())
                     break;
                 // Each row as an upgrade addresses it (GB2 as GB0, GB3 as GB1).
-                replies->push_back(commands::queryVersion(p, upgrade::upgradeAddress(s), p.timing().versionAnswerMs));
+                replies->push_back(readCrossVersion(p, home, s, upgrade::upgradeAddress(s)));
                 if (p.reporter())
                     p.reporter()->progress(int(replies->size() * 100 / serials.size()));
             }
@@ -146,19 +158,17 @@ void TfrmUpgrade::btn1Click() {
         QStringList notKept;
         for (int r = 0; r < int(replies->size()) && r < ui_->lv1->topLevelItemCount(); ++r) {
             QTreeWidgetItem* row = ui_->lv1->topLevelItem(r);
-            const commands::VersionReply& v = (*replies)[size_t(r)];
-            if (!v.answered) {
+            const CrossVersion& v = (*replies)[size_t(r)];
+            if (!v.reply.answered) {
                 row->setText(kVersion, QString());
                 row->setText(kUpgrade, QString());
-            } else if (v.version != 0) {
-                const QString label = commands::versionLabel(v.version, row->text(kCross));
-                row->setText(kVersion, label);
+            } else if (v.read()) {
+                row->setText(kVersion, v.label);
                 versionRead_ = true;
-                // Kept, for the state of each cross; what was not kept is said.
-                HistoryStore store(home_.filePath(HistoryStore::kFileName), HistoryStore::Check::Writing);
-                if (!store.addVersion(row->text(kCross), QDateTime::currentDateTime(), label))
-                    notKept << words(said(u"VersionNotKept", {row->text(kCross), store.error()}));
             }
+            // Kept in the history, for the state of each cross; what was not kept is said.
+            if (!v.notKept.isEmpty())
+                notKept << words(v.notKept);
         }
         enableButtons();
         if (!notKept.isEmpty())
@@ -168,7 +178,7 @@ void TfrmUpgrade::btn1Click() {
 }
 
 void TfrmUpgrade::btn2Click() {
-    if (running_)
+    if (busy())
         return;
     const QString chosen = choosePackage_(home_.root());
     if (chosen.isEmpty())
@@ -176,36 +186,75 @@ void TfrmUpgrade::btn2Click() {
     usePackage(chosen);
 }
 
-bool TfrmUpgrade::usePackage(const QString& path) {
-    QString folder, error;
+void TfrmUpgrade::usePackage(const QString& path) { unpack(path, false); }
+
+// The package is unpacked on a thread of its own: the window stays
+// responsive, shows how far it has come and can stop it.
+void TfrmUpgrade::unpack(const QString& path, bool allowUnsigned) {
+    struct Unpacked {
+        bool ok = false;
+        QString folder;
+        QString error;
+        upgrade::PackageOrigin origin;
+    };
+    auto result = std::make_shared<Unpacked>();
     upgrade::UnpackOptions options;
     options.trusted = signing::KeyRing(home_.trustedKeyFolders());
-    upgrade::PackageOrigin origin;
-    auto unpack = [&] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool done = upgrade::unpackPackage(path, home_.filePath(u"UpGrade"), &folder, &error, options, &origin);
-        QApplication::restoreOverrideCursor();
-        return done;
+    options.allowUnsignedProgram = allowUnsigned;
+    unpackCancel_.reset();
+    options.cancel = &unpackCancel_;
+    QPointer<QProgressBar> bar = ui_->pb1;
+    options.progress = [bar, hook = unpackHook_, last = -1](int percent) mutable {
+        if (hook)
+            hook(percent);
+        if (percent == last)
+            return;
+        last = percent;
+        QMetaObject::invokeMethod(
+            bar, [bar, percent] { if (bar) bar->setValue(percent); }, Qt::QueuedConnection);
     };
-    bool ok = unpack();
+    const QString upgradeRoot = home_.filePath(u"UpGrade");
+    unpacking_ = true;
+    ui_->pb1->setValue(0);
+    ui_->lblStatus->setText(newMsgOr(u"UpgradeUnpacking", "Unpacking the package…"));
+    enableButtons();
+    unpacker_ = QThread::create([path, upgradeRoot, options, result] {
+        result->ok = upgrade::unpackPackage(path, upgradeRoot, &result->folder, &result->error, options, &result->origin);
+    });
+    connect(unpacker_, &QThread::finished, this, [this, path, allowUnsigned, result] {
+        unpacker_->deleteLater();
+        unpacker_ = nullptr;
+        unpacking_ = false;
+        unpacked(path, allowUnsigned, result->ok, result->folder, result->error, result->origin);
+    });
+    unpacker_->start();
+}
+
+void TfrmUpgrade::unpacked(const QString& path, bool allowUnsigned, bool ok, const QString& folder,
+                           const QString& error, const upgrade::PackageOrigin& origin) {
     // Program files nobody trusted signed: only on the operator's word,
     // and the question's default is No.
-    if (!ok && origin.needsConsent() &&
+    if (!ok && !allowUnsigned && !unpackCancel_.cancelled() && origin.needsConsent() &&
         askConsent_(newMsgOr(u"UpgradeUnsignedProgram",
                              "This package replaces the program itself, and no trusted key signed it (%1).\n"
                              "Whoever made it could run anything on this computer. Install it anyway?")
                         .arg(originWords(origin.verdict)))) {
-        options.allowUnsignedProgram = true;
-        ok = unpack();
+        unpack(path, true);
+        return;
     }
-    allowUnsigned_ = ok && options.allowUnsignedProgram;
+    allowUnsigned_ = ok && allowUnsigned;
     signatureWords_ = origin.checked ? originWords(origin.verdict) : QString();
     if (!ok) {
         ui_->Edit1->clear();
+        ui_->pb1->setValue(0);
+        const QString message = newMsgOr(u"UpgradeRefused", "This package cannot be used: %1").arg(error);
+        ui_->lblStatus->setText(message);
         enableButtons();
-        inform_(newMsgOr(u"UpgradeRefused", "This package cannot be used: %1").arg(error));
-        return false;
+        emit operationEnded();
+        inform_(message);
+        return;
     }
+    ui_->pb1->setValue(100);
     ui_->Edit1->setText(path);
     package_ = upgrade::readPackage(folder);
     param_ = folder;
@@ -218,11 +267,11 @@ bool TfrmUpgrade::usePackage(const QString& path) {
     status += package_.skipped;
     ui_->lblStatus->setText(status.join(QStringLiteral("; ")));
     enableButtons();
-    return true;
+    emit operationEnded();
 }
 
 void TfrmUpgrade::btn3Click() {
-    if (running_ || package_.folder.isEmpty())
+    if (busy() || package_.folder.isEmpty())
         return;
     QStringList serials;
     for (int r = 0; r < ui_->lv1->topLevelItemCount(); ++r)
@@ -311,6 +360,11 @@ void TfrmUpgrade::finished(const upgrade::LoadResult& result) {
 }
 
 void TfrmUpgrade::closeEvent(QCloseEvent* event) {
+    if (unpacking_) {
+        unpackCancel_.cancel();  // the window stays until it has stopped
+        event->ignore();
+        return;
+    }
     if (running_) {
         // Closing stops the upload after the current block; the window stays until then.
         port_.jobs().cancel();
@@ -321,6 +375,10 @@ void TfrmUpgrade::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmUpgrade::reject() {
+    if (unpacking_) {
+        unpackCancel_.cancel();
+        return;
+    }
     if (running_) {
         port_.jobs().cancel();
         return;

@@ -6,6 +6,7 @@
 #include "settings/data_home.h"
 
 #include <QDialog>
+#include <QThread>
 #include <functional>
 #include <memory>
 
@@ -42,8 +43,11 @@ public:
     // The question before program files no trusted key signed are accepted
     // (true: Yes). Its default answer is No.
     void setConsentAsker(std::function<bool(const QString&)> ask) { askConsent_ = std::move(ask); }
-    // Unpacks a package and shows its versions; false (said) when refused.
-    bool usePackage(const QString& path);
+    // Unpacks a package (on a thread of its own) and shows its versions;
+    // a refusal is said. operationEnded() follows either way.
+    void usePackage(const QString& path);
+    // Called on the unpacking thread with its progress (tests hold it there).
+    void setUnpackHook(std::function<void(int percent)> hook) { unpackHook_ = std::move(hook); }
     bool busy() const;
 
     // Set when the program must end for ledcross-updater; the package folder.
@@ -70,6 +74,9 @@ protected:
 private:
     void finished(const upgrade::LoadResult& result);
     void enableButtons();
+    void unpack(const QString& path, bool allowUnsigned);
+    void unpacked(const QString& path, bool allowUnsigned, bool ok, const QString& folder, const QString& error,
+                  const upgrade::PackageOrigin& origin);
 
     PortController& port_;
     LanguageController& language_;
@@ -85,6 +92,10 @@ private:
     QString signatureWords_;
     bool versionRead_ = false;
     bool running_ = false;
+    bool unpacking_ = false;
+    QThread* unpacker_ = nullptr;
+    CancelToken unpackCancel_;
+    std::function<void(int)> unpackHook_;
 };
 
 }  // namespace lc

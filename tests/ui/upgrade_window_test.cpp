@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -66,6 +67,8 @@ TEST_P(UpgradeWindow, VersionsPackageAndLoad) {
     EXPECT_TRUE(ui->btn2->isEnabled());
 
     QTest::mouseClick(ui->btn2, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_EQ(ui->pb1->value(), 100);
     EXPECT_EQ(ui->lv1->topLevelItem(0)->text(2), "5.0.53 160101");
     EXPECT_TRUE(ui->btn3->isEnabled());
 
@@ -116,6 +119,7 @@ TEST(UpgradeWindowSigning, UnsignedProgramFilesWaitForAnExplicitYes) {
     QStringList said;
     up->setInformer([&](const QString& m) { said << m; });
     up->setPackageChooser([&](const QString&) { return demo.home.file("p.cross"); });
+    QSignalSpy ended(up, &TfrmUpgrade::operationEnded);
     up->show();
 
     QString asked;
@@ -127,6 +131,7 @@ TEST(UpgradeWindowSigning, UnsignedProgramFilesWaitForAnExplicitYes) {
                                     QTest::keyClick(w, Qt::Key_Return);
                                 }}});
         up->btn2Click();
+        ASSERT_TRUE(ended.wait(20000));
         EXPECT_EQ(enter.seen, QStringList{"UnsignedProgramQuestion"});
     }
     EXPECT_EQ(asked, newMsg(u"UpgradeUnsignedProgram").arg(newMsg(u"Unsigned")));
@@ -142,6 +147,7 @@ TEST(UpgradeWindowSigning, UnsignedProgramFilesWaitForAnExplicitYes) {
                                   static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
                               }}});
         up->btn2Click();
+        ASSERT_TRUE(ended.wait(20000));
         EXPECT_EQ(yes.seen.size(), 1);
     }
     EXPECT_EQ(ui->Edit1->text(), demo.home.file("p.cross"));
@@ -167,6 +173,7 @@ TEST(UpgradeWindowSigning, UnsignedProgramFilesWaitForAnExplicitYes) {
     {
         test::Autopilot none({{"UnsignedProgramQuestion", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }}});
         up->btn2Click();
+        ASSERT_TRUE(ended.wait(20000));
         EXPECT_TRUE(none.seen.isEmpty());
     }
     EXPECT_FALSE(up->AllowUnsigned());
@@ -195,5 +202,74 @@ TEST(UpgradeWindowHistory, NoVersionIsAskedThatTheHistoryCannotKeep) {
     const QString refused = newMsgOr(u"HistoryRefused", "");
     EXPECT_TRUE(said[0].startsWith(refused.left(refused.indexOf(u'%')))) << said[0].toStdString();
     EXPECT_TRUE(up->form()->lv1->topLevelItem(0)->text(1).isEmpty());
+    up->close();
+}
+
+// A package is unpacked while the window stays responsive: its progress
+// shows, Escape or Stop ends it, nothing of it is left, and the window can
+// take the package again afterwards.
+TEST(UpgradeWindowUnpacking, ShowsItsProgressAndStopsOnRequest) {
+    test::VirtualHome demo({"LD010-0006"}, "NEDERLANDS");
+    test::Shell s(demo.home);
+    QByteArray big(900 * 1024, Qt::Uninitialized);  // many pieces, stored as it is
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char((i * 7919) >> 3);
+    test::writeZip(demo.home.file("p.cross"), {{"bin/LD0.bin", QByteArray(3000, '\x33')}, {"AnimData/1/LD0/1.txtbin", big}});
+    TfrmUpgrade* up = s.shell.upgradeWindow();
+    Ui::TfrmUpgrade* ui = up->form();
+    QStringList said;
+    up->setInformer([&](const QString& m) { said << m; });
+    QSignalSpy ended(up, &TfrmUpgrade::operationEnded);
+    // The unpacking thread waits at its first progress until the window
+    // has been used.
+    QSemaphore reached, goOn;
+    up->setUnpackHook([&, first = true](int) mutable {
+        if (std::exchange(first, false)) {
+            reached.release();
+            goOn.acquire();
+        }
+    });
+    up->show();
+
+    for (const auto stop : {Qt::Key_Escape, Qt::Key_Space}) {
+        up->usePackage(demo.home.file("p.cross"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reached.tryAcquire(); }, 20000));
+        EXPECT_TRUE(up->busy());
+        EXPECT_FALSE(ui->btn1->isEnabled());
+        EXPECT_EQ(ui->lblStatus->text(), newMsg(u"UpgradeUnpacking"));
+        EXPECT_EQ(ui->btnCancel->text().remove(u'&'), newMsg(u"UpgradeCancel").remove(u'&'));
+        test::shot(up, "upgrade-unpacking");
+        if (stop == Qt::Key_Escape) {
+            QTest::keyClick(up, Qt::Key_Escape);
+        } else {
+            ui->btnCancel->setFocus();
+            QTest::keyClick(ui->btnCancel, Qt::Key_Space);
+        }
+        EXPECT_TRUE(up->isVisible());  // it stays until the unpacking has stopped
+        goOn.release();
+        ASSERT_TRUE(ended.wait(20000));
+        EXPECT_FALSE(up->busy());
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_TRUE(said.last().contains("het uitpakken is gestopt")) << said.last().toStdString();
+        EXPECT_TRUE(ui->Edit1->text().isEmpty());
+        EXPECT_FALSE(QFile::exists(demo.home.file("UpGrade/p")));
+        EXPECT_TRUE(QDir(demo.home.file("UpGrade")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        up->setUnpackHook([&, first = true](int) mutable {
+            if (std::exchange(first, false)) {
+                reached.release();
+                goOn.acquire();
+            }
+        });
+    }
+
+    // Left to run, the same package is unpacked whole.
+    up->setUnpackHook({});
+    up->usePackage(demo.home.file("p.cross"));
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_EQ(ui->pb1->value(), 100);
+    EXPECT_EQ(ui->Edit1->text(), demo.home.file("p.cross"));
+    QFile unpacked(demo.home.file("UpGrade/p/AnimData/1/LD0/1.txtbin"));
+    ASSERT_TRUE(unpacked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(unpacked.readAll(), big);
     up->close();
 }
