@@ -229,39 +229,93 @@ QStringList commandLineArguments(int argc, char** argv) {
     return args;
 }
 
-}  // namespace
+// The options every command takes, before or after the command word.
+struct GlobalOptions {
+    QString home;  // --home DIR
+    QString port;  // --port NAME
+    bool json = false;
+};
 
-int runCommandLine(int argc, char** argv, const Drawing* drawing) {
-    // Our own options first: Qt would take some of them (--style) for itself.
-    QStringList args = commandLineArguments(argc, argv);
-
-    // The global options, before or after the command word.
+// Takes the global options out of `args`; kOk, or the usage error said.
+int takeGlobalOptions(QStringList* args, GlobalOptions* g) {
     auto refuse = [](const QString& why) {
         usageError(why);
         err() << kUsageLine;
         return kBadUsage;
     };
-    const QString homeOption = lc::DataHome::homeOption(args);
-    if (args.contains(QLatin1String("--home")) && homeOption.isEmpty())
+    g->home = lc::DataHome::homeOption(*args);
+    if (args->contains(QLatin1String("--home")) && g->home.isEmpty())
         return refuse(QStringLiteral("--home needs a folder"));
-    args = lc::DataHome::withoutHomeOption(args);
-    QString port;
-    const bool json = args.removeAll(QStringLiteral("--json")) > 0;
-    for (int i = 0; i < args.size();) {
-        if (args[i] == QLatin1String("--port")) {
-            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+    *args = lc::DataHome::withoutHomeOption(*args);
+    g->json = args->removeAll(QStringLiteral("--json")) > 0;
+    for (int i = 0; i < args->size();) {
+        const QString& a = (*args)[i];
+        if (a == QLatin1String("--port")) {
+            if (i + 1 >= args->size() || (*args)[i + 1].isEmpty())
                 return refuse(QStringLiteral("--port needs a name (a system port, a device path or virtual)"));
-            port = args[i + 1];
-            args.remove(i, 2);
-        } else if (args[i].startsWith(QLatin1String("--port="))) {
-            port = args[i].mid(7);
-            if (port.isEmpty())
+            g->port = (*args)[i + 1];
+            args->remove(i, 2);
+        } else if (a.startsWith(QLatin1String("--port="))) {
+            g->port = a.mid(7);
+            if (g->port.isEmpty())
                 return refuse(QStringLiteral("--port needs a name (a system port, a device path or virtual)"));
-            args.remove(i);
+            args->remove(i);
         } else {
             ++i;
         }
     }
+    return kOk;
+}
+
+// Runs one command of the table in its data home, in the operator's
+// language; its exit code (that of a stop signal, when one came).
+int runCommand(const Entry& e, const QString& command, const QStringList& args, const GlobalOptions& g,
+               Command run) {
+    QString error;
+    const QStringList homeArgs = g.home.isEmpty() ? QStringList() : QStringList{QStringLiteral("--home"), g.home};
+    const bool reads = onlyReads(command, args.value(0));
+    const lc::DataHome home = reads ? lc::DataHome::forReading(homeArgs) : lc::DataHome::forProcess(homeArgs, &error);
+    if (!error.isEmpty())
+        err() << "ledcrossctl: " << error << '\n';
+    if (!QFileInfo(home.root()).isDir() && !(reads && !QFileInfo::exists(home.root())))
+        return operationFailed(QStringLiteral("the data home %1 is not a folder; nothing was done").arg(home.root()));
+    // Every command reads the settings (the port, the language, the
+    // schedules): an unusable settings file is never replaced by defaults.
+    if (const QString problem = home.settings().open().problem(); !problem.isEmpty())
+        return operationFailed(QStringLiteral("the settings file %1 cannot be used: %2; nothing was done")
+                                   .arg(home.settingsPath(), problem));
+    if (const QString unknown = unknownOption(args, e.options); !unknown.isEmpty()) {
+        usageError(QStringLiteral("%1 takes no option %2").arg(command, unknown));
+        err() << "Usage: ledcrossctl [--home DIR] [--port NAME] [--json] " << e.help << '\n';
+        return kBadUsage;
+    }
+    // English, or the language of the environment when the home has its file.
+    if (const QString language = lc::DataHome::languageFileFor(home.root(), lc::languages::messagesLocale());
+        !language.isEmpty())
+        lc::Messages::instance().load(lc::IniFile(lc::languages::filePath(home.root(), language)));
+    int rc = run(args, Context{home, g.port, g.json});
+    if (const int stopped = stopExitCode()) {
+        const QString signal = stopped == 128 + 2 ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
+        err() << "ledcrossctl: "
+              << lc::words(lc::said(lc::cli::stopCameAfterAll() ? u"StoppedAfterAll" : u"StoppedRestNotSent", {signal}))
+              << '\n';
+        rc = stopped;
+    }
+    if (rc == kBadUsage)
+        err() << "Usage: ledcrossctl [--home DIR] [--port NAME] [--json] " << e.help << '\n';
+    out().flush();
+    err().flush();
+    return rc;
+}
+
+}  // namespace
+
+int runCommandLine(int argc, char** argv, const Drawing* drawing) {
+    // Our own options first: Qt would take some of them (--style) for itself.
+    QStringList args = commandLineArguments(argc, argv);
+    GlobalOptions global;
+    if (const int rc = takeGlobalOptions(&args, &global); rc != kOk)
+        return rc;
     if (args.isEmpty())
         return usage(kBadUsage);
     if (args.first() == QLatin1String("--version")) {
@@ -289,48 +343,9 @@ int runCommandLine(int argc, char** argv, const Drawing* drawing) {
     QCoreApplication::setOrganizationName(QStringLiteral("ledcross"));
     QCoreApplication::setApplicationName(QStringLiteral("ledcross"));
 
-    for (const Entry& e : kCommands) {
-        if (command != QLatin1String(e.name))
-            continue;
-        QString error;
-        const QStringList homeArgs =
-            homeOption.isEmpty() ? QStringList() : QStringList{QStringLiteral("--home"), homeOption};
-        const bool reads = onlyReads(command, args.value(0));
-        const lc::DataHome home =
-            reads ? lc::DataHome::forReading(homeArgs) : lc::DataHome::forProcess(homeArgs, &error);
-        if (!error.isEmpty())
-            err() << "ledcrossctl: " << error << '\n';
-        if (!QFileInfo(home.root()).isDir() && !(reads && !QFileInfo::exists(home.root())))
-            return operationFailed(QStringLiteral("the data home %1 is not a folder; nothing was done").arg(home.root()));
-        // Every command reads the settings (the port, the language, the
-        // schedules): an unusable settings file is never replaced by defaults.
-        if (const QString problem = home.settings().open().problem(); !problem.isEmpty())
-            return operationFailed(QStringLiteral("the settings file %1 cannot be used: %2; nothing was done")
-                                  .arg(home.settingsPath(), problem));
-        if (const QString unknown = unknownOption(args, e.options); !unknown.isEmpty()) {
-            usageError(QStringLiteral("%1 takes no option %2").arg(command, unknown));
-            err() << "Usage: ledcrossctl [--home DIR] [--port NAME] [--json] " << e.help << '\n';
-            return kBadUsage;
-        }
-        // English, or the language of the environment when the home has its file.
-        if (const QString language = lc::DataHome::languageFileFor(home.root(), lc::languages::messagesLocale());
-            !language.isEmpty())
-            lc::Messages::instance().load(lc::IniFile(lc::languages::filePath(home.root(), language)));
-        const Command run = draws ? drawing->command(command) : e.run;
-        int rc = run(args, Context{home, port, json});
-        if (const int stopped = stopExitCode()) {
-            const QString signal = stopped == 128 + 2 ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
-            err() << "ledcrossctl: "
-                  << lc::words(lc::said(lc::cli::stopCameAfterAll() ? u"StoppedAfterAll" : u"StoppedRestNotSent", {signal}))
-                  << '\n';
-            rc = stopped;
-        }
-        if (rc == kBadUsage)
-            err() << "Usage: ledcrossctl [--home DIR] [--port NAME] [--json] " << e.help << '\n';
-        out().flush();
-        err().flush();
-        return rc;
-    }
+    for (const Entry& e : kCommands)
+        if (command == QLatin1String(e.name))
+            return runCommand(e, command, args, global, draws ? drawing->command(command) : e.run);
     return unknownCommand(command);
 }
 

@@ -119,12 +119,15 @@ int checkPackage(const QStringList& args, const Context& ctx) {
     return kOk;
 }
 
-int makePackage(const QStringList& args, bool json) {
-    QString output, secretKeyPath;
+// What `package make` was asked to put into a package.
+struct PackageRecipe {
+    QString output;
+    QString secretKeyPath;
     std::vector<std::pair<QString, QString>> entries;  // name in the package, file on disk
-    QStringList folders;
     bool willUpdate = false;
-    auto addTree = [&](const QString& dir, const QString& under) {
+
+    // Every file below `dir` (links left out), named under `under`.
+    bool addTree(const QString& dir, const QString& under) {
         if (!QFileInfo(dir).isDir())
             return false;
         const QDir root(QFileInfo(dir).absoluteFilePath());
@@ -135,103 +138,136 @@ int makePackage(const QStringList& args, bool json) {
                 entries.emplace_back(under + u'/' + root.relativeFilePath(file), file);
         }
         return true;
-    };
+    }
+};
+
+// Reads `package make`'s arguments; kOk, or the usage error said.
+int readRecipe(const QStringList& args, PackageRecipe* r) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const QString value = i + 1 < args.size() ? args[i + 1] : QString();
         if (a == QLatin1String("-o") && !value.isEmpty()) {
-            output = value;
+            r->output = value;
             ++i;
         } else if (a == QLatin1String("--firmware") && value.contains(u'=')) {
             const QString style = value.section(u'=', 0, 0), file = value.section(u'=', 1);
             if (style.size() != 3 || !QFileInfo(file).isFile())
                 return usageError(QStringLiteral("--firmware STYLE=FILE.bin: \"%1\" is not a style and a file").arg(value));
-            entries.emplace_back(QStringLiteral("bin/%1.bin").arg(style), file);
+            r->entries.emplace_back(QStringLiteral("bin/%1.bin").arg(style), file);
             ++i;
         } else if (a == QLatin1String("--animation") && value.contains(u'=')) {
             const QString n = value.section(u'=', 0, 0), dir = value.section(u'=', 1);
             bool ok = false;
             const int number = n.toInt(&ok);
-            if (!ok || number < 1 || number > 255 || !addTree(dir, QStringLiteral("AnimData/") + n))
+            if (!ok || number < 1 || number > 255 || !r->addTree(dir, QStringLiteral("AnimData/") + n))
                 return usageError(QStringLiteral("--animation N=DIR: \"%1\" is not a number from 1 to 255 and a folder")
                                       .arg(value));
             ++i;
         } else if (a == QLatin1String("--app") && !value.isEmpty()) {
-            if (!addTree(value, QStringLiteral("app")))
+            if (!r->addTree(value, QStringLiteral("app")))
                 return usageError(QStringLiteral("--app DIR: %1 is not a folder").arg(value));
             ++i;
         } else if (a == QLatin1String("--will-update")) {
-            willUpdate = true;
+            r->willUpdate = true;
         } else if (a == QLatin1String("--sign") && !value.isEmpty()) {
-            secretKeyPath = value;
+            r->secretKeyPath = value;
             ++i;
         } else {
             return usageError(QStringLiteral("usage: package make -o OUT.cross [--firmware STYLE=FILE.bin]... "
                                              "[--animation N=DIR]... [--app DIR] [--will-update] [--sign NAME.secret]"));
         }
     }
-    if (output.isEmpty() || isStandardOutput(output))
+    if (r->output.isEmpty() || isStandardOutput(r->output))
         return usageError(QStringLiteral("package make needs -o OUT.cross (a file)"));
-    if (const int rc = checkOutputFolder(output); rc != kOk)
-        return rc;
-    std::optional<signing::SecretKey> key;
-    if (!secretKeyPath.isEmpty()) {
-        QString why;
-        key = signing::readSecretKey(secretKeyPath, &why);
-        if (!key)
-            return operationFailed(why);
+    return kOk;
+}
+
+// A ZIP archive being written, entry by entry.
+class ArchiveWriter {
+public:
+    // Why the archive cannot be made, or empty.
+    QString open(const QString& path) {
+        QString noLibrary;
+        z_ = zipApi(&noLibrary);
+        if (!z_)
+            return noLibrary;
+        int zipError = 0;
+        zip_.reset(z_->open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zipError));
+        return zip_ ? QString() : QStringLiteral("cannot write %1").arg(path);
     }
-    QString noLibrary;
-    const ZipApi* z = zipApi(&noLibrary);
-    if (!z)
-        return operationFailed(noLibrary);
-    int zipError = 0;
-    std::unique_ptr<zip_t, ZipDiscarder> zip(
-        z->open(QFile::encodeName(output).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zipError));
-    if (!zip)
-        return operationFailed(QStringLiteral("cannot write %1").arg(output));
-    auto addBytes = [&](const QString& name, const QByteArray& bytes, bool executable = false) {
+
+    bool add(const QString& name, const QByteArray& bytes, bool executable = false) {
         // The source takes a copy the archive frees itself.
         void* copy = malloc(size_t(qMax<qsizetype>(1, bytes.size())));
         if (!copy)
             return false;
         memcpy(copy, bytes.constData(), size_t(bytes.size()));
-        zip_source_t* src = z->source_buffer(zip.get(), copy, zip_uint64_t(bytes.size()), 1);
+        zip_source_t* src = z_->source_buffer(zip_.get(), copy, zip_uint64_t(bytes.size()), 1);
         if (!src) {
             free(copy);
             return false;
         }
         const zip_int64_t index =
-            z->file_add(zip.get(), name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            z_->file_add(zip_.get(), name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
-            z->source_free(src);  // frees the copy too
+            z_->source_free(src);  // frees the copy too
             return false;
         }
         // The file's mode, as a Unix zip tool records it: a program stays
         // executable once unpacked.
         const zip_uint32_t mode = 0100000u | (executable ? 0755u : 0644u);
-        return z->file_set_external_attributes(zip.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, mode << 16) == 0;
-    };
+        return z_->file_set_external_attributes(zip_.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, mode << 16) == 0;
+    }
+
+    // Writes the archive out; why not, or empty.
+    QString close(const QString& path) {
+        if (z_->close(zip_.get()) != 0)
+            return QStringLiteral("cannot write %1: %2").arg(path, QString::fromUtf8(z_->strerror(zip_.get())));
+        zip_.release();  // closed
+        return {};
+    }
+
+private:
+    const ZipApi* z_ = nullptr;
+    std::unique_ptr<zip_t, ZipDiscarder> zip_;
+};
+
+int makePackage(const QStringList& args, bool json) {
+    PackageRecipe recipe;
+    if (const int rc = readRecipe(args, &recipe); rc != kOk)
+        return rc;
+    const QString& output = recipe.output;
+    if (const int rc = checkOutputFolder(output); rc != kOk)
+        return rc;
+    std::optional<signing::SecretKey> key;
+    if (!recipe.secretKeyPath.isEmpty()) {
+        QString why;
+        key = signing::readSecretKey(recipe.secretKeyPath, &why);
+        if (!key)
+            return operationFailed(why);
+    }
+    ArchiveWriter archive;
+    if (const QString why = archive.open(output); !why.isEmpty())
+        return operationFailed(why);
     // The signature lists every other entry as it went into the archive.
     signing::Manifest manifest;
     auto add = [&](const QString& name, const QByteArray& bytes, bool executable) {
         manifest.add(name, bytes.size(), signing::contentHash(bytes));
-        return addBytes(name, bytes, executable);
+        return archive.add(name, bytes, executable);
     };
-    for (const auto& [name, file] : entries) {
+    for (const auto& [name, file] : recipe.entries) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             return operationFailed(QStringLiteral("cannot read %1: %2").arg(file, f.errorString()));
         if (!add(name, f.readAll(), QFileInfo(file).isExecutable()))
             return operationFailed(QStringLiteral("cannot add %1").arg(file));
     }
-    if (willUpdate && !add(QStringLiteral("Change.ini"), "[System]\nWillUpdate=1\n", false))
+    if (recipe.willUpdate && !add(QStringLiteral("Change.ini"), "[System]\nWillUpdate=1\n", false))
         return operationFailed(QStringLiteral("cannot add Change.ini"));
-    if (key && !addBytes(QString::fromLatin1(signing::kSignatureEntry), signing::signatureEntry(manifest, *key)))
+    if (key && !archive.add(QString::fromLatin1(signing::kSignatureEntry), signing::signatureEntry(manifest, *key)))
         return operationFailed(QStringLiteral("cannot add the signature"));
-    if (z->close(zip.get()) != 0)
-        return operationFailed(QStringLiteral("cannot write %1: %2").arg(output, QString::fromUtf8(z->strerror(zip.get()))));
-    zip.release();  // closed
+    if (const QString why = archive.close(output); !why.isEmpty())
+        return operationFailed(why);
     if (json)
         out() << QJsonDocument(QJsonObject{{"output", QFileInfo(output).absoluteFilePath()},
                                            {"signedBy", key ? QJsonValue(key->id) : QJsonValue()}})

@@ -5,6 +5,7 @@
 #include "device/frames.h"
 
 #include <QtEndian>
+#include <optional>
 
 namespace lc::upgrade {
 
@@ -78,15 +79,84 @@ QByteArray animationBlockFrame(const QByteArray& address, int number, int static
     return frames::blockFrame(address, frames::AnimationBlock, fields);
 }
 
+namespace {
+
+// How far "LOAD" has come, 0 to 100, on the protocol's reporter.
+void reportProgress(Protocol& p, int value) {
+    if (p.reporter())
+        p.reporter()->progress(qBound(0, value, 100));
+}
+
+bool isCancelled(const CancelToken* cancel) { return cancel && cancel->cancelled(); }
+
+// The share of the progress bar of each half of a row: h, for row r.
+struct Share {
+    int h;
+    int r;
+};
+
+// One cross's firmware image: start, blocks, and the end command in every
+// case. How it ended when it did not load; nothing when it did.
+std::optional<Ending> loadFirmware(Protocol& p, const CancelToken* cancel, const QByteArray& address,
+                                   const QByteArray& firmware, Share share) {
+    const std::vector<QByteArray> blocks = cutIntoBlocks(firmware, kFirmwareBlockBytes);
+    bool ok = p.SendBlockCommand(address, frames::FirmwareStart, p.timing().blockAnswerMs).accepted;
+    bool stopped = false;
+    for (int i = 0; ok && i < int(blocks.size()); ++i) {
+        if (isCancelled(cancel)) {
+            stopped = true;
+            break;
+        }
+        reportProgress(p, int(double(share.h) / double(blocks.size()) * (i + 1)) + 2 * share.h * share.r);
+        ok = sendBlock(p, firmwareBlockFrame(address, i, blocks[size_t(i)]), frames::FirmwareBlock);
+    }
+    p.SendBlockCommand(address, frames::FirmwareEnd, p.timing().blockAnswerMs);  // in every case
+    if (stopped || isCancelled(cancel))
+        return Ending::Cancelled;
+    if (!ok) {
+        reportProgress(p, 100);
+        return Ending::FirmwareFailed;
+    }
+    p.clock().sleepMs(p.timing().afterFirmwareMs);
+    return std::nullopt;
+}
+
+// One cross's animations, each installed on the PC before it is sent. How
+// it ended when they did not all load; nothing when they did.
+std::optional<Ending> loadAnimations(Protocol& p, const CancelToken* cancel, const CrossUpload& row,
+                                     const QByteArray& address, int animationCount,
+                                     const AnimationInstaller& beforeAnimation, Share share, QString* error) {
+    const int shares = qMax(1, animationCount);
+    int done = 0;
+    for (const AnimationUpload& a : row.animations) {
+        if (isCancelled(cancel))
+            return Ending::Cancelled;
+        if (beforeAnimation && !beforeAnimation(row, a, error)) {
+            reportProgress(p, 100);
+            return Ending::AnimationFailed;
+        }
+        ++done;
+        const std::vector<QByteArray> blocks = cutIntoBlocks(a.file, kAnimationBlockBytes);
+        for (int i = 0; i < int(blocks.size()); ++i) {
+            reportProgress(p, int(double(share.h) / double(shares * int(blocks.size())) * done * (i + 1)) +
+                                  (2 * share.r + 1) * share.h);
+            const QByteArray frame = animationBlockFrame(address, a.number, a.staticFrame, a.mirrorId,
+                                                         quint32(a.file.size()), i, blocks[size_t(i)]);
+            if (!sendBlock(p, frame, frames::AnimationBlock)) {
+                reportProgress(p, 100);
+                return isCancelled(cancel) ? Ending::Cancelled : Ending::AnimationFailed;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 LoadResult load(Protocol& p, const CancelToken* cancel, const std::vector<CrossUpload>& rows, int animationCount,
                 const AnimationInstaller& beforeAnimation) {
     LoadResult result;
-    auto progress = [&](int value) {
-        if (p.reporter())
-            p.reporter()->progress(qBound(0, value, 100));
-    };
-    auto cancelled = [&] { return cancel && cancel->cancelled(); };
-    progress(0);
+    reportProgress(p, 0);
     if (rows.empty())
         return result;
     const int n = int(rows.size());
@@ -97,67 +167,23 @@ LoadResult load(Protocol& p, const CancelToken* cancel, const std::vector<CrossU
             result.unread << row.serial;
         if (row.currentLabel.isEmpty() || row.newLabel.isEmpty() ||
             labelNumber(row.newLabel) < labelNumber(row.currentLabel)) {
-            progress((r + 2) * h);
+            reportProgress(p, (r + 2) * h);
             continue;
         }
         const QByteArray address = upgradeAddress(row.serial);
         // Only the image made for the cross's style is ever sent.
-        if (!row.firmware.isEmpty()) {
-            const std::vector<QByteArray> blocks = cutIntoBlocks(row.firmware, kFirmwareBlockBytes);
-            bool ok = p.SendBlockCommand(address, frames::FirmwareStart, p.timing().blockAnswerMs).accepted;
-            bool stopped = false;
-            for (int i = 0; ok && i < int(blocks.size()); ++i) {
-                if (cancelled()) {
-                    stopped = true;
-                    break;
-                }
-                progress(int(double(h) / double(blocks.size()) * (i + 1)) + 2 * h * r);
-                ok = sendBlock(p, firmwareBlockFrame(address, i, blocks[size_t(i)]), frames::FirmwareBlock);
-            }
-            p.SendBlockCommand(address, frames::FirmwareEnd, p.timing().blockAnswerMs);  // in every case
-            if (stopped || cancelled()) {
-                result.ending = Ending::Cancelled;
-                result.failedSerial = row.serial;
-                return result;
-            }
-            if (!ok) {
-                progress(100);
-                result.ending = Ending::FirmwareFailed;
-                result.failedSerial = row.serial;
-                return result;
-            }
-            p.clock().sleepMs(p.timing().afterFirmwareMs);
-        }
-        const int shares = qMax(1, animationCount);
-        int done = 0;
-        for (const AnimationUpload& a : row.animations) {
-            if (cancelled()) {
-                result.ending = Ending::Cancelled;
-                result.failedSerial = row.serial;
-                return result;
-            }
-            if (beforeAnimation && !beforeAnimation(row, a, &result.error)) {
-                progress(100);
-                result.ending = Ending::AnimationFailed;
-                result.failedSerial = row.serial;
-                return result;
-            }
-            ++done;
-            const std::vector<QByteArray> blocks = cutIntoBlocks(a.file, kAnimationBlockBytes);
-            for (int i = 0; i < int(blocks.size()); ++i) {
-                progress(int(double(h) / double(shares * int(blocks.size())) * done * (i + 1)) + (2 * r + 1) * h);
-                const QByteArray frame = animationBlockFrame(address, a.number, a.staticFrame, a.mirrorId,
-                                                             quint32(a.file.size()), i, blocks[size_t(i)]);
-                if (!sendBlock(p, frame, frames::AnimationBlock)) {
-                    progress(100);
-                    result.ending = cancelled() ? Ending::Cancelled : Ending::AnimationFailed;
-                    result.failedSerial = row.serial;
-                    return result;
-                }
-            }
+        std::optional<Ending> stopped;
+        if (!row.firmware.isEmpty())
+            stopped = loadFirmware(p, cancel, address, row.firmware, {h, r});
+        if (!stopped)
+            stopped = loadAnimations(p, cancel, row, address, animationCount, beforeAnimation, {h, r}, &result.error);
+        if (stopped) {
+            result.ending = *stopped;
+            result.failedSerial = row.serial;
+            return result;
         }
         p.clock().sleepMs(p.timing().afterAnimationsMs);
-        progress(100);
+        reportProgress(p, 100);
         ++result.upgraded;
     }
     result.ending = result.upgraded > 0          ? Ending::Complete

@@ -190,6 +190,103 @@ QString lockPath(const QString& folder);
 constexpr QFileDevice::Permissions kExecutable =
     QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
 
+// The files of the package's app/ folder as steps over the program
+// folder, and the folders the update makes; why not, or empty.
+QString planSteps(const QDir& from, const QDir& to, const QString& tag, Journal* j) {
+    QDirIterator it(from.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        if (it.fileInfo().isSymLink())
+            continue;
+        Step s;
+        s.target = QDir::cleanPath(to.filePath(from.relativeFilePath(source)));
+        s.fresh = s.target + QStringLiteral(".new-") + tag;
+        s.kept = s.target + QStringLiteral(".old-") + tag;
+        s.hadOld = exists(s.target);
+        // Executable where the package says so, and where the file it
+        // replaces was: a program that ran before runs after.
+        s.executable = (it.fileInfo().permissions() & QFileDevice::ExeOwner) ||
+                       (s.hadOld && QFileInfo(s.target).isExecutable());
+        if (QFileInfo(s.target).isDir())  // only files are replaced
+            return QStringLiteral("%1 cannot be replaced: it is a folder").arg(s.target);
+        // The folders this update makes, outermost first.
+        QStringList missing;
+        for (QString d = QFileInfo(s.target).absolutePath(); d.startsWith(to.path() + u'/') && !QFileInfo(d).isDir();
+             d = QFileInfo(d).absolutePath())
+            missing.prepend(d);
+        for (const QString& d : missing)
+            if (!j->madeFolders.contains(d))
+                j->madeFolders << d;
+        j->steps.push_back(s);
+    }
+    std::sort(j->steps.begin(), j->steps.end(), [](const Step& a, const Step& b) { return a.target < b.target; });
+    return {};
+}
+
+// Every new file beside its target, on the disk; why not, or empty.
+QString stageFiles(const QDir& from, const QDir& to, const Journal& j) {
+    for (const QString& d : j.madeFolders)
+        if (!QDir().mkdir(d) && !QFileInfo(d).isDir())
+            return QStringLiteral("the folder %1 cannot be made").arg(d);
+    int n = 0;
+    for (const Step& s : j.steps) {
+        const QString source = from.filePath(to.relativeFilePath(s.target));
+        // Read and write for the owner; execute where the package says so;
+        // never set-user or set-group.
+        QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                               QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        if (s.executable)
+            permissions |= kExecutable;
+        if (!copyFlushed(source, s.fresh, permissions))
+            return QStringLiteral("%1 cannot be written").arg(s.fresh);
+        stopPoint(QStringLiteral("staged-%1").arg(++n));
+    }
+    syncFolder(to.path());
+    return {};
+}
+
+// What is about to be swapped in is what was signed: a file changed, added
+// or removed since the package was checked stops the update. Why, or empty.
+QString differenceFromSigned(const QDir& to, const Journal& j, const signing::Manifest& signedList) {
+    QStringList placed;
+    for (const Step& s : j.steps) {
+        const QString name = QStringLiteral("app/") + to.relativeFilePath(s.target);
+        placed << name;
+        const signing::ManifestEntry* e = signedList.find(name);
+        QByteArray hash;
+        qint64 size = 0;
+        if (!e)
+            return QStringLiteral("%1 is not among the signed files").arg(name);
+        if (!signing::hashFile(s.fresh, &hash, &size) || size != e->size || hash != e->hash)
+            return QStringLiteral("%1 is not the file that was signed").arg(name);
+    }
+    for (const signing::ManifestEntry& e : signedList.entries())
+        if (e.name.startsWith(QLatin1String("app/")) && !e.name.endsWith(u'/') && !placed.contains(e.name))
+            return QStringLiteral("%1 was signed but is missing").arg(e.name);
+    return {};
+}
+
+// One atomic rename per file, the old one kept first; why it stopped, or
+// empty.
+QString swapFiles(const QDir& to, const Journal& j) {
+    int n = 0;
+    for (const Step& s : j.steps) {
+        ++n;
+        if (s.hadOld && !keepBackup(s.target, s.kept))
+            return QStringLiteral("%1 cannot be kept aside").arg(s.target);
+        stopPoint(QStringLiteral("kept-%1").arg(n));
+        if (!replaceFile(s.fresh, s.target))
+            return QStringLiteral("%1 cannot be replaced").arg(s.target);
+        stopPoint(QStringLiteral("placed-%1").arg(n));
+    }
+    syncFolder(to.path());
+    // A program that cannot start is no update.
+    for (const Step& s : j.steps)
+        if (s.executable && !QFileInfo(s.target).isExecutable())
+            return QStringLiteral("%1 is not executable after the update").arg(s.target);
+    return {};
+}
+
 }  // namespace
 
 bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, QStringList* done, QString* error,
@@ -213,110 +310,41 @@ bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, 
     if (QString why; recoverLocked(to.path(), &why) == Recovery::Failed)
         return fail(why);
 
-    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(8);
     Journal j;
     j.phase = QStringLiteral("stage");
-    QDirIterator it(from.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        if (it.fileInfo().isSymLink())
-            continue;
-        Step s;
-        s.target = QDir::cleanPath(to.filePath(from.relativeFilePath(source)));
-        s.fresh = s.target + QStringLiteral(".new-") + tag;
-        s.kept = s.target + QStringLiteral(".old-") + tag;
-        s.hadOld = exists(s.target);
-        // Executable where the package says so, and where the file it
-        // replaces was: a program that ran before runs after.
-        s.executable = (it.fileInfo().permissions() & QFileDevice::ExeOwner) ||
-                       (s.hadOld && QFileInfo(s.target).isExecutable());
-        if (QFileInfo(s.target).isDir())  // only files are replaced
-            return fail(QStringLiteral("%1 cannot be replaced: it is a folder").arg(s.target));
-        // The folders this update makes, outermost first.
-        QStringList missing;
-        for (QString d = QFileInfo(s.target).absolutePath(); d.startsWith(to.path() + u'/') && !QFileInfo(d).isDir();
-             d = QFileInfo(d).absolutePath())
-            missing.prepend(d);
-        for (const QString& d : missing)
-            if (!j.madeFolders.contains(d))
-                j.madeFolders << d;
-        j.steps.push_back(s);
-    }
-    std::sort(j.steps.begin(), j.steps.end(), [](const Step& a, const Step& b) { return a.target < b.target; });
+    if (const QString why = planSteps(from, to, QUuid::createUuid().toString(QUuid::Id128).left(8), &j);
+        !why.isEmpty())
+        return fail(why);
 
     // 1. The journal, before anything in the program folder changes.
-    QString why;
-    if (!writeJournal(to.path(), j, &why))
-        return fail(QStringLiteral("the update journal cannot be written: %1").arg(why));
+    auto journal = [&](const char* phase) {
+        j.phase = QString::fromLatin1(phase);
+        QString why;
+        return writeJournal(to.path(), j, &why) ? QString()
+                                                 : QStringLiteral("the update journal cannot be written: %1").arg(why);
+    };
+    if (const QString why = journal("stage"); !why.isEmpty())
+        return fail(why);
     stopPoint(QStringLiteral("journal"));
     auto abandon = [&](const QString& reason) {
         rollBack(to.path(), j, nullptr);
         return fail(reason);
     };
-
-    // 2. Every new file beside its target, on the disk.
-    for (const QString& d : j.madeFolders)
-        if (!QDir().mkdir(d) && !QFileInfo(d).isDir())
-            return abandon(QStringLiteral("the folder %1 cannot be made").arg(d));
-    int n = 0;
-    for (const Step& s : j.steps) {
-        const QString source = from.filePath(to.relativeFilePath(s.target));
-        // Read and write for the owner; execute where the package says so;
-        // never set-user or set-group.
-        QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                               QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-        if (s.executable)
-            permissions |= kExecutable;
-        if (!copyFlushed(source, s.fresh, permissions))
-            return abandon(QStringLiteral("%1 cannot be written").arg(s.fresh));
-        stopPoint(QStringLiteral("staged-%1").arg(++n));
-    }
-    syncFolder(to.path());
-
-    // What is about to be swapped in is what was signed: a file changed,
-    // added or removed since the package was checked stops the update.
-    if (signedList) {
-        QStringList placed;
-        for (const Step& s : j.steps) {
-            const QString name = QStringLiteral("app/") + to.relativeFilePath(s.target);
-            placed << name;
-            const signing::ManifestEntry* e = signedList->find(name);
-            QByteArray hash;
-            qint64 size = 0;
-            if (!e)
-                return abandon(QStringLiteral("%1 is not among the signed files").arg(name));
-            if (!signing::hashFile(s.fresh, &hash, &size) || size != e->size || hash != e->hash)
-                return abandon(QStringLiteral("%1 is not the file that was signed").arg(name));
-        }
-        for (const signing::ManifestEntry& e : signedList->entries())
-            if (e.name.startsWith(QLatin1String("app/")) && !e.name.endsWith(u'/') && !placed.contains(e.name))
-                return abandon(QStringLiteral("%1 was signed but is missing").arg(e.name));
-    }
-
-    // 3. The swap: one atomic rename per file, the old one kept first.
-    j.phase = QStringLiteral("swap");
-    if (!writeJournal(to.path(), j, &why))
-        return abandon(QStringLiteral("the update journal cannot be written: %1").arg(why));
+    // 2. Every new file beside its target, on the disk, and what was signed.
+    QString staged = stageFiles(from, to, j);
+    if (staged.isEmpty() && signedList)
+        staged = differenceFromSigned(to, j, *signedList);
+    if (!staged.isEmpty())
+        return abandon(staged);
+    // 3. The swap, and a check that the program can start.
+    if (const QString why = journal("swap"); !why.isEmpty())
+        return abandon(why);
     stopPoint(QStringLiteral("swap"));
-    n = 0;
-    for (const Step& s : j.steps) {
-        ++n;
-        if (s.hadOld && !keepBackup(s.target, s.kept))
-            return abandon(QStringLiteral("%1 cannot be kept aside").arg(s.target));
-        stopPoint(QStringLiteral("kept-%1").arg(n));
-        if (!replaceFile(s.fresh, s.target))
-            return abandon(QStringLiteral("%1 cannot be replaced").arg(s.target));
-        stopPoint(QStringLiteral("placed-%1").arg(n));
-    }
-    syncFolder(to.path());
-
-    // 4. A program that cannot start is no update.
-    for (const Step& s : j.steps)
-        if (s.executable && !QFileInfo(s.target).isExecutable())
-            return abandon(QStringLiteral("%1 is not executable after the update").arg(s.target));
-    j.phase = QStringLiteral("done");
-    if (!writeJournal(to.path(), j, &why))
-        return abandon(QStringLiteral("the update journal cannot be written: %1").arg(why));
+    if (const QString why = swapFiles(to, j); !why.isEmpty())
+        return abandon(why);
+    // 4. Done: the backups and the journal go.
+    if (const QString why = journal("done"); !why.isEmpty())
+        return abandon(why);
     stopPoint(QStringLiteral("done"));
     finish(to.path(), j);
     if (done)
