@@ -8,15 +8,23 @@ function(lc_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# lc_add_test(<name> SOURCES ... [DEPS ...] [LABELS ...])
-# A GoogleTest binary registered with CTest. Window tests run offscreen; on
-# Windows (under Wine, whose timers the offscreen platform slows down to
-# minutes) on the system's own platform.
+# lc_add_test(<name> [CORE|GUI] SOURCES ... [DEPS ...] [LABELS ...])
+# A GoogleTest binary registered with CTest. CORE: it needs no display and
+# runs in a QCoreApplication, without the GUI libraries; GUI: it draws (a
+# QGuiApplication); else it shows windows (a QApplication). Window tests run
+# offscreen; on Windows (under Wine, whose timers the offscreen platform
+# slows down to minutes) on the system's own platform.
 function(lc_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "CORE;GUI" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOUIC OFF)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest lc_testsupport)
+  set(main lc_testmain_widgets)
+  if(ARG_CORE)
+    set(main lc_testmain_core)
+  elseif(ARG_GUI)
+    set(main lc_testmain_gui)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest ${main})
   target_compile_definitions(${name} PRIVATE
     LEDCROSS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     LEDCROSS_BINARY_DIR="${PROJECT_BINARY_DIR}")

@@ -1,16 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Test entry point: a QApplication on the offscreen platform, then GoogleTest.
+// Test entry point: the Qt application a test program needs, then
+// GoogleTest. Built three times: a QCoreApplication for the tests that need
+// no display (the default here), a QGuiApplication for those that draw
+// (LC_TEST_GUI), a QApplication for window tests (LC_TEST_WIDGETS); the two
+// last on the offscreen platform, with the programs' font substitutes.
 //
-// No test can hang: a modal window that nothing answers fails the test that
-// opened it and is closed, and a test that runs far longer than any should
-// stops the run, naming itself.
+// No test can hang: a test that runs far longer than any should stops the
+// run, naming itself; in window tests a modal window that nothing answers
+// fails the test that opened it and is closed.
 
+#if defined(LC_TEST_WIDGETS) || defined(LC_TEST_GUI)
+#define LC_TEST_DRAWS 1
 #include "render/font_substitutes.h"
+#endif
 
+#if defined(LC_TEST_WIDGETS)
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#elif defined(LC_TEST_GUI)
+#include <QGuiApplication>
+#else
+#include <QCoreApplication>
+#endif
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -83,6 +96,7 @@ private:
     std::thread thread_;
 };
 
+#if defined(LC_TEST_WIDGETS)
 // A modal window left up with nobody to answer it (a question a test did
 // not expect) fails the test and is closed, instead of waiting for ever.
 void watchModalWindows(QObject* owner, std::chrono::seconds limit) {
@@ -109,20 +123,33 @@ void watchModalWindows(QObject* owner, std::chrono::seconds limit) {
     });
     timer->start();
 }
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(LC_TEST_DRAWS)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+#if defined(LC_TEST_WIDGETS)
     QApplication app(argc, argv);
+#elif defined(LC_TEST_GUI)
+    QGuiApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
+#if defined(LC_TEST_DRAWS)
     lc::installFontSubstitutes();  // as the programs do
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     auto* tests = new RunningTest;  // owned by GoogleTest's listener list
     ::testing::UnitTest::GetInstance()->listeners().Append(tests);
     // Bounds far above any test's own time, even in a sanitizer build on a
     // loaded machine: they only turn a hang into a failure.
     const Watchdog watchdog(*tests, std::chrono::seconds(240));
+#if defined(LC_TEST_WIDGETS)
     watchModalWindows(&app, std::chrono::seconds(60));
+#endif
     return RUN_ALL_TESTS();
 }
