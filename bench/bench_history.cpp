@@ -3,6 +3,8 @@
 // window do: every record with its crosses and how each send ended. A
 // pharmacy sending a few times a day for years reaches tens of thousands.
 
+#include "history_fixture.h"
+
 #include "history/history_store.h"
 #include "send/history_json.h"
 #include "send/send_plan.h"
@@ -70,6 +72,24 @@ void BM_HistoryFirstPage(benchmark::State& state) {
             state.SkipWithError("the first page was not read");
     }
 }
+// `history list` over 200 000 program sends to two crosses, 26 steps each:
+// what a pharmacy sending every half hour for ten years holds.
+void BM_HistoryListProgramSends(benchmark::State& state) {
+    const QString home = lc::bench::programSendHome(int(state.range(0)), false, [](const QString& path) {
+        return lc::HistoryStore(path, lc::HistoryStore::Check::Writing).ok();
+    });
+    if (home.isEmpty())
+        state.SkipWithError("the history could not be written");
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    for (auto _ : state) {
+        const lc::HistoryStore store(home + "/history.db", lc::HistoryStore::Check::AsRead);
+        if (lc::writeHistoryJson(store, sink) != lc::HistoryJsonResult::Written)
+            state.SkipWithError("the history was not written whole");
+    }
+    std::fclose(sink);
+}
+BENCHMARK(BM_HistoryListProgramSends)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+
 BENCHMARK(BM_HistoryFirstPage)->Arg(1000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_HistoryListWithOutcomes)->Arg(1000)->Arg(8000)->Arg(64000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -264,7 +264,7 @@ int historyCommand(const QStringList& args, const Context& ctx) {
             serials << s.Sn;
         // The record as history list writes it, and the rest of the send.
         QByteArray listed;
-        appendHistoryRecordJson(listed, HistoryEntry{*row, serials, outcome}, 0);
+        appendHistoryRecordJson(listed, HistoryEntry{*row, serials, store.result(row->Bianhao)}, 0);
         QJsonObject doc = QJsonDocument::fromJson(listed).object();
         QJsonArray sn;
         for (const auto& s : plan.sn)

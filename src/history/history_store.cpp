@@ -46,6 +46,17 @@ const char* const kSchema[] = {
     "Version TEXT)",
 };
 
+// What each cross's part of a send came to, kept in line with Outcome; and
+// the last Outcome row it is in line with. Made by the first program that
+// keeps them, in the transaction that first fills them.
+const char* const kKeptSchema[] = {
+    "CREATE TABLE IF NOT EXISTS CrossResult (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, Step TEXT, "
+    "Item INTEGER, Result TEXT, Answer INTEGER, Expected INTEGER, Detail TEXT, Stopped INTEGER, Failed INTEGER, "
+    "Partial INTEGER)",
+    "CREATE INDEX IF NOT EXISTS CrossResultByID ON CrossResult (ID)",
+    "CREATE TABLE IF NOT EXISTS KeptUpTo (Outcome INTEGER)",
+};
+
 // A record's rows are found by its number, not by reading every table whole.
 // Only speed depends on them: a history that cannot take them (a read-only
 // file) is read without.
@@ -92,6 +103,148 @@ HistoryStore::SnRow snRowOf(const SqliteStatement& q, ColumnTexts& t) {
 HistoryStore::OutcomeRow outcomeRowOf(const SqliteStatement& q, ColumnTexts& t) {
     return {q.text(2, t[2]), q.text(3, t[3]), int(q.integer(4)), q.text(5, t[5]), int(q.integer(6)),
             int(q.integer(7)), q.text(8, t[8])};
+}
+
+// A cross's kept result; none when it holds a code this program does not
+// know (written by a newer one).
+std::optional<CrossResult> crossResultOf(const SqliteStatement& q, ColumnTexts& t) {
+    CrossResult c;
+    c.serial = q.text(2, t[2]);
+    const QString step = q.text(3, t[3]);
+    const QString result = q.text(5, t[5]);
+    if (step.isEmpty()) {
+        if (result != QLatin1String("accepted"))
+            return std::nullopt;
+    } else {
+        StepOutcome f;
+        f.serial = c.serial;
+        if (!stepFromCode(step, &f.kind) || !resultFromCode(result, &f.result))
+            return std::nullopt;
+        f.item = int(q.integer(4));
+        f.answer = int(q.integer(6));
+        f.expected = int(q.integer(7));
+        f.detail = q.text(8, t[8]);
+        c.firstFailure = f;
+    }
+    c.stopped = q.integer(9) != 0;
+    c.failed = q.integer(10) != 0;
+    c.partial = q.integer(11) != 0;
+    return c;
+}
+
+SendResult resultOf(const std::vector<std::optional<CrossResult>>& rows) {
+    SendResult r;
+    for (const std::optional<CrossResult>& c : rows)
+        if (c)
+            r.crosses.push_back(*c);
+    return r;
+}
+
+// One statement prepared once and run many times with new values.
+class Prepared {
+public:
+    Prepared(sqlite3* db, const char* sql) : db_(db) { sqlite3_prepare_v2(db, sql, -1, &q_, nullptr); }
+    ~Prepared() { sqlite3_finalize(q_); }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    Prepared& bind(int i, qint64 v) {
+        sqlite3_bind_int64(q_, i, v);
+        return *this;
+    }
+    Prepared& bind(int i, const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(q_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    // Runs it; false (error() says why) when it did not end well.
+    bool run() {
+        const int rc = q_ ? sqlite3_step(q_) : SQLITE_ERROR;
+        if (q_)
+            sqlite3_reset(q_);
+        if (rc == SQLITE_DONE)
+            return true;
+        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+        return false;
+    }
+    const QString& error() const { return error_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* q_ = nullptr;
+    QString error_;
+};
+
+// Writes what each cross of a record came to over what was kept of it.
+class ResultWriter {
+public:
+    explicit ResultWriter(sqlite3* db)
+        : db_(db),
+          update_(db, "update CrossResult set Step=?, Item=?, Result=?, Answer=?, Expected=?, Detail=?, Stopped=?, "
+                      "Failed=?, Partial=? where ID=? and Sn=?"),
+          insert_(db, "insert into CrossResult (Step,Item,Result,Answer,Expected,Detail,Stopped,Failed,Partial,ID,Sn) "
+                      "VALUES(?,?,?,?,?,?,?,?,?,?,?)") {}
+    bool write(qint64 id, const SendResult& result) {
+        for (const CrossResult& c : result.crosses) {
+            if (!values(update_, id, c).run())
+                return fail(update_.error());
+            if (sqlite3_changes(db_) == 0 && !values(insert_, id, c).run())
+                return fail(insert_.error());
+        }
+        return true;
+    }
+    const QString& error() const { return error_; }
+
+private:
+    static Prepared& values(Prepared& q, qint64 id, const CrossResult& c) {
+        const StepOutcome* f = c.firstFailure ? &*c.firstFailure : nullptr;
+        return q.bind(1, f ? stepCode(f->kind) : QString())
+            .bind(2, f ? f->item : 0)
+            .bind(3, resultCode(f ? f->result : StepResult::Accepted))
+            .bind(4, f ? f->answer : -1)
+            .bind(5, f ? f->expected : -1)
+            .bind(6, f ? f->detail : QString())
+            .bind(7, c.stopped)
+            .bind(8, c.failed)
+            .bind(9, c.partial)
+            .bind(10, id)
+            .bind(11, c.serial);
+    }
+    bool fail(const QString& why) {
+        error_ = why;
+        return false;
+    }
+    sqlite3* db_;
+    Prepared update_;
+    Prepared insert_;
+    QString error_;
+};
+
+// One number a statement reads (0 when it reads none or fails).
+qint64 scalar(sqlite3* db, const char* sql) {
+    SqliteStatement q(db, sql);
+    return q.next() ? q.integer(0) : 0;
+}
+
+// Empty when the whole file is sound; else what the check found. Ends
+// early, as sound, once `stop` is set.
+QString quickCheckFailure(sqlite3* db, const std::atomic_bool* stop) {
+    if (stop)
+        sqlite3_progress_handler(
+            db, 1000, [](void* flag) { return static_cast<const std::atomic_bool*>(flag)->load() ? 1 : 0; },
+            const_cast<std::atomic_bool*>(stop));
+    QString why;
+    {
+        SqliteStatement q(db, "PRAGMA quick_check(1)");
+        if (q.next()) {
+            if (q.text(0) != QLatin1String("ok"))
+                why = q.text(0);
+        } else if (!(stop && stop->load())) {
+            why = q.error().isEmpty() ? QStringLiteral("no answer") : q.error();
+        }
+    }
+    if (stop)
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    return why;
 }
 
 // True when the table's own order, newest row first, is the order of its
@@ -216,13 +369,94 @@ HistoryStore::HistoryStore(const QString& path, Check check)
     // reads, and stops there with an error: it does not read the file twice.
     const bool freePages = check == Check::Writing &&
                            (!q.exec(QStringLiteral("PRAGMA freelist_count")) || !q.next() || q.value(0).toLongLong() != 0);
-    if ((check == Check::Whole || freePages) &&
-        (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next() || q.value(0).toString() != QLatin1String("ok"))) {
-        const QString why = q.lastError().isValid() ? q.lastError().text() : q.value(0).toString();
-        error_ = words(said(u"HistoryDamaged", {path, why}));
-        return;
+    sqlite3* handle = sqliteHandle(db);
+    const bool checked = check == Check::Whole || freePages;
+    if (checked) {
+        if (const QString why = quickCheckFailure(handle, nullptr); !why.isEmpty()) {
+            error_ = words(said(u"HistoryDamaged", {path, why}));
+            return;
+        }
     }
     ok_ = true;
+    // What each cross came to is kept from the first opening on; a file
+    // that cannot take it (read-only, damaged) is read as it is.
+    kept_ = catchUp(checked);
+}
+
+Said HistoryStore::checkWhole(const QString& path, const std::atomic_bool* stop) {
+    sqlite3* db = nullptr;
+    QString why;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    } else {
+        sqlite3_busy_timeout(db, 10000);
+        why = quickCheckFailure(db, stop);
+    }
+    sqlite3_close(db);
+    return why.isEmpty() ? Said() : said(u"HistoryDamaged", {path, why});
+}
+
+bool HistoryStore::catchUp(bool checked) {
+    sqlite3* db = sqliteHandle(QSqlDatabase::database(connection_, false));
+    const auto inLine = [&] {
+        return scalar(db, "select count(*) from sqlite_master where type='table' and name in ('CrossResult','KeptUpTo')") ==
+                   2 &&
+               scalar(db, "select max(No) from Outcome") <= scalar(db, "select max(Outcome) from KeptUpTo");
+    };
+    if (inLine())
+        return true;
+    // Written to only once it is known sound: a file never checked whole is
+    // checked first.
+    if (!checked && !quickCheckFailure(db, nullptr).isEmpty())
+        return false;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    bool ok = true;
+    for (const char* statement : kKeptSchema)
+        ok = ok && sqlite3_exec(db, statement, nullptr, nullptr, nullptr) == SQLITE_OK;
+    const qint64 upTo = ok ? scalar(db, "select max(Outcome) from KeptUpTo") : 0;
+    const qint64 last = ok ? scalar(db, "select max(No) from Outcome") : 0;
+    if (ok && last > upTo) {
+        // The records with rows past the mark, made again whole from their rows.
+        SqliteStatement rows(db, upTo == 0 ? "select * from Outcome order by ID, No"
+                                           : "select * from Outcome where ID in (select ID from Outcome where No > ?) "
+                                             "order by ID, No");
+        if (upTo != 0)
+            rows.bind(1, upTo);
+        ResultWriter writer(db);
+        ColumnTexts texts;
+        std::vector<OutcomeRow> record;
+        qint64 id = 0;
+        const auto flush = [&] {
+            ok = ok && (record.empty() || writer.write(id, SendResult::of(outcomeOf(record))));
+            record.clear();
+        };
+        while (ok && rows.next()) {
+            if (rows.integer(1) != id)
+                flush();
+            id = rows.integer(1);
+            record.push_back(outcomeRowOf(rows, texts));
+        }
+        flush();
+        ok = ok && rows.ok();
+        Prepared mark(db, "insert into KeptUpTo (Outcome) VALUES(?)");
+        ok = ok && sqlite3_exec(db, "DELETE FROM KeptUpTo", nullptr, nullptr, nullptr) == SQLITE_OK &&
+             mark.bind(1, last).run();
+    }
+    if (ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+bool HistoryStore::keepResult(qint64 id) {
+    if (!kept_)
+        return true;  // made from the rows as they are read
+    ResultWriter writer(sqliteHandle(QSqlDatabase::database(connection_, false)));
+    if (writer.write(id, SendResult::of(outcomeOf(outcome(id)))))
+        return true;
+    error_ = writer.error();
+    return false;
 }
 
 Said HistoryStore::fitShape(QSqlDatabase& db) {
@@ -359,38 +593,62 @@ bool HistoryStore::addProgram(qint64 id, const QString& path) {
 }
 
 bool HistoryStore::addOutcome(qint64 id, const std::vector<OutcomeRow>& rows) {
-    // Inside a group of writes already begun, the rows join it (the group's
+    return grouped([&] {
+        // The mark moves on only over rows that follow it straight: rows
+        // another program wrote past it without their results are taken in
+        // at the next opening.
+        sqlite3* db = sqliteHandle(QSqlDatabase::database(connection_, false));
+        const bool follows =
+            kept_ && scalar(db, "select max(No) from Outcome") <= scalar(db, "select max(Outcome) from KeptUpTo");
+        bool ok = true;
+        for (const OutcomeRow& r : rows)
+            ok = ok && exec(QStringLiteral("insert into Outcome (ID,Sn,Step,Item,Result,Answer,Expected,Detail) "
+                                           "VALUES(?,?,?,?,?,?,?,?)"),
+                            {id, r.Sn, r.Step, r.Item, r.Result, r.Answer, r.Expected, r.Detail});
+        return ok && keepResult(id) && (!follows || markKept());
+    });
+}
+
+bool HistoryStore::grouped(const std::function<bool()>& writes) {
+    // Inside a group of writes already begun, these join it (the group's
     // owner commits or rolls back); otherwise they are a group of their own.
-    const bool grouped = inTransaction(sqliteHandle(QSqlDatabase::database(connection_, false)));
-    if (!grouped && !begin())
+    const bool inGroup = inTransaction(sqliteHandle(QSqlDatabase::database(connection_, false)));
+    if (!inGroup && !begin())
         return false;
-    for (const OutcomeRow& r : rows)
-        if (!exec(QStringLiteral("insert into Outcome (ID,Sn,Step,Item,Result,Answer,Expected,Detail) "
-                                 "VALUES(?,?,?,?,?,?,?,?)"),
-                  {id, r.Sn, r.Step, r.Item, r.Result, r.Answer, r.Expected, r.Detail})) {
-            if (!grouped)
-                rollback();
-            return false;
-        }
-    return grouped || commit();
+    const bool ok = writes();
+    if (inGroup)
+        return ok;
+    if (ok && commit())
+        return true;
+    const QString why = error_;
+    rollback();
+    error_ = why;
+    return false;
+}
+
+bool HistoryStore::markKept() {
+    return exec(QStringLiteral("DELETE FROM KeptUpTo"), {}) &&
+           exec(QStringLiteral("insert into KeptUpTo (Outcome) select coalesce(max(No), 0) from Outcome"), {});
 }
 
 bool HistoryStore::setOutcomeStep(qint64 id, const OutcomeRow& r) {
     if (!ok_)
         return false;
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.prepare(QStringLiteral("update Outcome set Result=?, Answer=?, Expected=?, Detail=? where No = (select No from "
-                             "Outcome where ID=? and Sn=? and Step=? and Item=? and Result=? order by No limit 1)"));
-    for (const QVariant& v : QVariantList{r.Result, r.Answer, r.Expected, r.Detail, id, r.Sn, r.Step, r.Item,
-                                          QStringLiteral("unfinished")})
-        q.addBindValue(v);
-    if (!q.exec()) {
-        error_ = q.lastError().text();
-        return false;
-    }
-    if (q.numRowsAffected() > 0)
-        return true;
-    return addOutcome(id, {r});
+    // The step's row and what its cross came to change together.
+    return grouped([&] {
+        QSqlQuery q(QSqlDatabase::database(connection_, false));
+        q.prepare(QStringLiteral("update Outcome set Result=?, Answer=?, Expected=?, Detail=? where No = (select No "
+                                 "from Outcome where ID=? and Sn=? and Step=? and Item=? and Result=? order by No "
+                                 "limit 1)"));
+        for (const QVariant& v : QVariantList{r.Result, r.Answer, r.Expected, r.Detail, id, r.Sn, r.Step, r.Item,
+                                              QStringLiteral("unfinished")})
+            q.addBindValue(v);
+        if (!q.exec()) {
+            error_ = q.lastError().text();
+            return false;
+        }
+        return q.numRowsAffected() > 0 ? keepResult(id) : addOutcome(id, {r});
+    });
 }
 
 bool HistoryStore::addVersion(const QString& serial, const QDateTime& when, const QString& version) {
@@ -404,7 +662,7 @@ namespace {
 template <class F>
 void selectById(const QString& connection, const char* table, qint64 id, F row) {
     SqliteStatement q(sqliteHandle(QSqlDatabase::database(connection, false)),
-                      QStringLiteral("select * from %1 where ID = ?").arg(QLatin1String(table)).toLatin1().constData());
+                      QStringLiteral("select * from %1 where ID = ? order by rowid").arg(QLatin1String(table)).toLatin1().constData());
     q.bind(1, id);
     while (q.next())
         row(q);
@@ -459,6 +717,32 @@ std::vector<HistoryStore::OutcomeRow> HistoryStore::outcome(qint64 id) const {
     return out;
 }
 
+SendResult HistoryStore::result(qint64 id) const {
+    if (!kept_)
+        return SendResult::of(outcomeOf(outcome(id)));
+    std::vector<std::optional<CrossResult>> rows;
+    ColumnTexts texts;
+    selectById(connection_, "CrossResult", id, [&](const SqliteStatement& q) { rows.push_back(crossResultOf(q, texts)); });
+    return resultOf(rows);
+}
+
+Outcome outcomeOf(const std::vector<HistoryStore::OutcomeRow>& rows) {
+    Outcome out;
+    out.steps.reserve(rows.size());
+    for (const HistoryStore::OutcomeRow& r : rows) {
+        StepOutcome s;
+        s.serial = r.Sn;
+        if (!stepFromCode(r.Step, &s.kind) || !resultFromCode(r.Result, &s.result))
+            continue;  // a row this program does not know
+        s.item = r.Item;
+        s.answer = r.Answer;
+        s.expected = r.Expected;
+        s.detail = r.Detail;
+        out.steps.push_back(s);
+    }
+    return out;
+}
+
 bool HistoryStore::walk(const Visit& visit) const { return walkPage(std::numeric_limits<qint64>::max(), -1, visit) >= 0; }
 
 int HistoryStore::walkPage(qint64 before, int limit, const Visit& visit) const {
@@ -481,22 +765,31 @@ int HistoryStore::walkPage(qint64 before, int limit, const Visit& visit) const {
             return 0;
         lowest = page.back().Bianhao;
     }
-    RowsById<OutcomeRow> outcome(db, "Outcome", outcomeRowOf, lowest, before);
+    // What each cross came to: as kept, or made from the steps' rows of a
+    // file that does not keep it.
+    std::optional<RowsById<std::optional<CrossResult>>> kept;
+    std::optional<RowsById<OutcomeRow>> steps;
+    if (kept_)
+        kept.emplace(db, "CrossResult", crossResultOf, lowest, before);
+    else
+        steps.emplace(db, "Outcome", outcomeRowOf, lowest, before);
     RowsById<SnRow> sn(db, "Sn", snRowOf, lowest, before);
-    if (!sn.ok() || !outcome.ok())
-        return failed(!sn.ok() ? sn.error() : outcome.error());
+    const auto resultsOk = [&] { return kept ? kept->ok() : steps->ok(); };
+    const auto readError = [&] { return !sn.ok() ? sn.error() : kept ? kept->error() : steps->error(); };
+    if (!sn.ok() || !resultsOk())
+        return failed(readError());
     int visited = 0;
     // No record is visited once a read failed, not even the one whose rows
     // it was reading: the walk ends with the error.
-    auto failedSoFar = [&] { return !sn.ok() || !outcome.ok(); };
+    auto failedSoFar = [&] { return !sn.ok() || !resultsOk(); };
     auto one = [&](const Row& r) {
         if (failedSoFar())
             return;
         const std::vector<SnRow>& crosses = sn.take(r.Bianhao);
-        const std::vector<OutcomeRow>& rows = outcome.take(r.Bianhao);
+        const SendResult result = kept ? resultOf(kept->take(r.Bianhao)) : SendResult::of(outcomeOf(steps->take(r.Bianhao)));
         if (failedSoFar())
             return;
-        visit(r, crosses, rows);
+        visit(r, crosses, result);
         ++visited;
     };
     if (limit >= 0) {
@@ -507,8 +800,8 @@ int HistoryStore::walkPage(qint64 before, int limit, const Visit& visit) const {
     }
     // A page of the file that cannot be read ends the walk early: an error,
     // not a short list.
-    if (!sn.ok() || !outcome.ok())
-        return failed(!sn.ok() ? sn.error() : outcome.error());
+    if (failedSoFar())
+        return failed(readError());
     return visited;
 }
 
@@ -548,6 +841,7 @@ bool HistoryStore::deleteAll(const QString& tempFolder) {
     for (const char* table : {"List", "Bright", "Bright2", "NormalTimePeriod", "Sn", "SpecialTimePeriod", "SYNtime",
                               "Program", "Outcome"})
         ok = ok && exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)), {});
+    ok = ok && (!kept_ || exec(QStringLiteral("DELETE FROM CrossResult"), {}));
     if (!ok || !commit()) {
         const QString why = error_;
         rollback();

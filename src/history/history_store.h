@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include "history/send_result.h"
 #include "i18n/words.h"
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -16,8 +18,12 @@ namespace lc {
 // The history of sends: SQLite file history.db in the data home with the
 // tables List, Bright, Bright2, NormalTimePeriod, SpecialTimePeriod,
 // Program, Sn and SYNtime (columns in their fixed positions), and beside
-// them Outcome (how each step of each cross ended) and CrossVersion. Created when
-// missing (only ever as a regular file). Every statement binds its values.
+// them Outcome (how each step of each cross ended), CrossResult (what each
+// cross's part came to, kept in line with Outcome as its rows are written),
+// KeptUpTo (the last Outcome row CrossResult is in line with) and
+// CrossVersion. Created when missing (only ever as a regular file); a file
+// without CrossResult, or with Outcome rows written past KeptUpTo (by an
+// older program), gets them on opening. Every statement binds its values.
 // Record numbers are 64-bit.
 class HistoryStore {
 public:
@@ -69,6 +75,10 @@ public:
     // check it whole again while this stays the same. Empty when missing.
     static QString fileState(const QString& path);
     explicit HistoryStore(const QString& path, Check check = Check::Whole);
+    // The whole file checked, on a connection of its own (any thread):
+    // nothing when sound, else why not, for the caller to say in its
+    // language. Ends early, as sound, once `stop` is set.
+    static Said checkWhole(const QString& path, const std::atomic_bool* stop = nullptr);
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;
     HistoryStore& operator=(const HistoryStore&) = delete;
@@ -96,7 +106,8 @@ public:
     bool addSn(qint64 id, const QString& serial, bool select, bool master);
     bool addSynTime(qint64 id, const QString& when);
     bool addProgram(qint64 id, const QString& path);
-    // The outcome of a send, written after it in one transaction.
+    // The outcome of a send, written after it in one transaction (with what
+    // each cross's part came to).
     bool addOutcome(qint64 id, const std::vector<OutcomeRow>& rows);
     // How one step of a send ended, as it ends: the first row of that step
     // still unfinished takes the result (one row added when there is none).
@@ -115,11 +126,13 @@ public:
     QString synTime(qint64 id) const;
     // Empty when the send left no outcome (it was cut short, or is older).
     std::vector<OutcomeRow> outcome(qint64 id) const;
-    // Every record, newest first, with its crosses and outcome rows (in the
-    // order written): one pass over three ordered reads, whatever the size
-    // of the history. False when it cannot be read (error() says why; the
-    // records visited before stay visited).
-    using Visit = std::function<void(const Row&, const std::vector<SnRow>&, const std::vector<OutcomeRow>&)>;
+    // What each cross's part of the send came to, as kept.
+    SendResult result(qint64 id) const;
+    // Every record, newest first, with its crosses and what the send came
+    // to: one pass over three ordered reads, whatever the size of the
+    // history. False when it cannot be read (error() says why; the records
+    // visited before stay visited).
+    using Visit = std::function<void(const Row&, const std::vector<SnRow>&, const SendResult&)>;
     bool walk(const Visit& visit) const;
     // One page of the same walk: the records numbered below `before`, newest
     // first, at most `limit` of them (-1: all), each with its rows. Returns
@@ -140,9 +153,25 @@ private:
     // (-1: all); how many, or -1 (error() says why).
     int walkList(qint64 before, int limit, const std::function<void(const Row&)>& visit) const;
     bool exec(const QString& statement, const QVariantList& values);
+    // What the crosses of record `id` came to, from its Outcome rows.
+    bool keepResult(qint64 id);
+    // CrossResult brought in line with Outcome rows written past KeptUpTo;
+    // false when the file cannot take it (read-only): results are then
+    // made from the Outcome rows as they are read.
+    bool catchUp(bool checked);
+    // Runs `writes` inside the caller's group of writes, or as a group of
+    // their own: all stay, or none.
+    bool grouped(const std::function<bool()>& writes);
+    // KeptUpTo set to the last Outcome row.
+    bool markKept();
     QString connection_;
     bool ok_ = false;
+    bool kept_ = false;  // CrossResult is in line with Outcome
     mutable QString error_;
 };
+
+// The outcome the rows of one record describe (rows this program does not
+// know are skipped).
+Outcome outcomeOf(const std::vector<HistoryStore::OutcomeRow>& rows);
 
 }  // namespace lc

@@ -162,16 +162,17 @@ void appendHistoryRecordJson(QByteArray& out, const HistoryEntry& entry, int dep
     // when no outcome was recorded.
     j.key("outcome");
     j.beginObject();
-    const Outcome& outcome = entry.outcome;
-    if (outcome.steps.empty()) {
+    const SendResult& outcome = entry.result;
+    if (!outcome.known()) {
         j.key("result");
         j.value("unknown");
     } else {
         j.key("crosses");
         j.beginArray();
-        for (const QString& serial : outcome.crosses()) {
+        for (const CrossResult& cross : outcome.crosses) {
+            const QString& serial = cross.serial;
             j.beginObject();
-            if (const StepOutcome* failed = outcome.firstFailure(serial)) {
+            if (const std::optional<StepOutcome>& failed = cross.firstFailure) {
                 j.key("result");
                 j.value(failed->result == StepResult::Cancelled    ? "stopped"
                         : failed->result == StepResult::Unfinished ? "unfinished"

@@ -22,15 +22,13 @@ bool crossesHolding(const HistoryStore& store, const QStringList& serials,
     };
     QHash<QString, Last> last;
     const bool read = store.walk([&](const HistoryStore::Row& row, const std::vector<HistoryStore::SnRow>& sn,
-                                     const std::vector<HistoryStore::OutcomeRow>& rows) {
+                                     const SendResult& result) {
         if (row.ID != kOnDutyProgram || last.size() == serials.size())
             return;
-        const Outcome outcome = outcomeOf(rows);
-        const QStringList reached = outcome.crosses();
         for (const HistoryStore::SnRow& s : sn) {
             if (!serials.contains(s.Sn) || last.contains(s.Sn))
                 continue;
-            last.insert(s.Sn, {row.Bianhao, reached.contains(s.Sn) && !outcome.firstFailure(s.Sn)});
+            last.insert(s.Sn, {row.Bianhao, result.accepted(s.Sn)});
         }
     });
     if (!read) {

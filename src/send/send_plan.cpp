@@ -254,8 +254,8 @@ std::optional<std::vector<HistoryEntry>> historyEntries(const HistoryStore& stor
 namespace {
 
 HistoryEntry entryOf(const HistoryStore::Row& r, const std::vector<HistoryStore::SnRow>& crosses,
-                     const std::vector<HistoryStore::OutcomeRow>& outcome) {
-    HistoryEntry e{r, {}, outcomeOf(outcome)};
+                     const SendResult& result) {
+    HistoryEntry e{r, {}, result};
     for (const HistoryStore::SnRow& s : crosses)
         e.crosses << s.Sn;
     return e;
@@ -266,15 +266,15 @@ HistoryEntry entryOf(const HistoryStore::Row& r, const std::vector<HistoryStore:
 bool forEachHistoryEntry(const HistoryStore& store, const std::function<void(HistoryEntry)>& visit) {
     // Three ordered reads for the whole history, not two queries per record.
     return store.walk([&](const HistoryStore::Row& r, const std::vector<HistoryStore::SnRow>& crosses,
-                          const std::vector<HistoryStore::OutcomeRow>& outcome) { visit(entryOf(r, crosses, outcome)); });
+                          const SendResult& result) { visit(entryOf(r, crosses, result)); });
 }
 
 std::optional<std::vector<HistoryEntry>> historyPage(const HistoryStore& store, qint64 before, int limit) {
     std::vector<HistoryEntry> out;
     if (store.walkPage(before, limit,
                        [&](const HistoryStore::Row& r, const std::vector<HistoryStore::SnRow>& crosses,
-                           const std::vector<HistoryStore::OutcomeRow>& outcome) {
-                           out.push_back(entryOf(r, crosses, outcome));
+                           const SendResult& result) {
+                           out.push_back(entryOf(r, crosses, result));
                        }) < 0)
         return std::nullopt;
     return out;
@@ -282,21 +282,5 @@ std::optional<std::vector<HistoryEntry>> historyPage(const HistoryStore& store, 
 
 Outcome recordedOutcome(const HistoryStore& store, qint64 record) { return outcomeOf(store.outcome(record)); }
 
-Outcome outcomeOf(const std::vector<HistoryStore::OutcomeRow>& rows) {
-    Outcome out;
-    out.steps.reserve(rows.size());
-    for (const HistoryStore::OutcomeRow& r : rows) {
-        StepOutcome s;
-        s.serial = r.Sn;
-        if (!stepFromCode(r.Step, &s.kind) || !resultFromCode(r.Result, &s.result))
-            continue;  // a row this program does not know
-        s.item = r.Item;
-        s.answer = r.Answer;
-        s.expected = r.Expected;
-        s.detail = r.Detail;
-        out.steps.push_back(s);
-    }
-    return out;
-}
 
 }  // namespace lc

@@ -83,14 +83,12 @@ SendRun sendRecorded(const SendPlan& plan, const DataHome& home, Protocol& proto
 // What the history keeps of a send's outcome (no steps: it was cut short,
 // or is older than outcomes).
 Outcome recordedOutcome(const HistoryStore& store, qint64 record);
-// The outcome the rows of one record describe (rows this program does not know are skipped).
-Outcome outcomeOf(const std::vector<HistoryStore::OutcomeRow>& rows);
 
 // A record of the history as `history list` and the history window show it.
 struct HistoryEntry {
     HistoryStore::Row row;
     QStringList crosses;
-    Outcome outcome;
+    SendResult result;
 };
 // Every record, newest first; nothing when the history cannot be read.
 std::optional<std::vector<HistoryEntry>> historyEntries(const HistoryStore& store);

@@ -12,6 +12,8 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QThread>
+#include <atomic>
 #include <limits>
 #include <memory>
 
@@ -24,6 +26,7 @@ public:
     enum Column { kBianhao, kId, kTime, kName, kOutcome, kColumns };
 
     HistoryModel(QString path, QObject* parent) : QAbstractTableModel(parent), path_(std::move(path)) {}
+    ~HistoryModel() override { stopCheck(); }
 
     std::function<void(const QString&)> onError;
 
@@ -36,21 +39,32 @@ public:
     }
 
     // Reads the first page again; false (said) when the history cannot be read.
-    // The history stays open for the next pages. The whole file is checked
-    // once per change: an opening that finds it as it was when last checked
-    // whole reads only its pages (each checked as it is read).
+    // The history stays open for the next pages. What is read is checked as
+    // it is read; the whole file once the first page is there, beside the
+    // window, once per change of the file: an opening that finds it as it
+    // was when last found sound whole does not check it again.
     bool reload() {
+        stopCheck();
         beginResetModel();
         entries_.clear();
         more_ = true;
         store_.reset();
-        const QString state = HistoryStore::fileState(path_);
-        const bool checked = !state.isEmpty() && state == checkedState_;
-        store_ = std::make_unique<HistoryStore>(path_, checked ? HistoryStore::Check::AsRead : HistoryStore::Check::Whole);
-        checkedState_ = store_->ok() ? HistoryStore::fileState(path_) : QString();
+        store_ = std::make_unique<HistoryStore>(path_, HistoryStore::Check::AsRead);
         const bool read = readPage(std::numeric_limits<qint64>::max(), false);
         endResetModel();
+        if (read)
+            startCheck();
         return read;
+    }
+    // The whole-file check under way ends (its file is then checked again
+    // at the next opening).
+    void stopCheck() {
+        if (!checker_)
+            return;
+        stop_ = true;
+        checker_->wait();
+        checker_.reset();
+        ++generation_;
     }
     const HistoryEntry* entry(int row) const {
         return row >= 0 && row < int(entries_.size()) ? &entries_[size_t(row)] : nullptr;
@@ -79,26 +93,59 @@ public:
             case kId: return QString::number(r.ID);
             case kTime: return r.Datatime;
             case kName: return r.Name;
-            case kOutcome: return outcomeText(e->outcome);
+            case kOutcome: return outcomeText(e->result);
             }
         }
         if (role == Qt::ForegroundRole && index.column() == kOutcome) {
-            if (e->outcome.steps.empty())
+            if (!e->result.known())
                 return kUnknownColour;
-            return e->outcome.allAccepted() ? kDoneColour : kFailedColour;
+            return e->result.allAccepted() ? kDoneColour : kFailedColour;
         }
         return {};
     }
 
 private:
+    void startCheck() {
+        const QString state = HistoryStore::fileState(path_);
+        if (state.isEmpty() || state == checkedState_)
+            return;
+        stop_ = false;
+        const int generation = generation_;
+        checker_.reset(QThread::create([this, state, generation] {
+            const Said why = HistoryStore::checkWhole(path_, &stop_);
+            if (stop_)
+                return;
+            QMetaObject::invokeMethod(this, [this, why, state, generation] { checked(why, state, generation); },
+                                      Qt::QueuedConnection);
+        }));
+        checker_->start();
+    }
+    // A damaged file is said, over the page it showed; then it lists
+    // nothing more (what it holds cannot be trusted for a restore).
+    void checked(const Said& why, const QString& state, int generation) {
+        if (generation != generation_)
+            return;  // a check of an earlier opening
+        checker_->wait();
+        checker_.reset();
+        if (why.isEmpty()) {
+            checkedState_ = state;
+            return;
+        }
+        more_ = false;
+        if (onError)
+            onError(words(why));
+        beginResetModel();
+        entries_.clear();
+        endResetModel();
+    }
     // How a send ended: every cross took it, or which did not and where.
-    static QString outcomeText(const Outcome& outcome) {
-        if (outcome.steps.empty())
+    static QString outcomeText(const SendResult& outcome) {
+        if (!outcome.known())
             return newMsgOr(u"OutcomeUnknown", "no outcome recorded");
         QStringList failures;
-        for (const QString& serial : outcome.crosses())
-            if (const StepOutcome* failed = outcome.firstFailure(serial))
-                failures << serial + QStringLiteral(" — ") + stepResultText(*failed);
+        for (const CrossResult& cross : outcome.crosses)
+            if (cross.firstFailure)
+                failures << cross.serial + QStringLiteral(" — ") + stepResultText(*cross.firstFailure);
         if (failures.isEmpty())
             return QStringLiteral("\u2714 ") + newMsgOr(u"OutcomeAccepted", "every cross took it");
         // Crosses left with part of the program come first: the restore below sends it again.
@@ -136,6 +183,9 @@ private:
     QString path_;
     std::unique_ptr<HistoryStore> store_;
     QString checkedState_;  // the file as it was when it was last found sound whole
+    std::unique_ptr<QThread> checker_;  // the whole-file check under way
+    std::atomic_bool stop_ = false;
+    int generation_ = 0;  // of the check: one of an earlier opening is not heeded
     std::vector<HistoryEntry> entries_;
     bool more_ = true;
 };
@@ -181,6 +231,12 @@ void TfrmHistory::showEvent(QShowEvent* event) {
     ui_->DBGrid1->setFocus();
     model_->setTitles(newMsg(u"HISTORYTIME"), newMsg(u"HISTORYNAME"), newMsgOr(u"HISTORYOUTCOME", "Outcome"));
     QDialog::showEvent(event);
+}
+
+void TfrmHistory::hideEvent(QHideEvent* event) {
+    // A closed window says nothing more: its whole-file check ends.
+    model_->stopCheck();
+    QDialog::hideEvent(event);
 }
 
 void TfrmHistory::restoreSelected() {

@@ -18,8 +18,9 @@ class HistoryModel;
 
 // The history window: past sends, newest first; a record can be restored
 // and sent again, and the whole history deleted. The records are read a
-// page at a time as the list is scrolled, so a history of any size opens
-// at once.
+// page at a time as the list is scrolled, and the whole file is checked
+// beside the window once its first page is shown, so a history of any size
+// opens at once.
 class TfrmHistory : public QDialog {
     Q_OBJECT
 
@@ -46,6 +47,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     DataHome home_;

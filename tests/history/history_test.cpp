@@ -2,6 +2,7 @@
 #include "history/history_recorder.h"
 #include "history/history_store.h"
 #include "settings/ini_file.h"
+#include "support/history_oracle.h"
 #include "support/pipes.h"
 #include "support/temp_home.h"
 
@@ -11,9 +12,12 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace lc;
 using lc::test::TempHome;
+using lc::test::expectedListing;
+using lc::test::listing;
 
 namespace {
 
@@ -285,8 +289,7 @@ TEST(History, ADamagedFileIsAnErrorNotAnEmptyHistory) {
     // Checked whole when opened, or only as far as a walk of every record
     // reads it: damage is an error either way.
     const auto walked = [](const HistoryStore& store) {
-        return store.walk([](const HistoryStore::Row&, const std::vector<HistoryStore::SnRow>&,
-                             const std::vector<HistoryStore::OutcomeRow>&) {});
+        return store.walk([](const HistoryStore::Row&, const std::vector<HistoryStore::SnRow>&, const SendResult&) {});
     };
     for (const auto& c : cases) {
         for (const auto check : {HistoryStore::Check::Whole, HistoryStore::Check::AsRead}) {
@@ -304,40 +307,45 @@ TEST(History, ADamagedFileIsAnErrorNotAnEmptyHistory) {
     EXPECT_TRUE(walked(store)) << store.error().toStdString();
 }
 
-// A whole walk reads the outcome rows apart from the records: damage there
-// is an error too, not a history without outcomes.
-TEST(History, DamagedOutcomeRowsAreAnError) {
-    TempHome home;
-    {
-        HistoryStore store(home.file("history.db"));
-        for (int i = 0; i < 60; ++i) {
-            const qint64 id = store.newRecord(4, QStringLiteral("send %1").arg(i), QDateTime::currentDateTime());
-            ASSERT_TRUE(store.addOutcome(id, {{"LD010-0006", "clock", 0, "lost", 6, 0, QString(200, u'.')}}));
+// A whole walk reads the crosses and what they came to apart from the
+// records: damage there is an error too, not a history without them.
+TEST(History, DamagedRowsOfTheCrossesAreAnError) {
+    for (const char* table : {"CrossResult", "Sn"}) {
+        SCOPED_TRACE(table);
+        TempHome home;
+        {
+            HistoryStore store(home.file("history.db"));
+            for (int i = 0; i < 60; ++i) {
+                const qint64 id = store.newRecord(4, QStringLiteral("send %1").arg(i), QDateTime::currentDateTime());
+                ASSERT_TRUE(store.addSn(id, QString(100, u'S'), true, false));
+                ASSERT_TRUE(store.addOutcome(id, {{"LD010-0006", "clock", 0, "lost", 6, 0, QString(200, u'.')}}));
+            }
         }
+        int page = 0;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
+            db.setDatabaseName(home.file("history.db"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("select rootpage from sqlite_master where name = '%1'").arg(table)) &&
+                        q.next());
+            page = q.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("pages"));
+        QByteArray bytes = home.read("history.db");
+        ASSERT_GT(page, 2);
+        ASSERT_GE(bytes.size(), page * 4096);
+        bytes.replace((page - 1) * 4096, 4096, QByteArray(4096, char(0xFF)));
+        home.write("history.db", bytes);
+        const HistoryStore store(home.file("history.db"), HistoryStore::Check::AsRead);
+        ASSERT_TRUE(store.ok()) << store.error().toStdString();
+        EXPECT_EQ(store.list().value().size(), 60u);
+        int listed = 0;
+        EXPECT_FALSE(store.walk(
+            [&](const HistoryStore::Row&, const std::vector<HistoryStore::SnRow>&, const SendResult&) { ++listed; }));
+        EXPECT_FALSE(store.error().isEmpty());
+        EXPECT_EQ(listed, 0) << "records listed without the rows that could not be read";
     }
-    int outcomePage = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
-        db.setDatabaseName(home.file("history.db"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("select rootpage from sqlite_master where name = 'Outcome'")) && q.next());
-        outcomePage = q.value(0).toInt();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("pages"));
-    QByteArray bytes = home.read("history.db");
-    ASSERT_GT(outcomePage, 2);
-    ASSERT_GE(bytes.size(), outcomePage * 4096);
-    bytes.replace((outcomePage - 1) * 4096, 4096, QByteArray(4096, char(0xFF)));
-    home.write("history.db", bytes);
-    const HistoryStore store(home.file("history.db"), HistoryStore::Check::AsRead);
-    ASSERT_TRUE(store.ok()) << store.error().toStdString();
-    EXPECT_EQ(store.list().value().size(), 60u);
-    int listed = 0;
-    EXPECT_FALSE(store.walk([&](const HistoryStore::Row&, const std::vector<HistoryStore::SnRow>&,
-                                const std::vector<HistoryStore::OutcomeRow>&) { ++listed; }));
-    EXPECT_FALSE(store.error().isEmpty());
-    EXPECT_EQ(listed, 0) << "records listed without the outcome rows that could not be read";
 }
 
 // A writer checks the whole file only when a write could take a free page
@@ -433,4 +441,172 @@ TEST(History, TheFileStateChangesWithEveryWriteAndWithNoRead) {
         ASSERT_TRUE(store.addVersion("LD010-0006", QDateTime::currentDateTime(), "5.0.53"));
     }
     EXPECT_NE(HistoryStore::fileState(path), written);
+}
+
+// What each cross came to is kept with the record and follows every step
+// as it ends, in whatever order the steps end: after each one, what is
+// kept (read back as a listing and one record alone, on another
+// connection, as after a kill) is what the step rows themselves say.
+TEST(KeptResults, FollowEveryStepAsItEnds) {
+    using Row = HistoryStore::OutcomeRow;
+    const auto unfinished = [](const char* serial, const char* step, int item = 0) {
+        return Row{serial, step, item, "unfinished", -1, -1, {}};
+    };
+    const auto ended = [](const char* serial, const char* step, int item, const char* result,
+                          const char* detail = "") { return Row{serial, step, item, result, 6, 0x15, detail}; };
+    const char* const A = "LD010-0006";
+    const char* const B = "HD110-0042";
+    // The steps a send to two crosses of two items plans, as not ended yet.
+    const std::vector<Row> planned = {unfinished(A, "master"), unfinished(B, "master"),   unfinished(A, "clock"),
+                                      unfinished(A, "item", 1), unfinished(A, "item", 2), unfinished(B, "clock"),
+                                      unfinished(B, "item", 1), unfinished(B, "item", 2), unfinished(A, "start-display"),
+                                      unfinished(B, "start-display")};
+    const struct {
+        const char* name;
+        std::vector<Row> ends;  // in the order they end
+        const char* listed;     // at the end, written out by hand
+    } cases[] = {
+        {"taken whole",
+         {ended(A, "master", 0, "accepted"), ended(B, "master", 0, "accepted"), ended(A, "clock", 0, "accepted"),
+          ended(A, "item", 1, "accepted"), ended(A, "item", 2, "accepted"), ended(B, "clock", 0, "accepted"),
+          ended(B, "item", 1, "accepted"), ended(B, "item", 2, "accepted"), ended(A, "start-display", 0, "accepted"),
+          ended(B, "start-display", 0, "accepted")},
+         "LD010-0006 accepted; HD110-0042 accepted => accepted"},
+        {"an item refused, the rest taken",
+         {ended(A, "master", 0, "accepted"), ended(B, "master", 0, "accepted"), ended(A, "clock", 0, "accepted"),
+          ended(A, "item", 1, "accepted"), ended(A, "item", 2, "refused"), ended(B, "clock", 0, "accepted"),
+          ended(B, "item", 1, "accepted"), ended(B, "item", 2, "accepted"), ended(A, "start-display", 0, "accepted"),
+          ended(B, "start-display", 0, "accepted")},
+         "LD010-0006 item 2 refused partial; HD110-0042 accepted => failed"},
+        {"stopped in an item's answer, the rest skipped",
+         {ended(A, "master", 0, "accepted"), ended(B, "master", 0, "accepted"), ended(A, "clock", 0, "accepted"),
+          ended(A, "item", 1, "cancelled", "in-flight"), ended(A, "item", 2, "skipped"), ended(B, "clock", 0, "skipped"),
+          ended(B, "item", 1, "skipped"), ended(B, "item", 2, "skipped"), ended(A, "start-display", 0, "skipped"),
+          ended(B, "start-display", 0, "skipped")},
+         "LD010-0006 item 1 cancelled partial; HD110-0042 clock 0 skipped => stopped"},
+        {"cut off after the first cross's items (killed)",
+         {ended(A, "master", 0, "accepted"), ended(B, "master", 0, "accepted"), ended(A, "clock", 0, "accepted"),
+          ended(A, "item", 1, "accepted"), ended(A, "item", 2, "accepted")},
+         "LD010-0006 start-display 0 unfinished; HD110-0042 clock 0 unfinished => unfinished"},
+        {"a failure, then cut off",
+         {ended(A, "master", 0, "accepted"), ended(B, "master", 0, "not-answered"), ended(A, "clock", 0, "accepted")},
+         "LD010-0006 item 1 unfinished; HD110-0042 master 0 not-answered => failed"},
+        {"steps ending late, out of their order",
+         {ended(B, "item", 2, "accepted"), ended(A, "start-display", 0, "accepted"), ended(A, "master", 0, "lost"),
+          ended(B, "master", 0, "accepted"), ended(A, "clock", 0, "accepted"), ended(A, "item", 1, "accepted"),
+          ended(A, "item", 2, "accepted"), ended(B, "clock", 0, "accepted"), ended(B, "item", 1, "accepted"),
+          ended(B, "start-display", 0, "accepted"), ended(A, "master", 0, "accepted")},
+         "LD010-0006 master 0 lost; HD110-0042 accepted => failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString path = home.file("history.db");
+        HistoryStore store(path, HistoryStore::Check::Writing);
+        ASSERT_TRUE(store.begin());
+        const qint64 id = store.newRecord(4, "program", QDateTime::currentDateTime());
+        ASSERT_TRUE(store.addOutcome(id, planned));
+        ASSERT_TRUE(store.commit());
+        const auto check = [&](const std::string& after) {
+            const HistoryStore reader(path, HistoryStore::Check::AsRead);
+            const QString expected = expectedListing(path, id);
+            EXPECT_EQ(listing(reader.result(id)), expected) << after;
+            std::vector<QString> listed;
+            ASSERT_TRUE(reader.walk([&](const HistoryStore::Row&, const std::vector<HistoryStore::SnRow>&,
+                                        const SendResult& r) { listed.push_back(listing(r)); }));
+            EXPECT_EQ(listed, std::vector<QString>{expected}) << after;
+        };
+        check("recorded");
+        for (const Row& r : c.ends) {
+            ASSERT_TRUE(store.setOutcomeStep(id, r)) << store.error().toStdString();
+            check(r.Sn.toStdString() + " " + r.Step.toStdString() + " " + std::to_string(r.Item));
+        }
+        EXPECT_EQ(listing(store.result(id)), QString::fromUtf8(c.listed));
+        // One row a cross, however many steps.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from CrossResult")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 2);
+        db.close();
+        db = {};
+        QSqlDatabase::removeDatabase(QStringLiteral("count"));
+    }
+}
+
+namespace {
+
+qint64 sqlNumber(const QString& path, const QString& statement) {
+    qint64 n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("number"));
+        db.setDatabaseName(path);
+        QSqlQuery q(db);
+        if (db.open() && q.exec(statement) && q.next())
+            n = q.value(0).toLongLong();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("number"));
+    return n;
+}
+
+}  // namespace
+
+// A history written before what each cross came to was kept (made from SQL
+// alone): opened as `history list` opens it, it is upgraded in place, once,
+// and lists what its step rows say; step rows an older program adds later
+// are taken in at the next opening.
+TEST(KeptResults, AnOlderHistoryIsUpgradedInPlaceAndListsTheSame) {
+    TempHome home;
+    const QString path = home.file("history.db");
+    {
+        QFile script(QStringLiteral(LEDCROSS_SOURCE_DIR "/tests/data/history/older-layout.sql"));
+        ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, script.readAll().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    std::vector<QString> expected;
+    for (qint64 id = 6; id >= 1; --id)
+        expected.push_back(expectedListing(path, id));
+    // The oracle itself, for two of them, by hand.
+    EXPECT_EQ(expected[2], "LD010-0006 item 1 cancelled partial; HD110-0042 clock 0 skipped => stopped");
+    EXPECT_EQ(expected[5], "=> unknown");
+    const auto listed = [&] {
+        const HistoryStore store(path, HistoryStore::Check::AsRead);
+        std::vector<QString> out;
+        EXPECT_TRUE(store.walk([&](const HistoryStore::Row& r, const std::vector<HistoryStore::SnRow>&,
+                                   const SendResult& result) {
+            out.push_back(listing(result));
+            EXPECT_EQ(listing(store.result(r.Bianhao)), out.back()) << r.Bianhao;
+        })) << store.error().toStdString();
+        return out;
+    };
+    EXPECT_EQ(listed(), expected);
+    EXPECT_EQ(sqlNumber(path, "select count(*) from CrossResult"), 10);
+    EXPECT_EQ(sqlNumber(path, "select max(Outcome) from KeptUpTo"), sqlNumber(path, "select max(No) from Outcome"));
+    // Upgraded once: the next opening reads it as it is.
+    const QString upgraded = HistoryStore::fileState(path);
+    EXPECT_EQ(listed(), expected);
+    EXPECT_EQ(HistoryStore::fileState(path), upgraded);
+
+    // An older program records a send past the mark, without its results.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("INSERT INTO List (ID, Datatime, Name) VALUES (4, '2024-03-07 08:00:00', 'Programme')"));
+        ASSERT_TRUE(q.exec("INSERT INTO Outcome (ID, Sn, Step, Item, Result, Answer, Expected, Detail) VALUES "
+                           "(7, 'LD010-0006', 'clock', 0, 'accepted', 6, 6, ''), "
+                           "(7, 'LD010-0006', 'item', 1, 'not-answered', -1, -1, '')"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older"));
+    expected.insert(expected.begin(), expectedListing(path, 7));
+    EXPECT_EQ(expected.front(), "LD010-0006 item 1 not-answered => failed");
+    EXPECT_EQ(listed(), expected);
+    EXPECT_EQ(sqlNumber(path, "select count(*) from CrossResult"), 11);
 }

@@ -17,15 +17,17 @@ using lc::test::TempHome;
 
 namespace {
 
-QByteArray byQt(const HistoryEntry& e, int depth) {
+// The record with every step of its send: the oracle reads the steps
+// themselves, not what the listing keeps of them.
+QByteArray byQt(const HistoryEntry& e, const Outcome& steps, int depth) {
     QJsonObject outcome;
-    if (e.outcome.steps.empty()) {
+    if (steps.steps.empty()) {
         outcome["result"] = "unknown";
     } else {
         QJsonArray crosses;
-        for (const QString& serial : e.outcome.crosses()) {
+        for (const QString& serial : steps.crosses()) {
             QJsonObject c{{"serial", serial}, {"result", "accepted"}};
-            if (const StepOutcome* f = e.outcome.firstFailure(serial)) {
+            if (const StepOutcome* f = steps.firstFailure(serial)) {
                 c["result"] = f->result == StepResult::Cancelled ? "stopped" : "failed";
                 c["step"] = stepCode(f->kind);
                 c["words"] = stepText(f->kind, f->item) + ": " + resultText(*f);
@@ -34,9 +36,9 @@ QByteArray byQt(const HistoryEntry& e, int depth) {
         }
         outcome["crosses"] = crosses;
         bool cancelled = false;
-        for (const StepOutcome& s : e.outcome.steps)
+        for (const StepOutcome& s : steps.steps)
             cancelled = cancelled || s.result == StepResult::Cancelled;
-        outcome["result"] = e.outcome.allAccepted() ? "accepted" : cancelled ? "stopped" : "failed";
+        outcome["result"] = steps.allAccepted() ? "accepted" : cancelled ? "stopped" : "failed";
     }
     const QJsonObject record{{"Bianhao", e.row.Bianhao}, {"ID", e.row.ID},           {"Datatime", e.row.Datatime},
                              {"Name", e.row.Name},       {"Sn", QJsonArray::fromStringList(e.crosses)},
@@ -66,20 +68,24 @@ TEST(HistoryJson, IsWhatQtWritesForEveryKindOfRecord) {
                         {}};
     HistoryEntry accepted = plain;
     accepted.crosses = {"LD010-0006", "LD010-0007"};
-    accepted.outcome.steps = {step("LD010-0006", StepKind::Clock, StepResult::Accepted),
-                              step("LD010-0007", StepKind::Clock, StepResult::Accepted)};
-    HistoryEntry failed = accepted;
-    failed.outcome.steps.push_back(step("LD010-0007", StepKind::Item, StepResult::Refused, 3));
-    failed.outcome.steps.push_back(step("LD010-0006", StepKind::Hours, StepResult::NotAnswered));
-    HistoryEntry stopped = accepted;  // one cross failed, then the operator stopped the other
-    stopped.outcome.steps.push_back(step("LD010-0006", StepKind::Hours, StepResult::NotAnswered));
-    stopped.outcome.steps.push_back(step("LD010-0007", StepKind::Brightness, StepResult::Cancelled));
-    for (const HistoryEntry* e : {&plain, &tricky, &accepted, &failed, &stopped})
+    Outcome taken;
+    taken.steps = {step("LD010-0006", StepKind::Clock, StepResult::Accepted),
+                   step("LD010-0007", StepKind::Clock, StepResult::Accepted)};
+    Outcome failed = taken;
+    failed.steps.push_back(step("LD010-0007", StepKind::Item, StepResult::Refused, 3));
+    failed.steps.push_back(step("LD010-0006", StepKind::Hours, StepResult::NotAnswered));
+    Outcome stopped = taken;  // one cross failed, then the operator stopped the other
+    stopped.steps.push_back(step("LD010-0006", StepKind::Hours, StepResult::NotAnswered));
+    stopped.steps.push_back(step("LD010-0007", StepKind::Brightness, StepResult::Cancelled));
+    const std::pair<HistoryEntry, Outcome> cases[] = {
+        {plain, {}}, {tricky, {}}, {accepted, taken}, {accepted, failed}, {accepted, stopped}};
+    for (auto [e, steps] : cases)
         for (const int depth : {0, 1, 3}) {
-            SCOPED_TRACE(e->row.Name.toStdString() + " at depth " + std::to_string(depth));
+            SCOPED_TRACE(e.row.Name.toStdString() + " at depth " + std::to_string(depth));
+            e.result = SendResult::of(steps);
             QByteArray written = "prefix";
-            appendHistoryRecordJson(written, *e, depth);
-            EXPECT_EQ(written, "prefix" + byQt(*e, depth));
+            appendHistoryRecordJson(written, e, depth);
+            EXPECT_EQ(written, "prefix" + byQt(e, steps, depth));
         }
 }
 
@@ -118,7 +124,7 @@ TEST(HistoryJson, TheWholeHistoryIsTheArrayQtWrites) {
         ASSERT_TRUE(entries.has_value());
         QJsonArray expected;
         for (const HistoryEntry& e : *entries)
-            expected.append(QJsonDocument::fromJson(byQt(e, 0)).object());
+            expected.append(QJsonDocument::fromJson(byQt(e, recordedOutcome(store, e.row.Bianhao), 0)).object());
         std::FILE* out = std::tmpfile();
         ASSERT_NE(out, nullptr);
         EXPECT_EQ(writeHistoryJson(store, out), HistoryJsonResult::Written);

@@ -10,6 +10,7 @@
 #include "send/restore.h"
 #include "send/send_plan.h"
 #include "settings/ini_file.h"
+#include "support/history_oracle.h"
 #include "support/temp_home.h"
 
 #include <QFile>
@@ -22,6 +23,8 @@
 
 using namespace lc;
 using lc::test::TempHome;
+using lc::test::expectedListing;
+using lc::test::listing;
 
 namespace {
 
@@ -480,20 +483,11 @@ TEST(HistoryEntries, AgreeWithReadingEachRecordAlone) {
                 for (const auto& s : store.sn(e.row.Bianhao))
                     crosses << s.Sn;
                 EXPECT_EQ(e.crosses, crosses);
-                const Outcome alone = recordedOutcome(store, e.row.Bianhao);
-                ASSERT_EQ(e.outcome.steps.size(), alone.steps.size());
-                ASSERT_EQ(alone.steps.size(), size_t((e.row.Bianhao - 1) % 7));
-                for (size_t s = 0; s < alone.steps.size(); ++s) {
-                    EXPECT_EQ(e.outcome.steps[s].serial, alone.steps[s].serial);
-                    EXPECT_EQ(e.outcome.steps[s].kind, alone.steps[s].kind);
-                    EXPECT_EQ(e.outcome.steps[s].item, int(s));
-                    EXPECT_EQ(e.outcome.steps[s].result, alone.steps[s].result);
-                    EXPECT_EQ(e.outcome.steps[s].detail, alone.steps[s].detail);
-                }
+                ASSERT_EQ(recordedOutcome(store, e.row.Bianhao).steps.size(), size_t((e.row.Bianhao - 1) % 7));
+                EXPECT_EQ(listing(e.result), expectedListing(home.file("history.db"), e.row.Bianhao));
             }
         }
-        EXPECT_EQ((*entries)[0].outcome.steps.size(), 6u);
-        EXPECT_EQ((*entries)[0].outcome.steps[3].result, StepResult::Refused);
+        EXPECT_EQ(listing((*entries)[0].result), "LD010-0007 clock 3 refused; LD010-0006 accepted => failed");
     }
 }
 
@@ -522,7 +516,7 @@ TEST(HistoryEntries, AWriterWaitsForAWholeListing) {
         if (++visited == 1) {
             EXPECT_FALSE(write()) << "written during the listing";
         }
-        EXPECT_EQ(e.outcome.steps.size(), 1u);
+        EXPECT_EQ(listing(e.result), "LD010-0006 accepted => accepted");
     }));
     EXPECT_EQ(visited, 3);
     EXPECT_TRUE(write());

@@ -9,6 +9,7 @@
 #include "send/send_plan.h"
 #include "sim/virtual_cross.h"
 #include "support/scripted_transport.h"
+#include "support/history_oracle.h"
 #include "support/temp_home.h"
 
 #include <QJsonDocument>
@@ -230,6 +231,7 @@ TEST(ClosingStep, AJobInterruptedJustBeforeItIsNotAccepted) {
         const QJsonObject listed = QJsonDocument::fromJson(json).object();
         EXPECT_EQ(listed.value("outcome").toObject().value("result").toString().toStdString(),
                   whole ? "accepted" : c.cut <= Cut::Sigterm ? "stopped" : "failed");
+        EXPECT_EQ(test::listing(entries->front().result), test::expectedListing(home.file("history.db"), run.record));
     }
 #ifdef Q_OS_UNIX
     sigaction(SIGINT, &oldInt, nullptr);
@@ -275,6 +277,11 @@ TEST(StepsKept, EachStepIsInTheHistoryAsItEnds) {
             for (const HistoryStore::OutcomeRow& r : rows)
                 if (r.Sn == o.serial && r.Step == stepCode(o.kind) && r.Item == o.item && r.Result != resultCode(o.result))
                     problems.push_back(stepText(o.kind, o.item).toStdString() + " kept as " + r.Result.toStdString());
+            // What the listing shows of the cross follows each step.
+            if (const QString kept = test::listing(store.result(record)), rowsSay = test::expectedListing(path, record);
+                kept != rowsSay)
+                problems.push_back(stepText(o.kind, o.item).toStdString() + ": listed " + kept.toStdString() +
+                                   ", the rows say " + rowsSay.toStdString());
         }
     } reader;
     reader.path = home.file("history.db");

@@ -5,6 +5,7 @@
 
 #include "history/history_store.h"
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "shell_fixture.h"
 #include "sim/link_factory.h"
 #include "sim/virtual_cross.h"
@@ -19,6 +20,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -157,5 +161,68 @@ TEST_P(HistoryJourney, ClearingTheHistoryAsksAndNoKeepsEverything) {
     EXPECT_EQ(filesUnder(demo.home.file("temp")), 0);
     EXPECT_TRUE(QDir(demo.home.file("temp")).exists());
     EXPECT_EQ(history->form()->DBGrid1->model()->rowCount(), 0);
+    history->close();
+}
+
+// A file damaged where the first page does not reach: the window opens on
+// that page at once, then the whole-file check beside it finds the damage,
+// says it in the operator's language over the page, and the list empties.
+// The file is left as it is.
+TEST_P(HistoryJourney, DamageBeyondTheFirstPageIsSaidOnceThePageIsShown) {
+    const QString language = QString::fromLatin1(GetParam().name);
+    test::VirtualHome demo({"LD010-0006"}, language);
+    const QString historyFile = demo.home.file("history.db");
+    const int records = TfrmHistory::kPage + 50;
+    {
+        HistoryStore store(historyFile);
+        ASSERT_TRUE(store.begin());
+        for (int i = 1; i <= records; ++i) {
+            const qint64 id = store.newRecord(4, QStringLiteral("program %1").arg(i), QDateTime::currentDateTime());
+            ASSERT_TRUE(store.addSn(id, "LD010-0006", true, false));
+            ASSERT_TRUE(store.addOutcome(id, {{"LD010-0006", "clock", 0, "accepted", 6, 6, {}}}));
+        }
+        // Versions read from the crosses: a table the history window never reads.
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(store.addVersion("LD010-0006", QDateTime::currentDateTime(), QString(80, u'5')));
+        ASSERT_TRUE(store.commit());
+    }
+    int page = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
+        db.setDatabaseName(historyFile);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("select rootpage from sqlite_master where name = 'CrossVersion'")) && q.next());
+        page = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("pages"));
+    QByteArray damaged = demo.home.read("history.db");
+    ASSERT_GE(damaged.size(), page * 4096);
+    damaged.replace((page - 1) * 4096, 4096, QByteArray(4096, char(0xFF)));
+    demo.home.write("history.db", damaged);
+
+    test::Shell s(demo.home);
+    TfrmHistory* history = s.shell.historyWindow();
+    BoxAnswer said;
+    int rowsWhenSaid = -1;
+    const QAbstractItemModel* rows = history->form()->DBGrid1->model();
+    auto* watch = new QTimer(history);
+    watch->setInterval(5);
+    QObject::connect(watch, &QTimer::timeout, [&] {
+        if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) && rowsWhenSaid < 0)
+            rowsWhenSaid = rows->rowCount();
+    });
+    watch->start();
+    answerNextBox(false, &said, language + "-history-damaged");
+    toolsEntry(s.main(), s.ui()->History1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.text.isEmpty(); }, 10000));
+    const QString unreadable = newMsg(u"HistoryUnreadable");
+    const QString damagedWords = words(u"HistoryDamaged");
+    EXPECT_TRUE(said.text.startsWith(unreadable.left(unreadable.indexOf(u'%')))) << said.text.toStdString();
+    EXPECT_TRUE(said.text.contains(damagedWords.section(QStringLiteral("%1"), 1).section(QStringLiteral("%2"), 0, 0))) << said.text.toStdString();
+    EXPECT_TRUE(said.text.contains(historyFile));
+    EXPECT_EQ(rowsWhenSaid, TfrmHistory::kPage);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() == 0; }, 5000));
+    EXPECT_EQ(demo.home.read("history.db"), damaged);
     history->close();
 }
