@@ -212,8 +212,8 @@ int main(int argc, char** argv) {
         lc::SplashWindow splash(home.settings().read(lc::keys::Caption));
         splash.showFor(lc::SplashWindow::kDurationMs);
     }
-    // What the first paint does not need is made right after it.
-    shell.createRemainingWindowsAfterFirstPaint();
+    // The dialogs are made when the operator first wants one.
+    shell.createRemainingWindowsOnFirstUse();
     QObject::connect(shell.mainWindow(), &lc::Ttpform::shownAndReady, [] {
         if (qEnvironmentVariableIsSet("LEDCROSS_REPORT_READY"))
             QTextStream(stdout) << "ledcross: main window shown\n" << Qt::flush;

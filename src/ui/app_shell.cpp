@@ -103,18 +103,27 @@ void AppShell::createFirstWindows() {
     main_ = new Ttpform(home_);
 }
 
-void AppShell::createRemainingWindowsAfterFirstPaint() {
+void AppShell::createRemainingWindowsOnFirstUse() {
     main_->setWindowMaker([this] { createRemainingWindows(); });
+    // A fresh home gets its preview pictures once the window is painted:
+    // the window's own preview may want them before any dialog is used.
+    QObject::connect(main_, &Ttpform::firstPainted, main_, [this] {
+        QMetaObject::invokeMethod(main_, [this] { seedPreviews(); }, Qt::QueuedConnection);
+    });
+}
+
+void AppShell::seedPreviews() {
+    // Said when it fails, and the next start tries again.
+    if (QString why; !home_.seedPendingPreviews(&why))
+        QTextStream(stderr) << "ledcross: " << why << '\n';
 }
 
 void AppShell::createRemainingWindows() {
     if (w_.about)
         return;
     main_->setWindowMaker(nullptr);
-    // A fresh home gets its preview pictures now, before any window that
-    // shows them; a failure is said, and the next start tries again.
-    if (QString why; !home_.seedPendingPreviews(&why))
-        QTextStream(stderr) << "ledcross: " << why << '\n';
+    // A fresh home has its preview pictures before any window that shows them.
+    seedPreviews();
     SendSession& session = main_->sendSession();
     w_.days = new TnewTime(main_, session, home_);
     w_.askOpen = new TfrmAskOpen(main_);

@@ -20,9 +20,9 @@ public:
     // The dialogs; then the main window gets them all.
     // Once only: a second call does nothing.
     void createRemainingWindows();
-    // The same, left until the main window has been painted for the first
-    // time, or until something wants one of them before that.
-    void createRemainingWindowsAfterFirstPaint();
+    // The same, left until something first wants one of them: the start
+    // makes and translates none.
+    void createRemainingWindowsOnFirstUse();
 
     Ttpform* mainWindow() const { return main_; }
     const ShellWindows& windows() const { return w_; }
@@ -49,6 +49,8 @@ public:
     TfrmVirtualCross* virtualCrossWindow() const { return w_.virtualCrosses; }
 
 private:
+    void seedPreviews();
+
     DataHome home_;
     // The main window owns the dialogs; all live until the shell ends.
     Ttpform* main_ = nullptr;

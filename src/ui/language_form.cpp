@@ -11,7 +11,6 @@
 #include "ui_language_form.h"
 
 #include <QKeyEvent>
-#include <QShortcut>
 
 namespace lc {
 
@@ -26,10 +25,6 @@ TlanguageForm::TlanguageForm(LanguageController& language, const DataHome& home,
     connect(ui_->languagecombobox, &QComboBox::currentTextChanged, this,
             [this](const QString& text) { ui_->Button1->setEnabled(!text.isEmpty()); });
     connect(ui_->Button1, &QPushButton::clicked, this, &TlanguageForm::choose);
-    // Stands in for the system-wide Ctrl+0 hot key: active in every window.
-    dumpShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), mainWindow);
-    dumpShortcut_->setContext(Qt::ApplicationShortcut);
-    connect(dumpShortcut_, &QShortcut::activated, this, [this] { language_.dumpTemplate(); });
 }
 
 TlanguageForm::~TlanguageForm() = default;

@@ -6,8 +6,6 @@
 #include <QDialog>
 #include <memory>
 
-class QShortcut;
-
 namespace Ui {
 class TlanguageForm;
 }
@@ -18,13 +16,11 @@ class LanguageController;
 struct Prompts;
 
 // The language chooser: lists the language files of the home and applies
-// the chosen one to every window. It also owns the translator's Ctrl+0
-// shortcut that writes the template example.ini.
+// the chosen one to every window.
 class TlanguageForm : public QDialog {
     Q_OBJECT
 
 public:
-    // Its Ctrl+0 works in every window of `mainWindow`.
     TlanguageForm(LanguageController& language, const DataHome& home, const Prompts& prompts, QWidget* mainWindow);
     ~TlanguageForm() override;
 
@@ -43,7 +39,6 @@ private:
     DataHome home_;
     const Prompts& prompts_;
     std::unique_ptr<Ui::TlanguageForm> ui_;
-    QShortcut* dumpShortcut_ = nullptr;
 };
 
 }  // namespace lc

@@ -31,6 +31,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextStream>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -252,6 +253,14 @@ void Ttpform::buildMenus() {
     connect(ui_->Edit1, &QMenu::aboutToShow, this, &Ttpform::updateUndoEntries);
     updateUndoEntries();
     connect(ui_->N9, &QAction::triggered, this, &QWidget::close);
+    // The translator's Ctrl+0, in every window: the template holds every
+    // window's texts, so the dialogs not used yet are made first.
+    auto* dumpTemplate = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this);
+    dumpTemplate->setContext(Qt::ApplicationShortcut);
+    connect(dumpTemplate, &QShortcut::activated, this, [this] {
+        windows();
+        language_->dumpTemplate();
+    });
     connect(ui_->menu_FAQ, &QAction::triggered, this, [this] { openFaq(); });
     connect(ui_->btn14, &QPushButton::clicked, this, [this] { openFaq(); });
     connect(ui_->CORVATH1, &QAction::triggered, this, [this] { showDialog(windows().about); });
@@ -427,15 +436,8 @@ void Ttpform::paintEvent(QPaintEvent* event) {
     if (painted_)
         return;
     painted_ = true;
-    // Once this paint is on the screen: said, then the dialogs it did not
-    // need are made.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            emit firstPainted();
-            QMetaObject::invokeMethod(this, [this] { windows(); }, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    // Said once this paint is on the screen.
+    QMetaObject::invokeMethod(this, [this] { emit firstPainted(); }, Qt::QueuedConnection);
 }
 
 void Ttpform::prepareFirstShow() {

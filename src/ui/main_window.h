@@ -61,8 +61,7 @@ public:
     const DataHome& home() const { return home_; }
     // The dialogs, handed over by the shell once they all exist.
     void setWindows(const ShellWindows& windows);
-    // Makes the dialogs the first paint does not need: called right after
-    // the first paint, or as soon as anything wants one of them before that.
+    // Makes the dialogs: called the first time anything wants one of them.
     void setWindowMaker(std::function<void()> make) { makeWindows_ = std::move(make); }
     // The dialogs, made first when some are still to make.
     const ShellWindows& windows();

@@ -79,8 +79,11 @@ void PreviewPanel::updateView() {
 }
 
 void PreviewPanel::loadCrossClips(const QString& name) {
+    // A clip not there yet (a fresh home gets its pictures once the window
+    // is painted) is looked for again when it is to be shown.
+    if (!ui_.Cross_UP->SetMovie(name))
+        return;
     shownClip_ = name;
-    ui_.Cross_UP->SetMovie(name);
     ui_.Cross_down->showMovieOf(*ui_.Cross_UP);
 }
 

@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "support/temp_home.h"
 #include "shell_fixture.h"
+#include "ui/about_form.h"
 #include "ui/app_shell.h"
 #include "ui/date_window_form.h"
 #include "ui/device_windows.h"
@@ -187,10 +188,11 @@ TEST(MainWindow, LanguageAtStartTranslatesAndSplitsYesNo) {
     EXPECT_EQ(s.shell.skinForm()->windowTitle(), s.main()->productTitle() + " - Apparence");
 }
 
-TEST(MainWindow, DialogsMadeAfterTheFirstPaintReadAsIfMadeBefore) {
-    // The program shows its window first and makes the dialogs right after
-    // its first paint: each of them, in each language, must then read as it
-    // does when every dialog is made before the window is shown.
+TEST(MainWindow, DialogsMadeOnFirstUseReadAsIfMadeAtStart) {
+    // The program shows its window without making any dialog; the first
+    // time one is wanted they are made: each of them, in each language, must
+    // then read as it does when every dialog is made before the window is
+    // shown.
     for (const char* language : {"FRANCAIS", "ENGLISH"}) {
         SCOPED_TRACE(language);
         TempHome home(true);
@@ -199,18 +201,27 @@ TEST(MainWindow, DialogsMadeAfterTheFirstPaintReadAsIfMadeBefore) {
         QString weekBefore;
         {
             Shell eager(home);
+            // As below: the about box seen once.
+            eager.main()->form()->CORVATH1->trigger();
+            eager.shell.aboutBox()->close();
             before = everyText();
             weekBefore = eager.shell.timeForm()->schedule().snapshot();
         }
         AppShell shell(home.home());
         shell.createFirstWindows();
-        shell.createRemainingWindowsAfterFirstPaint();
+        shell.createRemainingWindowsOnFirstUse();
         shell.mainWindow()->prompts().askSave = [](const QString&) { return QMessageBox::No; };
         QSignalSpy painted(shell.mainWindow(), &Ttpform::firstPainted);
         shell.mainWindow()->show();
         ASSERT_TRUE(painted.wait(5000));
-        EXPECT_EQ(shell.aboutBox(), nullptr) << "made before the first paint";
-        QTRY_VERIFY_WITH_TIMEOUT(shell.aboutBox() != nullptr, 5000);
+        QTest::qWait(50);
+        EXPECT_EQ(shell.aboutBox(), nullptr) << "made at start";
+        EXPECT_EQ(WindowRegistry::windows().size(), 1);
+        // The operator opens the about box: it and the others are there.
+        shell.mainWindow()->form()->CORVATH1->trigger();
+        ASSERT_NE(shell.aboutBox(), nullptr);
+        EXPECT_TRUE(shell.aboutBox()->isVisible());
+        shell.aboutBox()->close();
         const std::map<QString, QString> after = everyText();
         EXPECT_GT(after.size(), 500u);
         for (const auto& [control, text] : before)
@@ -226,12 +237,28 @@ TEST(MainWindow, ADialogWantedBeforeTheFirstPaintIsMadeThen) {
     TempHome home(true);
     AppShell shell(home.home());
     shell.createFirstWindows();
-    shell.createRemainingWindowsAfterFirstPaint();
+    shell.createRemainingWindowsOnFirstUse();
     EXPECT_EQ(shell.aboutBox(), nullptr);
     // The window asks for a dialog before it is even shown: all are made.
     EXPECT_NE(shell.mainWindow()->windows().about, nullptr);
     EXPECT_EQ(shell.aboutBox(), shell.mainWindow()->windows().about);
     EXPECT_NE(shell.timeForm(), nullptr);
+}
+
+TEST(MainWindow, TheTemplateKeyBeforeAnyDialogIsMadeWritesEveryWindow) {
+    TempHome home(true);
+    AppShell shell(home.home());
+    shell.createFirstWindows();
+    shell.createRemainingWindowsOnFirstUse();
+    shell.mainWindow()->show();
+    QApplication::processEvents();
+    ASSERT_EQ(shell.languageForm(), nullptr);
+    QTest::keyClick(shell.mainWindow(), Qt::Key_0, Qt::ControlModifier);
+    const IniFile dumped(home.file("example.ini"));
+    EXPECT_TRUE(dumped.hasKey(u"Translations", u"tpform.Caption"));
+    EXPECT_TRUE(dumped.hasKey(u"Translations", u"languageForm.Caption"));
+    EXPECT_TRUE(dumped.hasKey(u"Translations", u"timeForm.Caption"));
+    EXPECT_NE(shell.languageForm(), nullptr);
 }
 
 TEST(MainWindow, OtherLanguagesKeepTheDesignedYesNo) {

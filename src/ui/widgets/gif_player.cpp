@@ -7,9 +7,11 @@ namespace lc {
 
 TGifPlayer::TGifPlayer(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
-void TGifPlayer::SetMovie(const QString& path) {
-    if (movie_.load(path, base_))
-        update();
+bool TGifPlayer::SetMovie(const QString& path) {
+    if (!movie_.load(path, base_))
+        return false;
+    update();
+    return true;
 }
 
 void TGifPlayer::showMovieOf(const TGifPlayer& other) {

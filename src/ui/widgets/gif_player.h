@@ -19,7 +19,8 @@ public:
     explicit TGifPlayer(QWidget* parent = nullptr);
 
     void setBaseFolder(const QString& folder) { base_ = folder; }
-    void SetMovie(const QString& path);
+    // False, and the movie kept, when the file is not there.
+    bool SetMovie(const QString& path);
     // The movie another player has loaded, its frames shared, not read again.
     void showMovieOf(const TGifPlayer& other);
     void Forward();
