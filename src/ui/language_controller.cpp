@@ -2,6 +2,7 @@
 #include "ui/language_controller.h"
 
 #include "i18n/languages.h"
+#include "i18n/messages.h"
 #include "settings/ini_file.h"
 #include "settings/settings_keys.h"
 #include "ui/translator.h"
@@ -18,9 +19,10 @@ namespace lc {
 namespace {
 
 // Windows translated a second time at start-up, as the first seven of the
-// translation list are.
+// translation list are (the main window too, but a second pass changes
+// nothing there: its caption takes no title in front).
 const QStringList kTranslatedTwice{
-    QStringLiteral("tpform"),  QStringLiteral("setform"), QStringLiteral("filetypeForm"),
+    QStringLiteral("setform"), QStringLiteral("filetypeForm"),
     QStringLiteral("nameForm"), QStringLiteral("brightform"), QStringLiteral("sknForm"),
     QStringLiteral("formerror"),
 };
@@ -46,8 +48,10 @@ void LanguageController::applyEverywhere(const QString& language) {
     installQtTranslations(language);
     const IniFile languageFile(languages::filePath(home_.root(), language));
     const QString title = productTitle_();
+    // The message texts are the same for every window: read once.
+    Messages::instance().load(languageFile);
     for (QWidget* w : WindowRegistry::windows())
-        Translator::apply(languageFile, w, title, w == main_);
+        Translator::apply(languageFile, w, title, w == main_, false);
     emit applied(language);
 }
 
@@ -55,11 +59,12 @@ bool LanguageController::translateNewWindows(const IniFile& languageFile) {
     QList<QWidget*> windows = WindowRegistry::windows();
     windows.removeIf([this](const QWidget* w) { return translated_.contains(w); });
     const QString title = productTitle_();
+    Messages::instance().load(languageFile);
     for (QWidget* w : windows)
-        Translator::apply(languageFile, w, title, w == main_);
+        Translator::apply(languageFile, w, title, w == main_, false);
     for (QWidget* w : windows)
         if (kTranslatedTwice.contains(w->objectName()))
-            Translator::apply(languageFile, w, title, w == main_);
+            Translator::apply(languageFile, w, title, w == main_, false);
     for (QWidget* w : windows)
         translated_.insert(w);
     return windows.contains(main_);

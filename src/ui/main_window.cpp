@@ -34,35 +34,17 @@
 #include <QShortcut>
 #include <QTextStream>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QKeySequence>
-#include <QFileDialog>
 #include <QImage>
 #include <QMessageBox>
 #include <QStyle>
-#include <QUrl>
 #include <array>
 
 namespace lc {
-
-namespace {
-
-// Sees a window closed as windows are (its close button, the program
-// quitting), rather than by one of its buttons.
-struct CloseWatch : QObject {
-    bool seen = false;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Close)
-            seen = true;
-        return false;
-    }
-};
-
-}  // namespace
 
 Ttpform::Ttpform(const DataHome& home, QWidget* parent)
     : QMainWindow(parent), home_(home), ui_(std::make_unique<Ui::Ttpform>()) {
@@ -106,39 +88,7 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
         editor_.isyesorno = s.syncAnswer;
         buildCatalogue(s.currentFamily, s.fpFlag);
     });
-    auto question = [this](const QString& text, QMessageBox::StandardButton byDefault) {
-        QMessageBox box(QMessageBox::Question, msg(u"SystemMSG"), text, QMessageBox::Yes | QMessageBox::No, this);
-        box.setDefaultButton(byDefault);
-        return box.exec() == QMessageBox::Yes;
-    };
-    prompts_.ask = [question](const QString& text) { return question(text, QMessageBox::No); };
-    prompts_.askKeep = [this](const QString& text) -> std::optional<bool> {
-        QMessageBox box(QMessageBox::Question, msg(u"SystemMSG"), text, QMessageBox::Yes | QMessageBox::No, this);
-        box.setDefaultButton(QMessageBox::Yes);
-        // Yes and No are answers; the box closed otherwise (its close
-        // button, the program quitting) is none.
-        CloseWatch closed;
-        box.installEventFilter(&closed);
-        const int result = box.exec();
-        if (closed.seen)
-            return std::nullopt;
-        return result == QMessageBox::Yes;
-    };
-    prompts_.inform = [this](const QString& text) { QMessageBox::information(this, msg(u"SystemMSG"), text); };
-    prompts_.askSave = [this](const QString& text) {
-        QMessageBox box(QMessageBox::Question, msg(u"SystemMSG"), text,
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::Cancel);
-        return QMessageBox::StandardButton(box.exec());
-    };
-    prompts_.chooseSaveFile = [this](const QString& folder) {
-        return QFileDialog::getSaveFileName(this, QString(), folder, QStringLiteral("*.db"));
-    };
-    prompts_.chooseOpenFile = [this](const QString& folder) {
-        return QFileDialog::getOpenFileName(this, QString(), folder, QStringLiteral("*.db"));
-    };
-    prompts_.openDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    prompts_ = windowPrompts(this);
 
     // White window, green 13 px text as designed.
     QPalette pal = palette();

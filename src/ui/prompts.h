@@ -29,4 +29,8 @@ struct Prompts {
     std::function<bool(const QString&)> openDocument;
 };
 
+// The message boxes (captioned by the SystemMSG text), file dialogs and
+// viewer of a window, over `parent`.
+Prompts windowPrompts(QWidget* parent);
+
 }  // namespace lc

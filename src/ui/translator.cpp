@@ -157,7 +157,7 @@ QList<QObject*> components(QWidget* window) {
 }  // namespace
 
 void Translator::apply(const IniFile& language, QWidget* window, const QString& productTitle,
-                       bool isMainWindow) {
+                       bool isMainWindow, bool loadMessages) {
     const QString win = window->objectName();
     auto read = [&](const QString& key, const QString& current) {
         return language.readString(kSection, key, current);
@@ -209,7 +209,8 @@ void Translator::apply(const IniFile& language, QWidget* window, const QString& 
         }
     }
     assignMnemonics(window);
-    Messages::instance().load(language);
+    if (loadMessages)
+        Messages::instance().load(language);
     nameForScreenReaders(window, language);
 }
 

@@ -18,11 +18,12 @@ class Translator {
 public:
     static constexpr QStringView kSection = u"Translations";
 
-    // Translates the window and reloads the program-wide message texts.
+    // Translates the window and reloads the program-wide message texts
+    // (unless the caller, translating several windows, did so once).
     // Windows other than the main window get the product title in front of
     // their translated caption. A missing key leaves the text as it is.
     static void apply(const IniFile& language, QWidget* window, const QString& productTitle,
-                      bool isMainWindow);
+                      bool isMainWindow, bool loadMessages = true);
 
     // Writes the current texts of the windows and of the main messages into
     // the template file, in one save.
