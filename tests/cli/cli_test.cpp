@@ -6,6 +6,7 @@
 #include "program/program_file.h"
 #include "render/bmp_io.h"
 #include "settings/ini_file.h"
+#include "support/history_oracle.h"
 #include "support/temp_home.h"
 
 #include <QJsonArray>
@@ -986,6 +987,38 @@ TEST(Cli, ASignalStopsASendAndTheHistorySaysSo) {
         EXPECT_EQ(status[0].toObject()["lastSend"].toObject()["result"].toString(), "stopped");
     }
 }
+
+#ifdef Q_OS_UNIX
+// A send whose program is killed mid-send (no handler runs): the history
+// lists it as its step rows say, cut off, not accepted nor unknown.
+TEST(Cli, AKilledSendIsListedAsItsStepRowsSay) {
+    TempHome home(true);
+    home.write("in.json", R"({"items":[{"name":138}]})");
+    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+    QProcess p;
+    // LD010-0099 is not on the line: the first step waits for an answer.
+    p.start(LEDCROSS_CTL_BINARY,
+            {"--home", home.path(), "--port", "virtual", "send", "--to", "LD010-0099", home.file("p.db")});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    for (int i = 0; i < 200 && !QFile::exists(home.file("temp/1.db")); ++i)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(home.file("temp/1.db")));
+    QThread::msleep(100);
+    ::kill(pid_t(p.processId()), SIGKILL);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    const QString rowsSay = lc::test::expectedListing(home.file("history.db"), 1);
+    EXPECT_EQ(rowsSay, "LD010-0099 master 0 unfinished => unfinished");
+    const QJsonArray listed = QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
+    ASSERT_EQ(listed.size(), 1);
+    const QJsonObject outcome = listed[0].toObject()["outcome"].toObject();
+    EXPECT_EQ(outcome["result"].toString(), "unfinished");
+    const QJsonArray crosses = outcome["crosses"].toArray();
+    ASSERT_EQ(crosses.size(), 1);
+    EXPECT_EQ(crosses[0].toObject()["serial"].toString(), "LD010-0099");
+    EXPECT_EQ(crosses[0].toObject()["step"].toString(), "master");
+    EXPECT_EQ(crosses[0].toObject()["result"].toString(), "unfinished");
+}
+#endif
 
 // A port that cannot be opened is said once, as what it is, with what to
 // do: no line per step, exit 2, and no send in the history (nothing went

@@ -9,6 +9,7 @@
 #include "settings/ini_file.h"
 #include "sim/link_factory.h"
 #include "sim/virtual_cross.h"
+#include "support/history_oracle.h"
 #include "support/temp_home.h"
 #include "ui/app_shell.h"
 #include "ui/bright_forms.h"
@@ -246,6 +247,16 @@ TEST(SendChain, HistoryRestoreResendsABrightness) {
     quick->confirm();
     f.finish();
     EXPECT_EQ(processVirtualCross()->state("LD010-0016").brightness, QByteArray::fromHex("DC31"));
+    // The history lists the send and its restore as their step rows say.
+    {
+        const HistoryStore store(f.home.file("history.db"));
+        const auto entries = historyEntries(store);
+        ASSERT_TRUE(entries && entries->size() == 2u);
+        for (const HistoryEntry& e : *entries) {
+            EXPECT_EQ(test::listing(e.result), test::expectedListing(f.home.file("history.db"), e.row.Bianhao));
+            EXPECT_TRUE(test::listing(e.result).endsWith("=> accepted")) << test::listing(e.result).toStdString();
+        }
+    }
     history->show();
     history->deleteAll();
 }
@@ -743,6 +754,15 @@ TEST_P(StoppedDuringTheItems, TheWindowAndTheHistorySayWhichCrossHoldsPartOfTheP
         return store.list().value().size() == 3u && !s.main()->sendRunning() && held() == std::vector<int>{1, 2, 3};
     }));
     EXPECT_TRUE(recordedOutcome(store, store.list().value().front().Bianhao).allAccepted());
+    // What the history lists of the stopped send and of its sending again is
+    // what their step rows say: part of the program, then all of it.
+    const auto entries = historyEntries(store);
+    ASSERT_TRUE(entries && entries->size() == 3u);
+    for (const HistoryEntry& e : *entries)
+        EXPECT_EQ(test::listing(e.result), test::expectedListing(v.home.file("history.db"), e.row.Bianhao));
+    EXPECT_TRUE(test::listing((*entries)[0].result).endsWith(serial + " accepted => accepted"));
+    EXPECT_TRUE(test::listing((*entries)[1].result).endsWith(" partial => stopped"))
+        << test::listing((*entries)[1].result).toStdString();
     EXPECT_TRUE(comm->statusIsGreen());
     EXPECT_FALSE(comm->form()->btnSendAgain->isVisible());
     comm->close();
