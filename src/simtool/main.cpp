@@ -24,7 +24,7 @@
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
-void onSignal(int) { stopRequested = 1; }
+[[maybe_unused]] void onSignal(int) { stopRequested = 1; }  // Unix only
 
 QTextStream& out() {
     static QTextStream s(stdout);
@@ -48,7 +48,7 @@ int usage(int code) {
     return code;
 }
 
-void dump(const lc::VirtualCross& cross, const QString& dir, qint64 wireMs) {
+[[maybe_unused]] void dump(const lc::VirtualCross& cross, const QString& dir, qint64 wireMs) {  // Unix only
     if (!lc::dumpVirtualCross(cross, dir, wireMs))
         QTextStream(stderr) << "ledcross-sim: the state could not be written in " << dir << Qt::endl;
 }
