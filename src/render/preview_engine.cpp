@@ -232,42 +232,49 @@ void PreviewEngine::tickEffect(qint64 now) {
         if (holdOver)
             proView();
         return;
-    case 16: {
-        if (frame_.phase == 1) {
-            if (holdOver)
-                frame_.phase = 2;
-            return;
-        }
-        int& level = frame_.counter;
-        if (level == 0)
-            frame_.fadeUp = true;
-        if (level == 255) {
-            frame_.fadeUp = false;
-            frame_.secondStage = !frame_.secondStage;
-        }
-        if (level == 0) {
-            frame_.phase = 1;
-            level = 15;
-            frame_.holdStart = now;
-            return;
-        }
-        level += frame_.fadeUp ? 15 : -15;
-        const QColor lit(0, 255 - level, 0);
-        const int margin = (48 - frame_.C) / 2;
-        for (int r = 0; r < 16; ++r)
-            for (int c = 0; c < 48; ++c) {
-                const int sc = c - margin;
-                const bool on = sc >= 0 && sc < frame_.C && frame_.M(r, sc) != 0;
-                cross_.paintLed(16 + r, c, on != cross_.inverse ? lit : QColor(Qt::black));
-            }
-        if (!frame_.secondStage)
-            proView();
-        return;
-    }
+    case 16: tickFade(now, holdOver); return;
     default: break;
     }
-    if (!effect_)
+    if (effect_)
+        tickMoving(now, holdOver);
+}
+
+// Effect 16: the text fades in and out in green, held between the two.
+void PreviewEngine::tickFade(qint64 now, bool holdOver) {
+    if (frame_.phase == 1) {
+        if (holdOver)
+            frame_.phase = 2;
         return;
+    }
+    int& level = frame_.counter;
+    if (level == 0)
+        frame_.fadeUp = true;
+    if (level == 255) {
+        frame_.fadeUp = false;
+        frame_.secondStage = !frame_.secondStage;
+    }
+    if (level == 0) {
+        frame_.phase = 1;
+        level = 15;
+        frame_.holdStart = now;
+        return;
+    }
+    level += frame_.fadeUp ? 15 : -15;
+    const QColor lit(0, 255 - level, 0);
+    const int margin = (48 - frame_.C) / 2;
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 48; ++c) {
+            const int sc = c - margin;
+            const bool on = sc >= 0 && sc < frame_.C && frame_.M(r, sc) != 0;
+            cross_.paintLed(16 + r, c, on != cross_.inverse ? lit : QColor(Qt::black));
+        }
+    if (!frame_.secondStage)
+        proView();
+}
+
+// An effect that moves the text band: one step, or the hold between its
+// way in and its way out.
+void PreviewEngine::tickMoving(qint64 now, bool holdOver) {
     if (frame_.phase == 1) {
         if (!holdOver)
             return;

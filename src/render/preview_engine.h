@@ -107,6 +107,8 @@ public:
 private:
     void start(Timer t, int interval);
     void proView();
+    void tickFade(qint64 now, bool holdOver);
+    void tickMoving(qint64 now, bool holdOver);
 
     CrossPreview& cross_;
     EffectFrame frame_;

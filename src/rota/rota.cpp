@@ -592,6 +592,180 @@ private:
         return true;
     }
 
+    // How long each turn of an event lasts: whole days for an all-day one;
+    // else a local span in the start's zone (its end read in the end's own
+    // zone), then exact seconds (a DURATION's hours).
+    struct Length {
+        qint64 days = 1;
+        qint64 localSpan = 0;
+        qint64 exact = 0;
+    };
+    // A turn with an end of its own (an RDATE period), in UTC seconds.
+    struct Period {
+        qint64 start, end;
+    };
+
+    // The length of the event's turns (it starts at w0, local in zs, s0 in
+    // UTC); false when the event is left out, *broken or a note saying why.
+    bool turnLength(const Event& e, Zone* zs, bool allDay, qint64 w0, qint64 s0, Length* len, QStringList* notes,
+                    std::optional<Broken>* broken) {
+        icalcomponent* c = e.component;
+        icalproperty* endProp = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY);
+        icalproperty* durationProp = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY);
+        if (endProp) {
+            const icaltimetype end = icalproperty_get_dtend(endProp);
+            if (!readable(end)) {
+                *broken = Broken{words(u"RotaLineUnread", {QString::number(e.line), QStringLiteral("DTEND")})};
+                return false;
+            }
+            if (allDay) {
+                len->days = std::max<qint64>(1, (fieldSecs(end) - w0 + kDay - 1) / kDay);
+            } else {
+                Zone* ze = end.is_date ? zs : zoneOf(e, endProp, end, broken);
+                if (!ze)
+                    return false;
+                const qint64 e0 = end.is_date ? zones_.instant(zs, fieldSecs(end)) : zones_.instant(ze, fieldSecs(end));
+                if (e0 < s0) {
+                    *broken = Broken{words(u"RotaEndsBeforeStart", {QString::number(e.line)})};
+                    return false;
+                }
+                len->localSpan = zones_.local(zs, e0) - w0;
+            }
+        } else if (durationProp) {
+            const icaldurationtype d = icalproperty_get_duration(durationProp);
+            if (d.is_neg) {
+                *broken = Broken{words(u"RotaEndsBeforeStart", {QString::number(e.line)})};
+                return false;
+            }
+            const qint64 nominal = qint64(d.weeks) * 7 + d.days;
+            const qint64 seconds = qint64(d.hours) * 3600 + qint64(d.minutes) * 60 + d.seconds;
+            if (allDay) {
+                len->days = std::max<qint64>(1, nominal + (seconds + kDay - 1) / kDay);
+            } else {
+                len->localSpan = nominal * kDay;
+                len->exact = seconds;
+            }
+        }
+        constexpr qint64 kLongest = 3660 * kDay;  // ten years: longer is not a turn but a fault
+        if ((allDay ? len->days * kDay : len->localSpan + len->exact) > kLongest) {
+            *broken = Broken{words(u"RotaTooLong", {QString::number(e.line)})};
+            return false;
+        }
+        if (!allDay && len->localSpan + len->exact <= 0) {
+            notes->append(words(u"RotaNoLength", {QString::number(e.line)}));
+            return false;
+        }
+        return true;
+    }
+
+    // The event's RDATEs: dates and times as occurrences (local times in
+    // zs), periods with their own ends; false when a zone cannot be read.
+    bool extraDates(const Event& e, Zone* zs, bool allDay, qint64 w0, std::set<qint64>* occurrences,
+                    std::vector<Period>* periods, std::optional<Broken>* broken) {
+        icalcomponent* c = e.component;
+        for (icalproperty* p = e.isChange ? nullptr : icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
+            const icaldatetimeperiodtype extra = icalproperty_get_rdate(p);
+            if (readable(extra.time)) {
+                if (allDay || extra.time.is_date) {  // a date: that day, at the start's time
+                    occurrences->insert(fieldSecs(extra.time) + (allDay ? 0 : (w0 % kDay + kDay) % kDay));
+                    continue;
+                }
+                Zone* z = zoneOf(e, p, extra.time, broken);
+                if (!z)
+                    return false;
+                occurrences->insert(zones_.local(zs, zones_.instant(z, fieldSecs(extra.time))));
+            } else if (readable(extra.period.start)) {
+                Zone* z = zoneOf(e, p, extra.period.start, broken);
+                if (!z)
+                    return false;
+                const qint64 ps = zones_.instant(z, fieldSecs(extra.period.start));
+                qint64 pe = ps;
+                if (readable(extra.period.end))
+                    pe = zones_.instant(z, fieldSecs(extra.period.end));
+                else
+                    pe = zones_.instant(z, fieldSecs(extra.period.start) + icaldurationtype_as_int(extra.period.duration));
+                if (pe > ps)
+                    periods->push_back({ps, pe});
+            }
+        }
+        return true;
+    }
+
+    // Exceptions and changed occurrences, by what identifies them; false
+    // when an exception's zone cannot be read.
+    bool exclusions(const Event& e, const std::vector<const Event*>& changes, bool allDay, std::set<Key>* excluded,
+                    std::optional<Broken>* broken) {
+        icalcomponent* c = e.component;
+        const auto keyOf = [&](icalproperty* p, const icaltimetype& t, Key* key) {
+            if (t.is_date || allDay) {  // an all-day turn is named by its day, whatever the time given
+                *key = {true, QDate(t.year, t.month, t.day).toJulianDay()};
+                return true;
+            }
+            Zone* z = zoneOf(e, p, t, broken);
+            if (!z)
+                return false;
+            *key = {false, zones_.instant(z, fieldSecs(t))};
+            return true;
+        };
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
+            const icaltimetype t = icalproperty_get_exdate(p);
+            Key k;
+            if (!readable(t))
+                continue;
+            if (!keyOf(p, t, &k))
+                return false;
+            excluded->insert(k);
+        }
+        for (const Event* change : changes) {
+            icalproperty* p = icalcomponent_get_first_property(change->component, ICAL_RECURRENCEID_PROPERTY);
+            const icaltimetype t = icalproperty_get_recurrenceid(p);
+            Key k;
+            if (!readable(t))
+                continue;
+            QByteArray unknown;
+            Zone* z = t.is_date || allDay ? nullptr : zones_.of(change->calendar, p, t, &unknown);
+            if (t.is_date || allDay)
+                k = {true, QDate(t.year, t.month, t.day).toJulianDay()};
+            else if (z)
+                k = {false, zones_.instant(z, fieldSecs(t))};
+            else
+                continue;
+            excluded->insert(k);
+        }
+        return true;
+    }
+
+    // The turns of an event's occurrences and periods that are not excluded.
+    bool keepTurns(const Event& e, const QString& summary, Zone* zs, bool allDay, const Length& len,
+                   const std::set<qint64>& occurrences, const std::vector<Period>& periods,
+                   const std::set<Key>& excluded, QString* error) {
+        if (!spend(qint64(occurrences.size()), e.line, error))
+            return false;
+        for (const qint64 local : occurrences) {
+            const QDate day = wallFromSecs(local).date();
+            if (allDay) {
+                if (excluded.count({true, day.toJulianDay()}))
+                    continue;
+                Turn t{wall(day, QTime(0, 0)), wall(day.addDays(len.days - 1), QTime(23, 55)), e.line, summary};
+                if (!keep(std::move(t), error))
+                    return false;
+                continue;
+            }
+            const qint64 s = zones_.instant(zs, local);
+            if (excluded.count({false, s}) || excluded.count({true, day.toJulianDay()}))
+                continue;
+            const qint64 end = zones_.instant(zs, local + len.localSpan) + len.exact;
+            if (!addTurn(e, summary, s, end, error))
+                return false;
+        }
+        for (const Period& p : periods)
+            if (!excluded.count({false, p.start}) && !addTurn(e, summary, p.start, p.end, error))
+                return false;
+        return true;
+    }
+
     // Expands one event into turns. False with *error when the calendar is
     // to be refused; *broken when the event cannot be read.
     bool expand(const Event& e, const std::vector<const Event*>& changes, QStringList* notes,
@@ -620,69 +794,16 @@ private:
         const qint64 s0 = allDay ? w0 : zones_.instant(zs, w0);
         const char* summaryText = icalcomponent_get_summary(c);
         const QString summary = summaryText ? QString::fromUtf8(summaryText).simplified().left(40) : QString();
-
-        // The length of each turn: whole days for an all-day one; else a
-        // local span in the start's zone (its end read in the end's own
-        // zone), then exact seconds (a DURATION's hours).
-        qint64 days = 1, localSpan = 0, exact = 0;
-        icalproperty* endProp = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY);
-        icalproperty* durationProp = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY);
-        if (endProp) {
-            const icaltimetype end = icalproperty_get_dtend(endProp);
-            if (!readable(end)) {
-                *broken = Broken{words(u"RotaLineUnread", {QString::number(e.line), QStringLiteral("DTEND")})};
-                return true;
-            }
-            if (allDay) {
-                days = std::max<qint64>(1, (fieldSecs(end) - w0 + kDay - 1) / kDay);
-            } else {
-                Zone* ze = end.is_date ? zs : zoneOf(e, endProp, end, broken);
-                if (!ze)
-                    return true;
-                const qint64 e0 = end.is_date ? zones_.instant(zs, fieldSecs(end)) : zones_.instant(ze, fieldSecs(end));
-                if (e0 < s0) {
-                    *broken = Broken{words(u"RotaEndsBeforeStart", {QString::number(e.line)})};
-                    return true;
-                }
-                localSpan = zones_.local(zs, e0) - w0;
-            }
-        } else if (durationProp) {
-            const icaldurationtype d = icalproperty_get_duration(durationProp);
-            if (d.is_neg) {
-                *broken = Broken{words(u"RotaEndsBeforeStart", {QString::number(e.line)})};
-                return true;
-            }
-            const qint64 nominal = qint64(d.weeks) * 7 + d.days;
-            const qint64 seconds = qint64(d.hours) * 3600 + qint64(d.minutes) * 60 + d.seconds;
-            if (allDay) {
-                days = std::max<qint64>(1, nominal + (seconds + kDay - 1) / kDay);
-            } else {
-                localSpan = nominal * kDay;
-                exact = seconds;
-            }
-        }
-        constexpr qint64 kLongest = 3660 * kDay;  // ten years: longer is not a turn but a fault
-        if ((allDay ? days * kDay : localSpan + exact) > kLongest) {
-            *broken = Broken{words(u"RotaTooLong", {QString::number(e.line)})};
+        Length len;
+        if (!turnLength(e, zs, allDay, w0, s0, &len, notes, broken))
             return true;
-        }
-        if (!allDay && localSpan + exact <= 0) {
-            notes->append(words(u"RotaNoLength", {QString::number(e.line)}));
-            return true;
-        }
 
-        // The occurrences, as local times in zs (days for all-day ones).
+        // The occurrences, as local times in zs (days for all-day ones),
+        // from where they matter: a turn that began before now may be under way.
         std::set<qint64> occurrences;
-        // Turns with an end of their own (RDATE periods).
-        struct Own {
-            qint64 start, end;
-        };
-        std::vector<Own> periods;
-        // From where occurrences matter: a turn that began before now may be under way.
-        const qint64 reach = (allDay ? days * kDay : localSpan + exact) + 2 * kDay;
+        const qint64 reach = (allDay ? len.days * kDay : len.localSpan + len.exact) + 2 * kDay;
         const qint64 fromLocal = zones_.local(zs, now_) - reach;
         const qint64 toLocal = zones_.local(zs, now_) + (kHorizonDays + 2) * kDay;
-
         occurrences.insert(w0);
         // A changed occurrence is that one turn, whatever rules it repeats.
         for (icalproperty* p = e.isChange ? nullptr : icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p;
@@ -692,96 +813,12 @@ private:
             if (*broken)
                 return true;
         }
-        for (icalproperty* p = e.isChange ? nullptr : icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p;
-             p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
-            const icaldatetimeperiodtype extra = icalproperty_get_rdate(p);
-            if (readable(extra.time)) {
-                if (allDay || extra.time.is_date) {  // a date: that day, at the start's time
-                    occurrences.insert(fieldSecs(extra.time) + (allDay ? 0 : (w0 % kDay + kDay) % kDay));
-                    continue;
-                }
-                Zone* z = zoneOf(e, p, extra.time, broken);
-                if (!z)
-                    return true;
-                occurrences.insert(zones_.local(zs, zones_.instant(z, fieldSecs(extra.time))));
-            } else if (readable(extra.period.start)) {
-                Zone* z = zoneOf(e, p, extra.period.start, broken);
-                if (!z)
-                    return true;
-                const qint64 ps = zones_.instant(z, fieldSecs(extra.period.start));
-                qint64 pe = ps;
-                if (readable(extra.period.end))
-                    pe = zones_.instant(z, fieldSecs(extra.period.end));
-                else
-                    pe = zones_.instant(z, fieldSecs(extra.period.start) + icaldurationtype_as_int(extra.period.duration));
-                if (pe > ps)
-                    periods.push_back({ps, pe});
-            }
-        }
-
-        // Exceptions and changed occurrences, by what identifies them.
+        std::vector<Period> periods;
         std::set<Key> excluded;
-        const auto keyOf = [&](icalproperty* p, const icaltimetype& t, Key* key) {
-            if (t.is_date || allDay) {  // an all-day turn is named by its day, whatever the time given
-                *key = {true, QDate(t.year, t.month, t.day).toJulianDay()};
-                return true;
-            }
-            Zone* z = zoneOf(e, p, t, broken);
-            if (!z)
-                return false;
-            *key = {false, zones_.instant(z, fieldSecs(t))};
+        if (!extraDates(e, zs, allDay, w0, &occurrences, &periods, broken) ||
+            !exclusions(e, changes, allDay, &excluded, broken))
             return true;
-        };
-        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
-             p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
-            const icaltimetype t = icalproperty_get_exdate(p);
-            Key k;
-            if (!readable(t))
-                continue;
-            if (!keyOf(p, t, &k))
-                return true;
-            excluded.insert(k);
-        }
-        for (const Event* change : changes) {
-            icalproperty* p = icalcomponent_get_first_property(change->component, ICAL_RECURRENCEID_PROPERTY);
-            const icaltimetype t = icalproperty_get_recurrenceid(p);
-            Key k;
-            if (!readable(t))
-                continue;
-            QByteArray unknown;
-            Zone* z = t.is_date || allDay ? nullptr : zones_.of(change->calendar, p, t, &unknown);
-            if (t.is_date || allDay)
-                k = {true, QDate(t.year, t.month, t.day).toJulianDay()};
-            else if (z)
-                k = {false, zones_.instant(z, fieldSecs(t))};
-            else
-                continue;
-            excluded.insert(k);
-        }
-
-        if (!spend(qint64(occurrences.size()), e.line, error))
-            return false;
-        for (const qint64 local : occurrences) {
-            const QDate day = wallFromSecs(local).date();
-            if (allDay) {
-                if (excluded.count({true, day.toJulianDay()}))
-                    continue;
-                Turn t{wall(day, QTime(0, 0)), wall(day.addDays(days - 1), QTime(23, 55)), e.line, summary};
-                if (!keep(std::move(t), error))
-                    return false;
-                continue;
-            }
-            const qint64 s = zones_.instant(zs, local);
-            if (excluded.count({false, s}) || excluded.count({true, day.toJulianDay()}))
-                continue;
-            const qint64 end = zones_.instant(zs, local + localSpan) + exact;
-            if (!addTurn(e, summary, s, end, error))
-                return false;
-        }
-        for (const Own& p : periods)
-            if (!excluded.count({false, p.start}) && !addTurn(e, summary, p.start, p.end, error))
-                return false;
-        return true;
+        return keepTurns(e, summary, zs, allDay, len, occurrences, periods, excluded, error);
     }
 
     // The occurrences of one RRULE between fromLocal and toLocal (local
@@ -932,22 +969,10 @@ QString periodText(const Period& p) {
     return dateTimeText(wall(p.startDate, p.startTime)) + QStringLiteral(" – ") + dateTimeText(wall(p.endDate, p.endTime));
 }
 
-bool readCalendar(const QByteArray& text, const QDateTime& now, const QTimeZone& zone, Reading* out,
-                  QString* error, const Budget& budget) {
-    useShippedZoneData();
-    QString why;
-    const std::vector<Line> lines = unfold(asUtf8(text));
-    Parsed parsed;
-    if (!parse(lines, &parsed, &why)) {
-        *error = why;
-        return false;
-    }
-    Reading reading;
-    // Lines that did not read and that no event's turns depend on.
-    for (const Problem& p : parsed.problems)
-        if (p.event < 0 || !p.ofEvent || !shapesTurns(p.property))
-            reading.notes << words(u"RotaLinePassedOver", {QString::number(p.line), shown(p.text)});
+namespace {
 
+// Every event of the parsed calendars, with its lines that did not read.
+std::vector<Event> eventsOf(const Parsed& parsed) {
     std::vector<Event> events;
     for (const Calendar& calendar : parsed.calendars)
         for (icalcomponent* c = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT); c;
@@ -967,10 +992,21 @@ bool readCalendar(const QByteArray& text, const QDateTime& now, const QTimeZone&
                     e.problems.push_back(&p);
             events.push_back(e);
         }
+    return events;
+}
 
-    // Of the copies of one event (same UID, same RECURRENCE-ID), the newest
-    // counts: the higher SEQUENCE, then the later change, then the later in the file.
-    // Copies alike in both are all taken: they are distinct events that share a UID.
+// The events that count, in the file's order, and the changed occurrences
+// of each event by its UID.
+struct Counted {
+    std::vector<const Event*> order;
+    std::map<QByteArray, std::vector<const Event*>> changesOf;
+    std::set<QByteArray> withMaster;  // UIDs whose event is in the file
+};
+
+// Of the copies of one event (same UID, same RECURRENCE-ID), the newest
+// counts: the higher SEQUENCE, then the later change, then the later in the file.
+// Copies alike in both are all taken: they are distinct events that share a UID.
+Counted countedEvents(const std::vector<Event>& events) {
     std::map<QByteArray, std::vector<const Event*>> copies;
     for (const Event& e : events)
         copies[e.uid.isEmpty() ? "#" + QByteArray::number(e.index) : e.uid + '\n' + recurrenceText(e.component)]
@@ -984,54 +1020,28 @@ bool readCalendar(const QByteArray& text, const QDateTime& now, const QTimeZone&
             if (rank(e) == best)
                 newest.emplace(key, e);
     }
-    std::map<QByteArray, std::vector<const Event*>> changesOf;  // by UID
-    std::set<QByteArray> withMaster;
+    Counted counted;
     for (const auto& [key, e] : newest) {
         if (e->isChange && !e->uid.isEmpty())
-            changesOf[e->uid].push_back(e);
+            counted.changesOf[e->uid].push_back(e);
         else if (!e->uid.isEmpty())
-            withMaster.insert(e->uid);
+            counted.withMaster.insert(e->uid);
+        counted.order.push_back(e);
     }
+    std::sort(counted.order.begin(), counted.order.end(),
+              [](const Event* a, const Event* b) { return a->index < b->index; });
+    return counted;
+}
 
-    Reader reader(now, zone, budget);
-    reader.notes_ = &reading.notes;
-    std::vector<const Event*> order;
-    for (const auto& [key, e] : newest)
-        order.push_back(e);
-    std::sort(order.begin(), order.end(), [](const Event* a, const Event* b) { return a->index < b->index; });
-    for (const Event* e : order) {
-        // A changed occurrence goes with the event it changes; one whose
-        // event is not in the file stands alone.
-        if (e->isChange && withMaster.count(e->uid))
-            continue;
-        static const std::vector<const Event*> none;
-        const auto changes = e->isChange ? none : changesOf[e->uid];
-        if (icalcomponent_get_status(e->component) == ICAL_STATUS_CANCELLED) {
-            for (const Event* c : changes)
-                if (icalcomponent_get_status(c->component) != ICAL_STATUS_CANCELLED &&
-                    !reader.turnsOf(*c, {}, &reading.notes, &why)) {
-                    *error = why;
-                    return false;
-                }
-            continue;
-        }
-        if (!reader.turnsOf(*e, changes, &reading.notes, &why)) {
-            *error = why;
-            return false;
-        }
-    }
-    for (const Zone* z : reader.zones().fellBack())
-        reading.notes << words(u"RotaZoneFallBack",
-                              {QString::fromUtf8(z->name), dateTimeText(reader.zones().crossWall(z->firstFallBack))});
-
-    // Onto the cross's five-minute steps, those not over, in order, joined.
-    const QDateTime nowWall = reader.nowWall();
+// The turns onto the cross's five-minute steps, those not over, in order,
+// joined; the first three are the next periods, a later one is said.
+void nextPeriods(const std::vector<Turn>& turns, const QDateTime& nowWall, Reading* reading) {
     struct Kept {
         QDateTime start, end;
         QStringList notes;
     };
     std::vector<Kept> kept;
-    for (const Turn& t : reader.turns()) {
+    for (const Turn& t : turns) {
         Kept k{roundedDown(t.start), roundedUp(t.end), {}};
         if (k.end <= nowWall)
             continue;
@@ -1058,11 +1068,60 @@ bool readCalendar(const QByteArray& text, const QDateTime& now, const QTimeZone&
     }
     for (size_t i = 0; i < joined.size() && i < 3; ++i) {
         const Kept& k = joined[i];
-        reading.next.push_back({k.start.date(), k.start.time(), k.end.date(), k.end.time()});
-        reading.notes << k.notes;
+        reading->next.push_back({k.start.date(), k.start.time(), k.end.date(), k.end.time()});
+        reading->notes << k.notes;
     }
     if (joined.size() > 3)
-        reading.notes << words(u"RotaLaterSend", {dateTimeText(joined[3].start)});
+        reading->notes << words(u"RotaLaterSend", {dateTimeText(joined[3].start)});
+}
+
+}  // namespace
+
+bool readCalendar(const QByteArray& text, const QDateTime& now, const QTimeZone& zone, Reading* out,
+                  QString* error, const Budget& budget) {
+    useShippedZoneData();
+    QString why;
+    const std::vector<Line> lines = unfold(asUtf8(text));
+    Parsed parsed;
+    if (!parse(lines, &parsed, &why)) {
+        *error = why;
+        return false;
+    }
+    Reading reading;
+    // Lines that did not read and that no event's turns depend on.
+    for (const Problem& p : parsed.problems)
+        if (p.event < 0 || !p.ofEvent || !shapesTurns(p.property))
+            reading.notes << words(u"RotaLinePassedOver", {QString::number(p.line), shown(p.text)});
+
+    const std::vector<Event> events = eventsOf(parsed);
+    Counted counted = countedEvents(events);
+    Reader reader(now, zone, budget);
+    reader.notes_ = &reading.notes;
+    for (const Event* e : counted.order) {
+        // A changed occurrence goes with the event it changes; one whose
+        // event is not in the file stands alone.
+        if (e->isChange && counted.withMaster.count(e->uid))
+            continue;
+        static const std::vector<const Event*> none;
+        const auto changes = e->isChange ? none : counted.changesOf[e->uid];
+        if (icalcomponent_get_status(e->component) == ICAL_STATUS_CANCELLED) {
+            for (const Event* c : changes)
+                if (icalcomponent_get_status(c->component) != ICAL_STATUS_CANCELLED &&
+                    !reader.turnsOf(*c, {}, &reading.notes, &why)) {
+                    *error = why;
+                    return false;
+                }
+            continue;
+        }
+        if (!reader.turnsOf(*e, changes, &reading.notes, &why)) {
+            *error = why;
+            return false;
+        }
+    }
+    for (const Zone* z : reader.zones().fellBack())
+        reading.notes << words(u"RotaZoneFallBack",
+                              {QString::fromUtf8(z->name), dateTimeText(reader.zones().crossWall(z->firstFallBack))});
+    nextPeriods(reader.turns(), reader.nowWall(), &reading);
     *out = reading;
     return true;
 }
