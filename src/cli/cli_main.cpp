@@ -80,8 +80,8 @@ const Entry kCommands[] = {
      {"--to", "--sync"}},
     {"rota", rotaCommand,
      "rota show [CALENDAR.ics]          the next three on-duty periods of the rota (an iCalendar file; default\n"
-     "         [rota] calendar of the settings) from now, as the special-days dialog would hold them\n"
-     "  rota sync [CALENDAR.ics] [--to SERIAL[,SERIAL…]] [--program ONDUTY.db]   put them into the special days\n"
+     "         [rota] calendar of the settings) from now, as the on-duty days dialog would hold them\n"
+     "  rota sync [CALENDAR.ics] [--to SERIAL[,SERIAL…]] [--program ONDUTY.db]   put them into the on-duty days\n"
      "         and send the on-duty program with them to the crosses whose last on-duty send did not carry\n"
      "         them (the others get nothing); defaults from [rota] calendar, crosses and program. Exit 0\n"
      "         when every cross holds the rota's next periods",

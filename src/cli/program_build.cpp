@@ -203,7 +203,7 @@ bool programFromDescription(const QByteArray& json, bool onDuty, const DataHome&
         const int length = onDuty ? SpecialDays::kSnapshotLength : WeeklySchedule::kSnapshotLength;
         if (!t.isString() || timeSect.size() != length)
             return usageError(QStringLiteral("TimeSect must be the %1 schedule snapshot of %2 characters")
-                                  .arg(onDuty ? QStringLiteral("special days'") : QStringLiteral("opening hours'"))
+                                  .arg(onDuty ? QStringLiteral("on-duty days'") : QStringLiteral("opening hours'"))
                                   .arg(length));
         Said invalid;
         if (onDuty) {

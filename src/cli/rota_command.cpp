@@ -123,7 +123,7 @@ int sync(const Options& o, const Context& ctx) {
     // The special-days dialog shows the rota's periods from now on.
     IniFile ini = home.settings().open();
     if (!days.writeSettings(ini))
-        return operationFailed(QStringLiteral("cannot write the special days into %1; nothing was sent").arg(home.settingsPath()));
+        return operationFailed(QStringLiteral("cannot write the on-duty days into %1; nothing was sent").arg(home.settingsPath()));
 
     QStringList behind;
     for (const QString& s : serials)

@@ -311,7 +311,7 @@ int historyCommand(const QStringList& args, const Context& ctx) {
     const std::optional<SendKind> kind = restore.sendKind();
     if (!kind) {
         // Special days alone are restored and not sent.
-        out() << "send " << id << ": the special days are restored; nothing is sent\n";
+        out() << "send " << id << ": the on-duty days are restored; nothing is sent\n";
         return kOk;
     }
     switch (*kind) {

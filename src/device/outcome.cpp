@@ -73,44 +73,48 @@ bool resultFromCode(const QString& code, StepResult* result) {
     return false;
 }
 
-QString stepText(StepKind kind, int item) {
+Said stepSaid(StepKind kind, int item) {
     switch (kind) {
-    case StepKind::Master: return words(u"StepMaster");
-    case StepKind::Clock: return words(u"StepClock");
-    case StepKind::Brightness: return words(u"StepBrightness");
-    case StepKind::Hours: return words(u"StepHours");
-    case StepKind::SpecialDays: return words(u"StepSpecialDays");
-    case StepKind::SwitchOff: return words(u"StepSwitchOff");
-    case StepKind::SwitchOn: return words(u"StepSwitchOn");
-    case StepKind::Item: return words(said(u"StepItem", {QString::number(item)}));
-    case StepKind::Outline: return words(u"StepOutline");
-    case StepKind::TemperatureOffset: return words(u"StepTemperatureOffset");
-    case StepKind::HardStyle: return words(u"StepHardStyle");
-    case StepKind::AllCrosses: return words(u"StepAllCrosses");
-    case StepKind::Version: return words(u"StepVersion");
-    case StepKind::Firmware: return words(u"StepFirmware");
-    case StepKind::Animation: return words(u"StepAnimation");
-    case StepKind::StartDisplay: return words(u"StepStartDisplay");
+    case StepKind::Master: return said(u"StepMaster");
+    case StepKind::Clock: return said(u"StepClock");
+    case StepKind::Brightness: return said(u"StepBrightness");
+    case StepKind::Hours: return said(u"StepHours");
+    case StepKind::SpecialDays: return said(u"StepSpecialDays");
+    case StepKind::SwitchOff: return said(u"StepSwitchOff");
+    case StepKind::SwitchOn: return said(u"StepSwitchOn");
+    case StepKind::Item: return said(u"StepItem", {QString::number(item)});
+    case StepKind::Outline: return said(u"StepOutline");
+    case StepKind::TemperatureOffset: return said(u"StepTemperatureOffset");
+    case StepKind::HardStyle: return said(u"StepHardStyle");
+    case StepKind::AllCrosses: return said(u"StepAllCrosses");
+    case StepKind::Version: return said(u"StepVersion");
+    case StepKind::Firmware: return said(u"StepFirmware");
+    case StepKind::Animation: return said(u"StepAnimation");
+    case StepKind::StartDisplay: return said(u"StepStartDisplay");
     }
     return {};
 }
 
-QString resultText(const StepOutcome& o) {
+Said resultSaid(const StepOutcome& o) {
     switch (o.result) {
-    case StepResult::Accepted: return words(u"ResultAccepted");
-    case StepResult::Refused: return words(said(u"ResultRefused", {hexByte(o.answer), hexByte(o.expected)}));
-    case StepResult::NotAnswered: return words(u"ResultNotAnswered");
-    case StepResult::Cancelled: return words(o.detail == kInFlight ? u"ResultCancelledInFlight" : u"ResultCancelled");
-    case StepResult::Skipped: return words(o.detail == kOutOfReach ? u"ResultOutOfReach" : u"ResultSkipped");
-    case StepResult::Lost:
-        return o.detail.isEmpty() ? words(u"ResultLost") : words(said(u"ResultLostSaid", {o.detail}));
-    case StepResult::Unfinished: return words(u"ResultUnfinished");
+    case StepResult::Accepted: return said(u"ResultAccepted");
+    case StepResult::Refused: return said(u"ResultRefused", {hexByte(o.answer), hexByte(o.expected)});
+    case StepResult::NotAnswered: return said(u"ResultNotAnswered");
+    case StepResult::Cancelled: return said(o.detail == kInFlight ? u"ResultCancelledInFlight" : u"ResultCancelled");
+    case StepResult::Skipped: return said(o.detail == kOutOfReach ? u"ResultOutOfReach" : u"ResultSkipped");
+    case StepResult::Lost: return o.detail.isEmpty() ? said(u"ResultLost") : said(u"ResultLostSaid", {o.detail});
+    case StepResult::Unfinished: return said(u"ResultUnfinished");
     }
     return {};
 }
 
+QString stepText(StepKind kind, int item) { return words(stepSaid(kind, item)); }
+
+QString resultText(const StepOutcome& o) { return words(resultSaid(o)); }
+
+// The result agrees with its step where the language asks it ("horloge : acceptée").
 QString stepResultText(const StepOutcome& o) {
-    return words(said(u"StepResult", {stepText(o.kind, o.item), resultText(o)}));
+    return words(said(u"StepResult", {}, {stepSaid(o.kind, o.item), resultSaid(o)}));
 }
 
 QString crossSummary(const Outcome& outcome, const QString& serial) {

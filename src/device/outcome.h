@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "i18n/words.h"
+
 #include <QString>
 #include <vector>
 
@@ -90,7 +92,10 @@ struct Outcome {
 };
 
 // A job's steps in the words of the language in use, for the window and
-// ledcrossctl alike: "clock", "item 3"; "no answer"; "clock: no answer".
+// ledcrossctl alike: "clock", "item 3"; "no answer"; "clock: no answer";
+// and as codes of the word table.
+Said stepSaid(StepKind kind, int item);
+Said resultSaid(const StepOutcome& outcome);
 QString stepText(StepKind kind, int item);
 QString resultText(const StepOutcome& outcome);
 QString stepResultText(const StepOutcome& outcome);

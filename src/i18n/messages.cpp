@@ -118,6 +118,13 @@ void Messages::load(const IniFile& languageFile) {
         message_[key] = languageFile.readString(u"Message", key, message_.value(key));
     for (const QString& key : newMessageKeys())
         newMessage_[key] = languageFile.readString(u"NewMessage", key, newMessage_.value(key));
+    // A word's grammatical forms belong to one language: never kept from
+    // the language before.
+    for (const QString& code : wordCodes())
+        for (const QString& form : agreementForms()) {
+            const QString key = code + u'.' + form;
+            newMessage_[key] = languageFile.readString(u"NewMessage", key, {});
+        }
 }
 
 }  // namespace lc

@@ -17,7 +17,7 @@ const std::pair<const char*, const char*> kWords[] = {
     {"StepClock", "clock"},
     {"StepBrightness", "brightness"},
     {"StepHours", "opening hours"},
-    {"StepSpecialDays", "special days"},
+    {"StepSpecialDays", "on-duty days"},
     {"StepSwitchOff", "switch-off time"},
     {"StepSwitchOn", "switch-on time"},
     {"StepItem", "item %1"},
@@ -40,7 +40,7 @@ const std::pair<const char*, const char*> kWords[] = {
     {"ResultOutOfReach", "not sent (out of reach: no answer in two steps in a row)"},
     {"ResultLost", "the transmitter was lost"},
     {"ResultLostSaid", "the transmitter was lost (%1)"},
-    {"ResultUnfinished", "not known: the send was cut off before this step ended"},
+    {"ResultUnfinished", "result not known: the send was cut off before this step ended"},
     // A version reading that read none; one that could not be kept.
     {"VersionNoneInAnswer", "no version was read (the answer carried none)"},
     {"VersionNotAnswered", "no version was read (not answered)"},
@@ -55,8 +55,11 @@ const std::pair<const char*, const char*> kWords[] = {
     {"CrossPartial", "%1; holds part of the program only"},
     // A send that left crosses with part of the program, and the offer to send again.
     {"PartialProgram", "Only part of the program is on %1 now, its earlier program is gone: send the program again."},
+    {"SendFailedAll", "No cross took the send: %1"},
     {"PartialProgramRestore", "only part of the program is on %1 now: restore this send to send it again"},
     {"SendAgain", "Send again"},
+    // How dates are shown, in the operator's language (QDate::toString's form).
+    {"DateFormat", "dd/MM/yyyy"},
     // A send refused before its first byte.
     {"SendNoCross", "no cross to send to"},
     {"SendNoProgram", "no program to send"},
@@ -68,12 +71,12 @@ const std::pair<const char*, const char*> kWords[] = {
     {"SendOnDutyTooMany", "an on-duty program holds at most %1 items (%2 given)"},
     {"SendCannotShow", "%1 cannot show %2"},
     {"SendHoursNotDigits", "the opening hours to send are not %1 digits (\"%2\"): a field is not two digits"},
-    {"SendSpecialNotDigits", "the special days to send are not %1 digits (\"%2\"): a field is not two digits"},
+    {"SendSpecialNotDigits", "the on-duty days to send are not %1 digits (\"%2\"): a field is not two digits"},
     {"SendSwitchNotDigits", "the switch-off and switch-on times are hours and minutes of two digits (\"%1\")"},
     {"FieldNotTwoDigits", "the schedule field %1 holds \"%2\", not two digits: set it again in its dialog"},
     {"FieldNoDate", "the schedule field %1 holds no date of four-digit year"},
-    {"SpecialSnapshotUnread", "the special days to send do not read: %1"},
-    {"SpecialDatesUnread", "the special days' dates do not read as %1"},
+    {"SpecialSnapshotUnread", "the on-duty days to send do not read: %1"},
+    {"SpecialDatesUnread", "the on-duty days' dates do not read as %1"},
     {"FieldNotAnHour", "the schedule field %1 holds \"%2\", not an hour from 00 to 24: set it again in its dialog"},
     {"FieldNotAMinute", "the schedule field %1 holds \"%2\", not a minute from 00 to 59: set it again in its dialog"},
     {"SettingNameRefused", "“%1” cannot be a section or key of the settings file: a name holds no line break, “=”, “[” or “]” and does not begin with “;”. Nothing was written."},
@@ -114,13 +117,13 @@ const std::pair<const char*, const char*> kWords[] = {
     {"RestoreBrightnessRange", "send %1 recorded a brightness out of range (mode %2, level %3)"},
     {"RestoreNoBrightness", "send %1 recorded no brightness"},
     {"RestoreNoHours", "send %1 recorded no opening hours that can be restored (\"%2\")"},
-    {"RestoreNoSpecialDays", "send %1 recorded no special days that can be restored"},
+    {"RestoreNoSpecialDays", "send %1 recorded no on-duty days that can be restored"},
     {"RestoreField", "send %1: %2"},
     {"RestoreNoProgram", "send %1 recorded no program"},
     {"RestoreProgramUnreadable", "send %1: its program copy %2 cannot be read: %3"},
     {"RestoreBrightnessNotWritten", "the brightness could not be written to %1"},
     {"RestoreHoursNotWritten", "the opening hours could not be written to %1"},
-    {"RestoreSpecialNotWritten", "the special days could not be written to %1"},
+    {"RestoreSpecialNotWritten", "the on-duty days could not be written to %1"},
     // A program file that cannot be read or saved.
     {"ProgramCannotOpen", "cannot open the program %1: %2"},
     {"ProgramCannotSave", "cannot save %1"},
@@ -246,14 +249,32 @@ QString words(QStringView code) {
     return text.isEmpty() ? englishWords(code) : text;
 }
 
-QString words(const Said& what) {
+namespace {
+
+// The words of a code in the form that what it is said of asks for (a
+// language file may give "ResultAccepted.f" for a result said of a
+// feminine step), else its plain words.
+QString wordsInForm(QStringView code, QStringView form) {
+    if (!form.isEmpty())
+        if (QString text = newMsg(code.toString() + u'.' + form.toString()); !text.isEmpty())
+            return text;
+    return words(code);
+}
+
+QString wordsOf(const Said& what, QStringView form) {
     if (what.isEmpty())
         return {};
     QStringList args = what.args;
-    for (const Said& in : what.inner)
-        args << words(in);
+    // What is said within agrees with the first thing said within (a
+    // step's result with the step): its form, from "<code>.form".
+    QString agree;
+    for (const Said& in : what.inner) {
+        args << wordsOf(in, agree);
+        if (&in == &what.inner.front())
+            agree = newMsg(in.code + QStringLiteral(".form"));
+    }
     // All at once, so that an argument's own "%1" stays as it is.
-    const QString text = words(what.code);
+    const QString text = wordsInForm(what.code, form);
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int n = i + 1 < text.size() ? text[i + 1].digitValue() : -1;
@@ -264,6 +285,22 @@ QString words(const Said& what) {
             out += text[i];
     }
     return out;
+}
+
+}  // namespace
+
+QString words(const Said& what) { return wordsOf(what, {}); }
+
+const QStringList& agreementForms() {
+    static const QStringList forms{QStringLiteral("form"), QStringLiteral("f"), QStringLiteral("mp"),
+                                   QStringLiteral("fp")};
+    return forms;
+}
+
+QString shownDate(const QDate& date) { return date.toString(words(u"DateFormat")); }
+
+QString shownDateTime(const QDateTime& when) {
+    return when.toString(words(u"DateFormat") + QStringLiteral(" HH:mm"));
 }
 
 const QStringList& wordCodes() {

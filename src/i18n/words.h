@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -29,5 +30,12 @@ QString words(const Said& what);
 QString englishWords(QStringView code);
 // Every code of the table, in its order.
 const QStringList& wordCodes();
+// The grammatical forms a language file may add to a code, as "<code>.<form>":
+// "form" names the form a code asks of what is said of it ("f", "mp", "fp").
+const QStringList& agreementForms();
+
+// A date, and a date with its time, as the operator's language writes them.
+QString shownDate(const QDate& date);
+QString shownDateTime(const QDateTime& when);
 
 }  // namespace lc

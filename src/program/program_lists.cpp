@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/program_lists.h"
 
+#include "i18n/words.h"
+
 namespace lc {
 
 namespace {
@@ -86,11 +88,10 @@ bool checkDateWindow(const QDateTime& start, const QDateTime& end, QString* erro
     for (const QDateTime& d : {start, end})
         if (d.date().year() < 2000 || d.date().year() > 2099)
             return fail(QStringLiteral("%1: a window's dates lie between 2000 and 2099")
-                            .arg(d.toString(QStringLiteral("yyyy-MM-dd"))));
+                            .arg(shownDate(d.date())));
     if (end.date() < start.date() || (end.date() == start.date() && end.time() <= start.time()))
         return fail(QStringLiteral("the window ends (%1) before it starts (%2)")
-                        .arg(end.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                             start.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+                        .arg(shownDateTime(end), shownDateTime(start)));
     return true;
 }
 

@@ -442,9 +442,7 @@ QString where(const Turn& t) {
     return t.summary.isEmpty() ? lineText(t.line) : words(u"RotaLineSummary", {QString::number(t.line), t.summary});
 }
 
-QString dateTimeText(const QDateTime& w) {
-    return w.date().toString(QLatin1String(SpecialDays::kDateFormat)) + u' ' + w.time().toString(QStringLiteral("HH:mm"));
-}
+QString dateTimeText(const QDateTime& w) { return shownDateTime(w); }
 
 QDateTime roundedDown(const QDateTime& w) {
     const QTime t = w.time();

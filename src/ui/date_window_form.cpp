@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/date_window_form.h"
 
+#include "i18n/words.h"
 #include "program/program_lists.h"
 #include "ui/dialog_keys.h"
 #include "ui/window_registry.h"
@@ -32,6 +33,9 @@ void TFDTsel::prepare(const QString& caption, const QDateTime& start, const QDat
     ui_->Label4->setText(hint_);
     ui_->Label4->setStyleSheet(QString());
     ui_->Label3->setText(caption);
+    // Dates as the operator's language writes them everywhere else.
+    for (QDateTimeEdit* e : {ui_->DateTimePicker1, ui_->DateTimePicker2})
+        e->setDisplayFormat(words(u"DateFormat") + QStringLiteral(" HH:mm"));
     if (start.isValid() && end.isValid()) {
         setWindow(start, end);
     } else {

@@ -210,6 +210,8 @@ void Tformerror::operationFinished() {
             showStatus(words(u"SendDoneBeforeStop"), StatusColour::Green);
         else if (failed.isEmpty())
             showStatus(msg(u"SendingOk"), StatusColour::Green);
+        else if (failed.size() == ui_->lstCrosses->count())
+            showStatus(words(said(u"SendFailedAll", {failed.join(QStringLiteral(", "))})), StatusColour::Red);
         else
             showStatus(newMsgOr(u"SendFailedFor", "Not sent to every cross: %1").arg(failed.join(QStringLiteral(", "))),
                        StatusColour::Red);

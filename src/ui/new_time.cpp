@@ -116,6 +116,9 @@ void TnewTime::showEvent(QShowEvent* event) {
     // Longer date captions of a language push the fields over.
     widenLabelColumn(this, {ui_->lblStart1, ui_->lblStart2, ui_->lblStart3});
     widenLabelColumn(this, {ui_->lblEnd1, ui_->lblEnd2, ui_->lblEnd3});
+    // Dates as the operator's language writes them (the settings keep theirs).
+    for (int i = 1; i <= 6; ++i)
+        datePicker(i)->setDisplayFormat(words(u"DateFormat"));
     QDialog::showEvent(event);
     FormShow();
     // Each showing starts at the first date that can be changed, on its

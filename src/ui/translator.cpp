@@ -5,6 +5,7 @@
 #include "ui/mnemonics.h"
 
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "settings/ini_file.h"
 #include "ui/widgets/lc_panel.h"
 #include "ui/widgets/radio_group.h"
@@ -252,6 +253,11 @@ bool Translator::dumpTemplate(const QList<QWidget*>& windows, IniFile& out) {
     }
     for (const QString& key : Messages::templateMessageKeys())
         out.writeString(u"Message", key, msg(key));
+    // Every later text too, so that a translator sees each one.
+    for (const QString& key : Messages::newMessageKeys()) {
+        const QString text = newMsg(key);
+        out.writeString(u"NewMessage", key, text.isEmpty() ? englishWords(key) : text);
+    }
     return out.endUpdate();
 }
 

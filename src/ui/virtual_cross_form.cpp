@@ -3,6 +3,7 @@
 #include "ui/mnemonics.h"
 
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "render/bmp_io.h"
 #include "settings/settings_keys.h"
 #include "sim/link_factory.h"
@@ -121,7 +122,7 @@ void TfrmVirtualCross::showCross(int index) {
     ui_->lblFirmware->setText(view_.firmware.isEmpty() ? nothing : view_.firmware);
     QStringList days;
     for (int d = 1; d <= 7; ++d)
-        days << captionOf(hoursWords_, QStringLiteral("Label%1").arg(d).toLatin1().constData(), "").left(3);
+        days << QLocale().dayName(d, QLocale::ShortFormat);  // the language's own: "ma", "lun.", "Mon"
     ui_->wgtHours->setDayNames(days);
     std::array<std::vector<WeekChart::Period>, 7> week;
     for (int d = 0; d < 7; ++d)
@@ -135,8 +136,7 @@ void TfrmVirtualCross::showCross(int index) {
                                             : newMsgOr(u"VirtualNoSwitchOff", "Never switched off"));
     ui_->lstSpecial->clear();
     for (const CrossView::SpecialPeriod& p : view_.special)
-        ui_->lstSpecial->addItem(QStringLiteral("%1 – %2").arg(p.from.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                                                               p.to.toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
+        ui_->lstSpecial->addItem(QStringLiteral("%1 – %2").arg(shownDateTime(p.from), shownDateTime(p.to)));
     if (view_.special.empty())
         ui_->lstSpecial->addItem(nothing);
     ui_->lstProgram->clear();
@@ -191,8 +191,8 @@ void TfrmVirtualCross::tickClock() {
         return;
     }
     // The cross's clock runs on from the time it was set to.
-    ui_->lblClock->setText(
-        QLocale().toString(clockAt(view_, QDateTime::currentDateTime()), QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    const QDateTime clock = clockAt(view_, QDateTime::currentDateTime());
+    ui_->lblClock->setText(shownDate(clock.date()) + clock.time().toString(QStringLiteral(" HH:mm:ss")));
 }
 
 QString TfrmVirtualCross::animationName(int number) const {

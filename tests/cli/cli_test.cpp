@@ -1167,7 +1167,7 @@ TEST(Cli, RotaSyncSendsTheNextPeriodsOnceAndOnlyToTheCrossesThatLackThem) {
 
     const CtlResult once = sync("LD010-0006");
     ASSERT_EQ(once.code, 0) << once.err.data();
-    EXPECT_TRUE(once.out.contains("LD010-0006 special days: accepted")) << once.out.data();
+    EXPECT_TRUE(once.out.contains("LD010-0006 on-duty days: accepted")) << once.out.data();
     EXPECT_TRUE(once.out.contains("rounded down to 19:00")) << once.out.data();
     EXPECT_EQ(crossState(home, "LD010-0006")["specialDays"].toString(), nightPayload({first, first.addDays(7)}));
     // The dialog's settings hold them too.
@@ -1184,8 +1184,8 @@ TEST(Cli, RotaSyncSendsTheNextPeriodsOnceAndOnlyToTheCrossesThatLackThem) {
     // A cross that lacks them gets them; the one that holds them nothing.
     const CtlResult added = sync("LD010-0006,LD010-0007");
     EXPECT_EQ(added.code, 0) << added.err.data();
-    EXPECT_TRUE(added.out.contains("LD010-0007 special days: accepted")) << added.out.data();
-    EXPECT_FALSE(added.out.contains("LD010-0006 special days")) << added.out.data();
+    EXPECT_TRUE(added.out.contains("LD010-0007 on-duty days: accepted")) << added.out.data();
+    EXPECT_FALSE(added.out.contains("LD010-0006 on-duty days")) << added.out.data();
     EXPECT_TRUE(added.out.contains("LD010-0006 holds these periods already")) << added.out.data();
     EXPECT_EQ(onDutySends(home), 2);
 

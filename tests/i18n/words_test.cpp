@@ -105,3 +105,74 @@ TEST(Words, EveryCodeTheSourcesSayIsInTheTable) {
     EXPECT_GT(seen, 100);
     EXPECT_TRUE(unknown.isEmpty()) << unknown.join(u'\n').toStdString();
 }
+
+// A step's result agrees with the step where the language asks it; a
+// language without forms says its plain words, never the forms of the
+// language before it.
+TEST(Words, AResultAgreesWithItsStep) {
+    const auto stepResult = [](const char* step, const char* result) {
+        return words(said(u"StepResult", {}, {said(QString::fromLatin1(step)), said(QString::fromLatin1(result))}));
+    };
+    const struct {
+        const char* language;
+        const char* step;
+        const char* result;
+        const char* words;
+    } cases[] = {
+        {"FRANCAIS", "StepClock", "ResultAccepted", "horloge : acceptée"},
+        {"FRANCAIS", "StepOutline", "ResultAccepted", "contour : accepté"},
+        {"FRANCAIS", "StepHours", "ResultSkipped", "heures d'ouverture : non envoyées"},
+        {"FRANCAIS", "StepSpecialDays", "ResultCancelled", "jours de garde : annulés"},
+        {"ITALIANO", "StepBrightness", "ResultAccepted", "luminosità: accettata"},
+        {"ITALIANO", "StepClock", "ResultAccepted", "orologio: accettato"},
+        {"ITALIANO", "StepHours", "ResultAccepted", "orari di apertura: accettati"},
+        {"NEDERLANDS", "StepClock", "ResultAccepted", "klok: aanvaard"},
+        {"ENGLISH", "StepBrightness", "ResultAccepted", "brightness: accepted"},
+    };
+    for (const auto& c : cases) {
+        Messages::instance().clear();
+        Messages::instance().load(languageFile("FRANCAIS"));
+        Messages::instance().load(languageFile(c.language));
+        EXPECT_EQ(stepResult(c.step, c.result), QString::fromUtf8(c.words)) << c.language;
+    }
+    Messages::instance().clear();
+}
+
+// Every form a language file gives is of a code of the table, with the
+// arguments of its plain words, and every step's form is one of the forms.
+TEST(Words, EveryFormIsOfAKnownCode) {
+    for (const char* language : {"ENGLISH", "FRANCAIS", "NEDERLANDS", "ITALIANO"}) {
+        const IniFile file = languageFile(language);
+        for (const QString& key : file.readKeys(u"NewMessage")) {
+            const qsizetype dot = key.lastIndexOf(u'.');
+            if (dot < 0)
+                continue;
+            SCOPED_TRACE(std::string(language) + " " + key.toStdString());
+            const QString code = key.left(dot), form = key.mid(dot + 1);
+            EXPECT_TRUE(wordCodes().contains(code));
+            EXPECT_TRUE(agreementForms().contains(form));
+            const QString text = file.readString(u"NewMessage", key, {});
+            if (form == QLatin1String("form"))
+                EXPECT_TRUE(agreementForms().mid(1).contains(text)) << text.toStdString();
+            else
+                EXPECT_EQ(placeholders(text), placeholders(englishWords(code))) << text.toStdString();
+        }
+    }
+}
+
+// One way of writing a date per language, the language's own.
+TEST(Words, DatesAreWrittenAsTheLanguageWritesThem) {
+    const QDateTime when(QDate(2027, 1, 4), QTime(9, 5));
+    const struct {
+        const char* language;
+        const char* date;
+    } cases[] = {{"FRANCAIS", "04/01/2027"}, {"ENGLISH", "04/01/2027"}, {"NEDERLANDS", "04-01-2027"},
+                 {"ITALIANO", "04/01/2027"}};
+    for (const auto& c : cases) {
+        Messages::instance().clear();
+        Messages::instance().load(languageFile(c.language));
+        EXPECT_EQ(shownDate(when.date()), QLatin1String(c.date)) << c.language;
+        EXPECT_EQ(shownDateTime(when), QLatin1String(c.date) + QStringLiteral(" 09:05")) << c.language;
+    }
+    Messages::instance().clear();
+}

@@ -128,8 +128,8 @@ TEST(PortDialog, AnUnansweredCommandShowsTheFailurePanelOfTheLanguage) {
     EXPECT_FALSE(s.main()->port().runCommand([](Protocol&, const CancelToken&) {}));  // one operation at a time
     s.settle();
     Tformerror* comm = s.shell.communication();
-    // The status says which cross did not take it, its row at which step.
-    EXPECT_TRUE(comm->statusText().contains("XX010-0001")) << comm->statusText().toStdString();
+    // The status says that no cross took it (its only cross), its row at which step.
+    EXPECT_EQ(comm->statusText(), "No cross took the send: XX010-0001");
     EXPECT_FALSE(comm->statusIsGreen());
     EXPECT_EQ(comm->crossRows(), QStringList{"XX010-0001 — failed at outline: no answer"});
     EXPECT_TRUE(comm->form()->Panel1->isVisible());

@@ -71,8 +71,12 @@ TEST(AltLetters, AreUniqueInEveryWindowAndTheKeyButtonsHaveOne) {
             std::vector<std::pair<QString, QString>> group;
             if (auto* bar = window->findChild<QMenuBar*>())
                 for (QAction* a : bar->actions())
-                    if (a->isVisible())
+                    if (a->isVisible()) {
                         group.emplace_back(a->menu() ? a->menu()->objectName() : a->objectName(), a->text());
+                        // Every menu of the bar opens with Alt and its letter.
+                        EXPECT_FALSE(mnemonicLetter(a->text()).isNull())
+                            << where << ": the menu \"" << a->text().toStdString() << "\" has no Alt letter";
+                    }
             for (QPushButton* b : window->findChildren<QPushButton*>()) {
                 if (b->window() != window)
                     continue;

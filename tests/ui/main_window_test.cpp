@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/history_store.h"
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "program/item_editor.h"
 #include "program/program_operations.h"
 #include "settings/ini_file.h"
@@ -365,6 +366,9 @@ TEST(MainWindow, TemplateDumpCoversTheOpenWindows) {
     EXPECT_TRUE(dump.hasKey(u"Translations", u"tpform.cbb1Items.3"));
     EXPECT_FALSE(dump.hasKey(u"Translations", u"tpform.cxButton5.Caption"));
     EXPECT_TRUE(dump.hasSection(u"Message"));
+    // Every later text too, in the words in use.
+    EXPECT_EQ(dump.readString(u"NewMessage", u"SendFailedAll", {}), lc::words(u"SendFailedAll"));
+    EXPECT_TRUE(dump.hasKey(u"NewMessage", u"AskSaveOnQuit"));
 }
 
 TEST(MainWindow, OddSettingsNeitherStopTheStartNorPassSilently) {
