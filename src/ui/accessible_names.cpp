@@ -151,9 +151,12 @@ void nameForScreenReaders(QWidget* window, const IniFile& language) {
     }
 }
 
+void showChosen(QAbstractButton* button, bool chosen) {
+    button->setCheckable(true);
+    button->setChecked(chosen);
+}
+
 void announce(QWidget* w) {
-    if (!QAccessible::isActive())
-        return;
     QAccessibleEvent changed(w, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
     QAccessibleEvent alert(w, QAccessible::Alert);

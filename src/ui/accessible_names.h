@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractButton;
 class QWidget;
 
 namespace lc {
@@ -27,6 +28,11 @@ void nameForScreenReaders(QWidget* window, const IniFile& language);
 
 // The parts of a control's name (see above).
 void setNameParts(QWidget* control, const QStringList& parts);
+
+// A choice among buttons (the kind of item, the size of a date, the
+// brightness) is shown by more than a colour: the chosen button is checked,
+// drawn pressed in and said as checked.
+void showChosen(QAbstractButton* button, bool chosen);
 
 // Tells a screen reader that `w`'s text changed (a status line that says
 // how a send went, a refusal): the reader says it without the focus moving.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/bright_forms.h"
 
+#include "ui/accessible_names.h"
+
 #include "i18n/messages.h"
 #include "settings/ini_file.h"
 #include "ui/dialog_keys.h"
@@ -133,6 +135,7 @@ void TfrmNewBright::highlight(int k) {
     for (int i = 0; i < 4; ++i) {
         buttons[i]->setIcon(i == k ? lit_[size_t(i)] : plain_[size_t(i)]);
         buttons[i]->setFlat(i != k);
+        showChosen(buttons[i], i == k);
     }
 }
 

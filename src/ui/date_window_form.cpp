@@ -5,6 +5,7 @@
 #include "program/program_lists.h"
 #include "ui/dialog_keys.h"
 #include "ui/window_registry.h"
+#include "ui/accessible_names.h"
 #include "ui/outcome_words.h"
 #include "ui_date_window_form.h"
 
@@ -63,6 +64,7 @@ void TFDTsel::finish(Outcome outcome) {
         showingError_ = true;
         ui_->Label4->setText(error);
         ui_->Label4->setStyleSheet(QStringLiteral("color: %1;").arg(kFailedColour.name()));
+        announce(ui_->Label4);
         return;
     }
     outcome_ = outcome;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/device_windows.h"
 
+#include "ui/accessible_names.h"
 #include "ui/outcome_words.h"
 
 #include "device/device_list.h"
@@ -93,6 +94,7 @@ bool TfrmAddCross::add() {
         QPalette pal = ui_->lblError->palette();
         pal.setColor(QPalette::WindowText, kFailedColour);
         ui_->lblError->setPalette(pal);
+        announce(ui_->lblError);
         return false;
     }
     ui_->lblError->clear();

@@ -8,6 +8,7 @@
 #include "ui/device_job.h"
 #include "ui/dialog_keys.h"
 #include "ui/language_panels.h"
+#include "ui/accessible_names.h"
 #include "ui/outcome_words.h"
 #include "ui/window_registry.h"
 #include "ui_formerror.h"
@@ -71,6 +72,8 @@ void Tformerror::showStatus(const QString& text, StatusColour colour) {
     QPalette pal = ui_->Label1->palette();
     pal.setColor(QPalette::WindowText, colour == StatusColour::Green ? kDoneColour : kFailedColour);
     ui_->Label1->setPalette(pal);
+    if (colour == StatusColour::Red)
+        announce(ui_->Label1);  // a failure is said at once
 }
 
 void Tformerror::showNote(const Said& what) { showStatus(words(what), StatusColour::Red); }
@@ -90,6 +93,8 @@ void Tformerror::startOperation(const QStringList& crosses) {
     stopAsked_ = false;
     ui_->btnStop->setEnabled(true);
     ui_->btnSendAgain->hide();
+    ui_->Button1->setAccessibleDescription(QString());
+    ui_->btnSendAgain->setAccessibleDescription(QString());
     ui_->lstCrosses->clear();
     for (const QString& serial : crosses)
         ui_->lstCrosses->addItem(serial + QStringLiteral(" — ") + newMsgOr(u"CrossWaiting", "waiting"));
@@ -225,6 +230,13 @@ void Tformerror::operationFinished() {
         }
     }
     allowClose(true);
+    // The outcome is said where the focus goes: on OK (or Send again), not
+    // on a Stop that went grey.
+    QPushButton* next = ui_->btnSendAgain->isVisible() ? ui_->btnSendAgain : ui_->Button1;
+    next->setAccessibleDescription(ui_->Label1->text());
+    if (isVisible())
+        next->setFocus(Qt::OtherFocusReason);
+    announce(ui_->Label1);
     if (closeWhenDone_) {
         closeWhenDone_ = false;
         close();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/item_editor_panel.h"
 
+#include "ui/accessible_names.h"
+
 #include "i18n/messages.h"
 #include "program/program_lists.h"
 #include "ui_tpform.h"
@@ -147,8 +149,10 @@ void ItemEditorPanel::show(const EditorControls& c) {
     ui_.stoptb->setValue(c.pausePosition);
     const std::pair<QPushButton*, int> variants[] = {
         {ui_.Button7, variant::X}, {ui_.Button8, variant::Z}, {ui_.Button9, variant::D}};
-    for (auto [button, v] : variants)
+    for (auto [button, v] : variants) {
         paintText(button, c.variant == v ? kChosenText : QColor(Qt::black));
+        showChosen(button, c.variant == v);
+    }
     ui_.cbb1->setCurrentIndex(c.sizeEntry);
     ui_.Button4->setChecked(c.bold);
     ui_.Button10->setChecked(c.italic);
@@ -183,6 +187,8 @@ void ItemEditorPanel::textChanged() {
     ui_.lblTextLimit->setText(
         newMsgOr(u"TextLimitReached", "The cross shows no more: the text stops at %1 characters.").arg(kept.size()));
     ui_.lblTextLimit->setVisible(cut);
+    if (cut)
+        announce(ui_.lblTextLimit);
     emit typed();
 }
 
@@ -264,6 +270,8 @@ void ItemEditorPanel::sayText2Refused(const QString& refused) {
         ui_.lblTextLimit->setText(newMsgOr(u"Text2Refused", "“%1” not taken: only A–Z, a–z, 0–9 and spaces, 8 a line.")
                                       .arg(refused));
     ui_.lblTextLimit->setVisible(!refused.isEmpty());
+    if (!refused.isEmpty())
+        announce(ui_.lblTextLimit);
 }
 
 void ItemEditorPanel::fillEffectList(int count, int entry) {

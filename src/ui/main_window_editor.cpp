@@ -16,6 +16,8 @@
 #include "ui/filetype_form.h"
 #include "ui/item_editor_panel.h"
 #include "ui/main_window.h"
+
+#include "ui/accessible_names.h"
 #include "ui/name_form.h"
 #include "ui/program_lists_panel.h"
 #include "ui/new_time.h"
@@ -361,8 +363,10 @@ QString Ttpform::kindName(int code) {
 
 void Ttpform::ChgBtnColr(int tab) {
     QPushButton* buttons[] = {ui_->btn1, ui_->btn2, ui_->btn3, ui_->btn4, ui_->btn5, ui_->btn6};
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         paintText(buttons[i], i == tab ? kChosenText : QColor(Qt::black));
+        showChosen(buttons[i], i == tab);
+    }
 }
 
 void Ttpform::showRefusal(NewItemResult result) {

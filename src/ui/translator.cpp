@@ -2,6 +2,7 @@
 #include "ui/translator.h"
 
 #include "ui/accessible_names.h"
+#include "ui/dialog_keys.h"
 #include "ui/mnemonics.h"
 
 #include "i18n/messages.h"
@@ -213,6 +214,7 @@ void Translator::apply(const IniFile& language, QWidget* window, const QString& 
     if (loadMessages)
         Messages::instance().load(language);
     nameForScreenReaders(window, language);
+    orderTabsAsShown(window);
 }
 
 bool Translator::dumpTemplate(const QList<QWidget*>& windows, IniFile& out) {

@@ -5,9 +5,13 @@
 
 #include "shell_fixture.h"
 #include "support/temp_home.h"
+#include "history/history_store.h"
 #include "settings/ini_file.h"
 #include "ui/about_form.h"
 #include "ui/formerror.h"
+#include "ui/history_form.h"
+#include "ui_formerror.h"
+#include "ui/setform.h"
 #include "ui/item_editor_panel.h"
 #include "ui/outcome_words.h"
 #include "ui/shell_windows.h"
@@ -20,6 +24,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -225,4 +232,181 @@ TEST(Accessibility, TheTemplateHoldsTheNamesOfTheLanguageFile) {
     const IniFile dump(demo.home.file("example.ini"));
     EXPECT_EQ(dump.readString(u"Translations", u"tpform.lst2.Name", {}), "Effect");
     EXPECT_EQ(dump.readString(u"Translations", u"frmHistory.DBGrid1.Name", {}), "Past sends");
+}
+
+namespace {
+
+QString stopNames(const QList<QWidget*>& walked) {
+    QStringList out;
+    for (QWidget* w : walked)
+        out << w->objectName();
+    return out.join(u' ');
+}
+
+// Tab stops in reading order: each one's top is not above the one before
+// (controls of one row may stand a few pixels apart).
+void expectReadingOrder(const QList<QWidget*>& walked) {
+    for (qsizetype i = 1; i < walked.size(); ++i) {
+        const int before = walked[i - 1]->mapTo(walked[i - 1]->window(), QPoint(0, 0)).y();
+        const int now = walked[i]->mapTo(walked[i]->window(), QPoint(0, 0)).y();
+        EXPECT_GE(now, before - 6) << walked[i]->objectName().toStdString() << " comes after "
+                                   << walked[i - 1]->objectName().toStdString() << " but stands above it";
+    }
+}
+
+}  // namespace
+
+// Tab follows the screen: the main window's three columns one after the
+// other, each from the top; a dialog from its first control; a table
+// takes one Tab, not one per cell.
+TEST(Accessibility, TabFollowsTheScreen) {
+    test::VirtualHome demo({"LD010-0006"}, QStringLiteral("FRANCAIS"));
+    {
+        HistoryStore store(demo.home.file("history.db"));
+        for (int i = 0; i < 2; ++i)
+            ASSERT_GT(store.newRecord(4, "Programme normal", QDateTime::currentDateTime()), 0);
+    }
+    test::Shell s(demo.home);
+    QApplication::setActiveWindow(s.main());
+    s.ui()->btn11->click();  // START: a text item, added to the program
+    QTest::keyClicks(s.ui()->Memo2, "Garde");
+    s.ui()->OK->click();
+    s.ui()->btn11->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> walked = test::tabWalk(s.main(), 80);
+    std::cout << "main window: " << stopNames(walked).toStdString() << '\n';
+    QStringList columns;
+    for (QWidget* w : walked) {
+        QWidget* area = w;
+        while (area && !area->objectName().startsWith(QLatin1String("Area_")))
+            area = area->parentWidget();
+        ASSERT_TRUE(area) << w->objectName().toStdString();
+        if (columns.isEmpty() || columns.back() != area->objectName())
+            columns << area->objectName();
+    }
+    EXPECT_EQ(columns, QStringList({"Area_A", "Area_B", "Area_C"})) << stopNames(walked).toStdString();
+    for (const QString& column : columns) {
+        QList<QWidget*> inColumn;
+        for (QWidget* w : walked)
+            if (s.main()->findChild<QWidget*>(column)->isAncestorOf(w))
+                inColumn << w;
+        expectReadingOrder(inColumn);
+    }
+    EXPECT_TRUE(walked.contains(s.ui()->listview2) && walked.contains(s.ui()->button6));
+
+    // The Port dialog starts at its top and reads down.
+    QDialog* port = s.main()->windows().port;
+    port->show();
+    QApplication::setActiveWindow(port);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(port));
+    if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != port)
+        QTest::keyClick(port, Qt::Key_Tab);  // the first stop
+    const QList<QWidget*> portWalk = test::tabWalk(port, 40);
+    std::cout << "Port dialog: " << stopNames(portWalk).toStdString() << '\n';
+    ASSERT_GE(portWalk.size(), 5);
+    EXPECT_EQ(portWalk.front()->objectName(), "cbbPort");
+    expectReadingOrder(portWalk);
+    port->hide();
+
+    // The history: its table is one stop.
+    QDialog* history = s.main()->windows().history;
+    history->show();
+    QApplication::setActiveWindow(history);
+    QApplication::processEvents();
+    auto* grid = history->findChild<QAbstractItemView*>(QStringLiteral("DBGrid1"));
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    grid->setFocus(Qt::TabFocusReason);
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), history->findChild<QWidget*>(QStringLiteral("btnRestore")))
+        << "one Tab leaves the table";
+    grid->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> historyWalk = test::tabWalk(history, 20);
+    std::cout << "history: " << stopNames(historyWalk).toStdString() << '\n';
+    EXPECT_EQ(stopNames(historyWalk), "DBGrid1 btnRestore btnDelete");
+    history->hide();
+}
+
+// Enter presses the dialog's OK wherever the focus is, and the focused
+// button where a window has no OK: GUIDE from the keyboard asks its question,
+// and Enter answers it with the focused choice.
+TEST(Accessibility, EnterPressesTheDefaultOrTheFocusedButton) {
+    test::VirtualHome demo({"LD010-0006"}, QStringLiteral("ENGLISH"));
+    test::Shell s(demo.home);
+    QStringList asked;
+    test::Autopilot pilot({{"frmAskOpen", [&](QWidget* w) {
+                                // The question takes the focus when it comes up.
+                                const bool focused = QTest::qWaitFor([&] {
+                                    const QWidget* f = QApplication::focusWidget();
+                                    return f && f->window() == w;
+                                }, 2000);
+                                asked << (focused ? QApplication::focusWidget()->objectName() : "no focus");
+                                QTest::keyClick(focused ? QApplication::focusWidget() : w,
+                                                focused ? Qt::Key_Return : Qt::Key_Escape);
+                                asked << (QTest::qWaitFor([&] { return !w->isVisible(); }, 2000) ? "answered"
+                                                                                                 : "still open");
+                            }}});
+    QString openedFrom;
+    s.main()->prompts().chooseOpenFile = [&](const QString& folder) {
+        openedFrom = folder;
+        return QString();
+    };
+    QApplication::setActiveWindow(s.main());
+    s.ui()->btn13->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(s.ui()->btn13, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked.size() == 2; }, 3000));
+    EXPECT_EQ(asked.value(1), "answered") << asked.join(u' ').toStdString();
+    EXPECT_TRUE(openedFrom.contains("Data1")) << "the normal program is asked for: " << openedFrom.toStdString();
+
+    // In the history (no OK), Enter on the table sends nothing; on a
+    // focused button it presses that button.
+    QDialog* history = s.main()->windows().history;
+    history->show();
+    QApplication::setActiveWindow(history);
+    auto* grid = history->findChild<QWidget*>(QStringLiteral("DBGrid1"));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(history->isVisible());
+    auto* erase = history->findChild<QPushButton*>(QStringLiteral("btnDelete"));
+    bool pressed = false;
+    QObject::disconnect(erase, &QPushButton::clicked, nullptr, nullptr);
+    QObject::connect(erase, &QPushButton::clicked, [&] { pressed = true; });
+    erase->setFocus();
+    QTest::keyClick(erase, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pressed; }, 1000));
+}
+
+// How a send went is said without a look at the window: the focus leaves
+// the Stop that went grey for OK, whose description is the outcome (the
+// status line is also sent to screen readers as an alert, which the
+// offscreen platform cannot show).
+TEST(Accessibility, TheOutcomeOfASendIsAnnounced) {
+    test::VirtualHome demo({"LD010-0006", "LD010-0007"}, QStringLiteral("FRANCAIS"));
+    test::Shell s(demo.home);
+    Tformerror* communication = s.main()->windows().communication;
+
+    for (const StepResult last : {StepResult::Accepted, StepResult::NotAnswered}) {
+        SCOPED_TRACE(resultCode(last).toStdString());
+        communication->allowClose(false);
+        communication->show();
+        QApplication::setActiveWindow(communication);
+        communication->startOperation({"LD010-0006", "LD010-0007"});
+        communication->form()->btnStop->setFocus();
+        StepOutcome step;
+        step.kind = StepKind::Clock;
+        step.serial = "LD010-0006";
+        step.result = StepResult::Accepted;
+        communication->showStep(step);
+        step.serial = "LD010-0007";
+        step.result = last;
+        communication->showStep(step);
+        communication->operationFinished();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_EQ(focus, communication->form()->Button1);
+        EXPECT_TRUE(focus->isEnabled());
+        const QString said = QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Description);
+        EXPECT_EQ(said, communication->statusText());
+        EXPECT_EQ(said.contains("LD010-0007"), last != StepResult::Accepted) << said.toStdString();
+        communication->close();
+    }
 }

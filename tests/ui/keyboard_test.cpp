@@ -238,25 +238,6 @@ TEST_P(DeskJourney, KeysChangeOnlyWhatTheOperatorTouches) {
 
 namespace {
 
-// What Tab reaches in a window, from the widget that has the focus, until
-// the focus comes back to where it began (a date field takes one Tab per
-// part of the date before it lets the focus go).
-QList<QWidget*> tabWalk(QWidget* window, int maxPresses) {
-    QList<QWidget*> seen;
-    QWidget* first = QApplication::focusWidget();
-    for (int i = 0; i < maxPresses; ++i) {
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || focus->window() != window)
-            break;
-        if (i > 0 && focus == first && seen.size() > 1)
-            break;
-        if (!seen.contains(focus))
-            seen << focus;
-        QTest::keyClick(focus, Qt::Key_Tab);
-    }
-    return seen;
-}
-
 // Whether Tab reached `w`; an option button counts as reached when its
 // group was (Tab enters a group once, the arrows move inside it).
 bool reached(const QList<QWidget*>& walked, QWidget* w) {
@@ -302,7 +283,7 @@ TEST(KeyboardWalk, EveryDialogCanBeFilledConfirmedAndLeft) {
             if ((!QApplication::focusWidget() || QApplication::focusWidget()->window() != dialog) &&
                 !reachable.isEmpty())
                 reachable.front()->setFocus(Qt::TabFocusReason);
-            const QList<QWidget*> walked = tabWalk(dialog, 4 * reachable.size() + 5);
+            const QList<QWidget*> walked = test::tabWalk(dialog, 4 * reachable.size() + 5);
             for (QWidget* w : reachable)
                 EXPECT_TRUE(reached(walked, w)) << w->objectName().toStdString() << " is never reached; Tab goes "
                                                 << names(walked).toStdString();
@@ -331,7 +312,7 @@ TEST(KeyboardWalk, TheTextBeingTypedReachesOkByTab) {
         s.ui()->btn11->click();  // START: a text item, its field focused
         ASSERT_EQ(QApplication::focusWidget(), s.ui()->Memo2);
         QTest::keyClicks(s.ui()->Memo2, "Garde");
-        const QList<QWidget*> walked = tabWalk(s.main(), 60);
+        const QList<QWidget*> walked = test::tabWalk(s.main(), 60);
         const qsizetype ok = walked.indexOf(s.ui()->OK);
         EXPECT_GE(ok, 1) << names(walked).toStdString();
         std::cout << language << ": OK is " << ok << " Tab presses from the text\n";

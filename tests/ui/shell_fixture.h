@@ -85,6 +85,25 @@ inline void shot(QWidget* w, const QString& name) {
     w->grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
+// What Tab reaches in a window, from the widget that has the focus, until
+// the focus comes back to where it began (a date field takes one Tab per
+// part of the date before it lets the focus go).
+inline QList<QWidget*> tabWalk(QWidget* window, int maxPresses) {
+    QList<QWidget*> seen;
+    QWidget* first = QApplication::focusWidget();
+    for (int i = 0; i < maxPresses; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != window)
+            break;
+        if (i > 0 && focus == first && seen.size() > 1)
+            break;
+        if (!seen.contains(focus))
+            seen << focus;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return seen;
+}
+
 // Answers each modal window as it comes up, by its name.
 class Autopilot {
 public:
