@@ -10,6 +10,7 @@
 #include "send/send_plan.h"
 #include "settings/settings_keys.h"
 #include "sim/link_factory.h"
+#include "sim/virtual_cross_store.h"
 
 #ifdef Q_OS_WIN
 #include <io.h>

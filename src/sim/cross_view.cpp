@@ -116,13 +116,13 @@ CrossView viewOfCross(const VirtualCross& cross, const QByteArray& serial) {
             if (from.isValid() && to.isValid() && to > from)
                 v.special.push_back({from, to});
         }
-    const std::map<QString, Picture> pictures = cross.pictures();
+    const std::map<QString, Picture> pictures = cross.pictures(serial);
     for (const auto& [number, records] : s.items) {
         if (records.empty() || records.front().kind == 0xF7)
             continue;  // the second half of a picture is shown with its first
         CrossView::Item item = itemOf(v.serial, number, records.front(), v);
         if (item.item.nameint == kind::Texte) {
-            const auto picture = pictures.find(QStringLiteral("%1_item%2.png").arg(v.serial).arg(number));
+            const auto picture = pictures.find(pictureFileName(serial, number));
             if (picture != pictures.end()) {
                 // Lit in green by the cross, lit in red for the preview's reader.
                 Picture red = picture->second;

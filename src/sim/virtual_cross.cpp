@@ -3,17 +3,10 @@
 
 #include "device/frames.h"
 #include "device/upgrade.h"
-#include "settings/file_writes.h"
 #include "sim/wire_check.h"
 
-#include <QBuffer>
-#include <QDataStream>
 #include <QDateTime>
-#include <QDir>
-#include <QLockFile>
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QMutexLocker>
 #include <QtEndian>
 
@@ -25,17 +18,6 @@ using namespace frames;
 
 const QByteArray kStartDisplay = QByteArrayLiteral("Startdisplay");
 const QByteArray kTransmitter = QByteArray::fromHex("A55A1A33323154");
-constexpr qint64 kMaxStoredFile = 8 * 1024 * 1024;
-
-int frameBytesFor(const QByteArray& serial) {
-    if (serial.startsWith("HD"))
-        return 216;
-    if (serial.startsWith("LD5"))
-        return 384;
-    return 96;
-}
-
-int rowsFor(const QByteArray& serial) { return frameBytesFor(serial) == 216 ? 24 : frameBytesFor(serial) == 384 ? 32 : 16; }
 
 bool isItemNumber(int code) { return code < 0xA0; }
 
@@ -171,7 +153,9 @@ CrossState& VirtualCross::cross(const QByteArray& serial) {
         upgraded.replace("GB2", "GB0").replace("GB3", "GB1");
         if (upgraded == serial) {
             touched_.insert(s);
-            return crosses_[s];
+            CrossState& c = crosses_[s];
+            c.serial = s;
+            return c;
         }
     }
     touched_.insert(serial);
@@ -530,14 +514,14 @@ std::set<QByteArray> VirtualCross::takeTouched() {
     return out;
 }
 
-void VirtualCross::adopt(const VirtualCross& from, const std::set<QByteArray>& serials) {
-    if (&from == this)
-        return;
+Crosses VirtualCross::crosses() const {
     QMutexLocker lock(&mutex_);
-    QMutexLocker other(&from.mutex_);
-    for (const QByteArray& serial : serials)
-        if (const auto it = from.crosses_.find(serial); it != from.crosses_.end())
-            crosses_[serial] = it->second;
+    return crosses_;
+}
+
+void VirtualCross::setCrosses(Crosses crosses) {
+    QMutexLocker lock(&mutex_);
+    crosses_ = std::move(crosses);
 }
 
 bool VirtualCross::takeChanged() {
@@ -547,46 +531,12 @@ bool VirtualCross::takeChanged() {
     return c;
 }
 
-Picture VirtualCross::decodePicture(const std::vector<ReceivedRecord>& records, int frameBytes, int rows) {
-    std::map<int, QByteArray> frames;  // frame index → bytes
-    for (const ReceivedRecord& r : records)
-        if (r.kind >= 0xF5 && r.kind <= 0xF7)
-            frames[r.header & 0x0F] = r.data;
-    if (frames.empty() || rows <= 0)
-        return {};
-    const int count = frames.rbegin()->first + 1;
-    QByteArray packed;
-    for (int j = 0; j < count; ++j)
-        packed += frames.count(j) ? frames[j].leftJustified(frameBytes, '\0', true) : QByteArray(frameBytes, '\0');
-    const int width = (packed.size() / rows) * 8;
-    Picture img(width, rows, 0xFF000000);
-    for (int strip = 0; strip < width / 8; ++strip)
-        for (int r = 0; r < rows; ++r) {
-            const uint8_t byte = uint8_t(packed[strip * rows + r]);
-            for (int bit = 0; bit < 8; ++bit)
-                if (byte & (0x80 >> bit))
-                    img.setPixel(strip * 8 + bit, r, 0xFF00FF00);
-        }
-    return img;
-}
-
 namespace {
 
-// The records of an item, with the F7 continuation stored under the next number.
-std::vector<ReceivedRecord> pictureRecords(const CrossState& c, int number) {
-    std::vector<ReceivedRecord> out;
-    const auto it = c.items.find(number);
-    if (it == c.items.end())
-        return out;
-    out = it->second;
-    if (!out.empty() && out.front().kind == 0xF6) {
-        const auto next = c.items.find(number + 1);
-        if (next != c.items.end())
-            for (const ReceivedRecord& r : next->second)
-                if (r.kind == 0xF7)
-                    out.push_back(r);
-    }
-    return out;
+void addPictures(const QByteArray& serial, const CrossState& c, std::map<QString, Picture>& out) {
+    for (const int number : pictureItems(c))
+        if (Picture img = itemPicture(serial, c, number); !img.isNull())
+            out[pictureFileName(serial, number)] = std::move(img);
 }
 
 }  // namespace
@@ -595,13 +545,15 @@ std::map<QString, Picture> VirtualCross::pictures() const {
     QMutexLocker lock(&mutex_);
     std::map<QString, Picture> out;
     for (const auto& [serial, c] : crosses_)
-        for (const auto& [number, records] : c.items) {
-            if (records.empty() || records.front().kind == 0xF7 || records.front().kind < 0xF5)
-                continue;
-            Picture img = decodePicture(pictureRecords(c, number), frameBytesFor(serial), rowsFor(serial));
-            if (!img.isNull())
-                out[QStringLiteral("%1_item%2.png").arg(QString::fromLatin1(serial)).arg(number)] = std::move(img);
-        }
+        addPictures(serial, c, out);
+    return out;
+}
+
+std::map<QString, Picture> VirtualCross::pictures(const QByteArray& serial) const {
+    QMutexLocker lock(&mutex_);
+    std::map<QString, Picture> out;
+    if (const auto it = crosses_.find(serial); it != crosses_.end())
+        addPictures(serial, it->second, out);
     return out;
 }
 
@@ -639,7 +591,7 @@ QJsonObject VirtualCross::toJson() const {
             if (r.kind < 0xF5)
                 item["data"] = hex(r.data);
             else if (r.kind != 0xF7)
-                item["picture"] = QStringLiteral("%1_item%2.png").arg(QString::fromLatin1(serial)).arg(number);
+                item["picture"] = pictureFileName(serial, number);
             items.append(item);
         }
         o["items"] = items;
@@ -658,174 +610,6 @@ QJsonObject VirtualCross::toJson() const {
                        {"transmitterCommands", transmitter_},
                        {"bytesReceived", double(received_)},
                        {"checksumErrors", checksumErrors_}};
-}
-
-namespace {
-
-constexpr quint32 kCrossesMagic = 0x4C435653;  // "LCVS"
-constexpr quint32 kCrossesFormat = 1;
-// A sane bound on every count read back.
-constexpr quint32 kMaxCount = 100000;
-
-QDataStream& operator<<(QDataStream& s, const ReceivedRecord& r) {
-    return s << qint32(r.number) << r.tanswer << qint32(r.ctimeflag) << qint32(r.timeFlag) << qint32(r.inEffect)
-             << qint32(r.outEffect) << qint32(r.speed) << qint32(r.stoptime) << qint32(r.showlab) << qint32(r.kind)
-             << qint32(r.header) << r.data;
-}
-
-QDataStream& operator>>(QDataStream& s, ReceivedRecord& r) {
-    qint32 v[10];
-    s >> v[0] >> r.tanswer >> v[1] >> v[2] >> v[3] >> v[4] >> v[5] >> v[6] >> v[7] >> v[8] >> v[9] >> r.data;
-    r.number = v[0];
-    r.ctimeflag = v[1];
-    r.timeFlag = v[2];
-    r.inEffect = v[3];
-    r.outEffect = v[4];
-    r.speed = v[5];
-    r.stoptime = v[6];
-    r.showlab = v[7];
-    r.kind = v[8];
-    r.header = v[9];
-    return s;
-}
-
-}  // namespace
-
-QByteArray VirtualCross::saveCrosses() const {
-    QMutexLocker lock(&mutex_);
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_6_4);
-    s << kCrossesMagic << kCrossesFormat << quint32(crosses_.size());
-    for (const auto& [serial, c] : crosses_) {
-        s << serial << c.clock << c.clockSetAtMs << c.brightness << c.brightnessNormal << c.brightnessOnDuty
-          << c.weeklyHours << c.specialDays << c.switchOff << c.switchOn << c.master << qint32(c.outline)
-          << qint32(c.temperatureOffset) << c.temperatureOffsetSet << qint32(c.hardStyle)
-          << qint32(c.allCrossesCommands) << quint32(c.items.size());
-        for (const auto& [number, records] : c.items) {
-            s << qint32(number) << quint32(records.size());
-            for (const ReceivedRecord& r : records)
-                s << r;
-        }
-        s << c.firmware << c.firmwareComplete << quint32(c.animations.size());
-        for (const auto& [number, bytes] : c.animations)
-            s << qint32(number) << bytes;
-        for (const uint8_t b : c.version)
-            s << quint8(b);
-    }
-    return out;
-}
-
-bool VirtualCross::restoreCrosses(const QByteArray& bytes) {
-    QDataStream s(bytes);
-    s.setVersion(QDataStream::Qt_6_4);
-    quint32 magic = 0, format = 0, count = 0;
-    s >> magic >> format >> count;
-    if (magic != kCrossesMagic || format != kCrossesFormat || count > kMaxCount)
-        return false;
-    std::map<QByteArray, CrossState> crosses;
-    for (quint32 i = 0; i < count && s.status() == QDataStream::Ok; ++i) {
-        CrossState c;
-        qint32 outline = 0, offset = 0, hardStyle = 0, all = 0;
-        quint32 items = 0;
-        s >> c.serial >> c.clock >> c.clockSetAtMs >> c.brightness >> c.brightnessNormal >> c.brightnessOnDuty >>
-            c.weeklyHours >> c.specialDays >> c.switchOff >> c.switchOn >> c.master >> outline >> offset >>
-            c.temperatureOffsetSet >> hardStyle >> all >> items;
-        c.outline = outline;
-        c.temperatureOffset = offset;
-        c.hardStyle = hardStyle;
-        c.allCrossesCommands = all;
-        if (items > kMaxCount)
-            return false;
-        for (quint32 k = 0; k < items && s.status() == QDataStream::Ok; ++k) {
-            qint32 number = 0;
-            quint32 records = 0;
-            s >> number >> records;
-            if (records > kMaxCount)
-                return false;
-            std::vector<ReceivedRecord>& list = c.items[number];
-            for (quint32 r = 0; r < records && s.status() == QDataStream::Ok; ++r)
-                s >> list.emplace_back();
-        }
-        quint32 animations = 0;
-        s >> c.firmware >> c.firmwareComplete >> animations;
-        if (animations > kMaxCount)
-            return false;
-        for (quint32 k = 0; k < animations && s.status() == QDataStream::Ok; ++k) {
-            qint32 number = 0;
-            s >> number >> c.animations[number];
-        }
-        for (uint8_t& b : c.version) {
-            quint8 v = 0;
-            s >> v;
-            b = v;
-        }
-        crosses[c.serial] = std::move(c);
-    }
-    if (s.status() != QDataStream::Ok || !s.atEnd())
-        return false;
-    QMutexLocker lock(&mutex_);
-    crosses_ = std::move(crosses);
-    return true;
-}
-
-namespace {
-
-// How long keeping the crosses waits for another process keeping its own.
-constexpr int kKeepLockWaitMs = 10000;
-
-}  // namespace
-
-bool loadVirtualCross(VirtualCross& cross, const QString& folder, QString* error) {
-    QFile file(QDir(folder).filePath(QStringLiteral("crosses.dat")));
-    if (!file.exists())
-        return true;
-    if (file.size() > kMaxStoredFile * 8 || !file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be read").arg(file.fileName());
-        return false;
-    }
-    if (!cross.restoreCrosses(file.readAll())) {
-        if (error)
-            *error = QStringLiteral("%1 does not hold what virtual crosses received").arg(file.fileName());
-        return false;
-    }
-    return true;
-}
-
-bool keepVirtualCross(VirtualCross& cross, const QString& folder) {
-    const std::set<QByteArray> touched = cross.takeTouched();
-    if (!QDir().mkpath(folder))
-        return false;
-    // Another process keeping its crosses at the same moment is waited for.
-    QLockFile lock(QDir(folder).absolutePath() + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(kKeepLockWaitMs))
-        return false;
-    VirtualCross merged;
-    if (loadVirtualCross(merged, folder)) {
-        merged.adopt(cross, touched);
-        cross.restoreCrosses(merged.saveCrosses());
-    }
-    return dumpVirtualCross(cross, folder);
-}
-
-bool dumpVirtualCross(const VirtualCross& cross, const QString& folder, qint64 wireTimeMs) {
-    if (!QDir().mkpath(folder))
-        return false;
-    QJsonObject state = cross.toJson();
-    if (wireTimeMs >= 0)
-        state["wireTimeMs"] = double(wireTimeMs);
-    // Other processes read these files while the cross keeps receiving:
-    // each one is replaced whole, never seen half written.
-    bool ok = writeFileReplacing(QDir(folder).filePath(QStringLiteral("state.json")), QJsonDocument(state).toJson(),
-                                 nullptr) &&
-              writeFileReplacing(QDir(folder).filePath(QStringLiteral("crosses.dat")), cross.saveCrosses(), nullptr);
-    for (const auto& [name, picture] : cross.pictures()) {
-        const QByteArray png = encodePng(picture, 4);
-        ok = !png.isEmpty() && writeFileReplacing(QDir(folder).filePath(name), png, nullptr) && ok;
-    }
-    return ok;
 }
 
 }  // namespace lc

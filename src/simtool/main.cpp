@@ -3,7 +3,7 @@
 // pseudo-terminal it opens itself (its path is the first line printed) or on
 // a serial device. Serves until stopped.
 
-#include "sim/virtual_cross.h"
+#include "sim/virtual_cross_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,8 +48,10 @@ int usage(int code) {
     return code;
 }
 
+// Each dump rewrites only the pictures that changed since the one before.
 [[maybe_unused]] void dump(const lc::VirtualCross& cross, const QString& dir, qint64 wireMs) {  // Unix only
-    if (!lc::dumpVirtualCross(cross, dir, wireMs))
+    static lc::WrittenCrosses written;
+    if (!lc::dumpVirtualCross(cross, dir, wireMs, &written))
         QTextStream(stderr) << "ledcross-sim: the state could not be written in " << dir << Qt::endl;
 }
 

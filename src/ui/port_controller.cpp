@@ -4,7 +4,7 @@
 #include "device/device_list.h"
 #include "i18n/messages.h"
 #include "sim/link_factory.h"
-#include "sim/virtual_cross.h"
+#include "sim/virtual_cross_store.h"
 #include "ui/send_session.h"
 
 #include <QTextStream>

@@ -217,7 +217,7 @@ TEST(Transfer, PicturesSplitIntoFramesAndF6F7Records) {
     EXPECT_EQ(b6.front().kind, 0xF6);
     EXPECT_EQ(b7.front().kind, 0xF7);
     EXPECT_EQ(s.items.at(4).front().kind, 0xF3);
-    EXPECT_EQ(VirtualCross::decodePicture(b6, 96, 16).isNull(), false);
+    EXPECT_EQ(decodePicture(b6, 96, 16).isNull(), false);
 }
 
 TEST(Transfer, BitmapsAndFrameSizesFollowTheCross) {

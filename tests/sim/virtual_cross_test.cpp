@@ -4,10 +4,12 @@
 #include "device/protocol.h"
 #include "sim/cross_view.h"
 #include "sim/virtual_cross.h"
+#include "sim/virtual_cross_store.h"
 #include "sim/virtual_transport.h"
 #include "sim/wire_check.h"
 #include "support/qt_print.h"
 
+#include <QDir>
 #include <QJsonArray>
 
 #include <QRandomGenerator>
@@ -90,7 +92,7 @@ TEST(VirtualCross, SequencesAnswerWithTheDataSumAndPicturesDecode) {
     const CrossState s = r.cross->state("LD010-0006");
     EXPECT_EQ(s.weeklyHours, hours);
     ASSERT_EQ(s.items.count(1), 1u);
-    const Picture img = VirtualCross::decodePicture(s.items.at(1), 96, 16);
+    const Picture img = decodePicture(s.items.at(1), 96, 16);
     EXPECT_EQ(img.width, 144);
     EXPECT_EQ(img.height, 16);
     EXPECT_EQ(img.pixel(48, 0), 0xFF00FF00u);
@@ -232,9 +234,9 @@ TEST(VirtualCross, KeepsWhatItHoldsAcrossARestart) {
     ASSERT_EQ(before.specialDays, special);
     ASSERT_EQ(before.items.size(), 1u);
 
-    const QByteArray saved = r.cross->saveCrosses();
+    const QByteArray saved = saveCrosses(*r.cross);
     VirtualCross next({"LD010-0006"});
-    ASSERT_TRUE(next.restoreCrosses(saved));
+    ASSERT_TRUE(restoreCrosses(next, saved));
     const CrossState after = next.state("LD010-0006");
     EXPECT_EQ(after.clock, before.clock);
     EXPECT_EQ(after.clockSetAtMs, before.clockSetAtMs);
@@ -255,7 +257,7 @@ TEST(VirtualCross, KeepsWhatItHoldsAcrossARestart) {
 
     // A record cut short, or not such a record, changes nothing.
     for (const QByteArray& bad : {saved.left(saved.size() - 3), QByteArray("not a record"), saved + "x"}) {
-        EXPECT_FALSE(next.restoreCrosses(bad));
+        EXPECT_FALSE(restoreCrosses(next, bad));
         EXPECT_EQ(next.state("LD010-0006").specialDays, special);
     }
     // Through the folder the programs write.
@@ -300,4 +302,76 @@ TEST(VirtualCross, TwoProgramsKeepingTheirCrossesAtOnceLoseNeitherSend) {
     EXPECT_EQ(record.state("LD010-0006").outline, 1);
     EXPECT_EQ(record.state("LD010-0007").hardStyle, 1);
     EXPECT_EQ(first->state("LD010-0007").hardStyle, 1);  // and the first one's crosses hold it now
+}
+
+// The record after an operation: the pictures of the crosses it reached are
+// made again where they changed (a missing one too, one no longer held is
+// taken away); every other file of the folder stays as it was, byte for byte.
+TEST(VirtualCross, KeepingRewritesOnlyThePicturesAnOperationChanged) {
+    QTemporaryDir home;
+    const QString folder = home.filePath("virtual-cross");
+    const auto file = [&](const char* name) { return QDir(folder).filePath(name); };
+    const auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto mark = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("kept") == 4;
+    };
+    // One picture of one frame, its first byte `first` (the top 8 pixels of its left strip).
+    const auto sendPicture = [](Protocol& link, const QByteArray& serial, int number, uint8_t first) {
+        QByteArray frame(serial.startsWith("HD") ? 216 : 96, '\0');
+        frame[0] = char(first);
+        EXPECT_TRUE(link.openSequence(serial));
+        EXPECT_TRUE(link.attemptInSequence(itemRecord(serial, number, 0xF5, 0x10, frame), frames::DataSum(frame)));
+        link.endSequence();
+    };
+    const auto run = [&](const std::function<void(Protocol&)>& operation) {
+        Rig r;
+        EXPECT_TRUE(loadVirtualCross(*r.cross, folder));
+        operation(r.protocol);
+        EXPECT_TRUE(keepVirtualCross(*r.cross, folder));
+    };
+    run([&](Protocol& link) {
+        sendPicture(link, "LD010-0006", 1, 0x80);
+        sendPicture(link, "LD010-0006", 2, 0x80);
+        sendPicture(link, "HD110-0002", 1, 0x80);
+    });
+    ASSERT_TRUE(QFile::exists(file("LD010-0006_item1.png")));
+    ASSERT_TRUE(QFile::exists(file("HD110-0002_item1.png")));
+    for (const char* name : {"LD010-0006_item1.png", "LD010-0006_item2.png", "HD110-0002_item1.png"})
+        ASSERT_TRUE(mark(file(name))) << name;
+
+    // Item 1 of the first cross changes, item 2 comes again as it was; the other cross is not reached.
+    run([&](Protocol& link) {
+        sendPicture(link, "LD010-0006", 1, 0xC0);
+        sendPicture(link, "LD010-0006", 2, 0x80);
+    });
+    Picture now(48, 16, 0xFF000000);  // 0xC0: its first two pixels lit
+    now.setPixel(0, 0, 0xFF00FF00);
+    now.setPixel(1, 0, 0xFF00FF00);
+    EXPECT_EQ(read(file("LD010-0006_item1.png")), encodePng(now, 4));
+    EXPECT_EQ(read(file("LD010-0006_item2.png")), "kept");
+    EXPECT_EQ(read(file("HD110-0002_item1.png")), "kept");
+    // What the record says of the cross not reached is still what it received.
+    VirtualCross record;
+    ASSERT_TRUE(loadVirtualCross(record, folder));
+    EXPECT_EQ(record.state("HD110-0002").items.count(1), 1u);
+
+    // A picture missing from the folder comes back at the next keep of its cross;
+    // a program without pictures takes its cross's pictures away.
+    ASSERT_TRUE(QFile::remove(file("LD010-0006_item2.png")));
+    run([&](Protocol& link) { sendPicture(link, "LD010-0006", 2, 0x80); });
+    Picture first(48, 16, 0xFF000000);
+    first.setPixel(0, 0, 0xFF00FF00);
+    EXPECT_EQ(read(file("LD010-0006_item2.png")), encodePng(first, 4));
+    run([&](Protocol& link) {
+        ASSERT_TRUE(link.openSequence("LD010-0006"));
+        EXPECT_TRUE(link.attemptInSequence(itemRecord("LD010-0006", 1, 0xF2, 0, "\xF2"), 0xF2));
+        link.endSequence();
+    });
+    EXPECT_FALSE(QFile::exists(file("LD010-0006_item1.png")));
+    EXPECT_FALSE(QFile::exists(file("LD010-0006_item2.png")));
+    EXPECT_EQ(read(file("HD110-0002_item1.png")), "kept");
 }

@@ -4,7 +4,7 @@
 #include "i18n/messages.h"
 #include "shell_fixture.h"
 #include "sim/link_factory.h"
-#include "sim/virtual_cross.h"
+#include "sim/virtual_cross_store.h"
 #include "ui/device_job.h"
 #include "ui/upgrade_form.h"
 #include "ui_upgrade_form.h"
