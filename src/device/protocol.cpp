@@ -102,6 +102,9 @@ bool Protocol::checkPort() {
     }
     opened_ = true;
     transport_.close();
+    // The first exchange's settle runs from here: what the job does before
+    // its first byte (recording the send) passes while the port rests.
+    settleFromMs_ = clock_.nowMs();
     return true;
 }
 
@@ -110,7 +113,8 @@ bool Protocol::openPort() {
         return false;
     if (!takeLease())
         return false;
-    clock_.sleepMs(timing_.settleMs);
+    clock_.sleepUntil((settleFromMs_ >= 0 ? settleFromMs_ : clock_.nowMs()) + timing_.settleMs);
+    settleFromMs_ = -1;
     PortProblem problem;
     if (openTransport(&problem)) {
         opened_ = true;

@@ -89,7 +89,8 @@ public:
     // holds it), then opened and closed at once (the first exchange settles
     // after it). A port that cannot be opened or stays held is reported and
     // ends the job: every later exchange fails without trying it again.
-    // The lease is kept until the job (this object) ends.
+    // The lease is kept until the job (this object) ends. The settle of the
+    // next opening starts when this one closes.
     bool checkPort();
     // Why the port could not be opened, once it could not (else empty port).
     const PortProblem& portProblem() const { return portProblem_; }
@@ -177,6 +178,7 @@ private:
     bool sent_ = false;
     QString lost_;
     bool opened_ = false;  // the port opened once in this job
+    qint64 settleFromMs_ = -1;  // the next settle runs from then (-1: from the opening)
     std::set<QByteArray> owing_;     // may still answer an earlier attempt
     std::set<QByteArray> unsynced_;  // asked its version; the frame has not come yet
     // A block exchange left unanswered in its window: the cross, the

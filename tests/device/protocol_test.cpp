@@ -43,6 +43,30 @@ TEST(Protocol, CommandExchangeWritesTheFrameAfterTheSettleAndEndsOnTheAnswer) {
     EXPECT_EQ(r.report.failurePanels, 0);
 }
 
+// The port checked at a job's start: the first exchange's settle runs from
+// then, so the work between (recording the send) does not add to it; the
+// settle of every later exchange is whole.
+TEST(Protocol, TheFirstSettleRunsFromThePortCheck) {
+    for (const qint64 work : {0, 150, 200, 450}) {
+        Rig r;
+        ASSERT_TRUE(r.protocol.checkPort());
+        r.clock.sleepMs(work);
+        r.port.answer(QByteArray::fromHex("AA"), 10);
+        r.port.answer(QByteArray::fromHex("AA"), 10);
+        ASSERT_TRUE(r.protocol.SendCommand(kBody));
+        const qint64 firstClose = r.clock.nowMs();
+        ASSERT_TRUE(r.protocol.SendCommand(kBody));
+        std::vector<qint64> opens;
+        for (const ScriptedTransport::Event& e : r.port.events)
+            if (e.kind == Ev::Open)
+                opens.push_back(e.at);
+        ASSERT_EQ(opens.size(), 3u) << work;
+        EXPECT_EQ(opens[0], 0) << work;  // the check itself
+        EXPECT_EQ(opens[1], std::max<qint64>(200, work)) << work;
+        EXPECT_EQ(opens[2], firstClose + 200) << work;
+    }
+}
+
 TEST(Protocol, AnswerRules) {
     struct Case {
         const char* answer;  // hex; empty = silence
