@@ -173,6 +173,142 @@ int buildProgram(const QStringList& args, const DataHome& home) {
     return kOk;
 }
 
+// The schedule snapshot of a description (TimeSect): the one given, as a
+// save keeps it (its length, and every field one the crosses can be sent),
+// else the settings' schedule, as a save from the editor keeps it. Why it
+// cannot be used, or empty.
+QString readTimeSect(const QJsonObject& root, bool onDuty, const IniFile& settings, QString* timeSect) {
+    if (root.contains("TimeSect")) {
+        // A schedule snapshot as a save keeps it: its length, and every
+        // field one the crosses can be sent.
+        const QJsonValue t = root.value("TimeSect");
+        *timeSect = t.toString();
+        const int length = onDuty ? SpecialDays::kSnapshotLength : WeeklySchedule::kSnapshotLength;
+        if (!t.isString() || timeSect->size() != length)
+            return QStringLiteral("TimeSect must be the %1 schedule snapshot of %2 characters")
+                                  .arg(onDuty ? QStringLiteral("on-duty days'") : QStringLiteral("opening hours'"))
+                                  .arg(length);
+        Said invalid;
+        if (onDuty) {
+            SpecialDays days;
+            days.loadSettings(settings, QDate::currentDate());
+            if (SpecialDays::holdsDates(*timeSect)) {
+                if (QString failure; !days.loadSnapshot(*timeSect, &failure))
+                    invalid = said(u"SpecialSnapshotUnread", {failure});
+            }
+            if (invalid.isEmpty())
+                invalid = days.invalidField();
+        } else {
+            WeeklySchedule week = WeeklySchedule::fromSettings(settings);
+            week.loadSnapshot(*timeSect);
+            invalid = week.invalidField();
+        }
+        if (!invalid.isEmpty())
+            return QStringLiteral("TimeSect: %1").arg(words(invalid));
+    } else {
+        // The schedule of the settings, as a save from the editor keeps it:
+        // a field that cannot be kept as two digits is said by name.
+        Said invalid;
+        if (onDuty) {
+            SpecialDays days;
+            days.loadSettings(settings, QDate::currentDate());
+            *timeSect = days.snapshot();
+            invalid = days.invalidField();
+        } else {
+            const WeeklySchedule week = WeeklySchedule::fromSettings(settings);
+            *timeSect = week.snapshot();
+            invalid = week.invalidField();
+        }
+        if (!invalid.isEmpty())
+            return words(invalid);
+    }
+    return {};
+}
+
+// The program-level values of a description: given ones checked and kept,
+// the rest as a save from the editor keeps them.
+struct ProgramFields {
+    QString timeSect;
+    int bright = 0;
+    int ctimeflag = 1;
+    bool isyesorno = false;
+};
+
+// Reads them; why they cannot be used, or empty.
+QString readProgramFields(const QJsonObject& root, bool onDuty, const IniFile& settings, ProgramFields* fields) {
+    if (const QString why = readTimeSect(root, onDuty, settings, &fields->timeSect); !why.isEmpty())
+        return why;
+    // The program-level fields are checked as the items' are: a brightness
+    // byte (mode 1 automatic or 2 manual, level 1 to 3), the flag, a boolean.
+    const QJsonValue brightValue = root.value("Bright");
+    const int bright = root.contains("Bright")
+                           ? brightValue.toInt(-1)
+                           : Brightness::fromSettings(settings, onDuty ? ProgramKind::OnDuty : ProgramKind::Normal).byte();
+    if (root.contains("Bright")) {
+        const Brightness b = Brightness::fromByte(bright);
+        if (!brightValue.isDouble() || brightValue.toDouble() != bright || bright < 0 || b.mode < 1 || b.mode > 2 ||
+            b.level < 1 || b.level > 3)
+            return QStringLiteral("Bright must be a brightness byte: 17, 18 or 19 (automatic), 33, 34 or 35 "
+                                             "(manual level 1 to 3)");
+    }
+    const QJsonValue flagValue = root.value("Ctimeflag");
+    const int ctimeflag = flagValue.toInt(1);
+    if (root.contains("Ctimeflag") && (!flagValue.isDouble() || flagValue.toDouble() != ctimeflag || ctimeflag < 0 ||
+                                       ctimeflag > 1))
+        return QStringLiteral("Ctimeflag must be 0 or 1");
+    if (root.contains("isyesorno") && !root.value("isyesorno").isBool())
+        return QStringLiteral("isyesorno must be true or false");
+    const bool isyesorno = root.value("isyesorno").toBool(false);
+
+    fields->bright = bright;
+    fields->ctimeflag = ctimeflag;
+    fields->isyesorno = isyesorno;
+    return {};
+}
+
+// Item i of a description as a record; why it cannot be one, or empty.
+QString readItem(const QJsonObject& item, int i, const ProgramFields& fields, const DataHome& home,
+                 int* bitmapCounter, Record* record) {
+    bool ok = false;
+    const int code = item.value("name").toVariant().toString().toInt(&ok);
+    // Only the kinds the crosses know: animations, date, time,
+    // temperature, text and two-line text.
+    if (!ok || !(kind::isAnimation(code) || code == kind::Date || code == kind::Heure ||
+                 code == kind::Temperature || kind::isText(code)))
+        return QStringLiteral("item %1: \"name\" must be a kind code (1–136, 138–141, 146)").arg(i + 1);
+    Record& r = *record;
+    r = newItemRecord(code, i, home.root(), bitmapCounter);
+    FieldReader f{item, i + 1, {}};
+    // Widths of the stored columns (a text item's text: 200 characters).
+    f.text("caption", &r.caption, 50) && f.text("text", &r.text, kMaxTextLength) &&
+        f.text("dirtext", &r.dirtext, 200) && f.integer("inmode", &r.inmode, 0, 255) &&
+        f.integer("outmode", &r.outmode, 0, 255) && f.integer("inspeed", &r.inspeed, 0, 255) &&
+        f.integer("stoptime", &r.stoptime, 0, 255) && f.integer("outspeed", &r.outspeed, 0, 255) &&
+        f.text("time", &r.time, 1) && f.integer("showlab", &r.showlab, 0, 255) &&
+        f.integer("fontsize", &r.fontsize, 0, 17) && f.integer("fontbold", &r.fontbold, 0, 0x11) &&
+        f.integer("fontitalic", &r.fontitalic, 0, 1) && f.integer("fontunderline", &r.fontunderline, 0, 1) &&
+        f.integer("Font5x7", &r.Font5x7, 0, 1) && f.integer("flag", &r.flag, 0, 1) &&
+        f.text("date_time", &r.date_time, 28) && f.text("dates", &r.dates, 200) && f.text("datee", &r.datee, 200) &&
+        f.integer("GB_HDID", &r.GB_HDID, 0, 3);
+    if (!f.error.isEmpty())
+        return f.error;
+    if (r.time != QLatin1String("0") && r.time != QLatin1String("1"))
+        return QStringLiteral("item %1: time must be \"0\" (played) or \"1\" (not played)").arg(i + 1);
+    if (QString why; !takeWindow(item, i, &r, &why))
+        return why;
+    r.index = QString::number(i);
+    r.text = storedText(r.text);
+    if (kind::isText(code))
+        r.pictures = renderPictures(r);
+    else
+        r.pictures.assign(10, program_file::placeholderBitmap());
+    r.TimeSect = fields.timeSect;
+    r.Bright = fields.bright;
+    r.Ctimeflag = fields.ctimeflag;
+    r.isyesorno = fields.isyesorno;
+    return {};
+}
+
 }  // namespace
 
 bool programFromDescription(const QByteArray& json, bool onDuty, const DataHome& home,
@@ -193,116 +329,18 @@ bool programFromDescription(const QByteArray& json, bool onDuty, const DataHome&
         return usageError(QStringLiteral("an on-duty program holds at most 6 items"));
 
     // Program-level values: given ones are kept, the rest as a save from the editor.
-    const IniFile settings = home.settings().open();
-    QString timeSect;
-    if (root.contains("TimeSect")) {
-        // A schedule snapshot as a save keeps it: its length, and every
-        // field one the crosses can be sent.
-        const QJsonValue t = root.value("TimeSect");
-        timeSect = t.toString();
-        const int length = onDuty ? SpecialDays::kSnapshotLength : WeeklySchedule::kSnapshotLength;
-        if (!t.isString() || timeSect.size() != length)
-            return usageError(QStringLiteral("TimeSect must be the %1 schedule snapshot of %2 characters")
-                                  .arg(onDuty ? QStringLiteral("on-duty days'") : QStringLiteral("opening hours'"))
-                                  .arg(length));
-        Said invalid;
-        if (onDuty) {
-            SpecialDays days;
-            days.loadSettings(settings, QDate::currentDate());
-            if (SpecialDays::holdsDates(timeSect)) {
-                if (QString failure; !days.loadSnapshot(timeSect, &failure))
-                    invalid = said(u"SpecialSnapshotUnread", {failure});
-            }
-            if (invalid.isEmpty())
-                invalid = days.invalidField();
-        } else {
-            WeeklySchedule week = WeeklySchedule::fromSettings(settings);
-            week.loadSnapshot(timeSect);
-            invalid = week.invalidField();
-        }
-        if (!invalid.isEmpty())
-            return usageError(QStringLiteral("TimeSect: %1").arg(words(invalid)));
-    } else {
-        // The schedule of the settings, as a save from the editor keeps it:
-        // a field that cannot be kept as two digits is said by name.
-        Said invalid;
-        if (onDuty) {
-            SpecialDays days;
-            days.loadSettings(settings, QDate::currentDate());
-            timeSect = days.snapshot();
-            invalid = days.invalidField();
-        } else {
-            const WeeklySchedule week = WeeklySchedule::fromSettings(settings);
-            timeSect = week.snapshot();
-            invalid = week.invalidField();
-        }
-        if (!invalid.isEmpty())
-            return usageError(words(invalid));
-    }
-    // The program-level fields are checked as the items' are: a brightness
-    // byte (mode 1 automatic or 2 manual, level 1 to 3), the flag, a boolean.
-    const QJsonValue brightValue = root.value("Bright");
-    const int bright = root.contains("Bright")
-                           ? brightValue.toInt(-1)
-                           : Brightness::fromSettings(settings, onDuty ? ProgramKind::OnDuty : ProgramKind::Normal).byte();
-    if (root.contains("Bright")) {
-        const Brightness b = Brightness::fromByte(bright);
-        if (!brightValue.isDouble() || brightValue.toDouble() != bright || bright < 0 || b.mode < 1 || b.mode > 2 ||
-            b.level < 1 || b.level > 3)
-            return usageError(QStringLiteral("Bright must be a brightness byte: 17, 18 or 19 (automatic), 33, 34 or 35 "
-                                             "(manual level 1 to 3)"));
-    }
-    const QJsonValue flagValue = root.value("Ctimeflag");
-    const int ctimeflag = flagValue.toInt(1);
-    if (root.contains("Ctimeflag") && (!flagValue.isDouble() || flagValue.toDouble() != ctimeflag || ctimeflag < 0 ||
-                                       ctimeflag > 1))
-        return usageError(QStringLiteral("Ctimeflag must be 0 or 1"));
-    if (root.contains("isyesorno") && !root.value("isyesorno").isBool())
-        return usageError(QStringLiteral("isyesorno must be true or false"));
-    const bool isyesorno = root.value("isyesorno").toBool(false);
-
+    ProgramFields fields;
+    if (const QString why = readProgramFields(root, onDuty, home.settings().open(), &fields); !why.isEmpty())
+        return usageError(why);
     std::vector<Record> records;
     std::vector<bool> counted;  // text items whose outmode is the program's counter
     int bitmapCounter = -1;
     for (int i = 0; i < items.size(); ++i) {
         const QJsonObject item = items[i].toObject();
-        bool ok = false;
-        const int code = item.value("name").toVariant().toString().toInt(&ok);
-        // Only the kinds the crosses know: animations, date, time,
-        // temperature, text and two-line text.
-        if (!ok || !(kind::isAnimation(code) || code == kind::Date || code == kind::Heure ||
-                     code == kind::Temperature || kind::isText(code)))
-            return usageError(QStringLiteral("item %1: \"name\" must be a kind code (1–136, 138–141, 146)").arg(i + 1));
-        Record r = newItemRecord(code, i, home.root(), &bitmapCounter);
-        FieldReader f{item, i + 1, {}};
-        // Widths of the stored columns (a text item's text: 200 characters).
-        f.text("caption", &r.caption, 50) && f.text("text", &r.text, kMaxTextLength) &&
-            f.text("dirtext", &r.dirtext, 200) && f.integer("inmode", &r.inmode, 0, 255) &&
-            f.integer("outmode", &r.outmode, 0, 255) && f.integer("inspeed", &r.inspeed, 0, 255) &&
-            f.integer("stoptime", &r.stoptime, 0, 255) && f.integer("outspeed", &r.outspeed, 0, 255) &&
-            f.text("time", &r.time, 1) && f.integer("showlab", &r.showlab, 0, 255) &&
-            f.integer("fontsize", &r.fontsize, 0, 17) && f.integer("fontbold", &r.fontbold, 0, 0x11) &&
-            f.integer("fontitalic", &r.fontitalic, 0, 1) && f.integer("fontunderline", &r.fontunderline, 0, 1) &&
-            f.integer("Font5x7", &r.Font5x7, 0, 1) && f.integer("flag", &r.flag, 0, 1) &&
-            f.text("date_time", &r.date_time, 28) && f.text("dates", &r.dates, 200) && f.text("datee", &r.datee, 200) &&
-            f.integer("GB_HDID", &r.GB_HDID, 0, 3);
-        if (!f.error.isEmpty())
-            return usageError(f.error);
-        if (r.time != QLatin1String("0") && r.time != QLatin1String("1"))
-            return usageError(QStringLiteral("item %1: time must be \"0\" (played) or \"1\" (not played)").arg(i + 1));
-        if (QString why; !takeWindow(item, i, &r, &why))
+        Record r;
+        if (const QString why = readItem(item, i, fields, home, &bitmapCounter, &r); !why.isEmpty())
             return usageError(why);
-        r.index = QString::number(i);
-        r.text = storedText(r.text);
-        if (kind::isText(code))
-            r.pictures = renderPictures(r);
-        else
-            r.pictures.assign(10, program_file::placeholderBitmap());
-        r.TimeSect = timeSect;
-        r.Bright = bright;
-        r.Ctimeflag = ctimeflag;
-        r.isyesorno = isyesorno;
-        counted.push_back(kind::isText(code) && !item.contains("outmode"));
+        counted.push_back(kind::isText(item.value("name").toVariant().toString().toInt()) && !item.contains("outmode"));
         records.push_back(std::move(r));
     }
     // A text item keeps the program's bitmap counter, as a save does.

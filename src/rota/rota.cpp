@@ -819,6 +819,37 @@ private:
         return keepTurns(e, summary, zs, allDay, len, occurrences, periods, excluded, error);
     }
 
+    // Days that no month has (30 February, 31 April): libical would search
+    // for them for thousands of years; such a rule gives nothing.
+    static bool namesSomeDay(const icalrecurrencetype& rule) {
+        if (rule.by_month[0] == ICAL_RECURRENCE_ARRAY_MAX || rule.by_month_day[0] == ICAL_RECURRENCE_ARRAY_MAX)
+            return true;
+        static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        for (int m = 0; m < ICAL_BY_MONTH_SIZE && rule.by_month[m] != ICAL_RECURRENCE_ARRAY_MAX; ++m)
+            for (int d = 0; d < ICAL_BY_MONTHDAY_SIZE && rule.by_month_day[d] != ICAL_RECURRENCE_ARRAY_MAX; ++d) {
+                const int month = icalrecurrencetype_month_month(rule.by_month[m]);
+                if (month >= 1 && month <= 12 && std::abs(rule.by_month_day[d]) <= kDays[month - 1])
+                    return true;
+            }
+        return false;
+    }
+
+    // The last local time (in the start's zone) a rule may give: its UNTIL,
+    // but never further than the horizon: libical stops its search there
+    // too, also for a rule that never matches.
+    qint64 lastLocal(const icalrecurrencetype& rule, const icaltimetype& start, Zone* zs, qint64 toLocal) {
+        qint64 until = toLocal;
+        if (readable(rule.until)) {
+            qint64 u = fieldSecs(rule.until);
+            if (rule.until.is_date && !start.is_date)
+                u += kDay - 1;  // the whole last day
+            else if (icaltime_is_utc(rule.until) && !start.is_date)
+                u = zones_.local(zs, u);
+            until = std::min(until, u);
+        }
+        return until;
+    }
+
     // The occurrences of one RRULE between fromLocal and toLocal (local
     // times of the start's zone), added to *into.
     bool followRule(const Event& e, icalproperty* p, const icaltimetype& start, Zone* zs, qint64 fromLocal,
@@ -829,32 +860,10 @@ private:
             return true;
         }
         rule.interval = std::max<short>(1, rule.interval);
-        // Days that no month has (30 February, 31 April): libical would search
-        // for them for thousands of years; the rule gives nothing.
-        if (rule.by_month[0] != ICAL_RECURRENCE_ARRAY_MAX && rule.by_month_day[0] != ICAL_RECURRENCE_ARRAY_MAX) {
-            static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-            bool some = false;
-            for (int m = 0; m < ICAL_BY_MONTH_SIZE && rule.by_month[m] != ICAL_RECURRENCE_ARRAY_MAX; ++m)
-                for (int d = 0; d < ICAL_BY_MONTHDAY_SIZE && rule.by_month_day[d] != ICAL_RECURRENCE_ARRAY_MAX; ++d) {
-                    const int month = icalrecurrencetype_month_month(rule.by_month[m]);
-                    if (month >= 1 && month <= 12 && std::abs(rule.by_month_day[d]) <= kDays[month - 1])
-                        some = true;
-                }
-            if (!some)
-                return true;
-        }
+        if (!namesSomeDay(rule))
+            return true;
         const qint64 w0 = fieldSecs(start);
-        // Never further than the horizon: libical stops its search there
-        // too, also for a rule that never matches.
-        qint64 until = toLocal;
-        if (readable(rule.until)) {
-            qint64 u = fieldSecs(rule.until);
-            if (rule.until.is_date && !start.is_date)
-                u += kDay - 1;  // the whole last day
-            else if (icaltime_is_utc(rule.until) && !start.is_date)
-                u = zones_.local(zs, u);
-            until = std::min(until, u);
-        }
+        const qint64 until = lastLocal(rule, start, zs, toLocal);
         if (until < w0)
             return true;
         rule.until = floatingFromSecs(until, start.is_date);
