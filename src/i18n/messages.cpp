@@ -97,7 +97,7 @@ const QStringList& Messages::newMessageKeys() {
         // What a screen reader says of a time field and of a special period.
         QStringLiteral("AccHour"), QStringLiteral("AccMinute"), QStringLiteral("AccStartHour"),
         QStringLiteral("AccStartMinute"), QStringLiteral("AccEndHour"), QStringLiteral("AccEndMinute"),
-        QStringLiteral("AccSpecialRow"),
+        QStringLiteral("AccSpecialRow"), QStringLiteral("AccClosed"),
     };
     static const QStringList all = keys + wordCodes();
     return all;

@@ -76,6 +76,16 @@ void PreviewPanel::updateView() {
         loadCrossClips(player().crossClipName());
     ui_.Cross_UP->setVisible(clips);
     ui_.Cross_down->setVisible(clips);
+    // What the simulated cross shows, in words: which item of how many, and
+    // its text (an animation's or a kind's name for the others).
+    const int current = player().current();
+    const auto& items = player().items();
+    const QString shown = current >= 0 && current < int(items.size())
+                              ? QStringLiteral("%1/%2: %3").arg(current + 1).arg(items.size())
+                                    .arg(items[size_t(current)].datastring.simplified())
+                              : QString();
+    ui_.Image11->setAccessibleDescription(shown);
+    ui_.ShockwaveFlash1->setAccessibleDescription(shown);
 }
 
 void PreviewPanel::loadCrossClips(const QString& name) {

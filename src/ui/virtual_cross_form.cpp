@@ -124,6 +124,7 @@ void TfrmVirtualCross::showCross(int index) {
     for (int d = 1; d <= 7; ++d)
         days << QLocale().dayName(d, QLocale::ShortFormat);  // the language's own: "ma", "lun.", "Mon"
     ui_->wgtHours->setDayNames(days);
+    ui_->wgtHours->setClosedWord(newMsgOr(u"AccClosed", "closed"));
     std::array<std::vector<WeekChart::Period>, 7> week;
     for (int d = 0; d < 7; ++d)
         for (const CrossView::Period& p : view_.week[size_t(d)])
@@ -225,6 +226,12 @@ void TfrmVirtualCross::paintCross() {
     if (onCross)
         ui_->imgCross->setPixmap(QPixmap::fromImage(cross_.image()));
     ui_->gifAnim->update();
+    // What the cross plays, said as the program list says it.
+    const int row = playedFirstRow_ + player.current();
+    const QString shown = player.current() >= 0 && row < ui_->lstProgram->count() ? ui_->lstProgram->item(row)->text()
+                                                                                  : QString();
+    ui_->imgCross->setAccessibleDescription(shown);
+    ui_->gifAnim->setAccessibleDescription(shown);
     if (player.autoplay() && player.current() >= 0)
         ui_->lstProgram->setCurrentRow(playedFirstRow_ + player.current());
 }

@@ -8,13 +8,16 @@
 #include "history/history_store.h"
 #include "settings/ini_file.h"
 #include "ui/about_form.h"
+#include "ui/bright_forms.h"
 #include "ui/formerror.h"
+#include "ui_new_bright.h"
 #include "ui/history_form.h"
 #include "ui_formerror.h"
 #include "ui/setform.h"
 #include "ui/item_editor_panel.h"
 #include "ui/outcome_words.h"
 #include "ui/shell_windows.h"
+#include "ui/widgets/week_chart.h"
 #include "ui/window_registry.h"
 
 #include <QAbstractButton>
@@ -305,6 +308,7 @@ TEST(Accessibility, TabFollowsTheScreen) {
     ASSERT_GE(portWalk.size(), 5);
     EXPECT_EQ(portWalk.front()->objectName(), "cbbPort");
     expectReadingOrder(portWalk);
+    test::shot(port, "a11y-port");
     port->hide();
 
     // The history: its table is one stop.
@@ -407,6 +411,43 @@ TEST(Accessibility, TheOutcomeOfASendIsAnnounced) {
         const QString said = QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Description);
         EXPECT_EQ(said, communication->statusText());
         EXPECT_EQ(said.contains("LD010-0007"), last != StepResult::Accepted) << said.toStdString();
+        test::shot(communication, "a11y-outcome-" + resultCode(last));
         communication->close();
     }
+}
+
+// The pictures say what they show: the week chart its days and hours, the
+// simulated cross the item it plays and its text.
+TEST(Accessibility, PicturesAreDescribedInWords) {
+    WeekChart chart;
+    chart.setDayNames({"Lun", "Mar", "Mer", "Jeu", "Ven", "Sam", "Dim"});
+    chart.setClosedWord("fermé");
+    EXPECT_EQ(chart.accessibleDescription(), "") << "nothing known, nothing said";
+    std::array<std::vector<WeekChart::Period>, 7> week;
+    week[0] = {{9 * 60, 12 * 60}, {14 * 60, 18 * 60 + 30}};
+    for (size_t d = 1; d < 6; ++d)
+        week[d] = {{8 * 60, 24 * 60}};
+    chart.setWeek(week, true);
+    EXPECT_EQ(chart.accessibleDescription(),
+              "Lun 09:00–12:00, 14:00–18:30; Mar 08:00–24:00; Mer 08:00–24:00; Jeu 08:00–24:00; "
+              "Ven 08:00–24:00; Sam 08:00–24:00; Dim fermé");
+
+    test::VirtualHome demo({"LD010-0006"}, QStringLiteral("FRANCAIS"));
+    test::Shell s(demo.home);
+    s.ui()->btn11->click();
+    QTest::keyClicks(s.ui()->Memo2, "Garde");
+    s.ui()->OK->click();
+    QApplication::processEvents();
+    for (QWidget* picture : {static_cast<QWidget*>(s.ui()->Image11), static_cast<QWidget*>(s.ui()->ShockwaveFlash1)}) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(picture);
+        EXPECT_EQ(iface->text(QAccessible::Name), "Croix simulée");
+        EXPECT_EQ(iface->text(QAccessible::Description), "1/1: Garde");
+    }
+    test::shot(s.main(), "a11y-main");  // the chosen kind pressed in
+    TfrmNewBright* quick = s.shell.newBright();
+    quick->show();
+    quick->choose(2);
+    EXPECT_TRUE(quick->form()->btn9->isChecked());
+    EXPECT_FALSE(quick->form()->btn7->isChecked());
+    test::shot(quick, "a11y-brightness");
 }

@@ -26,15 +26,20 @@ public:
     void setWeek(const std::array<std::vector<Period>, 7>& week, bool known);
     void setSwitchOff(std::optional<std::pair<QTime, QTime>> offOn);
     void setDayNames(const QStringList& names);
+    // The word a day without opening hours is said with.
+    void setClosedWord(const QString& word);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What the chart shows, in words, for a screen reader.
+    void describe();
     std::array<std::vector<Period>, 7> week_{};
     bool known_ = false;
     std::optional<std::pair<QTime, QTime>> switchOff_;
     QStringList days_{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    QString closed_{"closed"};
 };
 
 }  // namespace lc
