@@ -81,26 +81,13 @@ public:
     LanguageController& language() { return *language_; }
     KeptWorkController& keptWork() { return *keptWork_; }
 
-    // Puts a history record back (through the core's restore) and starts
-    // its send as if the operator had chosen it; false, said, when it
-    // cannot be restored (nothing has changed then).
-    bool restoreFromHistory(const HistoryStore::Row& row);
     void countDevices();
-    // Entries that depend on the port: "Virtual crosses" with the port "virtual".
-    void updatePortEntries();
-    // The first-run note of the title page, while the device list is empty.
-    void updateFirstRun();
-    // Its button: a virtual cross LD010-0006 on the port "virtual".
-    bool useVirtualCross();
     // The device list check of the start buttons: one cross sets the family,
     // several show the selection window. False when the list is empty (the
     // start buttons then do nothing) or the window was left without OK.
     bool selectAtStartOfWork();
     // Rebuilds the animation catalogue for a cross family and the FP flag.
     void buildCatalogue(int family, bool fpExists);
-    // The catalogue for the crosses chosen by the start buttons, or before
-    // that for those of the device list.
-    void rebuildCatalogue();
     const AnimationCatalogue& catalogue() const { return catalogue_; }
 
     // The send buttons of the normal (button6) and on-duty (cxButton5)
@@ -181,24 +168,15 @@ public:
     void toggleProgramPreview(ProgramKind list);
     int speAniTotal() const { return speAniTotal_; }
 
-    // Sets the YES/NO entries of the three option groups from YES_NO, for
-    // the languages that have their own words.
-    void applyYesNoWords(const QString& language);
     // The flag image list: FRANCAIS, ENGLISH, SPANISH, ITALIANO, GERMAN, DUTCH.
     const std::vector<QIcon>& flags() const { return flags_; }
-    void showLanguageFlag(const QString& language);
 
     // Opens the FAQ document of the chosen language; false when there is none.
     bool openFaq();
-    // A read program's schedule goes to the opening-hours or special-days dialog.
-    bool loadWeekly(const QString& snapshot, QString* error) override;
-    bool loadSpecial(const QString& snapshot, QString* error) override;
 
     // Whether the previews are held: the window is hidden, minimised or
     // under a modal dialog, where nobody sees them move.
     bool previewsPaused() const { return !pausedBy_.empty(); }
-    // Deletes every *.bmp file of the data home (text bitmaps and the placeholder).
-    int deleteBitmaps();
 
 signals:
     // Emitted once the show sequence has run.
@@ -215,6 +193,28 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Puts a history record back (through the core's restore) and starts
+    // its send as if the operator had chosen it; false, said, when it
+    // cannot be restored (nothing has changed then).
+    bool restoreFromHistory(const HistoryStore::Row& row);
+    // Entries that depend on the port: "Virtual crosses" with the port "virtual".
+    void updatePortEntries();
+    // The first-run note of the title page, while the device list is empty.
+    void updateFirstRun();
+    // Its button: a virtual cross LD010-0006 on the port "virtual".
+    bool useVirtualCross();
+    // The catalogue for the crosses chosen by the start buttons, or before
+    // that for those of the device list.
+    void rebuildCatalogue();
+    // Sets the YES/NO entries of the three option groups from YES_NO, for
+    // the languages that have their own words.
+    void applyYesNoWords(const QString& language);
+    void showLanguageFlag(const QString& language);
+    // A read program's schedule goes to the opening-hours or special-days dialog.
+    bool loadWeekly(const QString& snapshot, QString* error) override;
+    bool loadSpecial(const QString& snapshot, QString* error) override;
+    // Deletes every *.bmp file of the data home (text bitmaps and the placeholder).
+    int deleteBitmaps();
     void connectEditor();
     void startProgram(ProgramKind kind);
     // Offers to save the program of `kind` before it is dropped or replaced,
