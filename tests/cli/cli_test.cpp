@@ -7,6 +7,7 @@
 #include "render/bmp_io.h"
 #include "settings/ini_file.h"
 #include "support/history_oracle.h"
+#include "support/qt_print.h"
 #include "support/temp_home.h"
 
 #include <QJsonArray>
@@ -704,11 +705,13 @@ TEST(Cli, TwoProgramsWritingTheSettingsAtOnceKeepEveryKey) {
         t.join();
     EXPECT_EQ(failures, std::vector<QByteArray>(2)) << failures[0].data() << failures[1].data();
     const lc::IniFile ini(home.file("davavazo.ini"));
-    int kept = 0;
+    QStringList lost;
     for (const char* who : {"a", "b"})
         for (int i = 1; i <= 40; ++i)
-            kept += ini.readInteger(u"race", QStringLiteral("%1%2").arg(QLatin1String(who)).arg(i), 0) == i;
-    EXPECT_EQ(kept, 80);
+            if (const QString key = QStringLiteral("%1%2").arg(QLatin1String(who)).arg(i);
+                ini.readInteger(u"race", key, 0) != i)
+                lost << key;
+    EXPECT_EQ(lost, QStringList());
     // The lock files go with their writers.
     EXPECT_FALSE(QFile::exists(home.file("davavazo.ini.lock")));
 }

@@ -37,9 +37,14 @@ inline CtlResult ctl(const QStringList& args, const QProcessEnvironment& env = e
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(LEDCROSS_CTL_BINARY, args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, asText(p.readAllStandardOutput()),
-            asText(p.readAllStandardError())};
+    // A run that did not start, or is still running at the end of the
+    // wait (it is ended with its QProcess), did nothing it can be trusted
+    // for: never taken for a success.
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return {-1, asText(p.readAllStandardOutput()),
+                asText(p.readAllStandardError()) + "\n[ledcrossctl did not end by itself: " +
+                    p.errorString().toUtf8() + "]\n"};
+    return {p.exitCode(), asText(p.readAllStandardOutput()), asText(p.readAllStandardError())};
 }
 
 }  // namespace lc::test

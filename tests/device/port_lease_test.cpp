@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLockFile>
 #include <gtest/gtest.h>
 
 using namespace lc;
@@ -111,10 +112,20 @@ TEST(PortLease, ASecondJobWaitsForTheFirstAndSaysWhoseItIs) {
 TEST(PortLease, ALeaseWhoseProcessIsGoneIsTakenOver) {
     const QString name = QStringLiteral("/dev/lease-gone-%1").arg(QCoreApplication::applicationPid());
     {
+        // The lock file as this system writes it (its host and boot lines
+        // differ between systems), left by a process number no process
+        // has (above the system's limit).
+        QLockFile ours(PortLease::lockPath(name));
+        ASSERT_TRUE(ours.tryLock(0));
+        QFile held(PortLease::lockPath(name));
+        ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+        QByteArray left = held.readAll();
+        held.close();
+        ours.unlock();
+        left = "99999999" + left.mid(left.indexOf('\n'));
         QFile stale(PortLease::lockPath(name));
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-        // A process number no process has (above the system's limit).
-        stale.write("99999999\nledcross\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        stale.write(left);
     }
     VirtualClock clock;
     PortLease lease(name);
