@@ -239,12 +239,7 @@ int main(int argc, char** argv) {
     // An upgrade that also updates the program: ledcross-updater replaces
     // the program files once this process has ended, then starts it again.
     if (const lc::TfrmUpgrade* upgrade = shell.upgradeWindow(); upgrade && upgrade->UpGradeRestar()) {
-        // Beside the program (a build tree, a portable install), else where
-        // the package installs it, as an internal helper: ../lib/ledcross/.
-        const QDir programDir(QApplication::applicationDirPath());
-        QString updater = programDir.filePath(QStringLiteral("ledcross-updater"));
-        if (!QFileInfo::exists(updater))
-            updater = QDir::cleanPath(programDir.filePath(QStringLiteral("../lib/ledcross/ledcross-updater")));
+        const QString updater = lc::updaterFor(QApplication::applicationDirPath());
         QStringList updaterArgs{QStringLiteral("--wait"), QString::number(QApplication::applicationPid()),
                                 QStringLiteral("--package"), upgrade->Param(),
                                 QStringLiteral("--program"), QApplication::applicationDirPath(),

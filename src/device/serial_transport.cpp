@@ -44,7 +44,13 @@ namespace {
 // system said and what the device is.
 PortProblem problemOf(const QString& location, QSerialPort::SerialPortError error, const QString& systemText) {
     PortProblem p;
+#ifdef Q_OS_WIN
+    // Said as Windows names its ports (COM9), not by the device name it
+    // was opened by (com9, \\.\COM12).
+    p.port = (location.startsWith(QLatin1String("\\\\.\\")) ? location.mid(4) : location).toUpper();
+#else
     p.port = location;
+#endif
     p.systemText = systemText;
 #ifdef Q_OS_UNIX
     const QByteArray path = QFile::encodeName(location);

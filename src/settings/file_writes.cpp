@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -15,6 +16,8 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
+#include <sddl.h>
+#include <string>
 #endif
 
 namespace lc {
@@ -42,6 +45,84 @@ QString writeTarget(const QString& path, QString* error) {
 }
 
 bool isRegularOrMissing(const QString& path, QString* error) { return !writeTarget(path, error).isEmpty(); }
+
+bool createPrivate(QFile& file, const QString& path, QString* error) {
+#ifdef Q_OS_WIN
+    HANDLE token = nullptr;
+    QString user;
+    if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        DWORD size = 0;
+        ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        std::vector<char> info(size);
+        LPWSTR sid = nullptr;
+        if (size > 0 && ::GetTokenInformation(token, TokenUser, info.data(), size, &size) &&
+            ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(info.data())->User.Sid, &sid)) {
+            user = QString::fromWCharArray(sid);
+            ::LocalFree(sid);
+        }
+        ::CloseHandle(token);
+    }
+    // Protected (P): no entry is inherited from the folder.
+    const std::wstring list = QStringLiteral("D:P(A;;FA;;;SY)(A;;FA;;;%1)").arg(user).toStdWString();
+    SECURITY_ATTRIBUTES security{sizeof security, nullptr, FALSE};
+    if (user.isEmpty() || !::ConvertStringSecurityDescriptorToSecurityDescriptorW(list.c_str(), SDDL_REVISION_1,
+                                                                                   &security.lpSecurityDescriptor, nullptr)) {
+        if (error)
+            *error = QStringLiteral("its access list cannot be made");
+        return false;
+    }
+    const HANDLE h = ::CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                                   GENERIC_WRITE, 0, &security, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD why = ::GetLastError();
+    ::LocalFree(security.lpSecurityDescriptor);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (error)
+            *error = qt_error_string(int(why));
+        return false;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), 0);
+    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        fd < 0 ? ::CloseHandle(h) : ::_close(fd);
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+#else
+    file.setFileName(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+#endif
+}
+
+QString resolvedPath(const QString& path) {
+#ifdef Q_OS_WIN
+    // Qt follows symbolic links here, but no junction or other reparse
+    // point: the system says where the opened path ends up.
+    const HANDLE h = ::CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                                   FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return QString();
+    std::vector<wchar_t> name(32768);
+    const DWORD n = ::GetFinalPathNameByHandleW(h, name.data(), DWORD(name.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    ::CloseHandle(h);
+    if (n == 0 || n >= name.size())
+        return QString();
+    QString resolved = QString::fromWCharArray(name.data(), int(n));
+    if (resolved.startsWith(QLatin1String("\\\\?\\UNC\\")))
+        resolved = QStringLiteral("\\\\") + resolved.mid(8);
+    else if (resolved.startsWith(QLatin1String("\\\\?\\")))
+        resolved = resolved.mid(4);
+    return QDir::fromNativeSeparators(resolved);
+#else
+    return QFileInfo(path).canonicalFilePath();
+#endif
+}
 
 bool openRegularForReading(QFile& file, const QString& path, QString* error) {
     auto fail = [&](const QString& why) {

@@ -23,6 +23,18 @@ QString writeTarget(const QString& path, QString* error);
 // a missing one. For files opened in place, such as databases.
 bool isRegularOrMissing(const QString& path, QString* error);
 
+// Creates `path`, which must not exist yet, as a file only its owner may
+// open, and opens it for writing: mode 0600 on Unix; on Windows an access
+// list of its owner and the system alone, that takes nothing over from the
+// folder (whatever the folder lets others do), given when it is made.
+// False with why in *error (without the path).
+bool createPrivate(QFile& file, const QString& path, QString* error);
+
+// Where an existing path leads once the file system has followed every
+// link on the way (symbolic links, and on Windows junctions and every
+// other reparse point), with / between names; empty when it leads nowhere.
+QString resolvedPath(const QString& path);
+
 // Opens an existing file for reading only when it is a regular file (after
 // links): a FIFO or a device is refused without blocking on it. False, with
 // *error naming the path and why, otherwise.

@@ -466,19 +466,23 @@ bool IniFile::save() {
     // One writer at a time; the writes go onto the file as it is now.
     QLockFile lock(path_ + QStringLiteral(".lock"));
     // A folder where no file can be made (a portable install) takes no
-    // lock: its file is written in place. (On Windows a lock file another
-    // writer is just removing cannot be made either, for a moment, and is
-    // said the same way: waited for while the folder takes files.)
+    // lock: its file is written in place. Only there: on Windows a lock
+    // file another writer is just removing cannot be made either, for a
+    // moment, and is said the same way; it is waited for while the folder
+    // takes files, and still refused at the end of the wait it is a
+    // failure, never a write beside another writer's.
     QElapsedTimer waiting;
     waiting.start();
     bool locked = lock.tryLock(kLockWaitMs);
-    while (!locked && lock.error() == QLockFile::PermissionError && waiting.elapsed() < kLockWaitMs &&
-           QTemporaryFile(info.absolutePath() + QStringLiteral("/.lock-probe-XXXXXX")).open()) {
+    bool folderTakesFiles = true;
+    while (!locked && lock.error() == QLockFile::PermissionError &&
+           (folderTakesFiles = QTemporaryFile(info.absolutePath() + QStringLiteral("/.lock-probe-XXXXXX")).open()) &&
+           waiting.elapsed() < kLockWaitMs) {
         QThread::msleep(10);
-        locked = lock.tryLock(int(kLockWaitMs - waiting.elapsed()));
+        locked = lock.tryLock(int(qMax<qint64>(0, kLockWaitMs - waiting.elapsed())));
     }
-    if (!locked && lock.error() != QLockFile::PermissionError) {
-        writeError_ = lock.error() == QLockFile::LockFailedError
+    if (!locked && (lock.error() != QLockFile::PermissionError || folderTakesFiles)) {
+        writeError_ = lock.error() == QLockFile::LockFailedError || lock.error() == QLockFile::PermissionError
                           ? QStringLiteral("%1: another program has been writing it for %2 s (lock %3.lock)")
                                 .arg(path_)
                                 .arg(kLockWaitMs / 1000)

@@ -69,13 +69,16 @@ QByteArray readSmall(const QString& path, QString* error) {
     return f.read(4096);
 }
 
-// Creates a file that must not exist yet, with the permissions given.
+// Creates a file that must not exist yet, with the permissions given; a
+// secret one is only ever its owner's, from the moment it is made.
 bool writeNew(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions, QString* error) {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions)) {
+    const bool secret = permissions == (QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QString why;
+    if (secret ? !createPrivate(f, path, &why) : !f.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions)) {
         if (error)
             *error = QFileInfo::exists(path) ? bad(path, QStringLiteral("already exists; a key is never replaced"))
-                                             : bad(path, f.errorString());
+                                             : bad(path, secret ? why : f.errorString());
         return false;
     }
     if (f.write(bytes) != bytes.size() || !f.flush() || !syncToDisk(f.handle())) {

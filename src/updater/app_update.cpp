@@ -70,7 +70,7 @@ QString resolvedFolderOf(const QString& path) {
     QString folder = QFileInfo(path).absolutePath();
     QString rest;
     for (;;) {
-        const QString real = QFileInfo(folder).canonicalFilePath();
+        const QString real = resolvedPath(folder);
         if (!real.isEmpty())
             return rest.isEmpty() ? real : real + rest;
         const QString parent = QFileInfo(folder).absolutePath();
@@ -91,7 +91,7 @@ bool readJournal(const QString& programFolder, Journal* j) {
     // their text, and inside once the file system has resolved the folders
     // that hold them (a link anywhere on the way could lead out).
     const QString root = QDir(programFolder).absolutePath() + u'/';
-    const QString realRoot = QFileInfo(programFolder).canonicalFilePath() + u'/';
+    const QString realRoot = resolvedPath(programFolder) + u'/';
     auto inside = [&](const QString& p) {
         if (p.isEmpty())
             return true;
@@ -288,6 +288,18 @@ QString swapFiles(const QDir& to, const Journal& j) {
 }
 
 }  // namespace
+
+QString updaterFor(const QString& programFolder) {
+#ifdef Q_OS_WIN
+    const QString name = QStringLiteral("ledcross-updater.exe");
+#else
+    const QString name = QStringLiteral("ledcross-updater");
+#endif
+    const QDir folder(programFolder);
+    if (const QString beside = folder.filePath(name); QFileInfo::exists(beside))
+        return beside;
+    return QDir::cleanPath(folder.filePath(QStringLiteral("../lib/ledcross/") + name));
+}
 
 bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, QStringList* done, QString* error,
                  const signing::Manifest* signedList) {

@@ -40,6 +40,12 @@ enum class Recovery { Nothing, RolledBack, Finished, Failed, Busy };
 // stop during the recovery itself.
 Recovery recoverUpdate(const QString& programFolder, QString* error = nullptr);
 
+// The updater that updates the program in `programFolder`: beside the
+// program (a build tree, a portable install, Windows), else where the
+// package installs it, as an internal helper: ../lib/ledcross/. Named as
+// the system names programs (ledcross-updater.exe on Windows).
+QString updaterFor(const QString& programFolder);
+
 // The journal's name in the program folder.
 inline constexpr const char* kUpdateJournal = ".ledcross-update.journal";
 

@@ -15,7 +15,13 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
+#endif
 #include <sodium.h>
+#include <vector>
 #include <sys/stat.h>
 
 using namespace lc::upgrade;
@@ -242,6 +248,61 @@ TEST(PackageSignature, TheUpdaterInstallsOnlyTheSignedProgramFiles) {
     EXPECT_FALSE(list.has_value());
 }
 
+#ifdef Q_OS_WIN
+namespace {
+
+// Whom a file's access list lets in (their SIDs), as the system reads it,
+// and whether the list takes entries over from the folder.
+struct Access {
+    QStringList allowed;
+    bool inherits = true;
+};
+
+Access accessOf(const QString& path) {
+    Access a;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    PACL dacl = nullptr;
+    if (::GetNamedSecurityInfoW(QDir::toNativeSeparators(path).toStdWString().c_str(), SE_FILE_OBJECT,
+                                DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
+        return a;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl(sd, &control, &revision);
+    a.inherits = !(control & SE_DACL_PROTECTED);
+    for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        if (!::GetAce(dacl, i, &ace) || static_cast<ACE_HEADER*>(ace)->AceType != ACCESS_ALLOWED_ACE_TYPE)
+            continue;
+        LPWSTR sid = nullptr;
+        if (::ConvertSidToStringSidW(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart, &sid)) {
+            a.allowed << QString::fromWCharArray(sid);
+            ::LocalFree(sid);
+        }
+    }
+    ::LocalFree(sd);
+    return a;
+}
+
+QString currentUserSid() {
+    HANDLE token = nullptr;
+    ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token);
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<char> user(size);
+    LPWSTR sid = nullptr;
+    QString text;
+    if (size && ::GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
+        ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid)) {
+        text = QString::fromWCharArray(sid);
+        ::LocalFree(sid);
+    }
+    ::CloseHandle(token);
+    return text;
+}
+
+}  // namespace
+#endif
+
 // Keys made by the program sign packages the reader above trusts; a secret
 // key is private to its owner and never replaced.
 TEST(PackageSignature, GeneratedKeysSignAndAreNeverOverwritten) {
@@ -249,8 +310,23 @@ TEST(PackageSignature, GeneratedKeysSignAndAreNeverOverwritten) {
     lc::signing::PublicKey made;
     QString error;
     ASSERT_TRUE(lc::signing::generateKeyPair(t.file("release"), &made, &error)) << error.toStdString();
-#ifdef Q_OS_UNIX  // (Windows has no mode bits; the secret's access list is not checked yet)
+#ifdef Q_OS_UNIX
     EXPECT_EQ(QFile::permissions(t.file("release.secret")) & 0x0077, 0);  // no group or other bits
+#else
+    // Its owner and the system alone, nothing taken over from the folder;
+    // the public key is everyone's to read.
+    const Access secretAccess = accessOf(t.file("release.secret"));
+    // (Wine keeps no access list of its own: it says what the file's Unix
+    // mode allows, and that the list inherits.)
+    if (!::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) {
+        EXPECT_FALSE(secretAccess.inherits);
+    }
+    QStringList alone{currentUserSid(), QStringLiteral("S-1-5-18")};
+    QStringList allowed = secretAccess.allowed;
+    alone.sort();
+    allowed.sort();
+    EXPECT_EQ(allowed, alone);
+    EXPECT_TRUE(accessOf(t.file("release.pub")).allowed.contains(QStringLiteral("S-1-1-0")));
 #endif
     const auto secret = lc::signing::readSecretKey(t.file("release.secret"), &error);
     ASSERT_TRUE(secret.has_value()) << error.toStdString();

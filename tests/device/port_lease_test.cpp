@@ -6,11 +6,11 @@
 
 #include "device/port_lease.h"
 #include "device/protocol.h"
+#include "support/lock_files.h"
 #include "support/scripted_transport.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLockFile>
 #include <gtest/gtest.h>
 
 using namespace lc;
@@ -111,22 +111,8 @@ TEST(PortLease, ASecondJobWaitsForTheFirstAndSaysWhoseItIs) {
 // A job that was killed leaves its lock file behind: the next one takes it.
 TEST(PortLease, ALeaseWhoseProcessIsGoneIsTakenOver) {
     const QString name = QStringLiteral("/dev/lease-gone-%1").arg(QCoreApplication::applicationPid());
-    {
-        // The lock file as this system writes it (its host and boot lines
-        // differ between systems), left by a process number no process
-        // has (above the system's limit).
-        QLockFile ours(PortLease::lockPath(name));
-        ASSERT_TRUE(ours.tryLock(0));
-        QFile held(PortLease::lockPath(name));
-        ASSERT_TRUE(held.open(QIODevice::ReadOnly));
-        QByteArray left = held.readAll();
-        held.close();
-        ours.unlock();
-        left = "99999999" + left.mid(left.indexOf('\n'));
-        QFile stale(PortLease::lockPath(name));
-        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-        stale.write(left);
-    }
+    // A process number no process has (above the system's limit).
+    ASSERT_TRUE(test::leaveLockOf(99999999, PortLease::lockPath(name)));
     VirtualClock clock;
     PortLease lease(name);
     EXPECT_TRUE(lease.acquire(clock, 0));

@@ -144,7 +144,14 @@ TEST(PortDialog, AnUnansweredCommandShowsTheFailurePanelOfTheLanguage) {
 TEST(PortDialog, APortThatCannotOpenShowsThePortErrorWindow) {
     TempHome home(true);  // with the shipped language files
     virtualHome(home, "FRANCAIS");
+#ifdef Q_OS_WIN
+    // Windows names its ports COMn: a number no port has here.
+    const QString port = QStringLiteral("COM9");
+    home.write("davavazo.ini", "[system]\ncommport=9\nHardSN=LD010-0006\n[Language]\nLanguage=FRANCAIS\n");
+#else
+    const QString port = QStringLiteral("/dev/no-such-port");
     home.write("davavazo.ini", "[system]\nportname=/dev/no-such-port\nHardSN=LD010-0006\n[Language]\nLanguage=FRANCAIS\n");
+#endif
     Shell s(home);
     s.main()->port().setManualMode(true);
     s.main()->show();
@@ -155,7 +162,7 @@ TEST(PortDialog, APortThatCannotOpenShowsThePortErrorWindow) {
     // A missing port is said as one, in the operator's language, with what
     // to do; no driver to blame.
     const QString said = err->form()->lblReason->text();
-    EXPECT_TRUE(said.contains("Le port /dev/no-such-port n'existe pas")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Le port " + port + " n'existe pas")) << said.toStdString();
     EXPECT_TRUE(said.contains("Outils ▸ Port COM")) << said.toStdString();
     EXPECT_FALSE(err->form()->pnl1->isVisible());
     EXPECT_FALSE(s.shell.communication()->isVisible());

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QDialog>
@@ -348,7 +349,8 @@ TEST(Texts, FitTheirControlsInEveryLanguage) {
                 const int needed = w->fontMetrics().horizontalAdvance(withoutMnemonic(text));
                 EXPECT_LE(needed, room) << window->objectName().toStdString() << '.' << w->objectName().toStdString()
                                         << " \"" << withoutMnemonic(text).toStdString() << "\" needs " << needed
-                                        << " px, has " << room;
+                                        << " px, has " << room << " (in " << QFontInfo(w->font()).family().toStdString()
+                                        << ' ' << QFontInfo(w->font()).pointSizeF() << " pt)";
             }
             if (window != s.main())
                 window->hide();

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/file_writes.h"
+#include "support/links.h"
+#include "support/lock_files.h"
 #include "support/temp_home.h"
 #include "updater/app_update.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QSysInfo>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -32,6 +35,16 @@ std::map<QString, QByteArray> treeOf(const QString& folder) {
     return tree;
 }
 
+// A program's file name: on Windows a program is one by its name.
+QString program(const char* name) {
+#ifdef Q_OS_WIN
+    return QLatin1String(name) + QLatin1String(".exe");
+#else
+    return QLatin1String(name);
+#endif
+}
+
+// Marks a program executable (on Windows its name did: no bits to set).
 void makeExecutable(const QString& path) {
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
 }
@@ -123,21 +136,24 @@ TEST(Updater, AFailedUpdateIsReportedForTheNextStart) {
 
 TEST(Updater, ProgramsStayExecutableAndAnUpdateThatWouldBreakThemIsUndone) {
     TempHome t;
-    t.write("program/ledcross", "old program");
-    makeExecutable(t.file("program/ledcross"));
+    t.write("program/" + program("ledcross"), "old program");
+    makeExecutable(t.file("program/" + program("ledcross")));
     t.write("program/notes.txt", "old notes");
     // A package program marked executable; one replacing an executable
     // without the mark (an older package) keeps the bit all the same.
-    t.write("package/app/ledcross", "new program");
-    t.write("package/app/ledcross-sim", "new sim");
-    makeExecutable(t.file("package/app/ledcross-sim"));
+    t.write("package/app/" + program("ledcross"), "new program");
+    t.write("package/app/" + program("ledcross-sim"), "new sim");
+    makeExecutable(t.file("package/app/" + program("ledcross-sim")));
     t.write("package/app/notes.txt", "new notes");
     QString error;
     ASSERT_TRUE(lc::applyUpdate(t.file("package/app"), t.file("program"), nullptr, &error)) << error.toStdString();
-    EXPECT_TRUE(QFileInfo(t.file("program/ledcross")).isExecutable());
-    EXPECT_TRUE(QFileInfo(t.file("program/ledcross-sim")).isExecutable());
+    EXPECT_TRUE(QFileInfo(t.file("program/" + program("ledcross"))).isExecutable());
+    EXPECT_TRUE(QFileInfo(t.file("program/" + program("ledcross-sim"))).isExecutable());
     EXPECT_FALSE(QFileInfo(t.file("program/notes.txt")).isExecutable());
-    EXPECT_FALSE(QFile::permissions(t.file("program/ledcross")) & QFileDevice::WriteOther);
+#ifdef Q_OS_UNIX
+    // (Windows files take their folder's access list.)
+    EXPECT_FALSE(QFile::permissions(t.file("program/" + program("ledcross"))) & QFileDevice::WriteOther);
+#endif
 }
 
 TEST(Updater, AProgramThePackageManagerInstalledIsNeverReplaced) {
@@ -157,17 +173,18 @@ TEST(Updater, AProgramThePackageManagerInstalledIsNeverReplaced) {
 // update made is left behind.
 TEST(Updater, AStopAtAnyStepLeavesTheOldOrTheNewProgramAfterTheNextStart) {
     TempHome t;
-    t.write("old/ledcross", "old program");
-    t.write("old/ledcrossctl", "old ctl");
+    t.write("old/" + program("ledcross"), "old program");
+    t.write("old/" + program("ledcrossctl"), "old ctl");
     t.write("old/share/data.txt", "old data");
-    t.write("package/app/ledcross", "new program");
-    t.write("package/app/ledcrossctl", "new ctl");
+    t.write("package/app/" + program("ledcross"), "new program");
+    t.write("package/app/" + program("ledcrossctl"), "new ctl");
     t.write("package/app/share/data.txt", "new data");
     t.write("package/app/plugins/extra/added.so", "added");
-    makeExecutable(t.file("old/ledcross"));
-    makeExecutable(t.file("package/app/ledcross"));
+    makeExecutable(t.file("old/" + program("ledcross")));
+    makeExecutable(t.file("package/app/" + program("ledcross")));
     const std::map<QString, QByteArray> oldTree = treeOf(t.file("old"));
-    // Four files in name order: ledcross, ledcrossctl, plugins/extra/added.so, share/data.txt.
+    // Four files in name order: ledcross, ledcrossctl (.exe on Windows), plugins/extra/added.so,
+    // share/data.txt.
     QStringList steps{"journal"};
     for (const char* kind : {"staged-", "kept-", "placed-"})
         for (int n = 1; n <= 4; ++n) {
@@ -184,7 +201,7 @@ TEST(Updater, AStopAtAnyStepLeavesTheOldOrTheNewProgramAfterTheNextStart) {
         for (const auto& [name, bytes] : oldTree)
             if (!name.endsWith('/'))
                 t.write("program/" + name, bytes);
-        makeExecutable(t.file("program/ledcross"));
+        makeExecutable(t.file("program/" + program("ledcross")));
         const QStringList args{"--wait", "0", "--package", t.file("package"), "--program", t.file("program"),
                                "--allow-unsigned"};
         const UpdaterRun stopped = updater(args, step);
@@ -199,11 +216,11 @@ TEST(Updater, AStopAtAnyStepLeavesTheOldOrTheNewProgramAfterTheNextStart) {
             EXPECT_EQ(after, oldTree);
             EXPECT_TRUE(next.err.contains("rolled back") || step == "journal") << next.err.toStdString();
         } else {
-            EXPECT_EQ(after.at("ledcross"), "new program");
+            EXPECT_EQ(after.at(program("ledcross")), "new program");
             EXPECT_EQ(after.at("plugins/extra/added.so"), "added");
             EXPECT_EQ(after.size(), oldTree.size() + 3);  // plugins/, plugins/extra/, added.so
         }
-        EXPECT_TRUE(QFileInfo(t.file("program/ledcross")).isExecutable());
+        EXPECT_TRUE(QFileInfo(t.file("program/" + program("ledcross"))).isExecutable());
         // Once settled, a further start has nothing to do.
         EXPECT_TRUE(updater({"--recover", "--program", t.file("program")}).err.contains("no update"));
     }
@@ -247,7 +264,7 @@ TEST(Updater, ARecoveryNeverFollowsALinkOutOfTheProgramFolder) {
             t.write("outside/victim.new", "new");
             t.write("program/ledcross", "program");
             ASSERT_TRUE(QDir().mkpath(t.file("program/plugins")));
-            ASSERT_TRUE(QFile::link(t.file("outside"), t.file("program/" + via)));
+            ASSERT_TRUE(lc::test::makeFolderLink(t.file("outside"), t.file("program/" + via)));
             const QString base = t.file("program/" + via + "/victim");
             const QByteArray journal = QByteArray("{\"phase\": \"") + phase + "\", \"steps\": [{\"target\": \"" +
                                        base.toUtf8() + "\", \"fresh\": \"" + base.toUtf8() + ".new\", \"kept\": \"" +
@@ -274,7 +291,7 @@ TEST(Updater, ARecoveryNeverFollowsALinkOutOfTheProgramFolder) {
             t.write("program/ledcross", "program");
             t.write("program/ledcross.new", "staged");
             t.write("program/ledcross.old", "kept");
-            ASSERT_TRUE(QFile::link(t.file("outside"), t.file("program/link")));
+            ASSERT_TRUE(lc::test::makeFolderLink(t.file("outside"), t.file("program/link")));
             const QByteArray in = t.file("program/ledcross").toUtf8(), out = t.file("program/link/victim").toUtf8();
             const bool freshOut = QByteArray(outsidePath) == "fresh";
             const QByteArray fresh = (freshOut ? out : in) + ".new", kept = (freshOut ? in : out) + ".old";
@@ -307,13 +324,66 @@ TEST(Updater, ARecoveryNeverFollowsALinkOutOfTheProgramFolder) {
 TEST(Updater, ALeftoverTakeoverLockIsRemoved) {
     TempHome t;
     t.write("program/ledcross", "program");
+    // A process that has ended: the updater, asked for nothing.
     QProcess dead;
-    dead.start("sleep", {"0.2"});
+    dead.start(LEDCROSS_SHIPPED_UPDATER_BINARY, {});
     ASSERT_TRUE(dead.waitForStarted(10000));
     const qint64 pid = dead.processId();
     ASSERT_TRUE(dead.waitForFinished(10000));
-    t.write("program/.ledcross-update.lock.rmlock",
-            QByteArray::number(pid) + "\nledcross-updater\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    ASSERT_TRUE(lc::test::leaveLockOf(pid, t.file("program/.ledcross-update.lock.rmlock")));
     EXPECT_EQ(lc::recoverUpdate(t.file("program")), lc::Recovery::Nothing);
     EXPECT_EQ(treeOf(t.file("program")).size(), 1u);
+}
+
+// The updater replaces the program's own files once it has ended: on
+// Windows the file of a running program cannot be replaced at all.
+TEST(Updater, TheRunningProgramIsReplacedOnceItHasEnded) {
+    TempHome t;
+    // The running program: a copy of a program of ours that waits (for
+    // this test's own process, which outlives it).
+    const QString running = t.file("program/" + program("ledcross"));
+    ASSERT_TRUE(QDir().mkpath(t.file("program")));
+    ASSERT_TRUE(QFile::copy(LEDCROSS_SHIPPED_UPDATER_BINARY, running));
+    QByteArray old;
+    {
+        QFile f(running);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        old = f.readAll();
+    }
+    t.write("package/app/" + program("ledcross"), "new program");
+    QProcess ledcross;
+    ledcross.start(running, {"--wait", QString::number(QCoreApplication::applicationPid()), "--package",
+                             t.file("none"), "--program", t.file("none")});
+    ASSERT_TRUE(ledcross.waitForStarted(10000)) << ledcross.errorString().toStdString();
+#ifdef Q_OS_WIN
+    // Replaced while it runs: refused, and the old program stays whole.
+    t.write("program/fresh", "new program");
+    EXPECT_FALSE(lc::replaceFile(t.file("program/fresh"), running));
+    EXPECT_EQ(t.read("program/" + program("ledcross")), old);
+    QFile::remove(t.file("program/fresh"));
+#endif
+    QProcess updater;
+    updater.start(LEDCROSS_SHIPPED_UPDATER_BINARY, {"--wait", QString::number(ledcross.processId()), "--package",
+                                                    t.file("package"), "--program", t.file("program"),
+                                                    "--allow-unsigned"});
+    ASSERT_TRUE(updater.waitForStarted(10000));
+    // It waits while the program runs.
+    EXPECT_FALSE(updater.waitForFinished(500));
+    EXPECT_EQ(t.read("program/" + program("ledcross")), old);
+    ledcross.kill();
+    ASSERT_TRUE(ledcross.waitForFinished(10000));
+    ASSERT_TRUE(updater.waitForFinished(30000));
+    EXPECT_EQ(updater.exitCode(), 0) << updater.readAllStandardError().toStdString();
+    EXPECT_EQ(t.read("program/" + program("ledcross")), "new program");
+    EXPECT_EQ(QDir(t.file("program")).entryList(QDir::Files | QDir::Hidden), QStringList{program("ledcross")});
+}
+
+// ledcross starts the updater found beside it under the system's name for
+// programs, else the one the package installs in ../lib/ledcross.
+TEST(Updater, IsFoundBesideTheProgramUnderTheSystemsName) {
+    TempHome t;
+    t.write("portable/" + program("ledcross-updater"), "");
+    t.write("portable/ledcross-updater.txt", "");
+    EXPECT_EQ(lc::updaterFor(t.file("portable")), t.file("portable/" + program("ledcross-updater")));
+    EXPECT_EQ(lc::updaterFor(t.file("usr/bin")), t.file("usr/lib/ledcross/" + program("ledcross-updater")));
 }
