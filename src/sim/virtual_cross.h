@@ -2,6 +2,8 @@
 #pragma once
 
 #include "sim/cross_state.h"
+#include "sim/faults.h"
+#include "sim/frame_parser.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -14,37 +16,14 @@
 
 namespace lc {
 
-// A misbehaviour the virtual cross can be told to show.
-struct Fault {
-    enum Kind {
-        Never,       // no answer at all
-        Wrong,       // a wrong answer byte
-        OnAttempt,   // silent until the param-th time the same body arrives
-        Late,        // the answer comes param milliseconds late
-        Noise,       // a noise byte before the answer
-        TwelveBytes, // the answer followed by 11 more bytes
-    } kind = Never;
-    int param = 0;
-    // Where it applies: empty / -1 for every exchange.
-    QByteArray serial;
-    int code = -1;   // command code, or item number for item records
-    int body = -1;   // the n-th body received (1-based) since start
-    int block = -1;  // the n-th block (1-based) of a firmware or animation upload
-};
-// "never", "wrong", "attempt:3", "late:6000", "noise", "twelve", each
-// optionally followed by "@serial=S", "@code=A0" (hex) or "@item=3" or
-// "@body=5" or "@block=2" (several targets joined by '+'); faults separated
-// by ','. A block command answered "wrong" is refused (status 1).
-bool parseFaults(const QString& text, std::vector<Fault>* faults, QString* error);
-
 // The crosses behind one transmitter, as the device link sees them: bytes
-// in, answers out. Thread-safe.
+// in, answers out. The parser cuts the bytes into frames, each frame does
+// what it asks to the cross it addresses, and its answer goes out as the
+// faults make it. Thread-safe. (Its record in a folder:
+// virtual_cross_store.h.)
 class VirtualCross {
 public:
-    struct Reply {
-        qint64 delayMs = 0;
-        QByteArray bytes;
-    };
+    using Reply = SimReply;
 
     explicit VirtualCross(QList<QByteArray> serials = {});
 
@@ -86,20 +65,17 @@ public:
 private:
     bool serves(const QByteArray& serial) const;
     CrossState& cross(const QByteArray& serial);
-    std::vector<Reply> answer(const QByteArray& serial, int code, const QByteArray& body, const QByteArray& normal,
-                              bool block);
-    bool parseCommandBody(std::vector<Reply>& out);
-    bool parseBlockFrame(std::vector<Reply>& out);
+    // A whole command body, a checked block frame: what it does to its
+    // cross, and its answer.
+    void takeCommand(const QByteArray& body, std::vector<Reply>& out);
+    void takeBlock(const QByteArray& payload, std::vector<Reply>& out);
 
     mutable QMutex mutex_;
     QList<QByteArray> serials_;
     Crosses crosses_;
-    std::vector<Fault> faults_;
-    std::map<QByteArray, int> attempts_;  // how often each body arrived
-    QByteArray buffer_;
-    enum class Mode { Idle, Command } mode_ = Mode::Idle;
+    FaultInjector faults_;
+    FrameParser parser_;
     int bodies_ = 0;
-    int block_ = -1;  // the upload block being answered (1-based), -1 for other frames
     int startDisplay_ = 0;
     int transmitter_ = 0;
     qint64 received_ = 0;
