@@ -7,6 +7,7 @@
 #include "support/qt_print.h"
 #include "support/scripted_transport.h"
 #include "support/temp_home.h"
+#include "support/virtual_link.h"
 
 #include <gtest/gtest.h>
 
@@ -16,32 +17,9 @@ using lc::test::TempHome;
 
 namespace {
 
-// A transport that records every byte written on top of the virtual cross.
-class Tap : public VirtualCrossTransport {
-public:
-    using VirtualCrossTransport::VirtualCrossTransport;
-    bool write(const QByteArray& b) override {
-        written += b;
-        return VirtualCrossTransport::write(b);
-    }
-    int opens = 0;
-    bool open(PortProblem* e) override {
-        ++opens;
-        return VirtualCrossTransport::open(e);
-    }
-    QByteArray written;
-};
-
-struct Rig {
-    VirtualClock clock;
-    std::shared_ptr<VirtualCross> cross;
-    Tap port;
-    test::RecordingReporter report;
-    Protocol protocol;
-    ProgramSender sender;
-    explicit Rig(QList<QByteArray> serials = {"LD010-0006"})
-        : cross(std::make_shared<VirtualCross>(serials)), port(cross, clock), protocol(port, clock, &report),
-          sender(protocol) {
+struct Rig : test::VirtualLink {
+    ProgramSender sender{protocol};
+    explicit Rig(QList<QByteArray> serials = {"LD010-0006"}) : VirtualLink(std::move(serials)) {
         sender.setNow([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 45)); });
     }
 };

@@ -5,6 +5,7 @@
 #include "sim/virtual_transport.h"
 #include "support/qt_print.h"
 #include "support/scripted_transport.h"
+#include "support/virtual_link.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -31,35 +32,7 @@ QByteArray firmware(int size, std::array<uint8_t, 4> version) {
     return f;
 }
 
-// Records the frames written on top of the virtual cross, and the progress.
-class Tap : public VirtualCrossTransport {
-public:
-    using VirtualCrossTransport::VirtualCrossTransport;
-    bool write(const QByteArray& b) override {
-        QByteArray plain;
-        if (b.startsWith('\x7e') && frames::UnescapeBlock(b.mid(1, b.size() - 2), &plain))
-            codes.push_back(uint8_t(plain[11]));
-        return VirtualCrossTransport::write(b);
-    }
-    int count(uint8_t code) const { return int(std::count(codes.begin(), codes.end(), code)); }
-    std::vector<uint8_t> codes;
-};
-
-struct Rig {
-    VirtualClock clock;
-    std::shared_ptr<VirtualCross> cross;
-    Tap port;
-    test::RecordingReporter report;
-    Protocol protocol;
-    explicit Rig(QList<QByteArray> serials)
-        : cross(std::make_shared<VirtualCross>(serials)), port(cross, clock), protocol(port, clock, &report) {}
-    void faults(const char* text) {
-        std::vector<Fault> f;
-        QString error;
-        ASSERT_TRUE(parseFaults(text, &f, &error)) << error.toStdString();
-        cross->setFaults(f);
-    }
-};
+using Rig = test::VirtualLink;
 
 CrossUpload row(const QString& serial, const QByteArray& image, const QString& current = "5.0.53 150101") {
     CrossUpload r;

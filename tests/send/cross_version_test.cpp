@@ -8,6 +8,7 @@
 #include "sim/virtual_cross.h"
 #include "support/scripted_transport.h"
 #include "support/temp_home.h"
+#include "support/virtual_link.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -17,18 +18,7 @@ using namespace lc;
 namespace {
 
 // The line to virtual crosses that answer at once.
-class Line : public test::ScriptedTransport {
-public:
-    Line(Clock& clock, QList<QByteArray> serials) : ScriptedTransport(clock), cross(std::move(serials)) {
-        responder = [this](const QByteArray& w) -> std::optional<std::pair<qint64, QByteArray>> {
-            const std::vector<VirtualCross::Reply> replies = cross.feed(w);
-            if (replies.empty())
-                return std::nullopt;
-            return std::make_pair(qint64(20), replies.front().bytes);
-        };
-    }
-    VirtualCross cross;
-};
+using Line = test::VirtualCrossLine;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "support/scripted_transport.h"
 #include "support/history_oracle.h"
 #include "support/temp_home.h"
+#include "support/virtual_link.h"
 
 #include <QJsonDocument>
 #include <QJsonArray>
@@ -47,17 +48,9 @@ private:
 
 // The line to the virtual cross, which can go away or be taken by another
 // program from a given moment on.
-class Line : public test::ScriptedTransport {
+class Line : public test::VirtualCrossLine {
 public:
-    explicit Line(Clock& clock) : ScriptedTransport(clock) {
-        responder = [this](const QByteArray& w) -> std::optional<std::pair<qint64, QByteArray>> {
-            const std::vector<VirtualCross::Reply> replies = cross.feed(w);
-            if (replies.empty())
-                return std::nullopt;
-            return std::make_pair(qint64(20), replies.front().bytes);
-        };
-    }
-    VirtualCross cross{{kCross.toLatin1()}};
+    explicit Line(Clock& clock) : VirtualCrossLine(clock, {kCross.toLatin1()}) {}
     bool gone = false;  // unplugged: opens and writes fail
     bool busy = false;  // another program holds the port
     bool open(PortProblem* problem) override {

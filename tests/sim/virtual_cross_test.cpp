@@ -8,6 +8,7 @@
 #include "sim/virtual_transport.h"
 #include "sim/wire_check.h"
 #include "support/qt_print.h"
+#include "support/virtual_link.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -21,11 +22,8 @@ using namespace lc;
 
 namespace {
 
-struct Rig {
-    VirtualClock clock;
-    std::shared_ptr<VirtualCross> cross = std::make_shared<VirtualCross>(QList<QByteArray>{"LD010-0006", "HD110-0002"});
-    VirtualCrossTransport port{cross, clock};
-    Protocol protocol{port, clock};
+struct Rig : test::VirtualLink {
+    Rig() : VirtualLink({"LD010-0006", "HD110-0002"}) {}
 };
 
 QByteArray itemRecord(const QByteArray& serial, int number, uint8_t kind, uint8_t header, const QByteArray& data) {
