@@ -182,7 +182,7 @@ Session::Session(const Context& ctx) : home_(ctx.home), json_(ctx.json) {
         processVirtualCross()->setSerials(serials);
     }
     transport_ = makeTransport(choice, clock_);
-    Timing timing;
+    Timing timing = processTiming();
     timing.portWaitMs = 1000LL * (ctx.portWaitSeconds >= 0 ? ctx.portWaitSeconds : ctx.home.settings().read(keys::portwait));
     protocol_ = std::make_unique<Protocol>(*transport_, clock_, &reporter_, timing);
 }

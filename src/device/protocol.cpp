@@ -34,6 +34,13 @@ StepKind stepOfCode(uint8_t code) {
 
 }  // namespace
 
+Timing processTiming() {
+    Timing t;
+    if (qEnvironmentVariable("LEDCROSS_TEST_SHORT_PAUSES") == QLatin1String("1"))
+        t.afterFirmwareMs = t.afterAnimationsMs = kTestPauseMs;
+    return t;
+}
+
 Protocol::Protocol(Transport& transport, Clock& clock, Reporter* reporter, Timing timing)
     : transport_(transport), clock_(clock), reporter_(reporter), timing_(timing) {}
 

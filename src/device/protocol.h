@@ -31,6 +31,13 @@ struct Timing {
     qint64 portWaitMs = 120000;
 };
 
+// The timing of this process's jobs: the real one. Only a test that runs
+// the programs sets the environment variable LEDCROSS_TEST_SHORT_PAUSES to
+// 1, and then the pauses given a cross after an upload (5 s and 7 s) last
+// kTestPauseMs; every other wait stays as it is.
+inline constexpr int kTestPauseMs = 50;
+Timing processTiming();
+
 // The sender operations shared by every device job: command exchanges with
 // one-byte answers, raw writes, block exchanges. One reader judges each
 // answer; an exchange ends as soon as its answer is judged.

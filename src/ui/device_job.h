@@ -54,7 +54,7 @@ private:
     QThread* thread_ = nullptr;
     CancelToken cancel_;
     CancelToken interrupt_;  // ends every wait of the job's clock
-    Timing timing_;
+    Timing timing_ = processTiming();
 };
 
 }  // namespace lc

@@ -16,9 +16,11 @@ struct CtlResult {
 };
 
 // The environment of a run: this one's, in the language given (LANG; "C"
-// speaks English whatever the machine's own language).
+// speaks English whatever the machine's own language), with the short
+// pauses after an upload.
 inline QProcessEnvironment environmentIn(const QString& lang = QStringLiteral("C.UTF-8")) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LEDCROSS_TEST_SHORT_PAUSES"), QStringLiteral("1"));
     env.remove(QStringLiteral("LC_ALL"));
     env.remove(QStringLiteral("LC_MESSAGES"));
     env.insert(QStringLiteral("LANG"), lang);

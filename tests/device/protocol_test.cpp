@@ -255,3 +255,29 @@ TEST(SystemClock, AWaitLastsWhatItIsAskedWhereverItStarts) {
     }
     EXPECT_GE(*std::min_element(waits.begin(), waits.end()), asked) << "the shortest wait";
 }
+
+// The pauses after an upload are the real ones unless a test asks for short
+// ones, by the exact value of its own variable.
+TEST(Protocol, ShortPausesOnlyWhenATestAsksForThem) {
+    const QByteArray before = qgetenv("LEDCROSS_TEST_SHORT_PAUSES");
+    const struct {
+        const char* value;  // nullptr: not set
+        int afterFirmware, afterAnimations;
+    } cases[] = {{nullptr, 5000, 7000}, {"", 5000, 7000}, {"0", 5000, 7000}, {"yes", 5000, 7000}, {"1", 50, 50}};
+    for (const auto& c : cases) {
+        if (c.value)
+            qputenv("LEDCROSS_TEST_SHORT_PAUSES", c.value);
+        else
+            qunsetenv("LEDCROSS_TEST_SHORT_PAUSES");
+        const Timing t = processTiming();
+        EXPECT_EQ(t.afterFirmwareMs, c.afterFirmware) << (c.value ? c.value : "unset");
+        EXPECT_EQ(t.afterAnimationsMs, c.afterAnimations) << (c.value ? c.value : "unset");
+        EXPECT_EQ(t.settleMs, 200);
+        EXPECT_EQ(t.answerMs, 5000);
+        EXPECT_EQ(t.blockAnswerMs, 8000);
+    }
+    if (before.isNull())
+        qunsetenv("LEDCROSS_TEST_SHORT_PAUSES");
+    else
+        qputenv("LEDCROSS_TEST_SHORT_PAUSES", before);
+}

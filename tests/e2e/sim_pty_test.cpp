@@ -73,6 +73,10 @@ struct CtlRun {
 };
 CtlRun runCtl(const TempHome& home, const QString& port, const QStringList& args) {
     QProcess p;
+    // The pauses after an upload are short: the simulator stores at once.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LEDCROSS_TEST_SHORT_PAUSES"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
     p.start(LEDCROSS_CTL_BINARY, QStringList{"--home", home.path(), "--port", port} + args);
     p.waitForFinished(120000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
