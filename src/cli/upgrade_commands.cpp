@@ -223,7 +223,7 @@ public:
     QString close(const QString& path) {
         if (z_->close(zip_.get()) != 0)
             return QStringLiteral("cannot write %1: %2").arg(path, QString::fromUtf8(z_->strerror(zip_.get())));
-        zip_.release();  // closed
+        [[maybe_unused]] zip_t* const closed = zip_.release();  // freed by the close
         return {};
     }
 

@@ -678,11 +678,10 @@ private:
                 if (!z)
                     return false;
                 const qint64 ps = zones_.instant(z, fieldSecs(extra.period.start));
-                qint64 pe = ps;
-                if (readable(extra.period.end))
-                    pe = zones_.instant(z, fieldSecs(extra.period.end));
-                else
-                    pe = zones_.instant(z, fieldSecs(extra.period.start) + icaldurationtype_as_int(extra.period.duration));
+                const qint64 pe =
+                    readable(extra.period.end)
+                        ? zones_.instant(z, fieldSecs(extra.period.end))
+                        : zones_.instant(z, fieldSecs(extra.period.start) + icaldurationtype_as_int(extra.period.duration));
                 if (pe > ps)
                     periods->push_back({ps, pe});
             }
