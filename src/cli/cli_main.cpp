@@ -5,6 +5,7 @@
 #include "cli/session.h"
 #include "i18n/languages.h"
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "settings/ini_file.h"
 
 #include <QCoreApplication>
@@ -23,10 +24,16 @@ namespace lc::cli {
 
 namespace {
 
+// One form of a command and what it does (a code of the word table).
+struct Usage {
+    const char* syntax;
+    const char16_t* does;
+};
+
 struct Entry {
     const char* name;
     Command run;
-    const char* help;
+    std::vector<Usage> usages;
     // The options the command takes, beside --json and the global ones;
     // any other is refused by its name.
     QStringList options;
@@ -35,71 +42,81 @@ struct Entry {
 const Entry kCommands[] = {
     // Drawing commands (run 0) are the drawing module's.
     {"render", nullptr,
-     "render --style STYLE [--size 8|9|12|16|17] [--bold] [--italic] [--underline] [--outline] [--non-ld]\n"
-     "         -o OUT.bmp TEXT          render one text item for one cross style (-o -: to standard output)",
+     {{"render --style STYLE [--size 8|9|12|16|17] [--bold] [--italic] [--underline] [--outline] [--non-ld] "
+       "-o OUT.bmp TEXT",
+       u"HelpRender"}},
      {"--style", "--size", "--bold", "--italic", "--underline", "--outline", "--non-ld", "-o"}},
-    {"render2", nullptr, "render2 --style STYLE -o OUT.bmp LINE1 [LINE2]   render a two-line item", {"--style", "-o"}},
+    {"render2", nullptr, {{"render2 --style STYLE -o OUT.bmp LINE1 [LINE2]", u"HelpRender2"}}, {"--style", "-o"}},
     {"program", programCommand,
-     "program show FILE.db              print a program file as JSON\n"
-     "  program build IN.json -o OUT.db [--on-duty]   make a program file from JSON",
+     {{"program show FILE.db", u"HelpProgramShow"}, {"program build IN.json -o OUT.db [--on-duty]", u"HelpProgramBuild"}},
      {"-o", "--on-duty"}},
-    {"preview", nullptr,
-     "preview PROGRAM.db [--item N] [--seconds S] -o OUT.gif   play item N, or the whole program, on the\n"
-     "         simulated cross and write it as an animated GIF (S: 1 to 120, default 10; -o -: to standard output)",
+    {"preview", nullptr, {{"preview PROGRAM.db [--item N] [--seconds S] -o OUT.gif", u"HelpPreview"}},
      {"--item", "--seconds", "-o"}},
-    {"set-time", setTimeCommand, "set-time --to SERIAL[,SERIAL…]   set the crosses' clock to this computer's time",
-     {"--to"}},
-    {"outline", outlineCommand, "outline --to SERIAL 0|1          outline setting (0 BB1, 1 BB2)", {"--to"}},
-    {"temp-offset", tempOffsetCommand, "temp-offset --to SERIAL N        temperature offset, -10 to 10", {"--to"}},
-    {"hard-style", hardStyleCommand, "hard-style --to SERIAL dm13|595  hardware style", {"--to"}},
-    {"version", versionCommand, "version --to SERIAL[,SERIAL…]    firmware version of the crosses", {"--to"}},
-    {"send", sendCommand,
-     "send --to SERIAL[,SERIAL…] [--sync] [--on-duty] PROGRAM.db   send a program file to crosses",
+    {"set-time", setTimeCommand, {{"set-time --to SERIAL[,SERIAL…]", u"HelpSetTime"}}, {"--to"}},
+    {"outline", outlineCommand, {{"outline --to SERIAL 0|1", u"HelpOutline"}}, {"--to"}},
+    {"temp-offset", tempOffsetCommand, {{"temp-offset --to SERIAL N", u"HelpTempOffset"}}, {"--to"}},
+    {"hard-style", hardStyleCommand, {{"hard-style --to SERIAL dm13|595", u"HelpHardStyle"}}, {"--to"}},
+    {"version", versionCommand, {{"version --to SERIAL[,SERIAL…]", u"HelpVersion"}}, {"--to"}},
+    {"send", sendCommand, {{"send --to SERIAL[,SERIAL…] [--sync] [--on-duty] PROGRAM.db", u"HelpSend"}},
      {"--to", "--sync", "--on-duty"}},
     {"brightness", brightnessCommand,
-     "brightness --to SERIALS [--on-duty] auto|low|normal|strong   set and send the brightness", {"--to", "--on-duty"}},
-    {"hours", hoursCommand, "hours --to SERIALS               send the weekly opening hours of the settings", {"--to"}},
-    {"upgrade", upgradeCommand,
-     "upgrade --to SERIAL[,SERIAL…] [--allow-unsigned] PACKAGE.cross   load a package's firmware and animations\n"
-     "         into crosses (progress on stderr; exit 0 done, 1 a cross failed or the package is bad or refused).\n"
-     "         A package with program files (app/) must be signed by a trusted key (/etc/ledcross/keys when\n"
-     "         installed, else keys/ beside the program, or keys/ of the home); --allow-unsigned accepts one that\n"
-     "         is unsigned or signed by an unknown key",
+     {{"brightness --to SERIALS [--on-duty] auto|low|normal|strong", u"HelpBrightness"}}, {"--to", "--on-duty"}},
+    {"hours", hoursCommand, {{"hours --to SERIALS", u"HelpHours"}}, {"--to"}},
+    {"upgrade", upgradeCommand, {{"upgrade --to SERIAL[,SERIAL…] [--allow-unsigned] PACKAGE.cross", u"HelpUpgrade"}},
      {"--to", "--allow-unsigned"}},
     {"package", packageCommand,
-     "package check PACKAGE.cross       what a package would install, per cross style, and who signed it (JSON)\n"
-     "  package make -o OUT.cross [--firmware STYLE=FILE.bin]... [--animation N=DIR]... [--app DIR] [--will-update]\n"
-     "               [--sign NAME.secret]\n"
-     "  package keygen -o NAME           a signing key pair: NAME.secret (mode 0600) and NAME.pub (copy it into a\n"
-     "                                   keys/ folder to trust it)",
+     {{"package check PACKAGE.cross", u"HelpPackageCheck"},
+      {"package make -o OUT.cross [--firmware STYLE=FILE.bin]... [--animation N=DIR]... [--app DIR] [--will-update] "
+       "[--sign NAME.secret]",
+       u"HelpPackageMake"},
+      {"package keygen -o NAME", u"HelpPackageKeygen"}},
      {"-o", "--firmware", "--animation", "--app", "--will-update", "--sign"}},
     {"history", historyCommand,
-     "history list | history show ID   the history of sends as JSON (newest first), or one send in full\n"
-     "  history resend ID [--to SERIAL[,SERIAL…]] [--sync]   put a recorded send's settings and program back\n"
-     "         and send it again (recorded anew; synchronised as recorded, or with --sync)",
+     {{"history list | history show ID", u"HelpHistoryList"},
+      {"history resend ID [--to SERIAL[,SERIAL…]] [--sync]", u"HelpHistoryResend"}},
      {"--to", "--sync"}},
     {"rota", rotaCommand,
-     "rota show [CALENDAR.ics]          the next three on-duty periods of the rota (an iCalendar file; default\n"
-     "         [rota] calendar of the settings) from now, as the on-duty days dialog would hold them\n"
-     "  rota sync [CALENDAR.ics] [--to SERIAL[,SERIAL…]] [--program ONDUTY.db]   put them into the on-duty days\n"
-     "         and send the on-duty program with them to the crosses whose last on-duty send did not carry\n"
-     "         them (the others get nothing); defaults from [rota] calendar, crosses and program. Exit 0\n"
-     "         when every cross holds the rota's next periods",
+     {{"rota show [CALENDAR.ics]", u"HelpRotaShow"},
+      {"rota sync [CALENDAR.ics] [--to SERIAL[,SERIAL…]] [--program ONDUTY.db]", u"HelpRotaSync"}},
      {"--to", "--program"}},
     {"devices", devicesCommand,
-     "devices list | devices add SERIAL | devices remove SERIAL   the crosses of the device list (JSON)\n"
-     "  devices status   per cross: its last send and how it ended there, the last clock set, the\n"
-     "         last firmware version read (JSON)",
+     {{"devices list | devices add SERIAL | devices remove SERIAL", u"HelpDevicesList"},
+      {"devices status", u"HelpDevicesStatus"}},
      {}},
-    {"ports", portsCommand,
-     "ports                             the serial ports of this computer, with what the system knows of each\n"
-     "         (USB maker and product ids, maker, product, serial number, driver); the transmitter's are marked",
-     {}},
+    {"ports", portsCommand, {{"ports", u"HelpPorts"}}, {}},
     {"settings", settingsCommand,
-     "settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE   read or write davavazo.ini\n"
-     "         (get of a key that is not there, without DEFAULT: exit 1)",
-     {}},
+     {{"settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE", u"HelpSettings"}}, {}},
 };
+
+// A text of the word table wrapped to the width of a terminal, indented.
+QString wrapped(const QString& text, int indent) {
+    constexpr int kWidth = 100;
+    QString out, line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && indent + line.size() + 1 + word.size() > kWidth) {
+            out += QString(indent, u' ') + line + u'\n';
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        out += QString(indent, u' ') + line + u'\n';
+    return out;
+}
+
+// A command's forms, each with what it does below it, in the operator's language.
+QString usagesOf(const Entry& e, int indent) {
+    QString out;
+    for (const Usage& u : e.usages)
+        out += QString(indent, u' ') + QString::fromUtf8(u.syntax) + u'\n' + wrapped(words(u.does), indent + 4);
+    return out;
+}
+
+// The usage line of one command, then its forms.
+QString commandUsage(const Entry& e) {
+    return words(u"HelpUsage") + QStringLiteral(" ledcrossctl [--home DIR] [--port NAME] [--json] ") + QLatin1String(e.name) +
+           QStringLiteral(" …\n") + usagesOf(e, 2);
+}
 
 // An option the command does not take, named; empty when every one is known.
 // Past "--" everything is an argument; "-" and negative numbers are too.
@@ -116,47 +133,51 @@ QString unknownOption(const QStringList& args, const QStringList& known) {
     return {};
 }
 
-constexpr const char* kUsageLine = "Usage: ledcrossctl [--home DIR] [--port NAME] [--json] COMMAND [ARGS]\n";
+QString usageLine() {
+    return words(u"HelpUsage") + QStringLiteral(" ledcrossctl [--home DIR] [--port NAME] [--json] COMMAND [ARGS]\n");
+}
 
 int usage(int code) {
     QTextStream& s = code == 0 ? out() : err();
-    s << kUsageLine << "\nCommands:\n";
+    s << usageLine() << '\n' << words(u"HelpCommandsTitle") << '\n';
     for (const Entry& e : kCommands)
-        s << "  " << e.help << '\n';
-    s << "\nGlobal options, before or after the command: --json (data and results as JSON on standard output;\n"
-         "failures still on standard error), --home DIR (the data home; else LEDCROSS_HOME, else\n"
-         "the per-user data folder),\n"
-         "--port NAME (a system port, a device or pseudo-terminal path, or virtual; default: the\n"
-         "settings' port, found automatically when it is the USB transmitter).\n"
-         "Outputs (-o) go into folders that exist; no command makes one.\n"
-         "Exit status: 0 success, 1 an operation failed (its input, output, home or port included),\n"
-         "2 the command line is wrong (the command's usage is said with it).\n";
+        s << usagesOf(e, 2);
+    s << '\n' << wrapped(words(u"HelpGlobal"), 0);
     return code;
 }
 
 // The short form of a usage error: what is wrong, then where to look.
 int unknownCommand(const QString& command) {
-    usageError(QStringLiteral("unknown command \"%1\"").arg(command));
-    err() << kUsageLine << "(ledcrossctl help lists the commands)\n";
+    usageError(words(said(u"UnknownCommand", {command})));
+    err() << usageLine() << words(u"HelpSeeHelp") << '\n';
     return kBadUsage;
 }
-
-constexpr const char* kHelpHelp = "help [COMMAND]                    the commands, or one command's usage";
 
 // help, or help COMMAND: that command's usage.
 int help(const QStringList& args) {
     if (args.isEmpty())
         return usage(kOk);
     if (args[0] == QLatin1String("help") || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
-        out() << "Usage: ledcrossctl " << kHelpHelp << '\n';
+        out() << words(u"HelpUsage") << " ledcrossctl help [COMMAND]\n" << wrapped(words(u"HelpHelp"), 4);
         return kOk;
     }
     for (const Entry& e : kCommands)
         if (args[0] == QLatin1String(e.name)) {
-            out() << "Usage: ledcrossctl [--home DIR] [--port NAME] [--json] " << e.help << '\n';
+            out() << commandUsage(e);
             return kOk;
         }
     return unknownCommand(args[0]);
+}
+
+QStringList homeArgsOf(const QString& homeOption) {
+    return homeOption.isEmpty() ? QStringList() : QStringList{QStringLiteral("--home"), homeOption};
+}
+
+// English, or the language of the environment when the home has its file.
+void speakTheLanguageOf(const lc::DataHome& home) {
+    if (const QString language = lc::DataHome::languageFileFor(home.root(), lc::languages::messagesLocale());
+        !language.isEmpty())
+        lc::Messages::instance().load(lc::IniFile(lc::languages::filePath(home.root(), language)));
 }
 
 // Commands that only read the home: they make, seed and complete nothing
@@ -240,7 +261,7 @@ struct GlobalOptions {
 int takeGlobalOptions(QStringList* args, GlobalOptions* g) {
     auto refuse = [](const QString& why) {
         usageError(why);
-        err() << kUsageLine;
+        err() << usageLine();
         return kBadUsage;
     };
     g->home = lc::DataHome::homeOption(*args);
@@ -272,9 +293,10 @@ int takeGlobalOptions(QStringList* args, GlobalOptions* g) {
 int runCommand(const Entry& e, const QString& command, const QStringList& args, const GlobalOptions& g,
                Command run) {
     QString error;
-    const QStringList homeArgs = g.home.isEmpty() ? QStringList() : QStringList{QStringLiteral("--home"), g.home};
+    const QStringList homeArgs = homeArgsOf(g.home);
     const bool reads = onlyReads(command, args.value(0));
     const lc::DataHome home = reads ? lc::DataHome::forReading(homeArgs) : lc::DataHome::forProcess(homeArgs, &error);
+    speakTheLanguageOf(home);
     if (!error.isEmpty())
         err() << "ledcrossctl: " << error << '\n';
     if (!QFileInfo(home.root()).isDir() && !(reads && !QFileInfo::exists(home.root())))
@@ -286,13 +308,9 @@ int runCommand(const Entry& e, const QString& command, const QStringList& args, 
                                    .arg(home.settingsPath(), problem));
     if (const QString unknown = unknownOption(args, e.options); !unknown.isEmpty()) {
         usageError(QStringLiteral("%1 takes no option %2").arg(command, unknown));
-        err() << "Usage: ledcrossctl [--home DIR] [--port NAME] [--json] " << e.help << '\n';
+        err() << commandUsage(e);
         return kBadUsage;
     }
-    // English, or the language of the environment when the home has its file.
-    if (const QString language = lc::DataHome::languageFileFor(home.root(), lc::languages::messagesLocale());
-        !language.isEmpty())
-        lc::Messages::instance().load(lc::IniFile(lc::languages::filePath(home.root(), language)));
     int rc = run(args, Context{home, g.port, g.json});
     if (const int stopped = stopExitCode()) {
         const QString signal = stopped == 128 + 2 ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
@@ -302,7 +320,7 @@ int runCommand(const Entry& e, const QString& command, const QStringList& args, 
         rc = stopped;
     }
     if (rc == kBadUsage)
-        err() << "Usage: ledcrossctl [--home DIR] [--port NAME] [--json] " << e.help << '\n';
+        err() << commandUsage(e);
     out().flush();
     err().flush();
     return rc;
@@ -322,13 +340,22 @@ int runCommandLine(int argc, char** argv, const Drawing* drawing) {
         out() << "ledcrossctl " << LEDCROSS_VERSION << '\n';
         return kOk;
     }
+    // Help in the operator's language too.
+    const auto helpOf = [&](const QStringList& about) {
+        int qtArgc = 1;
+        const QCoreApplication app(qtArgc, argv);
+        QCoreApplication::setOrganizationName(QStringLiteral("ledcross"));
+        QCoreApplication::setApplicationName(QStringLiteral("ledcross"));
+        speakTheLanguageOf(lc::DataHome::forReading(homeArgsOf(global.home)));
+        return help(about);
+    };
     if (args.first() == QLatin1String("help") || args.first() == QLatin1String("--help") ||
         args.first() == QLatin1String("-h"))
-        return help(args.mid(1));
+        return helpOf(args.mid(1));
     const QString command = args.takeFirst();
     // COMMAND --help says what help COMMAND says.
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h")))
-        return help({command});
+        return helpOf({command});
 
     if (QString error; !lc::ensureRuntimeDirectory(&error)) {
         QTextStream(stderr) << "ledcrossctl: " << error << '\n';
@@ -346,6 +373,7 @@ int runCommandLine(int argc, char** argv, const Drawing* drawing) {
     for (const Entry& e : kCommands)
         if (command == QLatin1String(e.name))
             return runCommand(e, command, args, global, draws ? drawing->command(command) : e.run);
+    speakTheLanguageOf(lc::DataHome::forReading(homeArgsOf(global.home)));
     return unknownCommand(command);
 }
 

@@ -48,56 +48,11 @@ const QStringList& Messages::messageKeys() {
 }
 
 const QStringList& Messages::newMessageKeys() {
+    // The language file's own texts, which have no words of their own in
+    // the program; then every code of the word table.
     static const QStringList keys{
-        QStringLiteral("ProgramName"), QStringLiteral("ProgramCName"), QStringLiteral("AskSavetext"),
-        QStringLiteral("HISTORYTIME"), QStringLiteral("HISTORYNAME"),  QStringLiteral("AskTimeClose"),
-        // Texts of the item editor: a full program, an empty send, a file
-        // that could not be read.
-        QStringLiteral("ProgramFull"), QStringLiteral("EmptyProgram"), QStringLiteral("OpenFailed"),
-        QStringLiteral("SettingsUnusable"), QStringLiteral("UpdateFailed"), QStringLiteral("NoCross"),
-        // A restore, a history record or a settings write that failed.
-        QStringLiteral("RestoreFailed"), QStringLiteral("HistoryFailed"), QStringLiteral("HistoryRefused"),
-        QStringLiteral("VersionNotKept"), QStringLiteral("SettingsWriteFailed"),
-        // A send stopped by the operator; a cross taken as out of reach.
-        QStringLiteral("SendStopping"), QStringLiteral("SendStopped"), QStringLiteral("OutcomeStopped"),
-        QStringLiteral("AskDropTyped"),
-        QStringLiteral("TextLimitReached"), QStringLiteral("TwoLinesRefused"), QStringLiteral("Text2Refused"),
-        QStringLiteral("SaveNeedsProgram"), QStringLiteral("OpenNeedsProgram"),
-        // The Port dialog's words on each port.
-        QStringLiteral("PortVirtual"), QStringLiteral("PortNoneChosen"),
-        QStringLiteral("PortNotHere"), QStringLiteral("PortIsTransmitter"),
-        QStringLiteral("HistoryUnreadable"), QStringLiteral("AskClearHistory"), QStringLiteral("UpgradeSystemPackage"), QStringLiteral("ProgramSaved"),
-        QStringLiteral("AskSaveOnQuit"), QStringLiteral("AskTypedOnQuit"), QStringLiteral("FaqUnavailable"), QStringLiteral("AskKeptWork"),
-        QStringLiteral("KeepWorkFailed"), QStringLiteral("CrossNotAdded"),
-        QStringLiteral("AnimationsLeftOut"),
-        // Edit ▸ Undo and Redo, and the changes they take back.
-        QStringLiteral("UndoVerb"), QStringLiteral("RedoVerb"), QStringLiteral("UndoAdd"), QStringLiteral("UndoEdit"),
-        QStringLiteral("UndoDelete"), QStringLiteral("UndoReorder"), QStringLiteral("UndoTick"),
-        QStringLiteral("UndoDateWindow"), QStringLiteral("UndoDateWindowRemoved"), QStringLiteral("UndoEmpty"),
-        QStringLiteral("UndoOpen"), QStringLiteral("UndoRestore"),
-        // The special days from the rota's calendar.
-        QStringLiteral("RotaChoose"), QStringLiteral("RotaFiles"), QStringLiteral("RotaRefused"),
-        QStringLiteral("RotaFilled"), QStringLiteral("RotaNone"),
-        // How a send went, per cross (the steps and results are the word table's).
-        QStringLiteral("CrossWaiting"), QStringLiteral("CrossSending"), QStringLiteral("SendFailedFor"),
-        QStringLiteral("HISTORYOUTCOME"), QStringLiteral("OutcomeAccepted"), QStringLiteral("OutcomeUnknown"),
-        QStringLiteral("UpgradeNoVersion"),
-        // The upgrade window.
-        QStringLiteral("UpgradeFailed"), QStringLiteral("UpgradeAnimationFailed"), QStringLiteral("UpgradeRestart"),
-        QStringLiteral("UpgradeComplete"), QStringLiteral("UpgradeLatest"), QStringLiteral("UpgradeStopped"),
-        QStringLiteral("UpgradeStopping"), QStringLiteral("UpgradeUnpacking"), QStringLiteral("UpgradeRefused"), QStringLiteral("UpgradeCancel"),
-        QStringLiteral("UpgradeClose"), QStringLiteral("UpgradeUnsignedProgram"), QStringLiteral("UpgradeSignature"),
-        QStringLiteral("SignedTrusted"), QStringLiteral("SignedUnknownKey"), QStringLiteral("Unsigned"),
-        // The virtual-cross window.
-        QStringLiteral("VirtualPlay"), QStringLiteral("VirtualStop"), QStringLiteral("VirtualNothing"),
-        QStringLiteral("VirtualSwitchOff"), QStringLiteral("VirtualNoSwitchOff"), QStringLiteral("VirtualText"),
-        QStringLiteral("VirtualDate"), QStringLiteral("VirtualTime"), QStringLiteral("VirtualTemperature"),
-        QStringLiteral("VirtualAnimation"), QStringLiteral("VirtualBrightnessBoth"),
-        QStringLiteral("VirtualNotPlayed"), QStringLiteral("VirtualOnDuty"),
-        // What a screen reader says of a time field and of a special period.
-        QStringLiteral("AccHour"), QStringLiteral("AccMinute"), QStringLiteral("AccStartHour"),
-        QStringLiteral("AccStartMinute"), QStringLiteral("AccEndHour"), QStringLiteral("AccEndMinute"),
-        QStringLiteral("AccSpecialRow"), QStringLiteral("AccClosed"),
+        QStringLiteral("HISTORYTIME"), QStringLiteral("HISTORYNAME"), QStringLiteral("AskTimeClose"),
+        QStringLiteral("AskSavetext"),
     };
     static const QStringList all = keys + wordCodes();
     return all;

@@ -41,10 +41,5 @@ private:
 // Shorthands for the program-wide texts.
 inline QString msg(QStringView key) { return Messages::instance().message(key); }
 inline QString newMsg(QStringView key) { return Messages::instance().newMessage(key); }
-// A NewMessage text, or the designed words when the language file has none.
-inline QString newMsgOr(QStringView key, const char* designed) {
-    const QString text = newMsg(key);
-    return text.isEmpty() ? QString::fromUtf8(designed) : text;
-}
 
 }  // namespace lc

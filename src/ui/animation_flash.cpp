@@ -3,6 +3,7 @@
 #include "ui/mnemonics.h"
 
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "ui/dialog_keys.h"
 #include "ui/main_window.h"
 #include "ui/preview_host.h"
@@ -196,8 +197,7 @@ void TfrmAnimationFlash::ok() {
     editor.kind = list_;
     accept();
     if (!leftOut.isEmpty())
-        showMessage_(newMsgOr(u"AnimationsLeftOut", "The program is full: %1 of the chosen animations could not be "
-                                                    "added: %2.")
+        showMessage_(words(u"AnimationsLeftOut")
                          .arg(leftOut.size())
                          .arg(leftOut.join(QStringLiteral(", "))));
     main_->setEnableof(list_ == ProgramKind::Normal);

@@ -4,6 +4,7 @@
 #include "ui/accessible_names.h"
 
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "settings/ini_file.h"
 #include "ui/dialog_keys.h"
 #include "ui/send_session.h"
@@ -142,8 +143,8 @@ void TfrmNewBright::highlight(int k) {
 void TfrmNewBright::showEvent(QShowEvent* event) {
     panel_->load();
     // The brightness of which program: each has its own.
-    ui_->lblProgram->setText(panel_->kind() == ProgramKind::OnDuty ? newMsgOr(u"ProgramCName", "On-duty program")
-                                                                    : newMsgOr(u"ProgramName", "Normal program"));
+    ui_->lblProgram->setText(panel_->kind() == ProgramKind::OnDuty ? words(u"ProgramCName")
+                                                                    : words(u"ProgramName"));
     const Brightness b = Brightness::fromSettings(home_.settings().open(), panel_->kind());
     const int n = b.index();
     highlight(n >= 0 && n <= 3 ? n : -1);
@@ -160,7 +161,7 @@ void TfrmNewBright::choose(int k) {
 
 void TfrmNewBright::confirm() {
     if (!panel_->Valider()) {
-        session_.inform(newMsgOr(u"SettingsWriteFailed", "The settings could not be saved in %1.").arg(home_.settingsPath()));
+        session_.inform(words(u"SettingsWriteFailed").arg(home_.settingsPath()));
         return;
     }
     notConfirmed_ = false;

@@ -6,6 +6,7 @@
 
 #include "device/device_list.h"
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "settings/settings_keys.h"
 #include "ui/dialog_keys.h"
 #include "ui/window_registry.h"
@@ -89,7 +90,7 @@ bool TfrmAddCross::add() {
     if (!wellFormed || !DeviceList(home_.root()).add(serial, home_.settingsPath(), &error)) {
         // Said in the operator's language; the file's own words follow a failed write.
         ui_->lblError->setText(
-            wellFormed ? newMsgOr(u"CrossNotAdded", "The cross could not be added: %1").arg(error)
+            wellFormed ? words(u"CrossNotAdded").arg(error)
                        : words(badSerial));
         QPalette pal = ui_->lblError->palette();
         pal.setColor(QPalette::WindowText, kFailedColour);

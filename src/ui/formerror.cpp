@@ -49,7 +49,7 @@ void Tformerror::stopOperation() {
     stopAsked_ = true;
     runner_->abort();
     ui_->btnStop->setEnabled(false);
-    showStatus(newMsgOr(u"SendStopping", "Stopping…"), StatusColour::Red);
+    showStatus(words(u"SendStopping"), StatusColour::Red);
 }
 
 Tformerror::~Tformerror() = default;
@@ -97,7 +97,7 @@ void Tformerror::startOperation(const QStringList& crosses) {
     ui_->btnSendAgain->setAccessibleDescription(QString());
     ui_->lstCrosses->clear();
     for (const QString& serial : crosses)
-        ui_->lstCrosses->addItem(serial + QStringLiteral(" — ") + newMsgOr(u"CrossWaiting", "waiting"));
+        ui_->lstCrosses->addItem(serial + QStringLiteral(" — ") + words(u"CrossWaiting"));
 }
 
 void Tformerror::showStep(const StepOutcome& step) {
@@ -112,7 +112,7 @@ void Tformerror::showStep(const StepOutcome& step) {
     // A cross that failed a step says so from then on; else it is under way.
     const StepOutcome* failed = outcome_.firstFailure(step.serial);
     row->setText(step.serial + QStringLiteral(" — ") +
-                 (failed ? crossSummary(outcome_, step.serial) : newMsgOr(u"CrossSending", "sending…")));
+                 (failed ? crossSummary(outcome_, step.serial) : words(u"CrossSending")));
     row->setForeground(failed ? kFailedColour : QColor(Qt::black));
     ui_->lstCrosses->scrollToItem(row);
 }
@@ -208,7 +208,7 @@ void Tformerror::operationFinished() {
         if (lost != outcome_.steps.end())
             showStatus(ports::lostText(lost->detail), StatusColour::Red);
         else if (outcome_.stopped())
-            showStatus(newMsgOr(u"SendStopped", "Stopped: what was not sent is marked cancelled."), StatusColour::Red);
+            showStatus(words(u"SendStopped"), StatusColour::Red);
         else if (failed.isEmpty() && stopAsked_)
             // A stop that came once the last byte was out stopped nothing:
             // said as such, never as the success of a send left alone.
@@ -218,7 +218,7 @@ void Tformerror::operationFinished() {
         else if (failed.size() == ui_->lstCrosses->count())
             showStatus(words(said(u"SendFailedAll", {failed.join(QStringLiteral(", "))})), StatusColour::Red);
         else
-            showStatus(newMsgOr(u"SendFailedFor", "Not sent to every cross: %1").arg(failed.join(QStringLiteral(", "))),
+            showStatus(words(u"SendFailedFor").arg(failed.join(QStringLiteral(", "))),
                        StatusColour::Red);
         // Crosses that no longer show their earlier program, nor the whole
         // new one: said first, with the offer to send again.

@@ -141,18 +141,18 @@ private:
     // How a send ended: every cross took it, or which did not and where.
     static QString outcomeText(const SendResult& outcome) {
         if (!outcome.known())
-            return newMsgOr(u"OutcomeUnknown", "no outcome recorded");
+            return words(u"OutcomeUnknown");
         QStringList failures;
         for (const CrossResult& cross : outcome.crosses)
             if (cross.firstFailure)
                 failures << cross.serial + QStringLiteral(" — ") + stepResultText(*cross.firstFailure);
         if (failures.isEmpty())
-            return QStringLiteral("\u2714 ") + newMsgOr(u"OutcomeAccepted", "every cross took it");
+            return QStringLiteral("\u2714 ") + words(u"OutcomeAccepted");
         // Crosses left with part of the program come first: the restore below sends it again.
         if (const QStringList partial = outcome.partialPrograms(); !partial.isEmpty())
             failures.prepend(words(said(u"PartialProgramRestore", {partial.join(QStringLiteral(", "))})));
         if (outcome.stopped())
-            return QStringLiteral("\u2718 ") + newMsgOr(u"OutcomeStopped", "stopped by the operator") +
+            return QStringLiteral("\u2718 ") + words(u"OutcomeStopped") +
                    QStringLiteral(": ") + failures.join(QStringLiteral("; "));
         return QStringLiteral("\u2718 ") + failures.join(QStringLiteral("; "));
     }
@@ -200,7 +200,7 @@ TfrmHistory::TfrmHistory(QWidget* parent, const DataHome& home)
     model_ = new HistoryModel(home_.filePath(HistoryStore::kFileName), this);
     model_->onError = [this](const QString& why) {
         if (inform_)
-            inform_(newMsgOr(u"HistoryUnreadable", "The history cannot be read; nothing in it was changed: %1").arg(why));
+            inform_(words(u"HistoryUnreadable").arg(why));
     };
     grid->setModel(model_);
     grid->setColumnHidden(0, true);
@@ -229,7 +229,7 @@ void TfrmHistory::showEvent(QShowEvent* event) {
     // The list has the focus, never "restore and send" or "delete all":
     // Enter on opening starts nothing.
     ui_->DBGrid1->setFocus();
-    model_->setTitles(newMsg(u"HISTORYTIME"), newMsg(u"HISTORYNAME"), newMsgOr(u"HISTORYOUTCOME", "Outcome"));
+    model_->setTitles(newMsg(u"HISTORYTIME"), newMsg(u"HISTORYNAME"), words(u"HISTORYOUTCOME"));
     QDialog::showEvent(event);
 }
 
@@ -249,13 +249,12 @@ void TfrmHistory::restoreSelected() {
 bool TfrmHistory::deleteAll() {
     // Nothing brings the records back: the operator says so first, and No
     // (the default) keeps everything.
-    if (!ask_ || !ask_(newMsgOr(u"AskClearHistory", "Delete every send of the history and the program copies it "
-                                                    "keeps? This cannot be undone.")))
+    if (!ask_ || !ask_(words(u"AskClearHistory")))
         return false;
     HistoryStore store(home_.filePath(HistoryStore::kFileName));
     const bool deleted = store.deleteAll(home_.filePath(u"temp"));
     if (!deleted && inform_)
-        inform_(newMsgOr(u"HistoryUnreadable", "The history cannot be read; nothing in it was changed: %1")
+        inform_(words(u"HistoryUnreadable")
                     .arg(store.error()));
     reload();
     return deleted;

@@ -4,6 +4,7 @@
 #include "ui/accessible_names.h"
 
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "program/program_lists.h"
 #include "ui_tpform.h"
 
@@ -185,7 +186,7 @@ void ItemEditorPanel::textChanged() {
     // A key the cross cannot show is said where it is typed, not dropped
     // without a word.
     ui_.lblTextLimit->setText(
-        newMsgOr(u"TextLimitReached", "The cross shows no more: the text stops at %1 characters.").arg(kept.size()));
+        words(u"TextLimitReached").arg(kept.size()));
     ui_.lblTextLimit->setVisible(cut);
     if (cut)
         announce(ui_.lblTextLimit);
@@ -267,7 +268,7 @@ bool ItemEditorPanel::filterTextKey(QObject* field, QKeyEvent* key) {
 
 void ItemEditorPanel::sayText2Refused(const QString& refused) {
     if (!refused.isEmpty())
-        ui_.lblTextLimit->setText(newMsgOr(u"Text2Refused", "“%1” not taken: only A–Z, a–z, 0–9 and spaces, 8 a line.")
+        ui_.lblTextLimit->setText(words(u"Text2Refused")
                                       .arg(refused));
     ui_.lblTextLimit->setVisible(!refused.isEmpty());
     if (!refused.isEmpty())

@@ -2,6 +2,7 @@
 #include "ui/kept_work_controller.h"
 
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "program/editor_state.h"
 #include "program/program_operations.h"
 #include "ui/prompts.h"
@@ -40,8 +41,7 @@ void KeptWorkController::offer() {
     std::optional<bool> answer = false;
     if (!kinds.isEmpty()) {
         asking_ = true;
-        answer = prompts_.askKeep(newMsgOr(u"AskKeptWork", "Changes that were not saved were kept when the program "
-                                                          "last ended unexpectedly. Bring them back?"));
+        answer = prompts_.askKeep(words(u"AskKeptWork"));
         asking_ = false;
     }
     if (!answer) {
@@ -84,8 +84,7 @@ void KeptWorkController::keepNow() {
         if (!keepWork(home_.root(), kind, editor_, schedule_(kind), home_.settings(), &error)) {
             if (!failed_) {
                 failed_ = true;
-                prompts_.inform(newMsgOr(u"KeepWorkFailed", "Changes cannot be kept in case the program stops "
-                                                            "unexpectedly: %1. Save your work.")
+                prompts_.inform(words(u"KeepWorkFailed")
                                     .arg(error));
             }
             continue;

@@ -3,6 +3,7 @@
 
 #include "i18n/languages.h"
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "settings/settings_keys.h"
 #include "ui/dialog_keys.h"
 #include "ui/language_controller.h"
@@ -71,7 +72,7 @@ void TlanguageForm::choose() {
         return;
     if (!language_.choose(language)) {
         prompts_.inform(
-            newMsgOr(u"SettingsWriteFailed", "The settings could not be saved in %1.").arg(home_.settingsPath()));
+            words(u"SettingsWriteFailed").arg(home_.settingsPath()));
         return;
     }
     close();

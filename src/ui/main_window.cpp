@@ -6,6 +6,7 @@
 #include "device/device_list.h"
 #include "i18n/languages.h"
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "send/restore.h"
 #include "settings/settings_keys.h"
 #include "sim/link_factory.h"
@@ -159,8 +160,8 @@ void Ttpform::updateTitle() {
     const ProgramKind list = currentList();
     const QString file = editor_.file(list);
     const QString name = !file.isEmpty() ? QFileInfo(file).fileName()
-                         : list == ProgramKind::OnDuty ? newMsgOr(u"ProgramCName", "On-duty program")
-                                                       : newMsgOr(u"ProgramName", "Normal program");
+                         : list == ProgramKind::OnDuty ? words(u"ProgramCName")
+                                                       : words(u"ProgramName");
     setWindowTitle(name + QStringLiteral("[*] – ") + productTitle());
     setWindowModified((editor_.table(list).count > 0 && editor_.modified(list)) || pendingHoldsTyping(editor_));
 }
@@ -591,7 +592,7 @@ bool Ttpform::restoreFromHistory(const HistoryStore::Row& row) {
     Restore restore;
     Said error;
     const auto failed = [&] {
-        prompts_.inform(newMsgOr(u"RestoreFailed", "This send could not be restored: %1").arg(words(error)));
+        prompts_.inform(words(u"RestoreFailed").arg(words(error)));
         return false;
     };
     if (!readRestore(store, row, home_, &restore, &error))
@@ -649,8 +650,7 @@ bool Ttpform::openFaq() {
     if (prompts_.openDocument(home_.filePath(doc)))
         return true;
     // No viewer for the document, or no document: said, not only logged.
-    prompts_.inform(newMsgOr(u"FaqUnavailable", "The FAQ %1 could not be opened: no program to show PDF documents was found, "
-                                        "or the file is missing.")
+    prompts_.inform(words(u"FaqUnavailable")
                 .arg(QDir::toNativeSeparators(home_.filePath(doc))));
     return false;
 }
@@ -669,8 +669,7 @@ void Ttpform::closeEvent(QCloseEvent* event) {
     // Work not saved is never lost without a word: save, drop, or stay. A
     // text being typed may join its program first (then it is saved with it).
     if (pendingHoldsTyping(editor_)) {
-        switch (prompts_.askSave(newMsgOr(u"AskTypedOnQuit", "The text being typed is not in the program yet. "
-                                                              "Add it to the program before quitting?"))) {
+        switch (prompts_.askSave(words(u"AskTypedOnQuit"))) {
         case QMessageBox::Yes: OKClick(); break;
         case QMessageBox::No: break;
         default: event->ignore(); return;
@@ -678,9 +677,9 @@ void Ttpform::closeEvent(QCloseEvent* event) {
     }
     for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
         const QString question =
-            newMsgOr(u"AskSaveOnQuit", "“%1” has changed since it was last saved. Save it before quitting?")
-                .arg(kind == ProgramKind::OnDuty ? newMsgOr(u"ProgramCName", "On-duty program")
-                                                 : newMsgOr(u"ProgramName", "Normal program"));
+            words(u"AskSaveOnQuit")
+                .arg(kind == ProgramKind::OnDuty ? words(u"ProgramCName")
+                                                 : words(u"ProgramName"));
         if (!offerToSave(kind, question)) {
             event->ignore();
             return;

@@ -5,6 +5,7 @@
 
 #include "device/device_list.h"
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "program/program_lists.h"
 #include "render/cross_style.h"
 #include "render/rasterizer.h"
@@ -151,12 +152,12 @@ void Ttpform::updatePanes() {
     const QString saveWhy =
         ui_->btn15->isEnabled()
             ? QString()
-            : newMsgOr(u"SaveNeedsProgram", "Nothing to save yet: begin a program (START, ON DUTY or GUIDE) and add an item.");
+            : words(u"SaveNeedsProgram");
     ui_->btn15->setToolTip(saveWhy.isEmpty() ? saveHint_ : saveWhy);
     ui_->Save1->setToolTip(saveWhy);
     ui_->Open1->setToolTip(ui_->Open1->isEnabled()
                                ? QString()
-                               : newMsgOr(u"OpenNeedsProgram", "First choose the program to open into: START, ON DUTY or GUIDE."));
+                               : words(u"OpenNeedsProgram"));
     ui_->button2->setEnabled(kindButtonsEnabled_ && roomForNewItem(editor_));
 }
 
@@ -314,7 +315,7 @@ void Ttpform::Save1Click() {
         return;
     QString saved;
     if (saveThroughDialog(kind, true, &saved))
-        prompts_.inform(newMsgOr(u"ProgramSaved", "The program was saved in %1").arg(QDir::toNativeSeparators(saved)));
+        prompts_.inform(words(u"ProgramSaved").arg(QDir::toNativeSeparators(saved)));
 }
 
 void Ttpform::Open1Click() {
@@ -391,7 +392,7 @@ void Ttpform::showAnimationTab() {
 
 bool Ttpform::mayDropTypedItem() {
     return !pendingHoldsTyping(editor_) ||
-           prompts_.ask(newMsgOr(u"AskDropTyped", "The text being typed is not in the program yet: drop it?"));
+           prompts_.ask(words(u"AskDropTyped"));
 }
 
 void Ttpform::kindButton(TLedProgram tab) {
@@ -635,7 +636,7 @@ void Ttpform::updateUndoEntries() {
 void Ttpform::showTwoLinesReason() {
     // Disabled for crosses that cannot show two lines: the reason is its tip.
     const bool refused = kindButtonsEnabled_ && !twoLineTexts();
-    ui_->btn6->setToolTip(refused ? newMsgOr(u"TwoLinesRefused", "These crosses cannot show a text on two lines.")
+    ui_->btn6->setToolTip(refused ? words(u"TwoLinesRefused")
                                   : twoLinesHint_);
 }
 

@@ -2,6 +2,7 @@
 #include "ui/new_time.h"
 
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "rota/rota.h"
 #include "schedule/schedule_fields.h"
 #include "settings/ini_file.h"
@@ -183,8 +184,8 @@ void TnewTime::Valider() {
 
 void TnewTime::chooseCalendar() {
     const QString path = QFileDialog::getOpenFileName(
-        this, newMsgOr(u"RotaChoose", "The on-duty rota's calendar"), QString(),
-        newMsgOr(u"RotaFiles", "Calendars (*.ics)") + QStringLiteral(";;*"));
+        this, words(u"RotaChoose"), QString(),
+        words(u"RotaFiles") + QStringLiteral(";;*"));
     if (!path.isEmpty())
         fillFromCalendar(path);
 }
@@ -193,16 +194,16 @@ bool TnewTime::fillFromCalendar(const QString& path) {
     rota::Reading reading;
     QString error;
     if (!rota::readCalendarFile(path, QDateTime::currentDateTime(), QTimeZone::systemTimeZone(), &reading, &error)) {
-        showMessage(newMsgOr(u"RotaRefused", "This calendar cannot be used; the rows are unchanged: %1").arg(error));
+        showMessage(words(u"RotaRefused").arg(error));
         return false;
     }
     setDays(SpecialDays::fromPeriods(reading.next, today()));
     changed();
     // What was changed to fit the cross is said; the rows speak for themselves otherwise.
     if (reading.next.empty())
-        showMessage(newMsgOr(u"RotaNone", "The calendar holds no on-duty turn ahead: the three rows are not used."));
+        showMessage(words(u"RotaNone"));
     else if (!reading.notes.isEmpty())
-        showMessage(newMsgOr(u"RotaFilled", "The rows hold the next periods of the calendar; check them, then confirm.") +
+        showMessage(words(u"RotaFilled") +
                     QStringLiteral("\n\n") + reading.notes.join(u'\n'));
     return true;
 }

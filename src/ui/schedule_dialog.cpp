@@ -2,6 +2,7 @@
 #include "ui/schedule_dialog.h"
 
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "settings/ini_file.h"
 #include "ui/send_session.h"
 
@@ -65,7 +66,7 @@ bool ScheduleDialog::store(const Said& invalid, const std::function<bool(IniFile
     }
     IniFile ini = home_.settings().open();
     if (!write(ini)) {
-        session_.inform(newMsgOr(u"SettingsWriteFailed", "The settings could not be saved in %1.").arg(home_.settingsPath()));
+        session_.inform(words(u"SettingsWriteFailed").arg(home_.settingsPath()));
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 
 #include "device/device_list.h"
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "send/send_plan.h"
 
 #include "ui/bright_forms.h"
@@ -182,13 +183,13 @@ void SendSession::start(ProgramKind kind) {
                     comm->allowClose(true);
                     comm->close();
                 }
-                inform_(newMsgOr(u"HistoryRefused", "The history cannot record this operation, so nothing was sent: %1")
+                inform_(words(u"HistoryRefused")
                             .arg(run->error));
                 break;
             case SendRun::Ending::Sent:
                 if (!run->error.isEmpty() && comm)
                     comm->showStatus(
-                        newMsgOr(u"HistoryFailed", "The send could not be recorded in the history: %1").arg(run->error),
+                        words(u"HistoryFailed").arg(run->error),
                         StatusColour::Red);
                 break;
             }

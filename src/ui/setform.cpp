@@ -5,6 +5,7 @@
 #include "device/device_list.h"
 #include "device/ports.h"
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "settings/settings_keys.h"
 #include "ui/dialog_keys.h"
 #include "ui/language_panels.h"
@@ -110,7 +111,7 @@ void Tsetform::showPortDetails() {
     const QString name = ui_->cbbPort->currentText();
     QString text;
     if (name == ports::kVirtual) {
-        text = newMsgOr(u"PortVirtual", "The program's own virtual crosses, to work without a transmitter.");
+        text = words(u"PortVirtual");
     } else {
         const auto c = std::find_if(ports_.begin(), ports_.end(),
                                     [&](const ports::Candidate& p) { return p.portName == name; });
@@ -118,9 +119,9 @@ void Tsetform::showPortDetails() {
             // A device the system does not list as a serial port (a
             // pseudo-terminal) is there all the same.
             const bool device = QFileInfo(name).isAbsolute() && QFileInfo::exists(name);
-            text = name.isEmpty() ? newMsgOr(u"PortNoneChosen", "Choose the port of the transmitter.")
+            text = name.isEmpty() ? words(u"PortNoneChosen")
                    : device       ? QDir::toNativeSeparators(name)
-                                  : newMsgOr(u"PortNotHere", "%1 is not on this computer now.").arg(name);
+                                  : words(u"PortNotHere").arg(name);
         } else {
             QStringList lines{c->systemLocation};
             if (c->hasVendor)
@@ -133,7 +134,7 @@ void Tsetform::showPortDetails() {
             if (!c->driver.isEmpty())
                 lines << c->driver;
             if (ports::isTransmitter(*c))
-                lines << newMsgOr(u"PortIsTransmitter", "This is the transmitter.");
+                lines << words(u"PortIsTransmitter");
             text = lines.join(u'\n');
         }
     }

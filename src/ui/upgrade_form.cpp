@@ -37,9 +37,9 @@ enum Column { kCross = 0, kVersion = 1, kUpgrade = 2 };
 // not verify is refused with its reason.
 QString originWords(const signing::Verdict& v) {
     switch (v.origin) {
-    case signing::Origin::Trusted: return newMsgOr(u"SignedTrusted", "signed by %1 (trusted)").arg(v.keyId);
-    case signing::Origin::UnknownKey: return newMsgOr(u"SignedUnknownKey", "signed by %1 (unknown key)").arg(v.keyId);
-    case signing::Origin::Unsigned: return newMsgOr(u"Unsigned", "unsigned");
+    case signing::Origin::Trusted: return words(u"SignedTrusted").arg(v.keyId);
+    case signing::Origin::UnknownKey: return words(u"SignedUnknownKey").arg(v.keyId);
+    case signing::Origin::Unsigned: return words(u"Unsigned");
     case signing::Origin::Invalid: break;
     }
     return v.words();
@@ -63,7 +63,7 @@ TfrmUpgrade::TfrmUpgrade(PortController& port, LanguageController& language, con
             unpackCancel_.cancel();
         } else if (running_) {
             port_.jobs().cancel();  // after the current block
-            ui_->lblStatus->setText(newMsgOr(u"UpgradeStopping", "Stopping after the current block…"));
+            ui_->lblStatus->setText(words(u"UpgradeStopping"));
         } else {
             close();
         }
@@ -118,7 +118,7 @@ void TfrmUpgrade::enableButtons() {
     ui_->btn1->setEnabled(idle && ui_->lv1->topLevelItemCount() > 0);
     ui_->btn2->setEnabled(idle && versionRead_);
     ui_->btn3->setEnabled(idle && !ui_->Edit1->text().isEmpty());
-    setButtonText(ui_->btnCancel, idle ? newMsgOr(u"UpgradeClose", "Close") : newMsgOr(u"UpgradeCancel", "Stop"));
+    setButtonText(ui_->btnCancel, idle ? words(u"UpgradeClose") : words(u"UpgradeCancel"));
 }
 
 void TfrmUpgrade::btn1Click() {
@@ -130,7 +130,7 @@ void TfrmUpgrade::btn1Click() {
     // The versions read are kept in the history: nothing is asked that it
     // could not keep.
     if (QString why; !historyCanRecord(home_, &why)) {
-        inform_(newMsgOr(u"HistoryRefused", "The history cannot record this operation, so nothing was sent: %1")
+        inform_(words(u"HistoryRefused")
                     .arg(why));
         return;
     }
@@ -216,7 +216,7 @@ void TfrmUpgrade::unpack(const QString& path, bool allowUnsigned) {
     const QString upgradeRoot = home_.filePath(u"UpGrade");
     unpacking_ = true;
     ui_->pb1->setValue(0);
-    ui_->lblStatus->setText(newMsgOr(u"UpgradeUnpacking", "Unpacking the package…"));
+    ui_->lblStatus->setText(words(u"UpgradeUnpacking"));
     enableButtons();
     unpacker_ = QThread::create([path, upgradeRoot, options, result] {
         result->ok = upgrade::unpackPackage(path, upgradeRoot, &result->folder, &result->error, options, &result->origin);
@@ -235,9 +235,7 @@ void TfrmUpgrade::unpacked(const QString& path, bool allowUnsigned, bool ok, con
     // Program files nobody trusted signed: only on the operator's word,
     // and the question's default is No.
     if (!ok && !allowUnsigned && !unpackCancel_.cancelled() && origin.needsConsent() &&
-        askConsent_(newMsgOr(u"UpgradeUnsignedProgram",
-                             "This package replaces the program itself, and no trusted key signed it (%1).\n"
-                             "Whoever made it could run anything on this computer. Install it anyway?")
+        askConsent_(words(u"UpgradeUnsignedProgram")
                         .arg(originWords(origin.verdict)))) {
         unpack(path, true);
         return;
@@ -247,7 +245,7 @@ void TfrmUpgrade::unpacked(const QString& path, bool allowUnsigned, bool ok, con
     if (!ok) {
         ui_->Edit1->clear();
         ui_->pb1->setValue(0);
-        const QString message = newMsgOr(u"UpgradeRefused", "This package cannot be used: %1").arg(error);
+        const QString message = words(u"UpgradeRefused").arg(error);
         ui_->lblStatus->setText(message);
         enableButtons();
         emit operationEnded();
@@ -263,7 +261,7 @@ void TfrmUpgrade::unpacked(const QString& path, bool allowUnsigned, bool ok, con
         row->setText(kUpgrade, package_.newLabelFor(row->text(kCross)));
     }
     // Who made it is always said; what was left out too.
-    QStringList status{newMsgOr(u"UpgradeSignature", "Package: %1").arg(signatureWords_)};
+    QStringList status{words(u"UpgradeSignature").arg(signatureWords_)};
     status += package_.skipped;
     ui_->lblStatus->setText(status.join(QStringLiteral("; ")));
     enableButtons();
@@ -307,21 +305,21 @@ void TfrmUpgrade::finished(const upgrade::LoadResult& result) {
     switch (result.ending) {
     case upgrade::Ending::FirmwareFailed:
         ui_->pb1->setValue(100);
-        message = newMsgOr(u"UpgradeFailed", "UPGRADE FAILED. PLEASE TRY AGAIN!");
+        message = words(u"UpgradeFailed");
         break;
     case upgrade::Ending::AnimationFailed:
         ui_->pb1->setValue(100);
-        message = newMsgOr(u"UpgradeAnimationFailed", "UPGRADE ANIMATION FAILED. PLEASE TRY AGAIN!");
+        message = words(u"UpgradeAnimationFailed");
         if (!result.error.isEmpty())
             message += u'\n' + result.error;
         break;
-    case upgrade::Ending::Cancelled: message = newMsgOr(u"UpgradeStopped", "The upgrade was stopped."); break;
+    case upgrade::Ending::Cancelled: message = words(u"UpgradeStopped"); break;
     case upgrade::Ending::Latest:
-        message = newMsgOr(u"UpgradeLatest", "THE CURRENT VERSION IS THE LATEST VERSION . ");
+        message = words(u"UpgradeLatest");
         break;
     case upgrade::Ending::NoVersion:
         ui_->pb1->setValue(100);
-        message = newMsgOr(u"UpgradeNoVersion", "No version could be read from %1: nothing was upgraded.")
+        message = words(u"UpgradeNoVersion")
                       .arg(result.unread.join(QStringLiteral(", ")));
         break;
     case upgrade::Ending::Complete:
@@ -331,21 +329,19 @@ void TfrmUpgrade::finished(const upgrade::LoadResult& result) {
         switch (upgrade::programUpdateFor(package_, QCoreApplication::applicationDirPath())) {
         case upgrade::ProgramUpdate::Updater:
             restart_ = true;
-            message = newMsgOr(u"UpgradeRestart", "TO TURN OFF THE SOFTWARE IN ORDER TO CONTINUE THE UPGRADE.");
+            message = words(u"UpgradeRestart");
             break;
         case upgrade::ProgramUpdate::SystemPackageManager:
-            message = newMsgOr(u"UpgradeComplete", "THE UPGRADE IS COMPLETE!") + u'\n' +
-                      newMsgOr(u"UpgradeSystemPackage", "The program itself is updated through the system's package "
-                                                        "manager; the firmware and animations of this package were "
-                                                        "loaded.");
+            message = words(u"UpgradeComplete") + u'\n' +
+                      words(u"UpgradeSystemPackage");
             break;
-        case upgrade::ProgramUpdate::None: message = newMsgOr(u"UpgradeComplete", "THE UPGRADE IS COMPLETE!"); break;
+        case upgrade::ProgramUpdate::None: message = words(u"UpgradeComplete"); break;
         }
         break;
     }
     // A cross whose version was not read is never said to be up to date.
     if (result.ending != upgrade::Ending::NoVersion && !result.unread.isEmpty())
-        message += u'\n' + newMsgOr(u"UpgradeNoVersion", "No version could be read from %1: nothing was upgraded.")
+        message += u'\n' + words(u"UpgradeNoVersion")
                               .arg(result.unread.join(QStringLiteral(", ")));
     ui_->lblStatus->setText(message);
     // The animations' names and the title may have changed: shown again.

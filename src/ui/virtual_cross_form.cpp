@@ -102,39 +102,39 @@ void TfrmVirtualCross::refresh() {
 
 void TfrmVirtualCross::showCross(int index) {
     host_->player().stopAll();
-    setButtonText(ui_->btnPlay, newMsgOr(u"VirtualPlay", "Play the program"));
+    setButtonText(ui_->btnPlay, words(u"VirtualPlay"));
     if (index < 0) {
         view_ = CrossView{};
         return;
     }
     view_ = viewOfCross(*processVirtualCross(), tabs_->tabText(index).toLatin1());
-    const QString nothing = newMsgOr(u"VirtualNothing", "nothing received");
+    const QString nothing = words(u"VirtualNothing");
     tickClock();
     // Each program has its brightness.
-    static const char* const words[][2] = {{"lbl7", "AUTO"}, {"lbl8", "LOW"}, {"lbl9", "NORMAL"}, {"lbl10", "STRONG"}};
+    static const char* const levelWords[][2] = {{"lbl7", "AUTO"}, {"lbl8", "LOW"}, {"lbl9", "NORMAL"}, {"lbl10", "STRONG"}};
     auto brightness = [&](int level) {
-        return level < 0 ? nothing : captionOf(brightnessWords_, words[level][0], words[level][1]);
+        return level < 0 ? nothing : captionOf(brightnessWords_, levelWords[level][0], levelWords[level][1]);
     };
     ui_->lblBright->setText(view_.brightnessOnDuty < 0
                                 ? brightness(view_.brightnessNormal)
-                                : newMsgOr(u"VirtualBrightnessBoth", "%1, on duty %2")
+                                : words(u"VirtualBrightnessBoth")
                                       .arg(brightness(view_.brightnessNormal), brightness(view_.brightnessOnDuty)));
     ui_->lblFirmware->setText(view_.firmware.isEmpty() ? nothing : view_.firmware);
     QStringList days;
     for (int d = 1; d <= 7; ++d)
         days << QLocale().dayName(d, QLocale::ShortFormat);  // the language's own: "ma", "lun.", "Mon"
     ui_->wgtHours->setDayNames(days);
-    ui_->wgtHours->setClosedWord(newMsgOr(u"AccClosed", "closed"));
+    ui_->wgtHours->setClosedWord(words(u"AccClosed"));
     std::array<std::vector<WeekChart::Period>, 7> week;
     for (int d = 0; d < 7; ++d)
         for (const CrossView::Period& p : view_.week[size_t(d)])
             week[size_t(d)].push_back({p.from, p.to});
     ui_->wgtHours->setWeek(week, view_.hasWeek);
     ui_->wgtHours->setSwitchOff(view_.switchOff);
-    ui_->lblSwitch->setText(view_.switchOff ? newMsgOr(u"VirtualSwitchOff", "Switched off from %1 to %2")
+    ui_->lblSwitch->setText(view_.switchOff ? words(u"VirtualSwitchOff")
                                                   .arg(view_.switchOff->first.toString(QStringLiteral("HH:mm")),
                                                        view_.switchOff->second.toString(QStringLiteral("HH:mm")))
-                                            : newMsgOr(u"VirtualNoSwitchOff", "Never switched off"));
+                                            : words(u"VirtualNoSwitchOff"));
     ui_->lstSpecial->clear();
     for (const CrossView::SpecialPeriod& p : view_.special)
         ui_->lstSpecial->addItem(QStringLiteral("%1 – %2").arg(shownDateTime(p.from), shownDateTime(p.to)));
@@ -145,17 +145,17 @@ void TfrmVirtualCross::showCross(int index) {
         for (const CrossView::Item& i : items) {
             QString what = i.what;
             if (what == QLatin1String("text"))
-                what = newMsgOr(u"VirtualText", "text");
+                what = words(u"VirtualText");
             else if (what == QLatin1String("date"))
-                what = newMsgOr(u"VirtualDate", "date");
+                what = words(u"VirtualDate");
             else if (what == QLatin1String("time"))
-                what = newMsgOr(u"VirtualTime", "time");
+                what = words(u"VirtualTime");
             else if (what == QLatin1String("temperature"))
-                what = newMsgOr(u"VirtualTemperature", "temperature");
+                what = words(u"VirtualTemperature");
             else
                 what = animationName(what.section(u' ', 1).toInt());
             ui_->lstProgram->addItem(QStringLiteral("%1: %2%3").arg(i.number).arg(what,
-                                     i.played ? QString() : QStringLiteral(" (") + newMsgOr(u"VirtualNotPlayed", "not played") + u')'));
+                                     i.played ? QString() : QStringLiteral(" (") + words(u"VirtualNotPlayed") + u')'));
         }
     };
     listItems(view_.normal);
@@ -163,7 +163,7 @@ void TfrmVirtualCross::showCross(int index) {
     // no normal program came, below its heading.
     playedFirstRow_ = view_.normal.empty() && !view_.onDuty.empty() ? 1 : 0;
     if (!view_.onDuty.empty()) {
-        ui_->lstProgram->addItem(newMsgOr(u"VirtualOnDuty", "On duty:"));
+        ui_->lstProgram->addItem(words(u"VirtualOnDuty"));
         listItems(view_.onDuty);
     }
     if (view_.normal.empty() && view_.onDuty.empty())
@@ -188,7 +188,7 @@ void TfrmVirtualCross::showCross(int index) {
 
 void TfrmVirtualCross::tickClock() {
     if (!view_.clock.isValid()) {
-        ui_->lblClock->setText(newMsgOr(u"VirtualNothing", "nothing received"));
+        ui_->lblClock->setText(words(u"VirtualNothing"));
         return;
     }
     // The cross's clock runs on from the time it was set to.
@@ -202,7 +202,7 @@ QString TfrmVirtualCross::animationName(int number) const {
     for (int i = 0; i < catalogue.size() && i < catalogue.names().size(); ++i)
         if (catalogue.numbers()[size_t(i)] == number)
             return QStringLiteral("%1 (%2)").arg(catalogue.names()[i]).arg(number);
-    return newMsgOr(u"VirtualAnimation", "animation %1").arg(number);
+    return words(u"VirtualAnimation").arg(number);
 }
 
 bool TfrmVirtualCross::playing() const { return host_->player().autoplay(); }
@@ -211,10 +211,10 @@ void TfrmVirtualCross::togglePlay() {
     PreviewPlayer& player = host_->player();
     if (player.autoplay()) {
         player.stopProgram();
-        setButtonText(ui_->btnPlay, newMsgOr(u"VirtualPlay", "Play the program"));
+        setButtonText(ui_->btnPlay, words(u"VirtualPlay"));
     } else if (!player.items().empty()) {
         player.startProgram();
-        setButtonText(ui_->btnPlay, newMsgOr(u"VirtualStop", "Stop"));
+        setButtonText(ui_->btnPlay, words(u"VirtualStop"));
     }
     paintCross();
 }

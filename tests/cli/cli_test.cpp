@@ -400,6 +400,26 @@ TEST(Cli, SpeaksEnglishUnlessTheEnvironmentNamesALanguageOfTheHome) {
                                  lc::test::environmentIn("fr_FR.UTF-8"));
     EXPECT_EQ(silent.code, 1);
     EXPECT_EQ(QString::fromUtf8(silent.out), QString::fromUtf8("LD010-0099 luminosité : pas de réponse\n"));
+    // The help and a mistyped command too, in the same language.
+    const struct {
+        std::vector<const char*> args;
+        int code;
+        const char* says;
+    } helps[] = {
+        {{"help"}, 0, "envoie un fichier de programme aux croix"},
+        {{"help", "rota"}, 0, "Utilisation : ledcrossctl"},
+        {{"send", "--help"}, 0, "envoie un fichier de programme aux croix"},
+        {{"frob"}, 2, "commande inconnue « frob »"},
+    };
+    for (const auto& h : helps) {
+        QStringList args{"--home", home.path()};
+        for (const char* a : h.args)
+            args << a;
+        const CtlResult r = ctl(args, lc::test::environmentIn("fr_FR.UTF-8"));
+        EXPECT_EQ(r.code, h.code) << h.args[0];
+        const QString said = QString::fromUtf8(r.code == 0 ? r.out : r.err);
+        EXPECT_TRUE(said.contains(QString::fromUtf8(h.says))) << said.toStdString();
+    }
 }
 
 TEST(Cli, SendsACrossCannotTakeAreRefusedBeforeAnyByte) {
@@ -1227,7 +1247,7 @@ TEST(Cli, UsageErrorsExit2WithTheCommandsUsageAndFailuresExit1) {
     } cases[] = {
         {{"frob"}, 2, "ledcrossctl help lists the commands"},
         {{"help", "nonsense"}, 2, "unknown command \"nonsense\""},
-        {{"send", home.file("p.db")}, 2, "Usage: ledcrossctl [--home DIR] [--port NAME] [--json] send --to"},
+        {{"send", home.file("p.db")}, 2, "ledcrossctl [--home DIR] [--port NAME] [--json] send …\n  send --to"},
         {{"devices", "add"}, 2, "devices list | devices add SERIAL"},
         {{"devices", "add", "../x"}, 2, "is not a cross serial number"},
         {{"render", "--style", "LD0", "--size", "10", "-o", home.file("b.bmp"), "x"}, 2, "Usage: ledcrossctl"},

@@ -3,6 +3,7 @@
 // typing, date windows, capacities, the item-type and animation-name dialogs.
 
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "render/cross_style.h"
 #include "render/animation_catalogue.h"
 #include "render/bmp_io.h"
@@ -274,12 +275,12 @@ TEST(EditorWindow, TwoLinesAreNotOfferedForAGbCross) {
     // It looks disabled (not drawn black like its neighbours) and says why.
     const QPalette pal = e.ui()->btn6->palette();
     EXPECT_NE(pal.color(QPalette::Disabled, QPalette::ButtonText), pal.color(QPalette::Active, QPalette::ButtonText));
-    EXPECT_EQ(e.ui()->btn6->toolTip(), newMsgOr(u"TwoLinesRefused", "These crosses cannot show a text on two lines."));
+    EXPECT_EQ(e.ui()->btn6->toolTip(), lc::words(u"TwoLinesRefused"));
     // An LD cross takes two lines: the button is on, with its own tip.
     Editor ld;
     QTest::mouseClick(ld.ui()->btn11, Qt::LeftButton);
     EXPECT_TRUE(ld.ui()->btn6->isEnabled());
-    EXPECT_NE(ld.ui()->btn6->toolTip(), newMsgOr(u"TwoLinesRefused", "These crosses cannot show a text on two lines."));
+    EXPECT_NE(ld.ui()->btn6->toolTip(), lc::words(u"TwoLinesRefused"));
 }
 
 // A key that takes a text past what its cross shows is said under the

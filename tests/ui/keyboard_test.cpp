@@ -15,6 +15,7 @@
 #include "ui/window_registry.h"
 #include "settings/ini_file.h"
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "ui_language_form.h"
 #include "ui_tpform.h"
 
@@ -170,7 +171,7 @@ TEST_P(DeskJourney, KeysChangeOnlyWhatTheOperatorTouches) {
 
     // Another kind's letter: asked first; No keeps the text being typed.
     pressAltLetter(main, ui->btn2->text());
-    EXPECT_EQ(asked, QStringList{newMsgOr(u"AskDropTyped", "")});
+    EXPECT_EQ(asked, QStringList{lc::words(u"AskDropTyped")});
     EXPECT_EQ(ui->Memo2->toPlainText(), "Garde ce soir");
     ASSERT_TRUE(main->editor().pending);
     // OK's letter puts it in the program.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "shell_fixture.h"
 #include "ui/mnemonics.h"
 #include "support/temp_home.h"
@@ -81,8 +82,7 @@ TEST(AnimationChooser, OpensFromTheKindButtonKeepsItsLimitAndFillsTheFreeSlots) 
     EXPECT_EQ(messages[0], s.ui()->lbl9->text());
     // 40 other items leave room for four animations: the eleven others are said.
     const QStringList names = s.main()->catalogue().names();
-    EXPECT_EQ(messages[1], newMsgOr(u"AnimationsLeftOut", "The program is full: %1 of the chosen animations could "
-                                                          "not be added: %2.")
+    EXPECT_EQ(messages[1], lc::words(u"AnimationsLeftOut")
                                .arg(11)
                                .arg(names.mid(4, 11).join(", ")));
 

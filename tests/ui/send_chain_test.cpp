@@ -5,6 +5,7 @@
 
 #include "history/history_store.h"
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "program/program_operations.h"
 #include "settings/ini_file.h"
 #include "sim/link_factory.h"
@@ -400,7 +401,7 @@ TEST(SendChain, TheStopButtonStopsASendToASilentCrossAtOnce) {
     // The window stays, says it was stopped, and may now be closed.
     EXPECT_TRUE(comm->isVisible());
     EXPECT_FALSE(comm->statusIsGreen());
-    EXPECT_EQ(comm->statusText(), newMsgOr(u"SendStopped", "Stopped: what was not sent is marked cancelled."));
+    EXPECT_EQ(comm->statusText(), lc::words(u"SendStopped"));
     EXPECT_TRUE(comm->form()->Button1->isEnabled());
     EXPECT_FALSE(comm->form()->btnStop->isEnabled());
     test::shot(comm, "communication-stopped");
@@ -419,7 +420,7 @@ TEST(SendChain, TheStopButtonStopsASendToASilentCrossAtOnce) {
     history->show();
     f.finish();
     const QString shown = history->form()->DBGrid1->model()->index(0, 4).data().toString();
-    EXPECT_TRUE(shown.contains(newMsgOr(u"OutcomeStopped", "stopped by the operator"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(lc::words(u"OutcomeStopped"))) << shown.toStdString();
     test::shot(history, "history-stopped");
     history->close();
     QTest::keyClick(comm, Qt::Key_Escape);  // done: Escape closes it
@@ -570,7 +571,7 @@ TEST(SendChain, ADamagedHistoryIsSaidWhenItsWindowOpensAndLeftAsItIs) {
     history->show();
     f.finish();
     ASSERT_EQ(f.messages.size(), 1);
-    const QString said = newMsgOr(u"HistoryUnreadable", "The history cannot be read; nothing in it was changed: %1");
+    const QString said = lc::words(u"HistoryUnreadable");
     EXPECT_TRUE(f.messages[0].startsWith(said.left(said.indexOf(u'%')))) << f.messages[0].toStdString();
     EXPECT_EQ(history->form()->DBGrid1->model()->rowCount(), 0);
     EXPECT_EQ(f.home.read("history.db"), damaged);
@@ -618,7 +619,7 @@ TEST_P(OneSilentCross, TheCommunicationWindowSaysWhichCrossFailedAndWhere) {
     Tformerror* comm = s.shell.communication();
     const QStringList rows = comm->crossRows();
     ASSERT_EQ(rows.size(), 3);
-    const QString done = newMsgOr(u"CrossDone", "done");
+    const QString done = lc::words(u"CrossDone");
     EXPECT_EQ(rows[0], "LD010-0016 — " + done);
     EXPECT_EQ(rows[1], "LD010-0017 — " + done);
     EXPECT_TRUE(rows[2].startsWith("LD010-0019 — ")) << rows[2].toStdString();

@@ -5,6 +5,7 @@
 
 #include "history/history_store.h"
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "settings/ini_file.h"
 #include "shell_fixture.h"
 #include "sim/link_factory.h"
@@ -209,6 +210,6 @@ TEST(SendSession, ASendTheHistoryCannotRecordIsNotSent) {
     processVirtualCross()->recordWire(false);
     EXPECT_TRUE(wire.isEmpty()) << wire.toHex().toStdString();
     ASSERT_EQ(chain.told.size(), 1);
-    const QString refused = newMsgOr(u"HistoryRefused", "");
+    const QString refused = lc::words(u"HistoryRefused");
     EXPECT_TRUE(chain.told[0].startsWith(refused.left(refused.indexOf(u'%')))) << chain.told[0].toStdString();
 }

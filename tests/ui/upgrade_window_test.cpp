@@ -2,6 +2,7 @@
 // The upgrade window, as an operator uses it, on the virtual crosses.
 
 #include "i18n/messages.h"
+#include "i18n/words.h"
 #include "shell_fixture.h"
 #include "sim/link_factory.h"
 #include "sim/virtual_cross_store.h"
@@ -199,7 +200,7 @@ TEST(UpgradeWindowHistory, NoVersionIsAskedThatTheHistoryCannotKeep) {
     EXPECT_FALSE(s.main()->port().jobs().busy());
     EXPECT_EQ(processVirtualCross()->bytesReceived(), before);
     ASSERT_EQ(said.size(), 1);
-    const QString refused = newMsgOr(u"HistoryRefused", "");
+    const QString refused = lc::words(u"HistoryRefused");
     EXPECT_TRUE(said[0].startsWith(refused.left(refused.indexOf(u'%')))) << said[0].toStdString();
     EXPECT_TRUE(up->form()->lv1->topLevelItem(0)->text(1).isEmpty());
     up->close();
