@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The time from a send's start to its first byte, as ledcrossctl sends a
-// program file on the port `virtual`: the file opened (its pictures put
-// back into the home), the send planned, the port checked, the send
-// recorded in the history, the first exchange's settle (200 ms, real time),
-// the first byte. Programs of 20 and 44 text items to one LD0 cross.
+// program file on the port `virtual`: the port checked (the first
+// exchange's settle of 200 ms, real time, runs from then), the file opened
+// (its pictures put back into the home), the send planned and recorded in
+// the history, what is left of the settle, the first byte. Programs of 20
+// and 44 text items to one LD0 cross.
 
 #include "device/clock.h"
 #include "program/program_operations.h"
@@ -80,7 +81,8 @@ void BM_TimeToFirstByte(benchmark::State& state) {
         request.selection = lc::Selection::of({"LD010-0006"}, false);
         request.program = &edited;
         lc::SendPlan plan;
-        if (!lc::openProgram(program, lc::OpenOperation::OpenNewDATA, lc::ProgramKind::Normal, edited, home,
+        if (!protocol.checkPort() ||
+            !lc::openProgram(program, lc::OpenOperation::OpenNewDATA, lc::ProgramKind::Normal, edited, home,
                              data.settings(), &schedule, &error) ||
             !lc::makePlan(request, data, &plan, nullptr)) {
             state.SkipWithError("the program was not opened and planned");

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace lc::cli {
 
@@ -65,11 +66,14 @@ QJsonArray outcomeJson(const Outcome& outcome) {
 // beside the record. A line per step as it ends, or with --json the same
 // steps with their codes once the send is over (into *jsonOut instead of
 // standard output when given); failures on stderr either way.
-int runSend(const Context& ctx, const SendRequest& request, bool json, QJsonObject* jsonOut = nullptr) {
+// A session whose port was checked already (`opened`) goes on with it.
+int runSend(const Context& ctx, const SendRequest& request, bool json, QJsonObject* jsonOut = nullptr,
+            Session* opened = nullptr) {
     SendPlan plan;
     if (Said refusal; !makePlan(request, ctx.home, &plan, &refusal))
         return operationFailed(words(refusal));
-    Session session(ctx);
+    std::optional<Session> own;
+    Session& session = opened ? *opened : own.emplace(ctx);
     session.reporter().printExchanges = !json;
     session.reporter().showProgress = stderrIsTerminal();
     const SendRun run = sendRecorded(plan, ctx.home, session.protocol(), &stopRequest());
@@ -117,7 +121,7 @@ QStringList serialTexts(const QList<QByteArray>& serials) {
 // A program send of a program already in memory.
 int sendProgram(const Context& ctx, bool json, ProgramKind kind, const Selection& selection, EditorState& program,
                 std::optional<Brightness> brightness = {}, std::optional<QString> schedule = {},
-                QJsonObject* jsonOut = nullptr) {
+                QJsonObject* jsonOut = nullptr, Session* opened = nullptr) {
     SendRequest request;
     request.sendKind = SendKind::Program;
     request.programKind = kind;
@@ -125,7 +129,7 @@ int sendProgram(const Context& ctx, bool json, ProgramKind kind, const Selection
     request.program = &program;
     request.brightness = brightness;
     request.scheduleSnapshot = schedule;
-    return runSend(ctx, request, json, jsonOut);
+    return runSend(ctx, request, json, jsonOut, opened);
 }
 
 // A send without a program: the clock, the brightness or the opening hours.
@@ -160,6 +164,13 @@ int sendProgramFile(const Context& ctx, const QString& path, ProgramKind kind, c
     program_file::Content content;
     if (!program_file::read(path, ctx.home.root(), &content, &error))
         return operationFailed(error);
+    // The port is checked before the program's pictures go back into the
+    // home: the first exchange's settle passes while they are written.
+    Session session(ctx);
+    session.reporter().printExchanges = !ctx.json;
+    session.reporter().showProgress = stderrIsTerminal();
+    if (!session.protocol().checkPort())
+        return session.conclude(false);
     EditorState state;
     SnapshotSink sink;
     if (!openProgram(path, OpenOperation::OpenNewDATA, kind, state, ctx.home.root(), ctx.home.settings(), &sink,
@@ -172,7 +183,7 @@ int sendProgramFile(const Context& ctx, const QString& path, ProgramKind kind, c
     if (!sent && !sink.snapshot.isEmpty())
         sent = sink.snapshot;
     return sendProgram(ctx, ctx.json, kind, Selection::of(serials, sync), state, Brightness::fromByte(content.Bright),
-                       sent, jsonOut);
+                       sent, jsonOut, &session);
 }
 
 int sendCommand(const QStringList& args, const Context& ctx) {

@@ -98,6 +98,8 @@ bool Protocol::openTransport(PortProblem* problem) {
 bool Protocol::checkPort() {
     if (lost() || portFailed())
         return false;
+    if (portChecked_)
+        return true;  // checked earlier in this job: its settle goes on
     if (!takeLease())
         return false;
     PortProblem problem;
@@ -112,6 +114,7 @@ bool Protocol::checkPort() {
     // The first exchange's settle runs from here: what the job does before
     // its first byte (recording the send) passes while the port rests.
     settleFromMs_ = clock_.nowMs();
+    portChecked_ = true;
     return true;
 }
 

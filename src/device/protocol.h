@@ -97,7 +97,8 @@ public:
     // after it). A port that cannot be opened or stays held is reported and
     // ends the job: every later exchange fails without trying it again.
     // The lease is kept until the job (this object) ends. The settle of the
-    // next opening starts when this one closes.
+    // next opening starts when this one closes. A second check in the same
+    // job opens nothing again.
     bool checkPort();
     // Why the port could not be opened, once it could not (else empty port).
     const PortProblem& portProblem() const { return portProblem_; }
@@ -186,6 +187,7 @@ private:
     QString lost_;
     bool opened_ = false;  // the port opened once in this job
     qint64 settleFromMs_ = -1;  // the next settle runs from then (-1: from the opening)
+    bool portChecked_ = false;  // checkPort() succeeded in this job
     std::set<QByteArray> owing_;     // may still answer an earlier attempt
     std::set<QByteArray> unsynced_;  // asked its version; the frame has not come yet
     // A block exchange left unanswered in its window: the cross, the

@@ -44,13 +44,14 @@ TEST(Protocol, CommandExchangeWritesTheFrameAfterTheSettleAndEndsOnTheAnswer) {
 }
 
 // The port checked at a job's start: the first exchange's settle runs from
-// then, so the work between (recording the send) does not add to it; the
-// settle of every later exchange is whole.
+// then, so the work between (the program's pictures, recording the send)
+// does not add to it; the settle of every later exchange is whole.
 TEST(Protocol, TheFirstSettleRunsFromThePortCheck) {
     for (const qint64 work : {0, 150, 200, 450}) {
         Rig r;
         ASSERT_TRUE(r.protocol.checkPort());
         r.clock.sleepMs(work);
+        ASSERT_TRUE(r.protocol.checkPort());  // checked again: nothing opens, the settle goes on
         r.port.answer(QByteArray::fromHex("AA"), 10);
         r.port.answer(QByteArray::fromHex("AA"), 10);
         ASSERT_TRUE(r.protocol.SendCommand(kBody));
