@@ -1044,11 +1044,11 @@ TEST(Cli, AKilledSendIsListedAsItsStepRowsSay) {
 #endif
 
 // A port that cannot be opened is said once, as what it is, with what to
-// do: no line per step, exit 2, and no send in the history (nothing went
-// out).
+// do: no line per step, exit 2, no send in the history (nothing went out),
+// and the program's text pictures are not put into the home either.
 TEST(Cli, APortThatCannotBeOpenedIsSaidOnceAndNothingIsRecorded) {
     TempHome home(true);
-    home.write("in.json", R"({"items":[{"name":138}]})");
+    home.write("in.json", R"({"items":[{"name":138},{"name":141,"text":"OUVERT"}]})");
     ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
     home.write("not-a-port", "a plain file");
     const struct {
@@ -1072,6 +1072,7 @@ TEST(Cli, APortThatCannotBeOpenedIsSaidOnceAndNothingIsRecorded) {
         }
     }
     EXPECT_TRUE(QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array().isEmpty());
+    EXPECT_EQ(QDir(home.path()).entryList({"*.bmp"}, QDir::Files), QStringList{});
 }
 
 // The command line as other tools have it: --json wherever data or results
