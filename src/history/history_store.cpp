@@ -225,6 +225,13 @@ qint64 scalar(sqlite3* db, const char* sql) {
     return q.next() ? q.integer(0) : 0;
 }
 
+// Whether CrossResult is there and in line with every Outcome row.
+bool inLine(sqlite3* db) {
+    return scalar(db, "select count(*) from sqlite_master where type='table' and name in ('CrossResult','KeptUpTo')") ==
+               2 &&
+           scalar(db, "select max(No) from Outcome") <= scalar(db, "select max(Outcome) from KeptUpTo");
+}
+
 // Empty when the whole file is sound; else what the check found. Ends
 // early, as sound, once `stop` is set.
 QString quickCheckFailure(sqlite3* db, const std::atomic_bool* stop) {
@@ -326,7 +333,7 @@ QString HistoryStore::fileState(const QString& path) {
         .arg(journal.exists() ? journal.size() : -1);
 }
 
-HistoryStore::HistoryStore(const QString& path, Check check)
+HistoryStore::HistoryStore(const QString& path, Check check, Upgrade upgrade)
     : connection_(QStringLiteral("lc-history-") + QUuid::createUuid().toString(QUuid::Id128)) {
     // The database is opened in place: only ever a regular file.
     if (QString why; !isRegularOrMissing(path, &why)) {
@@ -380,7 +387,12 @@ HistoryStore::HistoryStore(const QString& path, Check check)
     ok_ = true;
     // What each cross came to is kept from the first opening on; a file
     // that cannot take it (read-only, damaged) is read as it is.
-    kept_ = catchUp(checked);
+    kept_ = upgrade == Upgrade::Now ? catchUp(checked) : inLine(handle);
+}
+
+bool HistoryStore::upgrade(const QString& path, const std::atomic_bool* stop) {
+    HistoryStore store(path, Check::AsRead, Upgrade::Later);
+    return store.ok() && (store.kept_ || store.catchUp(true, stop));
 }
 
 Said HistoryStore::checkWhole(const QString& path, const std::atomic_bool* stop) {
@@ -396,14 +408,9 @@ Said HistoryStore::checkWhole(const QString& path, const std::atomic_bool* stop)
     return why.isEmpty() ? Said() : said(u"HistoryDamaged", {path, why});
 }
 
-bool HistoryStore::catchUp(bool checked) {
+bool HistoryStore::catchUp(bool checked, const std::atomic_bool* stop) {
     sqlite3* db = sqliteHandle(QSqlDatabase::database(connection_, false));
-    const auto inLine = [&] {
-        return scalar(db, "select count(*) from sqlite_master where type='table' and name in ('CrossResult','KeptUpTo')") ==
-                   2 &&
-               scalar(db, "select max(No) from Outcome") <= scalar(db, "select max(Outcome) from KeptUpTo");
-    };
-    if (inLine())
+    if (inLine(db))
         return true;
     // Written to only once it is known sound: a file never checked whole is
     // checked first.
@@ -432,6 +439,7 @@ bool HistoryStore::catchUp(bool checked) {
             record.clear();
         };
         while (ok && rows.next()) {
+            ok = !(stop && stop->load());
             if (rows.integer(1) != id)
                 flush();
             id = rows.integer(1);

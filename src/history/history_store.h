@@ -74,7 +74,16 @@ public:
     // its journal's): a reader that found the file sound whole need not
     // check it whole again while this stays the same. Empty when missing.
     static QString fileState(const QString& path);
-    explicit HistoryStore(const QString& path, Check check = Check::Whole);
+    // When an older file is brought up to what this program keeps (see
+    // above): on opening, or Later, by upgrade() (the history window, whose
+    // opening must not wait for it: such a store reads the older file as
+    // it is).
+    enum class Upgrade { Now, Later };
+    explicit HistoryStore(const QString& path, Check check = Check::Whole, Upgrade upgrade = Upgrade::Now);
+    // Brings an older file, just found sound whole, up to what this program
+    // keeps, on a connection of its own (any thread); stopped, and left as
+    // it was, once `stop` is set. False when it was not (or could not be).
+    static bool upgrade(const QString& path, const std::atomic_bool* stop);
     // The whole file checked, on a connection of its own (any thread):
     // nothing when sound, else why not, for the caller to say in its
     // language. Ends early, as sound, once `stop` is set.
@@ -158,7 +167,7 @@ private:
     // CrossResult brought in line with Outcome rows written past KeptUpTo;
     // false when the file cannot take it (read-only): results are then
     // made from the Outcome rows as they are read.
-    bool catchUp(bool checked);
+    bool catchUp(bool checked, const std::atomic_bool* stop = nullptr);
     // Runs `writes` inside the caller's group of writes, or as a group of
     // their own: all stay, or none.
     bool grouped(const std::function<bool()>& writes);

@@ -41,15 +41,16 @@ public:
     // Reads the first page again; false (said) when the history cannot be read.
     // The history stays open for the next pages. What is read is checked as
     // it is read; the whole file once the first page is there, beside the
-    // window, once per change of the file: an opening that finds it as it
-    // was when last found sound whole does not check it again.
+    // window, once per change of the file (an opening that finds it as it
+    // was when last found sound whole does not check it again), and an
+    // older file is upgraded there too.
     bool reload() {
         stopCheck();
         beginResetModel();
         entries_.clear();
         more_ = true;
         store_.reset();
-        store_ = std::make_unique<HistoryStore>(path_, HistoryStore::Check::AsRead);
+        store_ = std::make_unique<HistoryStore>(path_, HistoryStore::Check::AsRead, HistoryStore::Upgrade::Later);
         const bool read = readPage(std::numeric_limits<qint64>::max(), false);
         endResetModel();
         if (read)
@@ -113,6 +114,10 @@ private:
         const int generation = generation_;
         checker_.reset(QThread::create([this, state, generation] {
             const Said why = HistoryStore::checkWhole(path_, &stop_);
+            // An older file, sound, is upgraded here too: the next opening
+            // reads one row per cross.
+            if (!stop_ && why.isEmpty())
+                HistoryStore::upgrade(path_, &stop_);
             if (stop_)
                 return;
             QMetaObject::invokeMethod(this, [this, why, state, generation] { checked(why, state, generation); },

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QDirIterator>
+#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -225,4 +226,64 @@ TEST_P(HistoryJourney, DamageBeyondTheFirstPageIsSaidOnceThePageIsShown) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() == 0; }, 5000));
     EXPECT_EQ(demo.home.read("history.db"), damaged);
     history->close();
+}
+
+// An older history (made from SQL alone) opens on its records at once, as
+// its step rows say, and is upgraded beside the window: the next opening
+// lists the same from one row per cross.
+TEST(HistoryWindow, AnOlderHistoryOpensAtOnceAndIsUpgradedBesideIt) {
+    test::TempHome home(true);
+    const QString path = home.file("history.db");
+    {
+        QFile script(QStringLiteral(LEDCROSS_SOURCE_DIR "/tests/data/history/older-layout.sql"));
+        ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        for (const QString& statement : QString::fromUtf8(script.readAll()).split(u';', Qt::SkipEmptyParts)) {
+            QString sql;
+            for (const QString& line : statement.split(u'\n'))
+                if (!line.startsWith(QLatin1String("--")))
+                    sql += line + u'\n';
+            if (!sql.trimmed().isEmpty()) {
+                ASSERT_TRUE(QSqlQuery(db).exec(sql)) << sql.toStdString();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older"));
+    const auto keptRows = [&] {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+        db.setDatabaseName(path);
+        int n = -1;
+        QSqlQuery q(db);
+        if (db.open() && q.exec(QStringLiteral("select count(*) from CrossResult")) && q.next())
+            n = q.value(0).toInt();
+        q = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("count"));
+        return n;
+    };
+    const auto shown = [](TfrmHistory& w) {
+        QStringList out;
+        const QAbstractItemModel* m = w.form()->DBGrid1->model();
+        for (int row = 0; row < m->rowCount(); ++row)
+            out << m->index(row, 3).data().toString() + u'|' + m->index(row, 4).data().toString();
+        return out;
+    };
+    QStringList first;
+    {
+        TfrmHistory window(nullptr, home.home());
+        window.show();
+        first = shown(window);
+        EXPECT_EQ(first.size(), 6);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keptRows() == 10; }, 10000)) << keptRows();
+    }
+    TfrmHistory again(nullptr, home.home());
+    again.show();
+    EXPECT_EQ(shown(again), first);
+    // The stopped send says its cross holds part of the program, the brightness its lost transmitter.
+    EXPECT_TRUE(first[2].contains(words(said(u"PartialProgramRestore", {"LD010-0006"})))) << first[2].toStdString();
+    EXPECT_TRUE(first[0].contains("HD110-0042")) << first[0].toStdString();
 }
