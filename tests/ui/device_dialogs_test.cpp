@@ -149,8 +149,10 @@ TEST(PortDialog, APortThatCannotOpenShowsThePortErrorWindow) {
     const QString port = QStringLiteral("COM9");
     home.write("davavazo.ini", "[system]\ncommport=9\nHardSN=LD010-0006\n[Language]\nLanguage=FRANCAIS\n");
 #else
-    const QString port = QStringLiteral("/dev/no-such-port");
-    home.write("davavazo.ini", "[system]\nportname=/dev/no-such-port\nHardSN=LD010-0006\n[Language]\nLanguage=FRANCAIS\n");
+    // A name no other test uses: a port is held machine-wide while it is tried,
+    // and the test programs run side by side.
+    const QString port = QStringLiteral("/dev/ledcross-window-missing");
+    home.write("davavazo.ini", "[system]\nportname=/dev/ledcross-window-missing\nHardSN=LD010-0006\n[Language]\nLanguage=FRANCAIS\n");
 #endif
     Shell s(home);
     s.main()->port().setManualMode(true);
