@@ -266,15 +266,6 @@ std::vector<StepOutcome> plannedSteps(SendKind sendKind, const SendDatabase& db,
     return steps;
 }
 
-void copyInEffects(ProgramTable& table, ProgramKind kind) {
-    for (int i = 0; i < table.count; ++i) {
-        ProgramItem& it = table.items[size_t(i)];
-        const bool applies = kind == ProgramKind::OnDuty ? it.nameint == kind::Text2 : kind::isText(it.nameint);
-        if (applies)
-            it.outmodeint = it.inmodeint;
-    }
-}
-
 ProgramSender::ProgramSender(Protocol& protocol, const CancelToken* cancel)
     : p_(protocol), cancel_(cancel), now_([] { return QDateTime::currentDateTime(); }) {}
 

@@ -69,10 +69,6 @@ Said checkSend(SendKind sendKind, const SendDatabase& db, const ProgramToSend* p
 // ended (Unfinished): the record of a send holds them all from its start.
 std::vector<StepOutcome> plannedSteps(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program);
 
-// The out-effect a send leaves in the edited program: text items take their
-// in-effect (on duty: only two-line items).
-void copyInEffects(ProgramTable& table, ProgramKind kind);
-
 // Sends to every target in the order of the send kind: 0 program (master
 // assignment to all, then per cross the clock, brightness, periods,
 // switch-off and switch-on times and the items; "Startdisplay" at the end,

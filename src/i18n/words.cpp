@@ -245,6 +245,7 @@ const std::pair<const char*, const char*> kWords[] = {
     {"UndoDateWindowRemoved", "removing a date window"},
     {"UndoEmpty", "emptying the program"},
     {"UndoOpen", "opening a program"},
+    {"UndoSendEffects", "the exit effects a send set"},
     {"UndoRestore", "a restore from the history"},
     {"RotaChoose", "The on-duty rota's calendar"},
     {"RotaFiles", "Calendars (*.ics)"},

@@ -139,4 +139,13 @@ bool appendProgramItem(ProgramTable& table, ProgramKind kind, ProgramItem item, 
     return true;
 }
 
+void copyInEffects(ProgramTable& table, ProgramKind kind) {
+    for (int i = 0; i < table.count; ++i) {
+        ProgramItem& it = table.items[size_t(i)];
+        const bool applies = kind == ProgramKind::OnDuty ? it.nameint == kind::Text2 : kind::isText(it.nameint);
+        if (applies)
+            it.outmodeint = it.inmodeint;
+    }
+}
+
 }  // namespace lc

@@ -48,6 +48,10 @@ QDateTime windowEnd(const TheDateAndTime& windows, int i);
 // Checks a window's dates as setItemDateWindow does.
 bool checkDateWindow(const QDateTime& start, const QDateTime& end, QString* error);
 
+// The out-effect a send gives the program it sends: text items take their
+// in-effect (on duty: only two-line items).
+void copyInEffects(ProgramTable& table, ProgramKind kind);
+
 // Appends an item at the first free slot with the caption "n:label"; false
 // when the program is full (its capacity).
 bool appendProgramItem(ProgramTable& table, ProgramKind kind, ProgramItem item, const QString& label);

@@ -69,7 +69,7 @@ bool openProgram(const QString& path, OpenOperation operation, ProgramKind kind,
     return true;
 }
 
-bool saveProgram(const QString& path, ProgramKind kind, EditorState& state, const QString& timeSect,
+bool saveProgram(const QString& path, ProgramKind kind, const EditorState& state, const QString& timeSect,
                  const Settings& settings, QString* error) {
     program_file::SaveContext ctx;
     ctx.kind = kind;
@@ -87,7 +87,7 @@ QString keptWorkPath(const QString& homeRoot, ProgramKind kind) {
                                                                : QStringLiteral("recovery/normal.db"));
 }
 
-bool keepWork(const QString& homeRoot, ProgramKind kind, EditorState& state, const QString& timeSect,
+bool keepWork(const QString& homeRoot, ProgramKind kind, const EditorState& state, const QString& timeSect,
               const Settings& settings, QString* error) {
     const QString path = keptWorkPath(homeRoot, kind);
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {

@@ -42,13 +42,13 @@ void installProgram(const program_file::Content& content, ProgramKind kind, Edit
 
 // Saves the program of `kind` to the file the caller chose (the save
 // dialogs, the save question of a send, the history's copy).
-bool saveProgram(const QString& path, ProgramKind kind, EditorState& state, const QString& timeSect,
+bool saveProgram(const QString& path, ProgramKind kind, const EditorState& state, const QString& timeSect,
                  const Settings& settings, QString* error);
 // The programs being edited are kept in the data home as they change, so
 // that a crash or a kill loses nothing: one file per program, in the program
 // file format, removed once the operator has saved or dropped the work.
 QString keptWorkPath(const QString& homeRoot, ProgramKind kind);
-bool keepWork(const QString& homeRoot, ProgramKind kind, EditorState& state, const QString& timeSect,
+bool keepWork(const QString& homeRoot, ProgramKind kind, const EditorState& state, const QString& timeSect,
               const Settings& settings, QString* error);
 // Removes the kept copy of `kind`; true when none is left.
 bool dropKeptWork(const QString& homeRoot, ProgramKind kind);

@@ -3,6 +3,7 @@
 
 #include "history/history_store.h"
 #include "i18n/languages.h"
+#include "program/program_lists.h"
 #include "program/program_operations.h"
 #include "render/animation_catalogue.h"
 #include "schedule/opening_hours.h"
@@ -129,10 +130,10 @@ bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, 
                 *refusal = said(u"SendNoProgram");
             return false;
         }
-        // The program as it goes out; the editor's own takes the same change
-        // only once nothing refuses the send.
+        // The program as it goes out; the caller's own takes the same change
+        // (the window: a step of its document) only once nothing refuses it.
         p.copy = *request.program;
-        transfer::copyInEffects(p.copy.table(request.programKind), request.programKind);
+        copyInEffects(p.copy.table(request.programKind), request.programKind);
         p.program = programToSend(p.copy, request.programKind, selection, ini);
         // The copy is kept for the crosses it went to (on duty: their
         // family) with the synchronisation they were sent.
@@ -148,9 +149,6 @@ bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, 
             *refusal = std::move(why);
         return false;
     }
-    if (request.sendKind == SendKind::Program)
-        transfer::copyInEffects(request.program->table(request.programKind), request.programKind);
-
     p.record.sendKind = request.sendKind;
     p.record.programKind = request.programKind;
     p.record.targets = selection.targets;

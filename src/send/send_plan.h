@@ -22,9 +22,10 @@ struct SendRequest {
     SendKind sendKind = SendKind::Program;
     ProgramKind programKind = ProgramKind::Normal;
     Selection selection;
-    // A program send: the program being edited. Sending copies the
-    // in-effect of its text items into their out-effect.
-    EditorState* program = nullptr;
+    // A program send: the program being edited. What goes out has the
+    // in-effect of its text items as their out-effect (copyInEffects); the
+    // program itself is not changed.
+    const EditorState* program = nullptr;
     // The settings' brightness and schedule go out unless the caller names
     // others: the window what its dialogs confirmed, ledcrossctl a program
     // file's brightness byte and schedule snapshot.

@@ -185,16 +185,13 @@ void TfrmAnimationFlash::paintEntries() {
 }
 
 void TfrmAnimationFlash::ok() {
-    EditorState& editor = main_->editor();
-    ProgramTable& table = editor.table(list_);
-    discardPending(editor);
-    const int appended = choice_.apply(table, &editor.windows(list_), list_, editor.crossFamily);
+    const int appended = main_->document().addAnimations(list_, choice_);
+    const ProgramTable& table = main_->editor().table(list_);
     // Checked entries past the free slots are said, not silently dropped.
     QStringList leftOut;
     for (int p = 1, taken = 0; p <= choice_.size(); ++p)
         if (choice_.isChecked(p) && ++taken > appended)
             leftOut << ui_->lv1->item(p - 1)->text();
-    editor.kind = list_;
     accept();
     if (!leftOut.isEmpty())
         showMessage_(words(u"AnimationsLeftOut")

@@ -23,9 +23,11 @@ void paintText(QWidget* w, const QColor& colour) {
     w->setPalette(pal);
 }
 
-ItemEditorPanel::ItemEditorPanel(Ui::Ttpform& ui, EditorState& editor, std::function<void()> render,
-                                 std::function<bool()> previewPlaying, QObject* parent)
-    : QObject(parent), ui_(ui), editor_(editor), render_(std::move(render)), previewPlaying_(std::move(previewPlaying)) {
+ItemEditorPanel::ItemEditorPanel(Ui::Ttpform& ui, ProgramDocument& document,
+                                 std::function<QString(const QString&)> render, std::function<bool()> previewPlaying,
+                                 QObject* parent)
+    : QObject(parent), ui_(ui), document_(document), editor_(document.state()), render_(std::move(render)),
+      previewPlaying_(std::move(previewPlaying)) {
     connectFields();
 }
 
@@ -36,33 +38,31 @@ void ItemEditorPanel::connectFields() {
             ui_.ComboBox1->setCurrentIndex(row);
     });
     connect(ui_.ComboBox1, &QComboBox::currentIndexChanged, this, [this](int entry) {
-        ProgramItem* it = editedItem(editor_);
-        if (filling_ || !it || entry < 0)
-            return;
-        setEffectEntry(*it, entry);
-        emit changed();
+        if (!filling_ && entry >= 0 && document_.setEffect(entry))
+            emit changed();
     });
     // A control's change edits the item, then the editor shows it again;
     // a text item's look changes its text's drawing too.
-    auto edit = [this](auto apply) {
-        return [this, apply](auto value) {
-            if (ProgramItem* it = editedItem(editor_); it && !filling_) {
-                apply(*it, value);
+    using Set = bool (ProgramDocument::*)(int);
+    using Switch = bool (ProgramDocument::*)(bool);
+    auto edit = [this](auto set) {
+        return [this, set](auto value) {
+            if (!filling_ && (document_.*set)(value))
                 emit changed();
-            }
         };
     };
-    auto restyle = [this](auto apply) {
-        return [this, apply](auto value) {
-            if (ProgramItem* it = editedItem(editor_); it && !filling_ && it->nameint == kind::Texte) {
-                apply(*it, value);
+    auto restyle = [this](auto set) {
+        return [this, set](auto value) {
+            const ProgramItem* it = editedItem(editor_);
+            if (it && !filling_ && it->nameint == kind::Texte) {
+                (document_.*set)(value);
                 loadText();
                 textChanged();
             }
         };
     };
-    connect(ui_.inTb, &QSlider::valueChanged, this, edit(setSpeedPosition));
-    connect(ui_.stoptb, &QSlider::valueChanged, this, edit(setPausePosition));
+    connect(ui_.inTb, &QSlider::valueChanged, this, edit(Set(&ProgramDocument::setSpeed)));
+    connect(ui_.stoptb, &QSlider::valueChanged, this, edit(Set(&ProgramDocument::setPause)));
     // Each YES/NO group sets its hidden check box; the box stores the flag.
     const std::pair<RadioGroup*, QCheckBox*> groups[] = {
         {ui_.rg1, ui_.chk1}, {ui_.rg2, ui_.CheckBox1}, {ui_.cxrdgrp1, ui_.chk2}};
@@ -73,25 +73,23 @@ void ItemEditorPanel::connectFields() {
         });
     }
     connect(ui_.chk1, &QCheckBox::toggled, this, [this](bool on) {
-        ProgramItem* it = editedItem(editor_);
-        if (filling_ || !it || dataEntries(editor_) == 0)
+        if (filling_ || dataEntries(editor_) == 0 || !document_.setStatic(on))
             return;
-        setStaticFlag(*it, on);
         emit changed();
         emit staticChanged();
     });
-    connect(ui_.CheckBox1, &QCheckBox::toggled, this, edit(setCrossOptionFlag));
-    connect(ui_.chk2, &QCheckBox::toggled, this, edit(setInverseFlag));
-    connect(ui_.cbb1, &QComboBox::currentIndexChanged, this, restyle(setTextSizeEntry));
+    connect(ui_.CheckBox1, &QCheckBox::toggled, this, edit(Switch(&ProgramDocument::setCrossOption)));
+    connect(ui_.chk2, &QCheckBox::toggled, this, edit(Switch(&ProgramDocument::setInverse)));
+    connect(ui_.cbb1, &QComboBox::currentIndexChanged, this, restyle(Set(&ProgramDocument::setTextSize)));
     const std::pair<QPushButton*, int> variants[] = {
         {ui_.Button7, variant::X}, {ui_.Button8, variant::Z}, {ui_.Button9, variant::D}};
     for (auto [button, v] : variants)
-        connect(button, &QPushButton::clicked, this, [edit, v = v] { edit(setDigitVariant)(v); });
+        connect(button, &QPushButton::clicked, this, [edit, v = v] { edit(Set(&ProgramDocument::setVariant))(v); });
     for (QPushButton* b : {ui_.Button4, ui_.Button10, ui_.Button11})
         b->setCheckable(true);
-    connect(ui_.Button4, &QPushButton::toggled, this, restyle(setBold));
-    connect(ui_.Button10, &QPushButton::toggled, this, restyle(setItalic));
-    connect(ui_.Button11, &QPushButton::toggled, this, restyle(setUnderline));
+    connect(ui_.Button4, &QPushButton::toggled, this, restyle(Switch(&ProgramDocument::setBold)));
+    connect(ui_.Button10, &QPushButton::toggled, this, restyle(Switch(&ProgramDocument::setItalic)));
+    connect(ui_.Button11, &QPushButton::toggled, this, restyle(Switch(&ProgramDocument::setUnderline)));
     // The renderer always draws Arial: a fixed-width choice would change nothing.
     ui_.BitBtn4->hide();
     connect(ui_.Memo2, &QPlainTextEdit::textChanged, this, [this] {
@@ -105,10 +103,9 @@ void ItemEditorPanel::connectFields() {
     });
     connect(ui_.memo1, &QLineEdit::textChanged, this, [this](const QString& text) {
         // The sample of a date, time or temperature item is its text.
-        if (ProgramItem* it = editedItem(editor_); it && !kind::isText(it->nameint) && !kind::isAnimation(it->nameint)) {
-            it->datastring = text;
-            emit sampleTyped();
-        }
+        if (const ProgramItem* it = editedItem(editor_);
+            it && !kind::isText(it->nameint) && !kind::isAnimation(it->nameint))
+            document_.setSample(text);
     });
     for (QLineEdit* e : {ui_.edt5, ui_.edt6}) {
         e->setMaxLength(kText2LineLength);
@@ -164,7 +161,7 @@ void ItemEditorPanel::show(const EditorControls& c) {
 }
 
 void ItemEditorPanel::textChanged() {
-    ProgramItem* it = editedItem(editor_);
+    const ProgramItem* it = editedItem(editor_);
     if (!it || !kind::isText(it->nameint))
         return;
     QString text = ui_.Memo2->toPlainText();
@@ -173,9 +170,8 @@ void ItemEditorPanel::textChanged() {
         text.replace(u'\n', u' ');
         text.truncate(kMaxTextLength);
     }
-    it->datastring = text;
-    render_();
-    const QString kept = editedItem(editor_)->datastring;
+    const QString kept = render_(text);
+    document_.setText(kept);
     const bool cut = kept != ui_.Memo2->toPlainText();
     if (cut) {
         // The text was cut back to what the cross can show.
@@ -194,12 +190,12 @@ void ItemEditorPanel::textChanged() {
 }
 
 void ItemEditorPanel::text2Changed(bool fromLineEdits) {
-    ProgramItem* it = editedItem(editor_);
+    const ProgramItem* it = editedItem(editor_);
     if (!it || it->nameint != kind::Text2)
         return;
     const Text2Lines lines = fromLineEdits ? text2Lines(ui_.edt5->text() + u'\n' + ui_.edt6->text())
                                            : text2Lines(ui_.Memo2->toPlainText());
-    it->datastring = text2Text(lines);
+    const QString text = text2Text(lines);
     // What the lines cannot take is said, never dropped without a word.
     sayText2Refused(lines.refused);
     {
@@ -218,7 +214,7 @@ void ItemEditorPanel::text2Changed(bool fromLineEdits) {
     if (fromLineEdits && ui_.edt5->hasFocus() && lines.line1.size() == kText2LineLength &&
         !previewPlaying_())
         ui_.edt6->setFocus();
-    render_();
+    document_.setText(render_(text));
     emit typed();
 }
 

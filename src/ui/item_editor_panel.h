@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "program/editor_state.h"
 #include "program/item_editor.h"
+#include "program/program_document.h"
 
 #include <QColor>
 #include <QObject>
@@ -27,16 +27,17 @@ inline const QColor kInactiveText(128, 128, 128);
 // The fields of the item being edited (Area_B of the main window): its
 // effect, speed and pause, its three YES/NO options, and its text (one
 // line, two lines, or the sample of a date, time or temperature). A field
-// the operator changes edits the item through the program library's rules
-// and says so; the window records the change and plays the item again.
+// the operator changes is asked of the program document (one step each) and
+// said; the window plays the item again.
 class ItemEditorPanel : public QObject {
     Q_OBJECT
 
 public:
-    // `render` draws the edited text item's pictures (it may cut its text to
-    // what the crosses show); `previewPlaying` says whether the preview runs
-    // by itself, when typing does not move on to line 2.
-    ItemEditorPanel(Ui::Ttpform& ui, EditorState& editor, std::function<void()> render,
+    // `render` draws the edited text item's pictures for a text and gives
+    // the text as the crosses show it (it may be cut); `previewPlaying` says
+    // whether the preview runs by itself, when typing does not move on to
+    // line 2.
+    ItemEditorPanel(Ui::Ttpform& ui, ProgramDocument& document, std::function<QString(const QString&)> render,
                     std::function<bool()> previewPlaying, QObject* parent = nullptr);
 
     // Shows the fields of the edited item as the editor's rules lay them out.
@@ -47,8 +48,6 @@ signals:
     void changed();
     // The item's text was typed (the fields stay as they are).
     void typed();
-    // The sample text of a date, time or temperature item was typed.
-    void sampleTyped();
     // The static flag changed: the preview shows the item still or moving.
     void staticChanged();
 
@@ -68,8 +67,9 @@ private:
     void sayText2Refused(const QString& refused);
 
     Ui::Ttpform& ui_;
-    EditorState& editor_;
-    std::function<void()> render_;
+    ProgramDocument& document_;
+    const EditorState& editor_;
+    std::function<QString(const QString&)> render_;
     std::function<bool()> previewPlaying_;
     bool filling_ = false;
 };

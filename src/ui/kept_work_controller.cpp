@@ -4,6 +4,7 @@
 #include "i18n/messages.h"
 #include "i18n/words.h"
 #include "program/editor_state.h"
+#include "program/program_document.h"
 #include "program/program_operations.h"
 #include "ui/prompts.h"
 
@@ -16,9 +17,9 @@ namespace {
 int slot(ProgramKind kind) { return kind == ProgramKind::OnDuty ? 1 : 0; }
 }  // namespace
 
-KeptWorkController::KeptWorkController(const DataHome& home, EditorState& editor, const Prompts& prompts, QWidget* window,
+KeptWorkController::KeptWorkController(const DataHome& home, ProgramDocument& document, const Prompts& prompts, QWidget* window,
                    std::function<QString(ProgramKind)> schedule, std::function<void(ProgramKind)> opened)
-    : QObject(window), home_(home), editor_(editor), prompts_(prompts), window_(window),
+    : QObject(window), home_(home), document_(document), editor_(document.state()), prompts_(prompts), window_(window),
       schedule_(std::move(schedule)), opened_(std::move(opened)), timer_(new QTimer(window)) {
     timer_->setObjectName(QStringLiteral("keepTimer"));
     timer_->setInterval(2000);
@@ -55,7 +56,7 @@ void KeptWorkController::offer() {
     if (*answer) {
         for (const ProgramKind kind : kinds) {
             QString error;
-            if (!takeBackWork(home_.root(), kind, editor_, &error)) {
+            if (!document_.takeBackWork(home_.root(), kind, &error)) {
                 prompts_.inform(newMsg(u"OpenFailed") + u'\n' + error);
                 continue;
             }

@@ -13,6 +13,7 @@ class QWidget;
 namespace lc {
 
 struct EditorState;
+class ProgramDocument;
 struct Prompts;
 
 // Keeps the changed programs in the data home every two seconds, so that a
@@ -25,7 +26,7 @@ public:
     // `schedule` gives the weekly snapshot a kept program carries;
     // `opened` shows a program brought back. The timer (keepTimer) belongs
     // to `window`, whose visibility says whether a question can be asked.
-    KeptWorkController(const DataHome& home, EditorState& editor, const Prompts& prompts, QWidget* window,
+    KeptWorkController(const DataHome& home, ProgramDocument& document, const Prompts& prompts, QWidget* window,
              std::function<QString(ProgramKind)> schedule, std::function<void(ProgramKind)> opened);
 
     // At the window's first show: copies kept by an earlier run are offered
@@ -41,7 +42,8 @@ private:
     void offer();
 
     DataHome home_;
-    EditorState& editor_;
+    ProgramDocument& document_;
+    const EditorState& editor_;
     const Prompts& prompts_;
     QWidget* window_;
     std::function<QString(ProgramKind)> schedule_;

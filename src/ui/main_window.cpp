@@ -56,7 +56,7 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
     setFixedSize(kWidth, kHeight);
 
     keptWork_ = new KeptWorkController(
-        home_, editor_, prompts_, this, [this](ProgramKind kind) { return scheduleSnapshot(kind, false); },
+        home_, document_, prompts_, this, [this](ProgramKind kind) { return scheduleSnapshot(kind, false); },
         [this](ProgramKind kind) { programOpened(kind); });
     language_ = new LanguageController(home_, this, [this] { return productTitle(); });
     connect(language_, &LanguageController::applied, this, &Ttpform::followLanguage);
@@ -76,6 +76,7 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
     });
     session_ = new SendSession(home_, editor_, *jobs_, this);
     session_->setQuestionAsker([this](const QString& q) { return prompts_.ask(q); });
+    session_->setSendPreparer([this](ProgramKind kind) { document_.prepareSend(kind); });
     session_->setInformer([this](const QString& text) { prompts_.inform(text); });
     // The schedule just confirmed is what the saved file keeps.
     session_->setProgramSaver([this](ProgramKind kind) { saveThroughDialog(kind, false); });
@@ -85,8 +86,7 @@ Ttpform::Ttpform(const DataHome& home, QWidget* parent)
     connect(session_, &SendSession::sendAgainAsked, this,
             [this](ProgramKind kind) { QTimer::singleShot(0, this, [this, kind] { startSend(kind); }); });
     connect(session_, &SendSession::selectionChanged, this, [this](const Selection& s) {
-        editor_.crossFamily = s.currentFamily;
-        editor_.isyesorno = s.syncAnswer;
+        document_.setCrosses(s.currentFamily, s.syncAnswer);
         buildCatalogue(s.currentFamily, s.fpFlag);
     });
     prompts_ = windowPrompts(this);
@@ -286,8 +286,6 @@ void Ttpform::readStartSettings() {
     // Written through the start's copy, which then holds it too.
     if (font == 0 || !ini.hasKey(keys::font.section, keys::font.key))
         startSettings_->writeInteger(keys::font.section, keys::font.key, 1);
-    editor_.normalWindows.Ctimeflag = 1;
-    editor_.onDutyWindows.Ctimeflag = 1;
 }
 
 
@@ -392,15 +390,13 @@ void Ttpform::paintEvent(QPaintEvent* event) {
 }
 
 void Ttpform::prepareFirstShow() {
-    editor_.normalWindows.rebuildAll();
-    editor_.onDutyWindows.rebuildAll();
     // Lists: one report column, text of the two-line edits centred.
     ui_->edt5->setAlignment(Qt::AlignCenter);
     ui_->edt6->setAlignment(Qt::AlignCenter);
     for (QListWidget* lv : {ui_->listview2, ui_->ListView3})
         lv->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-    editor_.bitmapCounter = -1;
+    document_.restartBitmapNumbers();
     setFixedSize(kWidth, kHeight);
     writePlaceholderBitmap();
 
@@ -600,7 +596,7 @@ bool Ttpform::restoreFromHistory(const HistoryStore::Row& row) {
     // The program it replaces may be kept first; cancelled, nothing changes.
     if (restore.program && (!mayDropTypedItem() || !askSaveBeforeReplacing(restore.programKind())))
         return false;
-    if (!applyRestore(restore, home_, &editor_, &error))
+    if (!applyRestore(restore, home_, nullptr, &error))
         return failed();
     session_->setRestore(true, restore.serials);
     if (restore.weekly)
@@ -608,10 +604,9 @@ bool Ttpform::restoreFromHistory(const HistoryStore::Row& row) {
     if (restore.special)
         windows().days->setDays(*restore.special);
     if (restore.program) {
-        editor_.file(restore.programKind()).clear();
+        document_.restore(*restore.program, restore.programKind());
         // The lists show what is about to be sent.
         programOpened(restore.programKind());
-        recordChange(ProgramDocument::Change::Restore);
     }
     windows().history->close();
     // The send starts as if the operator had chosen it (special days

@@ -151,7 +151,7 @@ public:
     // Number of crosses in the device list, counted when the window is shown.
     int deviceCount() const { return deviceCount_; }
     int aniTotal() const { return aniTotal_; }
-    EditorState& editor() { return editor_; }
+    const EditorState& editor() const { return editor_; }
     // The programs with what can be undone (Edit ▸ Undo, Redo).
     ProgramDocument& document() { return document_; }
 
@@ -234,6 +234,9 @@ private:
     void ChgBtnColr(int tab);
     void fillAnimationList();
     void renderEditedItem();
+    // Draws the edited text item's pictures for `text`: the text as the
+    // crosses show it (it may be cut).
+    QString renderText(const QString& text);
     void restartPreview();
     void editorChanged();
     void updatePanes();
@@ -266,8 +269,6 @@ private:
     void startSend(ProgramKind kind);
     void setupPreview();
     std::vector<ProgramItem> editedListItems() const;
-    // The programs changed by the operator: a step Undo takes back.
-    void recordChange(ProgramDocument::Change change, int item = -1);
     // Undo or Redo put programs back: the window shows them, and the texts
     // that differ from what was shown are drawn again.
     void programsRestored(const EditorState& replaced);
@@ -277,7 +278,7 @@ private:
     DataHome home_;
     std::unique_ptr<Ui::Ttpform> ui_;
     ProgramDocument document_;
-    EditorState& editor_ = document_.state();
+    const EditorState& editor_ = document_.state();
     class PreviewPanel* preview_ = nullptr;
     class DeviceJobRunner* jobs_ = nullptr;
     SendSession* session_ = nullptr;

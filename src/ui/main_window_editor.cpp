@@ -51,15 +51,13 @@ QString withDbSuffix(const QString& path) {
 void Ttpform::connectEditor() {
     // The fields of the edited item: each change is a step of the document.
     itemPanel_ = new ItemEditorPanel(
-        *ui_, editor_, [this] { renderEditedItem(); }, [this] { return previewPlayer().autoplay(); }, this);
+        *ui_, document_, [this](const QString& text) { return renderText(text); },
+        [this] { return previewPlayer().autoplay(); }, this);
     connect(itemPanel_, &ItemEditorPanel::changed, this, &Ttpform::editorChanged);
     connect(itemPanel_, &ItemEditorPanel::typed, this, [this] {
-        recordChange(ProgramDocument::Change::Edit, editor_.currentItem);
         restartPreview();
         updateTitle();
     });
-    connect(itemPanel_, &ItemEditorPanel::sampleTyped, this,
-            [this] { recordChange(ProgramDocument::Change::Edit, editor_.currentItem); });
     connect(itemPanel_, &ItemEditorPanel::staticChanged, this, [this] {
         if (const ProgramItem* it = editedItem(editor_))
             previewPlayer().statics(*it, it->Check_BB);
@@ -166,12 +164,7 @@ bool Ttpform::emptyProgram(ProgramKind kind, bool forced) {
         setEnableof(kind == ProgramKind::Normal);
         return false;
     }
-    if (editor_.kind == kind)
-        discardPending(editor_);
-    clearProgram(editor_, kind);
-    if (editor_.kind == kind)
-        editor_.currentItem = 0;
-    recordChange(ProgramDocument::Change::Empty);
+    document_.empty(kind);
     refreshLists();
     showEditor();
     return true;
@@ -204,8 +197,7 @@ bool Ttpform::saveThroughDialog(ProgramKind kind, bool rebuildSchedule, QString*
     }
     if (saved)
         *saved = file;
-    editor_.markSaved(kind);
-    editor_.file(kind) = file;
+    document_.markSaved(kind, file);
     updateTitle();
     return true;
 }
@@ -230,8 +222,7 @@ void Ttpform::startProgram(ProgramKind kind) {
     // Cancelled: the programs and the editor stay as they were.
     if (!askSaveBeforeReplacing(kind))
         return;
-    discardPending(editor_);
-    editor_.kind = kind;
+    document_.begin(kind);
     setEnableALL(false);
     const ProgramTable& table = editor_.table(kind);
     // A program made for another cross family is emptied without asking.
@@ -242,7 +233,6 @@ void Ttpform::startProgram(ProgramKind kind) {
         DelSix(otherFamily || table.count == 0);
     kindButtonsEnabled_ = true;
     ui_->lbl4->setEnabled(true);
-    editor_.currentItem = qMax(0, editor_.table(kind).count - 1);
     kindButton(mbtext);
 }
 
@@ -264,8 +254,7 @@ void Ttpform::btn13Click() {
     // guide left), and it is replaced only when the chosen file was read.
     if (!askSaveBeforeReplacing(kind))
         return;
-    discardPending(editor_);
-    editor_.kind = kind;
+    document_.begin(kind);
     setEnableof(kind == ProgramKind::Normal);
     kindButtonsEnabled_ = true;
     ui_->lbl4->setEnabled(true);
@@ -281,26 +270,20 @@ bool Ttpform::openThroughDialog(ProgramKind kind, const QString& startFolder, Op
         showEditor();
         return false;
     }
-    discardPending(editor_);
+    document_.discardPending();
     QString error;
-    if (!openProgram(chosen, operation, kind, editor_, home_.root(), home_.settings(), this, &error)) {
+    if (!document_.open(chosen, operation, kind, home_.root(), home_.settings(), this, &error)) {
         // The program in the list stays as it was.
         prompts_.inform(newMsg(u"OpenFailed") + u'\n' + error);
         refreshLists();
         showEditor();
         return false;
     }
-    editor_.markSaved(kind);
-    editor_.file(kind) = chosen;
     programOpened(kind);
-    recordChange(ProgramDocument::Change::Open);
     return true;
 }
 
 void Ttpform::programOpened(ProgramKind kind) {
-    editor_.kind = kind;
-    editor_.pending = false;
-    editor_.currentItem = 0;
     setEnableof(kind == ProgramKind::Normal);
     kindButtonsEnabled_ = true;
     ui_->lbl4->setEnabled(true);
@@ -383,7 +366,7 @@ void Ttpform::showAnimationTab() {
         return;
     ChgBtnColr(mbAnimination);
     fillAnimationList();
-    discardPending(editor_);
+    document_.discardPending();
     refreshLists();
     showEditor();
     // The item the editor shows plays, as after any list change.
@@ -409,22 +392,22 @@ void Ttpform::kindButton(TLedProgram tab) {
             ui_->lst1->setCurrentRow(0);
             chooseAnimation(1);
         } else {
-            discardPending(editor_);
+            document_.discardPending();
             refreshLists();
             showEditor();
         }
         return;
     }
     const int code = kindForTab(tab);
-    const NewItemResult r = createPendingItem(editor_, code, kindName(code), home_.root(),
-                                              editor_.kind == ProgramKind::OnDuty ? speAniTotal_ : aniTotal_);
+    const NewItemResult r = document_.createItem(code, kindName(code), home_.root(),
+                                                 editor_.kind == ProgramKind::OnDuty ? speAniTotal_ : aniTotal_);
     if (r != NewItemResult::Created) {
         showRefusal(r);
         refreshLists();
         showEditor();
         return;
     }
-    ProgramItem& it = *editedItem(editor_);
+    const ProgramItem& it = *editedItem(editor_);
     if (kind::isText(code)) {
         // The base bitmap: a 48 × 16 black picture until the text is drawn.
         QImage blank(48, 16, QImage::Format_RGB32);
@@ -463,8 +446,8 @@ void Ttpform::chooseAnimation(int position) {
         return;
     ChgBtnColr(mbAnimination);
     const NewItemResult r =
-        createPendingItem(editor_, position, catalogue_.names().value(position - 1), home_.root(),
-                          editor_.kind == ProgramKind::OnDuty ? speAniTotal_ : aniTotal_);
+        document_.createItem(position, catalogue_.names().value(position - 1), home_.root(),
+                             editor_.kind == ProgramKind::OnDuty ? speAniTotal_ : aniTotal_);
     if (r != NewItemResult::Created)
         showRefusal(r);
     refreshLists();
@@ -473,7 +456,7 @@ void Ttpform::chooseAnimation(int position) {
 }
 
 void Ttpform::OKClick() {
-    const ConfirmResult r = confirmPendingItem(editor_);
+    const ConfirmResult r = document_.confirm();
     if (r == ConfirmResult::NothingPending)
         return;
     setEnableof(editor_.kind == ProgramKind::Normal);
@@ -481,7 +464,6 @@ void Ttpform::OKClick() {
         prompts_.inform(newMsg(u"ProgramFull").arg(programCapacity(editor_.kind)));
         return;
     }
-    recordChange(ProgramDocument::Change::Add, editor_.currentItem);
     refreshLists();
     showEditor();
     restartPreview();
@@ -504,7 +486,7 @@ void Ttpform::selectListItem(ProgramKind list, int i) {
     const bool already = editor_.kind == list && editor_.currentItem == i && !editor_.pending;
     if (!already && !mayLeaveTypedItemFor(list))
         return;
-    if (!selectProgramItem(editor_, list, i)) {
+    if (!document_.select(list, i)) {
         refreshLists();
         showEditor();
         return;
@@ -554,7 +536,7 @@ void Ttpform::copyDateWindowTo(int from, int to) {
 
 void Ttpform::editDateWindow(ProgramKind list) {
     const int row = lists_->selectedRow(list);
-    ProgramTable& t = editor_.table(list);
+    const ProgramTable& t = editor_.table(list);
     if (row < 0 || row >= t.count)
         return;
     TFDTsel* dialog = windows().dateWindow;
@@ -576,24 +558,17 @@ void Ttpform::editDateWindow(ProgramKind list) {
 // ---- the edited item ----
 
 void Ttpform::editorChanged() {
-    recordChange(ProgramDocument::Change::Edit, editor_.currentItem);
     showEditor();
     restartPreview();
-}
-
-void Ttpform::recordChange(ProgramDocument::Change change, int item) {
-    // An item being typed joins its program (and the undo stack) with OK.
-    if (!editor_.pending || change != ProgramDocument::Change::Edit)
-        document_.record(change, item);
 }
 
 void Ttpform::programsRestored(const EditorState& replaced) {
     // The pictures of the texts that differ from what was there are drawn
     // again: a text edited and undone shows as it was.
     for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
-        ProgramTable& t = editor_.table(kind);
+        const ProgramTable& t = editor_.table(kind);
         for (int i = 0; i < t.count; ++i) {
-            ProgramItem& it = t.items[size_t(i)];
+            const ProgramItem& it = t.items[size_t(i)];
             if (!kind::isText(it.nameint) || it.dirstr.isEmpty())
                 continue;
             bool drawn = false;
@@ -640,15 +615,22 @@ void Ttpform::showTwoLinesReason() {
                                   : twoLinesHint_);
 }
 
-void Ttpform::renderEditedItem() {
-    ProgramItem* it = editedItem(editor_);
-    if (!it || !kind::isText(it->nameint) || it->dirstr.isEmpty())
-        return;
-    const RenderedText rendered = renderItemText(*it, session_->selection().nonLdFlag);
-    it->datastring = rendered.text;
+QString Ttpform::renderText(const QString& text) {
+    const ProgramItem* edited = editedItem(editor_);
+    if (!edited || !kind::isText(edited->nameint) || edited->dirstr.isEmpty())
+        return text;
+    ProgramItem it = *edited;
+    it.datastring = text;
+    const RenderedText rendered = renderItemText(it, session_->selection().nonLdFlag);
     QString error;
-    if (!writeTextItemBitmaps(it->dirstr, rendered, &error))
+    if (!writeTextItemBitmaps(it.dirstr, rendered, &error))
         prompts_.inform(error);
+    return rendered.text;
+}
+
+void Ttpform::renderEditedItem() {
+    if (const ProgramItem* it = editedItem(editor_); it && kind::isText(it->nameint))
+        document_.setText(renderText(it->datastring));
 }
 
 // ---- painting the editor ----

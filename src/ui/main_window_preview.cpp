@@ -77,9 +77,7 @@ void Ttpform::toggleProgramPreview(ProgramKind list) {
     if (editor_.kind != list) {
         if (!mayDropTypedItem())
             return;
-        discardPending(editor_);
-        editor_.kind = list;
-        editor_.currentItem = 0;
+        document_.select(list, 0);
         refreshLists();
         showEditor();
     }

@@ -17,7 +17,7 @@
 
 namespace lc {
 
-SendSession::SendSession(const DataHome& home, EditorState& editor, DeviceJobRunner& jobs, QObject* parent)
+SendSession::SendSession(const DataHome& home, const EditorState& editor, DeviceJobRunner& jobs, QObject* parent)
     : QObject(parent), home_(home), editor_(editor), jobs_(jobs) {}
 
 ProgramKind SendSession::programKind() const {
@@ -161,6 +161,8 @@ void SendSession::start(ProgramKind kind) {
         inform_(words(refusal));
         return;
     }
+    if (sendKind == SendKind::Program && prepare_)
+        prepare_(kind);
     // On the job's thread: the port checked, the plan recorded before any
     // byte goes out (what cannot be recorded is not sent), sent, and how it
     // ended recorded beside it.

@@ -36,13 +36,16 @@ public:
         Tformerror* communication = nullptr;
     };
 
-    SendSession(const DataHome& home, EditorState& editor, DeviceJobRunner& jobs, QObject* parent = nullptr);
+    SendSession(const DataHome& home, const EditorState& editor, DeviceJobRunner& jobs, QObject* parent = nullptr);
 
     void setChain(const Chain& chain);
     const Chain& chain() const { return chain_; }
     // How the chain asks, tells, saves the program and finds the port: the
     // main window gives its own, tests their recordings.
     void setQuestionAsker(std::function<bool(const QString&)> ask) { ask_ = std::move(ask); }
+    // A program send is planned and goes out: the program takes what the
+    // send gives it (the window's document makes it a step).
+    void setSendPreparer(std::function<void(ProgramKind)> prepare) { prepare_ = std::move(prepare); }
     void setInformer(std::function<void(const QString&)> inform) { inform_ = std::move(inform); }
     void setProgramSaver(std::function<void(ProgramKind)> save) { save_ = std::move(save); }
     void setPortChooser(std::function<ports::Choice()> choose) { choosePort_ = std::move(choose); }
@@ -104,8 +107,9 @@ private:
     void stop();
 
     DataHome home_;
-    EditorState& editor_;
+    const EditorState& editor_;
     DeviceJobRunner& jobs_;
+    std::function<void(ProgramKind)> prepare_;
     Chain chain_;
     std::function<bool(const QString&)> ask_;
     std::function<void(const QString&)> inform_;

@@ -1,21 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/program_document.h"
 #include "program/program_lists.h"
+#include "settings/settings.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace lc;
 using Change = ProgramDocument::Change;
 
 namespace {
-
-ProgramItem textItem(const QString& text) {
-    ProgramItem it;
-    it.nameint = kind::Texte;
-    it.datastring = text;
-    it.caption = text;
-    return it;
-}
 
 // The texts of a program, in order.
 QStringList texts(const ProgramTable& t) {
@@ -25,72 +22,268 @@ QStringList texts(const ProgramTable& t) {
     return out;
 }
 
-void add(ProgramDocument& d, ProgramKind k, const QString& text) {
-    ProgramTable& t = d.state().table(k);
-    t.items[size_t(t.count++)] = textItem(text);
-    d.state().kind = k;
-    d.record(Change::Add);
+// An item typed in `k` and confirmed, as the editor makes one: a kind
+// button, the text, OK.
+void add(ProgramDocument& d, ProgramKind k, const QString& text, int code = kind::Texte) {
+    d.begin(k);
+    ASSERT_EQ(d.createItem(code, QStringLiteral("Texte"), QStringLiteral("/nowhere"), 15), NewItemResult::Created);
+    d.setText(text);
+    ASSERT_EQ(d.confirm(), ConfirmResult::Confirmed);
 }
+
+// What a program file holds of the programs, byte for byte: the oracle of
+// what a step changed, written by the file code and not by the document.
+struct Files {
+    QTemporaryDir dir;
+    Settings settings{dir.filePath("davavazo.ini")};
+    int saved = 0;
+    QByteArray of(const ProgramDocument& d, ProgramKind k) {
+        const QString path = dir.filePath(QStringLiteral("p%1.db").arg(saved++));
+        QString error;
+        if (d.state().table(k).count == 0)
+            return "empty";
+        EXPECT_TRUE(saveProgram(path, k, d.state(), QStringLiteral(""), settings, &error)) << error.toStdString();
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The file keeps the bitmap counter in a text item's exit effect: the
+    // exit effects are read back from the items beside it.
+    static QByteArray exitEffects(const ProgramTable& t) {
+        QByteArray out;
+        for (int i = 0; i < t.count; ++i)
+            out += QByteArray::number(t.items[size_t(i)].outmodeint) + ',';
+        return out;
+    }
+    QByteArray both(const ProgramDocument& d) {
+        return of(d, ProgramKind::Normal) + "|" + of(d, ProgramKind::OnDuty) + "|" +
+               exitEffects(d.state().normal) + exitEffects(d.state().onDuty);
+    }
+};
+
+QString label(const ProgramDocument& d) { return ProgramDocument::changeKey(d.undoChange()); }
 
 }  // namespace
 
-TEST(ProgramDocument, EachChangeIsOneStepThatUndoTakesBackAndRedoMakesAgain) {
+TEST(ProgramDocument, AProgramFileSavedTwiceFromTheSameProgramsIsTheSameBytes) {
+    // The oracle of the tests below holds: the same programs, the same file.
     ProgramDocument d;
-    add(d, ProgramKind::Normal, "one");
-    add(d, ProgramKind::Normal, "two");
-    add(d, ProgramKind::OnDuty, "duty");
-    EXPECT_EQ(d.undoStack().count(), 3);
-    EXPECT_EQ(d.undoChange(), Change::Add);
-
-    d.undo();
-    EXPECT_EQ(texts(d.state().onDuty), QStringList{});
-    EXPECT_EQ(texts(d.state().normal), (QStringList{"one", "two"}));
-    d.undo();
-    EXPECT_EQ(texts(d.state().normal), QStringList{"one"});
-    EXPECT_EQ(d.state().kind, ProgramKind::Normal);
-    d.redo();
-    EXPECT_EQ(texts(d.state().normal), (QStringList{"one", "two"}));
-
-    // A new change drops what could have been made again.
-    ProgramTable& t = d.state().normal;
-    moveProgramItem(t, d.state().normalWindows, 1, -1);
-    EXPECT_TRUE(d.record(Change::Reorder));
-    EXPECT_FALSE(d.canRedo());
-    EXPECT_EQ(d.undoChange(), Change::Reorder);
-    d.undo();
-    EXPECT_EQ(texts(d.state().normal), (QStringList{"one", "two"}));
-    d.undo();
-    d.undo();
-    EXPECT_FALSE(d.canUndo());
-    EXPECT_EQ(d.state().normal.count, 0);
+    add(d, ProgramKind::Normal, "Pharmacie");
+    Files files;
+    EXPECT_EQ(files.both(d), files.both(d));
 }
 
-TEST(ProgramDocument, EditsOfOneItemInARowAreOneStepAndNothingChangedIsNoStep) {
+// Every change the operator can make is one step named for what it did:
+// Undo gives back the very program file that was there before it, Redo the
+// one after it, and the other program is untouched.
+TEST(ProgramDocument, EveryChangeIsOneStepThatUndoTakesBackAndRedoMakesAgain) {
+    QTemporaryDir folder;
+    // A program file to open, made by the file code.
+    const QString opened = folder.filePath("opened.db");
+    {
+        ProgramDocument other;
+        add(other, ProgramKind::Normal, "Ouvert", kind::Heure);
+        add(other, ProgramKind::Normal, "Ouvert 2", kind::Date);
+        QString error;
+        ASSERT_TRUE(saveProgram(opened, ProgramKind::Normal, other.state(), QStringLiteral(""),
+                                Settings(folder.filePath("davavazo.ini")), &error));
+    }
+    program_file::Content restored;
+    restored.table.items[0].nameint = kind::Temperature;
+    restored.table.items[0].datastring = "25°C ";
+    restored.table.items[0].caption = "1:Temperature";
+    restored.table.count = 1;
+    AnimationChoice animations;
+    animations.start(ProgramTable{}, {"Croix", "Coeur"}, 15);
+    animations.setChecked(2, true);
+
+    using Op = std::function<bool(ProgramDocument&)>;
+    const struct {
+        const char* name;
+        Op operation;
+        const char* key;
+    } cases[] = {
+        {"OK", [](ProgramDocument& d) {
+             d.begin(ProgramKind::Normal);
+             d.createItem(kind::Heure, "Heure", "/nowhere", 15);
+             return d.confirm() == ConfirmResult::Confirmed;
+         }, "UndoAdd"},
+        {"animations", [&](ProgramDocument& d) { return d.addAnimations(ProgramKind::OnDuty, animations) == 1; },
+         "UndoAdd"},
+        {"effect", [](ProgramDocument& d) { return d.setEffect(16); }, "UndoEdit"},
+        {"speed", [](ProgramDocument& d) { return d.setSpeed(5); }, "UndoEdit"},
+        {"pause", [](ProgramDocument& d) { return d.setPause(1); }, "UndoEdit"},
+        {"static", [](ProgramDocument& d) { return d.setStatic(true); }, "UndoEdit"},
+        {"cross option", [](ProgramDocument& d) { return d.setCrossOption(false); }, "UndoEdit"},
+        {"inverse", [](ProgramDocument& d) { return d.setInverse(true); }, "UndoEdit"},
+        {"size", [](ProgramDocument& d) { return d.setTextSize(2); }, "UndoEdit"},
+        {"variant", [](ProgramDocument& d) {
+             d.select(ProgramKind::Normal, 0);
+             return d.setVariant(variant::D);
+         }, "UndoEdit"},
+        {"bold", [](ProgramDocument& d) { return d.setBold(true); }, "UndoEdit"},
+        {"italic", [](ProgramDocument& d) { return d.setItalic(true); }, "UndoEdit"},
+        {"underline", [](ProgramDocument& d) { return d.setUnderline(true); }, "UndoEdit"},
+        {"text", [](ProgramDocument& d) { return d.setText("Garde"); }, "UndoEdit"},
+        {"sample", [](ProgramDocument& d) {
+             d.select(ProgramKind::Normal, 0);
+             return d.setSample("12:30");
+         }, "UndoEdit"},
+        {"delete", [](ProgramDocument& d) { return d.deleteItem(ProgramKind::Normal, 0); }, "UndoDelete"},
+        {"move", [](ProgramDocument& d) { return d.moveItem(ProgramKind::Normal, 0, 1); }, "UndoReorder"},
+        {"empty", [](ProgramDocument& d) { return d.empty(ProgramKind::Normal); }, "UndoEmpty"},
+        {"untick", [](ProgramDocument& d) { return !d.setIncluded(ProgramKind::Normal, 1, false); }, "UndoTick"},
+        {"date window", [](ProgramDocument& d) {
+             QString error;
+             return d.setDateWindow(ProgramKind::Normal, 1, QDateTime(QDate(2024, 3, 5), QTime(8, 30)),
+                                    QDateTime(QDate(2024, 4, 12), QTime(19, 5)), &error);
+         }, "UndoDateWindow"},
+        {"open", [&](ProgramDocument& d) {
+             QString error;
+             return d.open(opened, OpenOperation::Open1, ProgramKind::Normal, folder.path(),
+                           Settings(folder.filePath("davavazo.ini")), nullptr, &error);
+         }, "UndoOpen"},
+        {"restore", [&](ProgramDocument& d) {
+             d.restore(restored, ProgramKind::Normal);
+             return true;
+         }, "UndoRestore"},
+        {"send", [](ProgramDocument& d) { return d.prepareSend(ProgramKind::Normal); }, "UndoSendEffects"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramDocument d;
+        add(d, ProgramKind::Normal, "Heure", kind::Heure);
+        add(d, ProgramKind::Normal, "Pharmacie");
+        add(d, ProgramKind::OnDuty, "Garde");
+        d.select(ProgramKind::Normal, 1);
+        // A text item as a file leaves it: its exit effect is its bitmap number.
+        if (std::string(c.name) == "send") {
+            program_file::Content content;
+            content.table = d.state().normal;
+            content.table.items[1].outmodeint = 7;
+            content.entries = content.table.count;
+            d.restore(content, ProgramKind::Normal);
+        }
+        if (std::string(c.name) == "date window")
+            d.clearDateWindow(ProgramKind::Normal, 1);
+        Files files;
+        const QByteArray before = files.both(d);
+        const int steps = d.undoStack().count();
+        ASSERT_TRUE(c.operation(d));
+        const QByteArray after = files.both(d);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(d.undoStack().count(), steps + 1);
+        EXPECT_EQ(label(d), c.key);
+        d.undo();
+        EXPECT_EQ(files.both(d), before);
+        d.redo();
+        EXPECT_EQ(files.both(d), after);
+    }
+}
+
+// Typing a letter and erasing it, a field set back to what it was, a field
+// set to what it holds: no step is left to undo.
+TEST(ProgramDocument, AChangeThatEndsWhereItBeganLeavesNoStep) {
+    const struct {
+        const char* name;
+        std::function<void(ProgramDocument&)> edits;
+    } cases[] = {
+        {"typed then erased", [](ProgramDocument& d) {
+             for (const char* t : {"Pharmacie!", "Pharmacie!!", "Pharmacie!", "Pharmacie"})
+                 d.setText(t);
+         }},
+        {"bold on then off", [](ProgramDocument& d) {
+             d.setBold(true);
+             d.setBold(false);
+         }},
+        {"speed there and back", [](ProgramDocument& d) {
+             d.setSpeed(1);
+             d.setSpeed(5);
+             d.setSpeed(3);
+         }},
+        {"the same value", [](ProgramDocument& d) {
+             d.setSpeed(3);
+             d.setText("Pharmacie");
+             d.setIncluded(ProgramKind::Normal, 1, true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramDocument d;
+        add(d, ProgramKind::Normal, "Garde");
+        add(d, ProgramKind::Normal, "Pharmacie");
+        ASSERT_EQ(d.state().normal.items[1].inspeed, 3);
+        c.edits(d);
+        EXPECT_EQ(d.undoStack().count(), 2);
+        EXPECT_EQ(label(d), "UndoAdd");
+        d.undo();  // the second add: not an edit left behind
+        EXPECT_EQ(texts(d.state().normal), QStringList{"Garde"});
+    }
+}
+
+// Edits of one field of one item in a row are one step; another field,
+// another item or anything between them makes a step of its own.
+TEST(ProgramDocument, OnlyEditsOfTheSameFieldOfTheSameItemAreOneStep) {
     ProgramDocument d;
     add(d, ProgramKind::Normal, "a");
     add(d, ProgramKind::Normal, "b");
-    EXPECT_FALSE(d.record(Change::Edit, 0));  // nothing changed
-    for (const char* typed : {"aX", "aXY", "aXYZ"}) {
-        d.state().normal.items[0].datastring = typed;
-        d.record(Change::Edit, 0);
-    }
-    d.state().normal.items[1].datastring = "bX";
-    d.record(Change::Edit, 1);
-    EXPECT_EQ(d.undoStack().count(), 4);  // two adds, one edit of each item
+    d.select(ProgramKind::Normal, 0);
+    for (const char* typed : {"aX", "aXY", "aXYZ"})
+        d.setText(typed);
+    d.setBold(true);    // another field of the same item
+    d.setText("aXYZ!"); // the text again, after the bold
+    d.select(ProgramKind::Normal, 1);
+    d.setText("bX");    // the same field of another item
+    EXPECT_EQ(d.undoStack().count(), 2 + 4);
+
+    const auto item = [&](int i) { return d.state().normal.items[size_t(i)]; };
+    d.undo();
+    EXPECT_EQ(texts(d.state().normal), (QStringList{"aXYZ!", "b"}));
     d.undo();
     EXPECT_EQ(texts(d.state().normal), (QStringList{"aXYZ", "b"}));
+    EXPECT_EQ(item(0).fontbold, 1);
+    d.undo();
+    EXPECT_EQ(item(0).fontbold, 0);
+    EXPECT_EQ(item(0).datastring, "aXYZ");
     d.undo();
     EXPECT_EQ(texts(d.state().normal), (QStringList{"a", "b"}));
+    EXPECT_EQ(label(d), "UndoAdd");
+}
+
+// The stack keeps its limit: the newest steps, each still taken back whole.
+TEST(ProgramDocument, TheOldestStepsGoPastTheLimit) {
+    ProgramDocument d;
+    add(d, ProgramKind::Normal, "a");
+    add(d, ProgramKind::Normal, "b");
+    const int extra = 7;
+    const int edits = ProgramDocument::kUndoLimit + extra;
+    // Speed positions 1 and 2 by turns on items 0 and 1: every edit a step.
+    for (int s = 0; s < edits; ++s) {
+        d.select(ProgramKind::Normal, s % 2);
+        ASSERT_TRUE(d.setSpeed(1 + (s / 2) % 2));
+    }
+    EXPECT_EQ(d.undoStack().count(), ProgramDocument::kUndoLimit);
+    int undone = 0;
+    while (d.canUndo()) {
+        d.undo();
+        ++undone;
+    }
+    EXPECT_EQ(undone, ProgramDocument::kUndoLimit);
+    // Back to the programs after the first `extra` edits: their speeds by
+    // the table (position 1 → 7, 2 → 5), written out.
+    EXPECT_EQ(d.state().normal.count, 2);
+    EXPECT_EQ(d.state().normal.items[0].inspeed, 5);  // edits 0, 2, 4, 6: positions 1, 2, 1, 2
+    EXPECT_EQ(d.state().normal.items[1].inspeed, 7);  // edits 1, 3, 5: positions 1, 2, 1
 }
 
 TEST(ProgramDocument, DateWindowsAreUndoneWithTheirProgramAndTheOtherStays) {
     ProgramDocument d;
     add(d, ProgramKind::Normal, "n");
     add(d, ProgramKind::OnDuty, "d");
-    d.state().onDutyWindows.setWindow(0, QDate(2027, 1, 5), QDate(2027, 1, 5), QTime(8, 0), QTime(9, 0));
-    EXPECT_TRUE(d.record(Change::DateWindow, 0));
-    d.state().normalWindows.setWindow(0, QDate(2027, 2, 1), QDate(2027, 2, 3), QTime(8, 0), QTime(9, 0));
-    EXPECT_TRUE(d.record(Change::DateWindow, 0));
+    QString error;
+    ASSERT_TRUE(d.setDateWindow(ProgramKind::OnDuty, 0, QDateTime(QDate(2027, 1, 5), QTime(8, 0)),
+                                QDateTime(QDate(2027, 1, 5), QTime(9, 0)), &error));
+    ASSERT_TRUE(d.setDateWindow(ProgramKind::Normal, 0, QDateTime(QDate(2027, 2, 1), QTime(8, 0)),
+                                QDateTime(QDate(2027, 2, 3), QTime(9, 0)), &error));
     EditorState replaced;
     QObject::connect(&d, &ProgramDocument::restored, [&](const EditorState& r) { replaced = r; });
     d.undo();
@@ -101,91 +294,41 @@ TEST(ProgramDocument, DateWindowsAreUndoneWithTheirProgramAndTheOtherStays) {
     EXPECT_EQ(d.state().onDutyWindows.flag[0], 0);
 }
 
-TEST(ProgramDocument, AnItemBeingTypedGoesWithAnUndo) {
+TEST(ProgramDocument, AnItemBeingTypedIsNoStepAndGoesWithAnUndo) {
     ProgramDocument d;
     add(d, ProgramKind::Normal, "a");
     add(d, ProgramKind::Normal, "b");
-    d.state().normal.items[2] = textItem("typed");
-    d.state().pending = true;
-    d.state().currentItem = 2;
+    ASSERT_EQ(d.createItem(kind::Texte, "Texte", "/nowhere", 15), NewItemResult::Created);
+    d.setText("typed");
+    d.setBold(true);
+    EXPECT_EQ(d.undoStack().count(), 2);
     d.undo();
     EXPECT_FALSE(d.state().pending);
     EXPECT_EQ(texts(d.state().normal), QStringList{"a"});
     EXPECT_EQ(d.state().currentItem, 0);
 }
 
-// What the operator does to a list is one step, in the list it names only;
-// Undo gives both programs back as they were, and nothing to do is no step.
-TEST(ProgramDocument, EachListOperationIsOneStepOnItsOwnList) {
-    const struct {
-        const char* name;
-        std::function<bool(ProgramDocument&)> operation;
-        QStringList normal, onDuty;  // after it
-        Change change;
-    } cases[] = {
-        {"delete the last", [](ProgramDocument& d) { return d.deleteItem(ProgramKind::Normal, 2); },
-         {"a", "b"}, {"x", "y"}, Change::Delete},
-        {"delete on duty", [](ProgramDocument& d) { return d.deleteItem(ProgramKind::OnDuty, 0); },
-         {"a", "b", "c"}, {"y"}, Change::Delete},
-        {"move down", [](ProgramDocument& d) { return d.moveItem(ProgramKind::Normal, 0, 1); },
-         {"b", "a", "c"}, {"x", "y"}, Change::Reorder},
-        {"move up on duty", [](ProgramDocument& d) { return d.moveItem(ProgramKind::OnDuty, 1, -1); },
-         {"a", "b", "c"}, {"y", "x"}, Change::Reorder},
-        {"empty", [](ProgramDocument& d) { return d.empty(ProgramKind::Normal); }, {}, {"x", "y"}, Change::Empty},
-        {"untick", [](ProgramDocument& d) { return !d.setIncluded(ProgramKind::Normal, 1, false); },
-         {"a", "b", "c"}, {"x", "y"}, Change::Tick},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ProgramDocument d;
-        for (const char* t : {"a", "b", "c"})
-            add(d, ProgramKind::Normal, t);
-        for (const char* t : {"x", "y"})
-            add(d, ProgramKind::OnDuty, t);
-        const int steps = d.undoStack().count();
-        ASSERT_TRUE(c.operation(d));
-        EXPECT_EQ(texts(d.state().normal), c.normal);
-        EXPECT_EQ(texts(d.state().onDuty), c.onDuty);
-        EXPECT_EQ(d.undoStack().count(), steps + 1);
-        EXPECT_EQ(d.undoChange(), c.change);
-        d.undo();
-        EXPECT_EQ(texts(d.state().normal), (QStringList{"a", "b", "c"}));
-        EXPECT_EQ(texts(d.state().onDuty), (QStringList{"x", "y"}));
-        EXPECT_TRUE(d.state().normal.items[1].included);
-    }
-    // Past either end nothing moves or goes, and no step is made.
+// What the operator does to a list acts on the list it names only; nothing
+// to do is no step.
+TEST(ProgramDocument, AListOperationActsOnItsOwnListAndNothingToDoIsNoStep) {
     ProgramDocument d;
-    add(d, ProgramKind::Normal, "a");
+    for (const char* t : {"a", "b", "c"})
+        add(d, ProgramKind::Normal, t);
+    for (const char* t : {"x", "y"})
+        add(d, ProgramKind::OnDuty, t);
+    ASSERT_TRUE(d.moveItem(ProgramKind::OnDuty, 1, -1));
+    EXPECT_EQ(texts(d.state().onDuty), (QStringList{"y", "x"}));
+    ASSERT_TRUE(d.deleteItem(ProgramKind::Normal, 0));
+    EXPECT_EQ(texts(d.state().normal), (QStringList{"b", "c"}));
+    EXPECT_EQ(texts(d.state().onDuty), (QStringList{"y", "x"}));
+    // On-duty items are always played: the tick stays, no step.
     const int steps = d.undoStack().count();
+    EXPECT_TRUE(d.setIncluded(ProgramKind::OnDuty, 0, false));
     EXPECT_FALSE(d.moveItem(ProgramKind::Normal, 0, -1));
-    EXPECT_FALSE(d.moveItem(ProgramKind::Normal, 0, 1));
-    EXPECT_FALSE(d.deleteItem(ProgramKind::Normal, 1));
-    EXPECT_FALSE(d.deleteItem(ProgramKind::OnDuty, 0));
-    EXPECT_FALSE(d.empty(ProgramKind::OnDuty));
-    EXPECT_EQ(d.undoStack().count(), steps);
-}
-
-TEST(ProgramDocument, ADateWindowSetCopiedAndClearedIsAStepEach) {
-    ProgramDocument d;
-    add(d, ProgramKind::Normal, "a");
-    add(d, ProgramKind::Normal, "b");
-    QString error;
-    ASSERT_TRUE(d.setDateWindow(ProgramKind::Normal, 0, QDateTime(QDate(2027, 3, 1), QTime(8, 0)),
-                                QDateTime(QDate(2027, 3, 2), QTime(9, 0)), &error))
-        << error.toStdString();
-    EXPECT_EQ(d.undoChange(), Change::DateWindow);
-    ASSERT_TRUE(d.copyDateWindow(0, 1));
-    EXPECT_EQ(d.state().normalWindows.Tanswer[1], d.state().normalWindows.Tanswer[0]);
-    EXPECT_EQ(d.state().normalWindows.flag[1], 1);
-    ASSERT_TRUE(d.clearDateWindow(ProgramKind::Normal, 0));
-    EXPECT_EQ(d.undoChange(), Change::DateWindowRemoved);
-    EXPECT_EQ(d.state().normalWindows.flag[0], 0);
-    EXPECT_EQ(d.state().normalWindows.flag[1], 1);
-    d.undo();
-    d.undo();
-    EXPECT_EQ(d.state().normalWindows.flag[1], 0);
-    EXPECT_EQ(d.state().normalWindows.flag[0], 1);
-    EXPECT_EQ(d.state().onDutyWindows.flag[0], 0);
+    EXPECT_FALSE(d.moveItem(ProgramKind::Normal, 1, 1));
+    EXPECT_FALSE(d.deleteItem(ProgramKind::Normal, 2));
+    EXPECT_FALSE(d.empty(ProgramKind::Normal) && d.empty(ProgramKind::Normal));
+    EXPECT_EQ(d.undoStack().count(), steps + 1);  // the one empty
 }
 
 // What quitting would lose follows the document: undone back to what was
@@ -193,7 +336,7 @@ TEST(ProgramDocument, ADateWindowSetCopiedAndClearedIsAStepEach) {
 TEST(ProgramDocument, UndoingBackToWhatWasSavedLeavesNothingToLose) {
     ProgramDocument d;
     add(d, ProgramKind::Normal, "a");
-    d.state().markSaved(ProgramKind::Normal);
+    d.markSaved(ProgramKind::Normal, "a.db");
     EXPECT_FALSE(d.state().modified(ProgramKind::Normal));
     add(d, ProgramKind::Normal, "b");
     EXPECT_TRUE(d.state().modified(ProgramKind::Normal));
@@ -211,17 +354,40 @@ TEST(ProgramDocument, UndoingBackToWhatWasSavedLeavesNothingToLose) {
 // restored or opened program brought is taken back with it.
 TEST(ProgramDocument, UndoPutsTheTextCounterBackWithThePrograms) {
     ProgramDocument d;
-    d.state().bitmapCounter = 5;
     add(d, ProgramKind::Normal, "one");
-    // A restore: another program, with the counter its file kept.
-    d.state().normal = ProgramTable{};
-    d.state().normal.items[0] = textItem("old");
-    d.state().normal.count = 1;
-    d.state().bitmapCounter = 4;
-    ASSERT_TRUE(d.record(Change::Restore));
+    add(d, ProgramKind::Normal, "two");
+    ASSERT_EQ(d.state().bitmapCounter, 1);
+    program_file::Content old;
+    old.table.items[0].nameint = kind::Texte;
+    old.table.items[0].datastring = "old";
+    old.table.count = 1;
+    old.entries = 1;
+    old.hasTextItems = true;
+    old.bitmapCounter = 4;
+    d.restore(old, ProgramKind::Normal);
+    EXPECT_EQ(d.state().bitmapCounter, 4);
     d.undo();
-    EXPECT_EQ(texts(d.state().normal), QStringList{"one"});
-    EXPECT_EQ(d.state().bitmapCounter, 5);
+    EXPECT_EQ(texts(d.state().normal), (QStringList{"one", "two"}));
+    EXPECT_EQ(d.state().bitmapCounter, 1);
     d.redo();
     EXPECT_EQ(d.state().bitmapCounter, 4);
+}
+
+// Work taken back after a crash is where editing starts: nothing before it
+// is taken back over it.
+TEST(ProgramDocument, WorkTakenBackStartsTheUndoStack) {
+    QTemporaryDir home;
+    ProgramDocument before;
+    add(before, ProgramKind::Normal, "kept");
+    QString error;
+    ASSERT_TRUE(keepWork(home.path(), ProgramKind::Normal, before.state(), QStringLiteral(""),
+                         Settings(home.filePath("davavazo.ini")), &error));
+    ProgramDocument d;
+    add(d, ProgramKind::Normal, "other");
+    ASSERT_TRUE(d.takeBackWork(home.path(), ProgramKind::Normal, &error)) << error.toStdString();
+    EXPECT_EQ(texts(d.state().normal), QStringList{"kept"});
+    EXPECT_FALSE(d.canUndo());
+    // A failure changes nothing.
+    EXPECT_FALSE(d.takeBackWork(home.path(), ProgramKind::OnDuty, &error));
+    EXPECT_EQ(texts(d.state().normal), QStringList{"kept"});
 }

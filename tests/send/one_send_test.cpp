@@ -93,8 +93,8 @@ QByteArray sendFromTheWindow(const TempHome& home, const Case& c, QStringList* t
     const ProgramKind kind = c.onDuty ? ProgramKind::OnDuty : ProgramKind::Normal;
     if (!c.program.isEmpty()) {
         QString error;
-        EXPECT_TRUE(openProgram(home.file("p.db"), OpenOperation::OpenNewDATA, kind, s.main()->editor(), home.path(),
-                                home.home().settings(), s.main(), &error))
+        EXPECT_TRUE(s.main()->document().open(home.file("p.db"), OpenOperation::OpenNewDATA, kind, home.path(),
+                                              home.home().settings(), s.main(), &error))
             << error.toStdString();
         s.main()->programOpened(kind);
     }

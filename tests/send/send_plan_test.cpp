@@ -194,12 +194,14 @@ TEST(SendPlan, AFieldThatIsNoTwoDigitTimeIsRefusedByNameBeforeAnything) {
     EXPECT_EQ(plan.db.Timeness.left(8), "00002459");
 }
 
-// A plan decides from what it is given, and changes the program being edited
-// only once it goes out: a refused send leaves the editor as it was; the
+// A plan decides from what it is given and changes nothing it is given: the
+// text items go out (and into the history) with their entry effect as exit
+// effect, while the program being edited keeps its own (the window's document
+// takes that change as a step of its own once the send goes out); the
 // caller's time, not the computer's, says which special days are past; a
 // special-days snapshot whose dates do not read is refused, not sent mixed
 // with the settings' own.
-TEST(SendPlan, DecidesFromWhatItIsGivenAndChangesTheEditorOnlyWhenItGoesOut) {
+TEST(SendPlan, DecidesFromWhatItIsGivenAndLeavesTheProgramAsItIs) {
     TempHome home;
     writeFutureSpecialDays(home);
     EditorState state = program(ProgramKind::Normal, {kind::Texte});
@@ -219,7 +221,8 @@ TEST(SendPlan, DecidesFromWhatItIsGivenAndChangesTheEditorOnlyWhenItGoesOut) {
     ASSERT_TRUE(makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006"}), home.home(), &plan, &refusal))
         << words(refusal).toStdString();
     EXPECT_EQ(plan.program.items[0].outmodeint, 5);
-    EXPECT_EQ(state.normal.items[0].outmodeint, 5);
+    EXPECT_EQ(plan.copy.normal.items[0].outmodeint, 5);
+    EXPECT_EQ(state.normal.items[0].outmodeint, 1);
 
     EditorState duty = program(ProgramKind::OnDuty, {kind::Date});
     SendRequest r = programRequest(&duty, ProgramKind::OnDuty, {"LD010-0006"});

@@ -508,8 +508,8 @@ TEST(MainWindow, QuittingWithUnsavedWorkAsksFirst) {
             keptFile = folder + "/kept.db";
             return c.chooseFile ? folder + "/kept" : QString();
         };
-        main->editor().kind = ProgramKind::Normal;
-        ASSERT_EQ(createPendingItem(main->editor(), kind::Heure, "Heure", home.path(), 15), NewItemResult::Created);
+        main->document().begin(ProgramKind::Normal);
+        ASSERT_EQ(main->document().createItem(kind::Heure, "Heure", home.path(), 15), NewItemResult::Created);
         main->OKClick();
         ASSERT_EQ(main->editor().normal.count, 1);
 
@@ -574,7 +574,7 @@ TEST(MainWindow, ReplacingUnsavedWorkAsksFirst) {
                 return QString();
             };
             QTest::mouseClick(s.ui()->btn11, Qt::LeftButton);
-            ASSERT_EQ(createPendingItem(main->editor(), kind::Heure, "Heure", home.home.path(), 15),
+            ASSERT_EQ(main->document().createItem(kind::Heure, "Heure", home.home.path(), 15),
                       NewItemResult::Created);
             main->OKClick();
             ASSERT_EQ(main->editor().normal.count, 1);
@@ -619,9 +619,9 @@ TEST(MainWindow, WorkKeptThroughAKillIsOfferedBack) {
         {
             auto killed = std::make_unique<Shell>(home);
             Ttpform* main = killed->main();
-            main->editor().kind = ProgramKind::OnDuty;
+            main->document().begin(ProgramKind::OnDuty);
             for (int i = 0; i < 2; ++i) {
-                ASSERT_EQ(createPendingItem(main->editor(), kind::Heure, "Heure", home.path(), 15),
+                ASSERT_EQ(main->document().createItem(kind::Heure, "Heure", home.path(), 15),
                           NewItemResult::Created);
                 main->OKClick();
             }

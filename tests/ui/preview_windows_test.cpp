@@ -28,8 +28,11 @@ struct Shell : test::Shell {
     TfrmAnimationFlash* chooser() const { return shell.animationChooser(); }
 };
 
-void fillNormal(Ttpform* main, int count, int kindCode) {
-    ProgramTable& t = main->editor().table(ProgramKind::Normal);
+// A normal program of `count` items as if read from a program file, each
+// changed by `change` first: the list and its pane work.
+void fillNormal(Ttpform* main, int count, int kindCode, const std::function<void(ProgramTable&)>& change = {}) {
+    program_file::Content content;
+    ProgramTable& t = content.table;
     for (int i = 0; i < count; ++i) {
         ProgramItem it;
         it.nameint = uint8_t(kindCode);
@@ -40,7 +43,10 @@ void fillNormal(Ttpform* main, int count, int kindCode) {
         t.items[size_t(i)] = it;
     }
     t.count = count;
-    // As if read from a program file: the list and its pane work.
+    content.entries = count;
+    if (change)
+        change(t);
+    main->document().restore(content, ProgramKind::Normal);
     main->programOpened(ProgramKind::Normal);
 }
 
@@ -100,11 +106,10 @@ TEST(AnimationChooser, OpensFromTheKindButtonKeepsItsLimitAndFillsTheFreeSlots) 
 TEST(MainWindowPreview, ListClicksShowTheItemAndTheProgramPreviewMovesOn) {
     TempHome home(true);
     Shell s(home);
-    fillNormal(s.main(), 3, kind::Heure);
-    ProgramTable& t = s.main()->editor().table(ProgramKind::Normal);
-    t.items[0].stoptime = 0;  // no hold: the test moves on quickly
-    t.items[1].nameint = 1;   // an animation between two times
-    s.main()->programOpened(ProgramKind::Normal);
+    fillNormal(s.main(), 3, kind::Heure, [](ProgramTable& t) {
+        t.items[0].stoptime = 0;  // no hold: the test moves on quickly
+        t.items[1].nameint = 1;   // an animation between two times
+    });
 
     QListWidget* list = s.ui()->listview2;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
@@ -138,6 +143,7 @@ TEST(MainWindowPreview, ListClicksShowTheItemAndTheProgramPreviewMovesOn) {
     EXPECT_EQ(s.ui()->ListView1->currentRow(), 1);
     EXPECT_EQ(s.main()->editor().currentItem, 1);
     QTest::mouseClick(s.ui()->Button3, Qt::LeftButton);  // delete
+    const ProgramTable& t = s.main()->editor().table(ProgramKind::Normal);
     ASSERT_EQ(t.count, 2);
     EXPECT_EQ(t.items[0].nameint, kind::Heure);
     EXPECT_EQ(t.items[1].nameint, kind::Heure);

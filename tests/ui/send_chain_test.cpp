@@ -107,9 +107,9 @@ struct Fixture {
         main()->prompts().inform = [this](const QString& m) { messages << m; };
         // Closing drops the program being edited without asking.
         main()->prompts().askSave = [](const QString&) { return QMessageBox::No; };
-        EXPECT_TRUE(openProgram(openNewDataPath(home.file("Data1/HD"), "p.db"), OpenOperation::OpenNewDATA,
-                                ProgramKind::Normal, main()->editor(), home.path(), Settings(home.file("davavazo.ini")),
-                                main(), &error));
+        EXPECT_TRUE(main()->document().open(openNewDataPath(home.file("Data1/HD"), "p.db"), OpenOperation::OpenNewDATA,
+                                            ProgramKind::Normal, home.path(), Settings(home.file("davavazo.ini")),
+                                            main(), &error));
     }
     Ttpform* main() const { return shell->mainWindow(); }
     SendSession& session() const { return main()->sendSession(); }
@@ -296,8 +296,8 @@ TEST(SendChain, ARestoredProgramIsWhatTheListsShow) {
     f.finish();
     // Another program in the lists, then the first one restored from the history.
     f.main()->DelFive(true);
-    f.main()->editor().kind = ProgramKind::Normal;
-    ASSERT_EQ(createPendingItem(f.main()->editor(), kind::Heure, "Heure", f.home.path(), 15), NewItemResult::Created);
+    f.main()->document().begin(ProgramKind::Normal);
+    ASSERT_EQ(f.main()->document().createItem(kind::Heure, "Heure", f.home.path(), 15), NewItemResult::Created);
     f.main()->OKClick();
     ASSERT_EQ(f.main()->form()->listview2->count(), 1);
     auto* history = f.shell->historyWindow();
@@ -493,9 +493,9 @@ TEST(SendChain, AnOnDutyProgramPlaysUnderItsHeading) {
     for (int i = 1; i <= 6; ++i)
         settings.writeString(u"time", QStringLiteral("SpecialTimeYear%1").arg(i), "01-01-2099");
     f.main()->DelSix(true);
-    f.main()->editor().kind = ProgramKind::OnDuty;
+    f.main()->document().begin(ProgramKind::OnDuty);
     for (int code : {kind::Heure, kind::Date}) {
-        ASSERT_EQ(createPendingItem(f.main()->editor(), code, "kind", f.home.path(), 15), NewItemResult::Created);
+        ASSERT_EQ(f.main()->document().createItem(code, "kind", f.home.path(), 15), NewItemResult::Created);
         f.main()->OKClick();
     }
     f.main()->programOpened(ProgramKind::OnDuty);
@@ -529,8 +529,8 @@ TEST(SendChain, ARestoreThatCannotReadItsCopyKeepsTheProgram) {
     ASSERT_TRUE(QFile::remove(f.home.file(QStringLiteral("temp/%1.db").arg(store.list().value().front().Bianhao))));
     // Another program is being edited when the restore fails.
     f.main()->DelFive(true);
-    f.main()->editor().kind = ProgramKind::Normal;
-    ASSERT_EQ(createPendingItem(f.main()->editor(), kind::Heure, "Heure", f.home.path(), 15), NewItemResult::Created);
+    f.main()->document().begin(ProgramKind::Normal);
+    ASSERT_EQ(f.main()->document().createItem(kind::Heure, "Heure", f.home.path(), 15), NewItemResult::Created);
     f.main()->OKClick();
     auto* history = f.shell->historyWindow();
     history->show();
@@ -594,8 +594,8 @@ TEST_P(OneSilentCross, TheCommunicationWindowSaysWhichCrossFailedAndWhere) {
     QString error;
     ASSERT_TRUE(parseFaults("never@serial=LD010-0019", &silent, &error));
     s.main()->prompts().ask = [](const QString& q) { return q == msg(u"Sendhint"); };
-    s.main()->editor().kind = ProgramKind::Normal;
-    ASSERT_EQ(createPendingItem(s.main()->editor(), kind::Heure, "Heure", v.home.path(), 15), NewItemResult::Created);
+    s.main()->document().begin(ProgramKind::Normal);
+    ASSERT_EQ(s.main()->document().createItem(kind::Heure, "Heure", v.home.path(), 15), NewItemResult::Created);
     s.main()->OKClick();
     Autopilot pilot({
         {"FRegeditShow",
@@ -667,9 +667,9 @@ TEST_P(StoppedDuringTheItems, TheWindowAndTheHistorySayWhichCrossHoldsPartOfTheP
     fast.settleMs = 0;
     s.main()->port().jobs().setTiming(fast);
     s.main()->prompts().ask = [](const QString& q) { return q == msg(u"Sendhint"); };
-    s.main()->editor().kind = ProgramKind::Normal;
+    s.main()->document().begin(ProgramKind::Normal);
     for (const int code : {kind::Heure, kind::Date, kind::Temperature}) {
-        ASSERT_EQ(createPendingItem(s.main()->editor(), code, "kind", v.home.path(), 15), NewItemResult::Created);
+        ASSERT_EQ(s.main()->document().createItem(code, "kind", v.home.path(), 15), NewItemResult::Created);
         s.main()->OKClick();
     }
     Autopilot pilot({

@@ -126,7 +126,7 @@ TEST_P(DialogDetails, SayWhatTheyAreForAndKeepOnlyWhatIsConfirmed) {
 
     TfrmNewBright* bright = s.shell.newBright();
     for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
-        main->editor().kind = kind;
+        main->document().begin(kind);
         bright->show();
         const QString name = newMsg(kind == ProgramKind::OnDuty ? u"ProgramCName" : u"ProgramName");
         ASSERT_FALSE(name.isEmpty());
@@ -134,7 +134,7 @@ TEST_P(DialogDetails, SayWhatTheyAreForAndKeepOnlyWhatIsConfirmed) {
         test::shot(bright, language + (kind == ProgramKind::OnDuty ? "-brightness-on-duty" : "-brightness-normal"));
         bright->close();
     }
-    main->editor().kind = ProgramKind::None;
+    main->document().begin(ProgramKind::None);
 
     TfrmPortErr* problem = s.shell.portError();
     PortProblem busy;
