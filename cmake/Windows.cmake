@@ -23,6 +23,7 @@ if(LEDCROSS_MAKENSIS)
   add_custom_target(installer
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${STAGE}
     COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${STAGE}
+    COMMAND ${CMAKE_COMMAND} -DSTAGE=${STAGE} -DSTRIP=${CMAKE_STRIP} -P ${CMAKE_CURRENT_LIST_DIR}/StripStage.cmake
     COMMAND ${LEDCROSS_MAKENSIS} -V2 -NOCD ${CMAKE_BINARY_DIR}/installer.nsi
     DEPENDS ledcross ledcrossctl ledcross-sim ledcross-updater ledcrossctl-draw seed
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

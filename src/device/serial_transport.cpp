@@ -4,6 +4,7 @@
 #include <QSerialPort>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
@@ -47,7 +48,9 @@ PortProblem problemOf(const QString& location, QSerialPort::SerialPortError erro
 #ifdef Q_OS_WIN
     // Said as Windows names its ports (COM9), not by the device name it
     // was opened by (com9, \\.\COM12).
-    p.port = (location.startsWith(QLatin1String("\\\\.\\")) ? location.mid(4) : location).toUpper();
+    const QString bare = location.startsWith(QLatin1String("\\\\.\\")) ? location.mid(4) : location;
+    static const QRegularExpression comPort(QStringLiteral("^com[0-9]+$"), QRegularExpression::CaseInsensitiveOption);
+    p.port = comPort.match(bare).hasMatch() ? bare.toUpper() : location;
 #else
     p.port = location;
 #endif

@@ -129,8 +129,14 @@ void watchModalWindows(QObject* owner, std::chrono::seconds limit) {
 
 int main(int argc, char** argv) {
 #if defined(LC_TEST_DRAWS)
+    // Offscreen, but on Windows on the system's own platform, which needs
+    // no display there: offscreen knows no system font on Windows (every
+    // text would be boxes) and is very slow at timers under Wine, which
+    // hands its programs no QT_ variable of its own environment.
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
 #endif
 #if defined(LC_TEST_WIDGETS)
     QApplication app(argc, argv);
