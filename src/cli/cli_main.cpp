@@ -27,7 +27,7 @@ namespace {
 // One form of a command and what it does (a code of the word table).
 struct Usage {
     const char* syntax;
-    const char16_t* does;
+    Code does;
 };
 
 struct Entry {
@@ -44,48 +44,48 @@ const Entry kCommands[] = {
     {"render", nullptr,
      {{"render --style STYLE [--size 8|9|12|16|17] [--bold] [--italic] [--underline] [--outline] [--non-ld] "
        "-o OUT.bmp TEXT",
-       u"HelpRender"}},
+       word::HelpRender}},
      {"--style", "--size", "--bold", "--italic", "--underline", "--outline", "--non-ld", "-o"}},
-    {"render2", nullptr, {{"render2 --style STYLE -o OUT.bmp LINE1 [LINE2]", u"HelpRender2"}}, {"--style", "-o"}},
+    {"render2", nullptr, {{"render2 --style STYLE -o OUT.bmp LINE1 [LINE2]", word::HelpRender2}}, {"--style", "-o"}},
     {"program", programCommand,
-     {{"program show FILE.db", u"HelpProgramShow"}, {"program build IN.json -o OUT.db [--on-duty]", u"HelpProgramBuild"}},
+     {{"program show FILE.db", word::HelpProgramShow}, {"program build IN.json -o OUT.db [--on-duty]", word::HelpProgramBuild}},
      {"-o", "--on-duty"}},
-    {"preview", nullptr, {{"preview PROGRAM.db [--item N] [--seconds S] -o OUT.gif", u"HelpPreview"}},
+    {"preview", nullptr, {{"preview PROGRAM.db [--item N] [--seconds S] -o OUT.gif", word::HelpPreview}},
      {"--item", "--seconds", "-o"}},
-    {"set-time", setTimeCommand, {{"set-time --to SERIAL[,SERIAL…]", u"HelpSetTime"}}, {"--to"}},
-    {"outline", outlineCommand, {{"outline --to SERIAL 0|1", u"HelpOutline"}}, {"--to"}},
-    {"temp-offset", tempOffsetCommand, {{"temp-offset --to SERIAL N", u"HelpTempOffset"}}, {"--to"}},
-    {"hard-style", hardStyleCommand, {{"hard-style --to SERIAL dm13|595", u"HelpHardStyle"}}, {"--to"}},
-    {"version", versionCommand, {{"version --to SERIAL[,SERIAL…]", u"HelpVersion"}}, {"--to"}},
-    {"send", sendCommand, {{"send --to SERIAL[,SERIAL…] [--sync] [--on-duty] PROGRAM.db", u"HelpSend"}},
+    {"set-time", setTimeCommand, {{"set-time --to SERIAL[,SERIAL…]", word::HelpSetTime}}, {"--to"}},
+    {"outline", outlineCommand, {{"outline --to SERIAL 0|1", word::HelpOutline}}, {"--to"}},
+    {"temp-offset", tempOffsetCommand, {{"temp-offset --to SERIAL N", word::HelpTempOffset}}, {"--to"}},
+    {"hard-style", hardStyleCommand, {{"hard-style --to SERIAL dm13|595", word::HelpHardStyle}}, {"--to"}},
+    {"version", versionCommand, {{"version --to SERIAL[,SERIAL…]", word::HelpVersion}}, {"--to"}},
+    {"send", sendCommand, {{"send --to SERIAL[,SERIAL…] [--sync] [--on-duty] PROGRAM.db", word::HelpSend}},
      {"--to", "--sync", "--on-duty"}},
     {"brightness", brightnessCommand,
-     {{"brightness --to SERIALS [--on-duty] auto|low|normal|strong", u"HelpBrightness"}}, {"--to", "--on-duty"}},
-    {"hours", hoursCommand, {{"hours --to SERIALS", u"HelpHours"}}, {"--to"}},
-    {"upgrade", upgradeCommand, {{"upgrade --to SERIAL[,SERIAL…] [--allow-unsigned] PACKAGE.cross", u"HelpUpgrade"}},
+     {{"brightness --to SERIALS [--on-duty] auto|low|normal|strong", word::HelpBrightness}}, {"--to", "--on-duty"}},
+    {"hours", hoursCommand, {{"hours --to SERIALS", word::HelpHours}}, {"--to"}},
+    {"upgrade", upgradeCommand, {{"upgrade --to SERIAL[,SERIAL…] [--allow-unsigned] PACKAGE.cross", word::HelpUpgrade}},
      {"--to", "--allow-unsigned"}},
     {"package", packageCommand,
-     {{"package check PACKAGE.cross", u"HelpPackageCheck"},
+     {{"package check PACKAGE.cross", word::HelpPackageCheck},
       {"package make -o OUT.cross [--firmware STYLE=FILE.bin]... [--animation N=DIR]... [--app DIR] [--will-update] "
        "[--sign NAME.secret]",
-       u"HelpPackageMake"},
-      {"package keygen -o NAME", u"HelpPackageKeygen"}},
+       word::HelpPackageMake},
+      {"package keygen -o NAME", word::HelpPackageKeygen}},
      {"-o", "--firmware", "--animation", "--app", "--will-update", "--sign"}},
     {"history", historyCommand,
-     {{"history list | history show ID", u"HelpHistoryList"},
-      {"history resend ID [--to SERIAL[,SERIAL…]] [--sync]", u"HelpHistoryResend"}},
+     {{"history list | history show ID", word::HelpHistoryList},
+      {"history resend ID [--to SERIAL[,SERIAL…]] [--sync]", word::HelpHistoryResend}},
      {"--to", "--sync"}},
     {"rota", rotaCommand,
-     {{"rota show [CALENDAR.ics]", u"HelpRotaShow"},
-      {"rota sync [CALENDAR.ics] [--to SERIAL[,SERIAL…]] [--program ONDUTY.db]", u"HelpRotaSync"}},
+     {{"rota show [CALENDAR.ics]", word::HelpRotaShow},
+      {"rota sync [CALENDAR.ics] [--to SERIAL[,SERIAL…]] [--program ONDUTY.db]", word::HelpRotaSync}},
      {"--to", "--program"}},
     {"devices", devicesCommand,
-     {{"devices list | devices add SERIAL | devices remove SERIAL", u"HelpDevicesList"},
-      {"devices status", u"HelpDevicesStatus"}},
+     {{"devices list | devices add SERIAL | devices remove SERIAL", word::HelpDevicesList},
+      {"devices status", word::HelpDevicesStatus}},
      {}},
-    {"ports", portsCommand, {{"ports", u"HelpPorts"}}, {}},
+    {"ports", portsCommand, {{"ports", word::HelpPorts}}, {}},
     {"settings", settingsCommand,
-     {{"settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE", u"HelpSettings"}}, {}},
+     {{"settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE", word::HelpSettings}}, {}},
 };
 
 // A text of the word table wrapped to the width of a terminal, indented.
@@ -114,7 +114,7 @@ QString usagesOf(const Entry& e, int indent) {
 
 // The usage line of one command, then its forms.
 QString commandUsage(const Entry& e) {
-    return words(u"HelpUsage") + QStringLiteral(" ledcrossctl [--home DIR] [--port NAME] [--json] ") + QLatin1String(e.name) +
+    return words(word::HelpUsage) + QStringLiteral(" ledcrossctl [--home DIR] [--port NAME] [--json] ") + QLatin1String(e.name) +
            QStringLiteral(" …\n") + usagesOf(e, 2);
 }
 
@@ -134,22 +134,22 @@ QString unknownOption(const QStringList& args, const QStringList& known) {
 }
 
 QString usageLine() {
-    return words(u"HelpUsage") + QStringLiteral(" ledcrossctl [--home DIR] [--port NAME] [--json] COMMAND [ARGS]\n");
+    return words(word::HelpUsage) + QStringLiteral(" ledcrossctl [--home DIR] [--port NAME] [--json] COMMAND [ARGS]\n");
 }
 
 int usage(int code) {
     QTextStream& s = code == 0 ? out() : err();
-    s << usageLine() << '\n' << words(u"HelpCommandsTitle") << '\n';
+    s << usageLine() << '\n' << words(word::HelpCommandsTitle) << '\n';
     for (const Entry& e : kCommands)
         s << usagesOf(e, 2);
-    s << '\n' << wrapped(words(u"HelpGlobal"), 0);
+    s << '\n' << wrapped(words(word::HelpGlobal), 0);
     return code;
 }
 
 // The short form of a usage error: what is wrong, then where to look.
 int unknownCommand(const QString& command) {
-    usageError(words(said(u"UnknownCommand", {command})));
-    err() << usageLine() << words(u"HelpSeeHelp") << '\n';
+    usageError(words(said(word::UnknownCommand, {command})));
+    err() << usageLine() << words(word::HelpSeeHelp) << '\n';
     return kBadUsage;
 }
 
@@ -158,7 +158,7 @@ int help(const QStringList& args) {
     if (args.isEmpty())
         return usage(kOk);
     if (args[0] == QLatin1String("help") || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
-        out() << words(u"HelpUsage") << " ledcrossctl help [COMMAND]\n" << wrapped(words(u"HelpHelp"), 4);
+        out() << words(word::HelpUsage) << " ledcrossctl help [COMMAND]\n" << wrapped(words(word::HelpHelp), 4);
         return kOk;
     }
     for (const Entry& e : kCommands)
@@ -315,7 +315,7 @@ int runCommand(const Entry& e, const QString& command, const QStringList& args, 
     if (const int stopped = stopExitCode()) {
         const QString signal = stopped == 128 + 2 ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
         err() << "ledcrossctl: "
-              << lc::words(lc::said(lc::cli::stopCameAfterAll() ? u"StoppedAfterAll" : u"StoppedRestNotSent", {signal}))
+              << lc::words(lc::said(lc::cli::stopCameAfterAll() ? word::StoppedAfterAll : word::StoppedRestNotSent, {signal}))
               << '\n';
         rc = stopped;
     }

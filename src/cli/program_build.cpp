@@ -165,7 +165,7 @@ int buildProgram(const QStringList& args, const DataHome& home) {
     // said as broken JSON.
     constexpr qint64 kMaxDescription = 16 * 1024 * 1024;
     if (in.size() > kMaxDescription)
-        return operationFailed(words(said(u"DescriptionTooLarge", {o.positional[0], QStringLiteral("16 MiB")})));
+        return operationFailed(words(said(word::DescriptionTooLarge, {o.positional[0], QStringLiteral("16 MiB")})));
     if (!programFromDescription(in.read(kMaxDescription), o.has("--on-duty"), home, &records, &error))
         return operationFailed(QStringLiteral("%1: %2").arg(o.positional[0], error));
     if (!program_file::writeRecords(o.value("-o"), records, &error))
@@ -194,7 +194,7 @@ QString readTimeSect(const QJsonObject& root, bool onDuty, const IniFile& settin
             days.loadSettings(settings, QDate::currentDate());
             if (SpecialDays::holdsDates(*timeSect)) {
                 if (QString failure; !days.loadSnapshot(*timeSect, &failure))
-                    invalid = said(u"SpecialSnapshotUnread", {failure});
+                    invalid = said(word::SpecialSnapshotUnread, {failure});
             }
             if (invalid.isEmpty())
                 invalid = days.invalidField();

@@ -105,7 +105,7 @@ int runSend(const Context& ctx, const SendRequest& request, bool json, QJsonObje
     }
     // Crosses that show neither their earlier program nor the new one.
     if (const QStringList partial = run.outcome.partialPrograms(); !partial.isEmpty())
-        err() << "ledcrossctl: " << words(said(u"PartialProgram", {partial.join(QStringLiteral(", "))})) << '\n';
+        err() << "ledcrossctl: " << words(said(word::PartialProgram, {partial.join(QStringLiteral(", "))})) << '\n';
     // A send the history does not hold as it went is no full success.
     const int rc = session.conclude(run.outcome.allAccepted());
     return rc == kOk && !kept ? kFailed : rc;

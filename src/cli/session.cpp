@@ -224,9 +224,9 @@ int Session::finishVersion(const QByteArray& serial, const CrossVersion& v) {
         failed_ = true;
     }
     if (v.read())
-        return finishWith(serial, words(u"StepVersion") + u' ' + v.label, words(u"ResultAccepted"), true);
+        return finishWith(serial, words(word::StepVersion) + u' ' + v.label, words(word::ResultAccepted), true);
     // An answer without a version is no success either.
-    return finishWith(serial, words(u"StepVersion"), words(v.missing), false);
+    return finishWith(serial, words(word::StepVersion), words(v.missing), false);
 }
 
 void Session::printJson(const QJsonObject& summary) const {

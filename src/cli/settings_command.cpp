@@ -29,9 +29,9 @@ int settingsCommand(const QStringList& args, const Context& ctx) {
         // What the file cannot hold as given is refused, not written otherwise.
         for (const QString& name : {args[1], args[2]})
             if (!IniFile::canHoldName(name) || name.trimmed().isEmpty())
-                return usageError(words(said(u"SettingNameRefused", {name})));
+                return usageError(words(said(word::SettingNameRefused, {name})));
         if (args[3].contains(u'\r') || args[3].contains(u'\n'))
-            return usageError(words(said(u"SettingValueRefused", {args[2]})));
+            return usageError(words(said(word::SettingValueRefused, {args[2]})));
         IniFile ini(home.settingsPath());
         if (!ini.writeString(args[1], args[2], args[3])) {
             err() << "ledcrossctl: cannot write " << (ini.writeError().isEmpty() ? home.settingsPath() : ini.writeError())

@@ -53,7 +53,7 @@ bool DeviceList::setUsing(const QString& serial, bool on) const {
 Said DeviceList::serialProblem(const QString& serial) {
     static const QRegularExpression form(QStringLiteral("^[A-Z0-9]{3}[0-9]{2}-[0-9]{4}$"));
     if (serial.size() != 10 || !form.match(serial).hasMatch())
-        return said(u"BadSerial", {serial});
+        return said(word::BadSerial, {serial});
     return {};
 }
 

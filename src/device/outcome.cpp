@@ -75,35 +75,35 @@ bool resultFromCode(const QString& code, StepResult* result) {
 
 Said stepSaid(StepKind kind, int item) {
     switch (kind) {
-    case StepKind::Master: return said(u"StepMaster");
-    case StepKind::Clock: return said(u"StepClock");
-    case StepKind::Brightness: return said(u"StepBrightness");
-    case StepKind::Hours: return said(u"StepHours");
-    case StepKind::SpecialDays: return said(u"StepSpecialDays");
-    case StepKind::SwitchOff: return said(u"StepSwitchOff");
-    case StepKind::SwitchOn: return said(u"StepSwitchOn");
-    case StepKind::Item: return said(u"StepItem", {QString::number(item)});
-    case StepKind::Outline: return said(u"StepOutline");
-    case StepKind::TemperatureOffset: return said(u"StepTemperatureOffset");
-    case StepKind::HardStyle: return said(u"StepHardStyle");
-    case StepKind::AllCrosses: return said(u"StepAllCrosses");
-    case StepKind::Version: return said(u"StepVersion");
-    case StepKind::Firmware: return said(u"StepFirmware");
-    case StepKind::Animation: return said(u"StepAnimation");
-    case StepKind::StartDisplay: return said(u"StepStartDisplay");
+    case StepKind::Master: return said(word::StepMaster);
+    case StepKind::Clock: return said(word::StepClock);
+    case StepKind::Brightness: return said(word::StepBrightness);
+    case StepKind::Hours: return said(word::StepHours);
+    case StepKind::SpecialDays: return said(word::StepSpecialDays);
+    case StepKind::SwitchOff: return said(word::StepSwitchOff);
+    case StepKind::SwitchOn: return said(word::StepSwitchOn);
+    case StepKind::Item: return said(word::StepItem, {QString::number(item)});
+    case StepKind::Outline: return said(word::StepOutline);
+    case StepKind::TemperatureOffset: return said(word::StepTemperatureOffset);
+    case StepKind::HardStyle: return said(word::StepHardStyle);
+    case StepKind::AllCrosses: return said(word::StepAllCrosses);
+    case StepKind::Version: return said(word::StepVersion);
+    case StepKind::Firmware: return said(word::StepFirmware);
+    case StepKind::Animation: return said(word::StepAnimation);
+    case StepKind::StartDisplay: return said(word::StepStartDisplay);
     }
     return {};
 }
 
 Said resultSaid(const StepOutcome& o) {
     switch (o.result) {
-    case StepResult::Accepted: return said(u"ResultAccepted");
-    case StepResult::Refused: return said(u"ResultRefused", {hexByte(o.answer), hexByte(o.expected)});
-    case StepResult::NotAnswered: return said(u"ResultNotAnswered");
-    case StepResult::Cancelled: return said(o.detail == kInFlight ? u"ResultCancelledInFlight" : u"ResultCancelled");
-    case StepResult::Skipped: return said(o.detail == kOutOfReach ? u"ResultOutOfReach" : u"ResultSkipped");
-    case StepResult::Lost: return o.detail.isEmpty() ? said(u"ResultLost") : said(u"ResultLostSaid", {o.detail});
-    case StepResult::Unfinished: return said(u"ResultUnfinished");
+    case StepResult::Accepted: return said(word::ResultAccepted);
+    case StepResult::Refused: return said(word::ResultRefused, {hexByte(o.answer), hexByte(o.expected)});
+    case StepResult::NotAnswered: return said(word::ResultNotAnswered);
+    case StepResult::Cancelled: return said(o.detail == kInFlight ? word::ResultCancelledInFlight : word::ResultCancelled);
+    case StepResult::Skipped: return said(o.detail == kOutOfReach ? word::ResultOutOfReach : word::ResultSkipped);
+    case StepResult::Lost: return o.detail.isEmpty() ? said(word::ResultLost) : said(word::ResultLostSaid, {o.detail});
+    case StepResult::Unfinished: return said(word::ResultUnfinished);
     }
     return {};
 }
@@ -114,18 +114,18 @@ QString resultText(const StepOutcome& o) { return words(resultSaid(o)); }
 
 // The result agrees with its step where the language asks it ("horloge : acceptée").
 QString stepResultText(const StepOutcome& o) {
-    return words(said(u"StepResult", {}, {stepSaid(o.kind, o.item), resultSaid(o)}));
+    return words(said(word::StepResult, {}, {stepSaid(o.kind, o.item), resultSaid(o)}));
 }
 
 QString crossSummary(const Outcome& outcome, const QString& serial) {
     const StepOutcome* failed = outcome.firstFailure(serial);
     if (!failed)
-        return words(u"CrossDone");
+        return words(word::CrossDone);
     QString summary = failed->result == StepResult::Cancelled
-                          ? words(said(u"CrossStopped", {stepText(failed->kind, failed->item)}))
-                          : words(said(u"CrossFailed", {stepResultText(*failed)}));
+                          ? words(said(word::CrossStopped, {stepText(failed->kind, failed->item)}))
+                          : words(said(word::CrossFailed, {stepResultText(*failed)}));
     if (outcome.partialPrograms().contains(serial))
-        summary = words(said(u"CrossPartial", {summary}));
+        summary = words(said(word::CrossPartial, {summary}));
     return summary;
 }
 

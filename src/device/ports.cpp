@@ -156,37 +156,37 @@ namespace {
 QString withSystemText(const QString& text, const QString& systemText) {
     if (systemText.isEmpty())
         return text;
-    return text + u' ' + words(said(u"SystemSaid", {systemText}));
+    return text + u' ' + words(said(word::SystemSaid, {systemText}));
 }
 
 }  // namespace
 
 QString problemText(const PortProblem& p, Audience audience) {
     // What to do names the window's dialog or ledcrossctl's option.
-    const Said choose = said(audience == Audience::Window ? u"PortChoose" : u"PortChooseCommandLine");
+    const Said choose = said(audience == Audience::Window ? word::PortChoose : word::PortChooseCommandLine);
     Said what, todo = choose;
     switch (p.cause) {
-    case PortProblem::Cause::Missing: what = said(u"PortMissing", {p.port}); break;
+    case PortProblem::Cause::Missing: what = said(word::PortMissing, {p.port}); break;
     case PortProblem::Cause::Busy:
         // Held by another ledcross program's send: which one, and to wait for it.
-        what = p.holder.isEmpty() ? said(u"PortBusy", {p.port}) : said(u"PortBusyBy", {p.port, p.holder});
-        todo = said(p.holder.isEmpty() ? u"PortBusyAdvice" : u"PortBusyByAdvice");
+        what = p.holder.isEmpty() ? said(word::PortBusy, {p.port}) : said(word::PortBusyBy, {p.port, p.holder});
+        todo = said(p.holder.isEmpty() ? word::PortBusyAdvice : word::PortBusyByAdvice);
         break;
     case PortProblem::Cause::Permission:
-        what = said(u"PortPermission", {p.port});
-        todo = p.group.isEmpty() ? said(u"PortPermissionNoGroup") : said(u"PortPermissionAdvice", {p.group});
+        what = said(word::PortPermission, {p.port});
+        todo = p.group.isEmpty() ? said(word::PortPermissionNoGroup) : said(word::PortPermissionAdvice, {p.group});
         break;
-    case PortProblem::Cause::NotSerial: what = said(u"PortNotSerial", {p.port}); break;
+    case PortProblem::Cause::NotSerial: what = said(word::PortNotSerial, {p.port}); break;
     case PortProblem::Cause::NotChosen:
-        what = p.transmitters == 0 ? said(u"PortNoneFound") : said(u"PortSeveralFound", {QString::number(p.transmitters)});
+        what = p.transmitters == 0 ? said(word::PortNoneFound) : said(word::PortSeveralFound, {QString::number(p.transmitters)});
         return words(what) + u' ' + words(choose);
-    case PortProblem::Cause::Other: what = said(u"PortOther", {p.port}); break;
+    case PortProblem::Cause::Other: what = said(word::PortOther, {p.port}); break;
     }
     return withSystemText(words(what) + u' ' + words(todo), p.systemText);
 }
 
 QString lostText(const QString& systemText) {
-    return withSystemText(words(u"TransmitterLost"), systemText);
+    return withSystemText(words(word::TransmitterLost), systemText);
 }
 
 }  // namespace lc::ports

@@ -60,8 +60,8 @@ bool Protocol::takeLease() {
         lease_ = std::make_unique<PortLease>(name);
     const bool taken = lease_->acquire(clock_, timing_.portWaitMs, [&](const QString& holder) {
         if (reporter_)
-            reporter_->waiting(holder.isEmpty() ? said(u"PortWaiting", {name})
-                                                : said(u"PortWaitingFor", {name, holder}));
+            reporter_->waiting(holder.isEmpty() ? said(word::PortWaiting, {name})
+                                                : said(word::PortWaitingFor, {name, holder}));
     });
     if (taken)
         return true;
@@ -84,7 +84,7 @@ bool Protocol::openTransport(PortProblem* problem) {
     // lease is, and said as in use when it stays so.
     const qint64 deadline = clock_.nowMs() + timing_.portWaitMs;
     if (reporter_)
-        reporter_->waiting(said(u"PortWaiting", {problem->port}));
+        reporter_->waiting(said(word::PortWaiting, {problem->port}));
     while (clock_.nowMs() < deadline && !clock_.interrupted()) {
         clock_.sleepMs(qMin<qint64>(timing_.settleMs, deadline - clock_.nowMs()));
         if (transport_.open(problem))
@@ -134,7 +134,7 @@ bool Protocol::openPort() {
         // It opened before: the transmitter went away during the job, or
         // another program keeps it.
         lost_ = problem.cause == PortProblem::Cause::Busy
-                    ? words(said(u"PortBusy", {problem.port}))
+                    ? words(said(word::PortBusy, {problem.port}))
                     : QStringLiteral("%1: %2").arg(problem.port, problem.systemText);
         return false;
     }

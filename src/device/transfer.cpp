@@ -106,7 +106,7 @@ ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QStr
         if (!program.fpSelected) {
             const int catalogued = code <= int(program.catalogue.size()) ? program.catalogue[size_t(code - 1)] : 0;
             if (catalogued == 0) {
-                out.skipped = said(u"ItemNoAnimation", {QString::number(index + 1), item.caption, QString::number(code)});
+                out.skipped = said(word::ItemNoAnimation, {QString::number(index + 1), item.caption, QString::number(code)});
                 out.numbersUsed = 0;
                 return out;
             }
@@ -127,19 +127,19 @@ ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QStr
         return out;
     }
     if (!kind::isText(code)) {
-        out.skipped = said(u"ItemUnknownKind", {QString::number(index + 1), item.caption, QString::number(code)});
+        out.skipped = said(word::ItemUnknownKind, {QString::number(index + 1), item.caption, QString::number(code)});
         out.numbersUsed = 0;
         return out;
     }
     if (!isRenderStyle(bitmapStyleForDevice(serial))) {
-        out.skipped = said(u"ItemNoText", {QString::number(index + 1), item.caption, bitmapStyleForDevice(serial)});
+        out.skipped = said(word::ItemNoText, {QString::number(index + 1), item.caption, bitmapStyleForDevice(serial)});
         out.numbersUsed = 0;
         return out;
     }
     const QString path = itemBitmapPath(item.dirstr, serial);
     const Picture bitmap = readBmpPicture(path);
     if (bitmap.isNull()) {
-        out.skipped = said(u"ItemNoBitmap", {QString::number(index + 1), item.caption, QFileInfo(path).fileName()});
+        out.skipped = said(word::ItemNoBitmap, {QString::number(index + 1), item.caption, QFileInfo(path).fileName()});
         out.numbersUsed = 0;
         return out;
     }
@@ -147,7 +147,7 @@ ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QStr
     const int frames = uint8_t(packed[0]);
     const int b = FrameBytes(serial);
     if (frames == 0 || packed.size() < 1 + qsizetype(frames) * b) {
-        out.skipped = said(u"ItemNarrow", {QString::number(index + 1), item.caption});
+        out.skipped = said(word::ItemNarrow, {QString::number(index + 1), item.caption});
         out.numbersUsed = 0;
         return out;
     }
@@ -178,40 +178,40 @@ bool allDigits(const QByteArray& text) {
 
 Said checkSend(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program) {
     if (db.Number.isEmpty())
-        return said(u"SendNoCross");
+        return said(word::SendNoCross);
     for (const QString& serial : db.Number)
         if (const Said why = DeviceList::serialProblem(serial); !why.isEmpty())
             return why;
     const int family = ClassifyCrossFamily(db.Number.first().left(3));
     for (const QString& serial : db.Number)
         if (ClassifyCrossFamily(serial.left(3)) != family)
-            return said(u"SendMixedKinds", {db.Number.first(), serial});
+            return said(word::SendMixedKinds, {db.Number.first(), serial});
     const bool duty = program && program->kind == ProgramKind::OnDuty;
     if (sendKind == SendKind::Program) {
         if (!program)
-            return said(u"SendNoProgram");
+            return said(word::SendNoProgram);
         const int capacity = programCapacity(program->kind);
         if (int(program->items.size()) > capacity)
-            return said(duty ? u"SendOnDutyTooMany" : u"SendNormalTooMany",
+            return said(duty ? word::SendOnDutyTooMany : word::SendNormalTooMany,
                         {QString::number(capacity), QString::number(program->items.size())});
         // Every item can be shown by every cross: found now, not after the
         // clock and the schedule went out.
         for (const QString& serial : db.Number)
             for (int i = 0; i < int(program->items.size()); ++i)
                 if (ItemRecords built = buildItemRecords(*program, i, serial, 1); !built.skipped.isEmpty())
-                    return said(u"SendCannotShow", {serial}, {std::move(built.skipped)});
+                    return said(word::SendCannotShow, {serial}, {std::move(built.skipped)});
     }
     if (sendKind == SendKind::Program || sendKind == SendKind::Hours) {
         // Every field of the schedule is two digits: 56 fields of the week,
         // or six special days of 8 + 2 + 2 digits.
         const qsizetype length = duty ? 72 : 112;
         if (db.Timeness.size() != length || !allDigits(db.Timeness))
-            return said(duty ? u"SendSpecialNotDigits" : u"SendHoursNotDigits",
+            return said(duty ? word::SendSpecialNotDigits : word::SendHoursNotDigits,
                         {QString::number(length), QString::fromLatin1(db.Timeness)});
         if (!duty)
             for (const QByteArray& t : {db.TimeStop, db.TimeStart})
                 if (t.size() != 4 || !allDigits(t))
-                    return said(u"SendSwitchNotDigits", {QString::fromLatin1(t)});
+                    return said(word::SendSwitchNotDigits, {QString::fromLatin1(t)});
     }
     return {};
 }

@@ -30,7 +30,7 @@ namespace lc::upgrade {
 namespace {
 
 QString entryRefused(const QString& entry, const QString& why) {
-    return words(said(u"PackageEntryRefused", {entry, why}));
+    return words(said(word::PackageEntryRefused, {entry, why}));
 }
 
 // Why an entry name cannot be unpacked; empty when it can.
@@ -38,28 +38,28 @@ QString badName(const QString& raw) {
     QString name = raw;
     name.replace(u'\\', u'/');
     if (name.isEmpty())
-        return words(u"EntryEmptyName");
+        return words(word::EntryEmptyName);
     if (name.startsWith(u'/'))
-        return words(u"EntryAbsolutePath");
+        return words(word::EntryAbsolutePath);
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
     if (drive.match(name).hasMatch())
-        return words(u"EntryDriveLetter");
+        return words(word::EntryDriveLetter);
     // On Windows "a:b" names a stream of the file a.
     if (name.contains(u':'))
-        return words(u"EntryColon");
+        return words(word::EntryColon);
     // Names Windows gives to devices, whatever the extension.
     static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"),
                                            QRegularExpression::CaseInsensitiveOption);
     for (const QString& part : name.split(u'/', Qt::SkipEmptyParts)) {
         if (part == QLatin1String("..") || part == QLatin1String("."))
-            return words(said(u"EntryDotPart", {part}));
+            return words(said(word::EntryDotPart, {part}));
         if (device.match(part).hasMatch())
-            return words(said(u"EntryDeviceName", {part}));
+            return words(said(word::EntryDeviceName, {part}));
     }
     // A line break would make one name read as two in the signed list.
     for (QChar c : name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return words(c.unicode() == 0 ? u"EntryNul" : u"EntryControl");
+            return words(c.unicode() == 0 ? word::EntryNul : word::EntryControl);
     return {};
 }
 
@@ -90,7 +90,7 @@ QString checkEntry(const ZipApi* z, zip_t* zip, zip_int64_t i, const PackageLimi
     zip_stat_t st;
     z->stat_init(&st);
     if (z->stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
-        return words(said(u"PackageEntryUnreadable", {QString::number(i)}));
+        return words(said(word::PackageEntryUnreadable, {QString::number(i)}));
     const QString raw = QString::fromUtf8(st.name);
     QString entryName = raw;
     entryName.replace(u'\\', u'/');
@@ -105,28 +105,28 @@ QString checkEntry(const ZipApi* z, zip_t* zip, zip_int64_t i, const PackageLimi
         executable = (attributes >> 16) & 0111u;
         const unsigned type = (attributes >> 16) & 0170000u;
         if (type == 0120000u)
-            return refuse(words(u"EntryLink"));
+            return refuse(words(word::EntryLink));
         if (type != 0 && type != 0100000u && type != 0040000u)
-            return refuse(words(u"EntryNotFileOrFolder"));
+            return refuse(words(word::EntryNotFileOrFolder));
     }
     const bool directory = entryName.endsWith(u'/');
     const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
     const qint64 packed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : -1;
     if (size < 0 || packed < 0)
-        return refuse(words(u"EntrySizeUnknown"));
+        return refuse(words(word::EntrySizeUnknown));
     if (size > limits.maxEntryBytes)
-        return refuse(words(said(u"EntryTooLarge", {QString::number(limits.maxEntryBytes / (1024 * 1024))})));
+        return refuse(words(said(word::EntryTooLarge, {QString::number(limits.maxEntryBytes / (1024 * 1024))})));
     if (size > 1024 * 1024 && (packed == 0 || size / qMax<qint64>(1, packed) > limits.maxRatio))
-        return refuse(words(said(u"EntryBomb", {QString::number(size / qMax<qint64>(1, packed))})));
+        return refuse(words(said(word::EntryBomb, {QString::number(size / qMax<qint64>(1, packed))})));
     tally->total += size;
     if (tally->total > limits.maxTotalBytes)
-        return words(said(u"PackageTooLarge", {QString::number(limits.maxTotalBytes / (1024 * 1024))}));
+        return words(said(word::PackageTooLarge, {QString::number(limits.maxTotalBytes / (1024 * 1024))}));
     // Two names equal but for case are one file on Windows: the later
     // would silently replace the earlier.
     if (!tally->folded.insert(entryName.toCaseFolded().chopped(directory ? 1 : 0)).second)
-        return refuse(words(u"EntrySameNameButCase"));
+        return refuse(words(word::EntrySameNameButCase));
     if (!directory && size == 0 && entryName.endsWith(QLatin1String(".txtbin"), Qt::CaseInsensitive))
-        return refuse(words(u"EntryEmptyAnimation"));
+        return refuse(words(word::EntryEmptyAnimation));
     *out = {zip_uint64_t(i), entryName, directory, size,
             (st.valid & ZIP_STAT_CRC) ? std::optional<quint32>(st.crc) : std::nullopt, executable};
     return {};
@@ -161,7 +161,7 @@ QString copyEntryData(const ZipApi* z, zip_t* zip, const Entry& e, QFile& out, U
     char buffer[64 * 1024];
     for (;;) {
         if (u->stopped())
-            return words(u"UnpackStopped");
+            return words(word::UnpackStopped);
         const zip_int64_t got = z->fread(in.get(), buffer, sizeof buffer);
         if (got < 0)  // a damaged entry: its CRC or its data
             return entryRefused(e.name, QString::fromUtf8(z->file_strerror(in.get())));
@@ -169,17 +169,17 @@ QString copyEntryData(const ZipApi* z, zip_t* zip, const Entry& e, QFile& out, U
             break;
         written += got;
         if (written > e.size)
-            return entryRefused(e.name, words(u"EntryMoreData"));
+            return entryRefused(e.name, words(word::EntryMoreData));
         if (out.write(buffer, got) != got)
-            return entryRefused(e.name, words(said(u"EntryNotWrittenSaid", {out.errorString()})));
+            return entryRefused(e.name, words(said(word::EntryNotWrittenSaid, {out.errorString()})));
         u->advance(got);
     }
     if (written != e.size)
-        return entryRefused(e.name, words(u"EntryLessData"));
+        return entryRefused(e.name, words(word::EntryLessData));
     // What reached the disk, not what was handed over: a full disk shows
     // at the flush.
     if (!out.flush() || out.error() != QFileDevice::NoError || !syncToDisk(out.handle()))
-        return entryRefused(e.name, words(said(u"EntryNotWrittenSaid", {writeFailure(out)})));
+        return entryRefused(e.name, words(said(word::EntryNotWrittenSaid, {writeFailure(out)})));
     return {};
 }
 
@@ -189,19 +189,19 @@ QString unpackEntry(const ZipApi* z, zip_t* zip, const Entry& e, const QString& 
     u->programFiles = u->programFiles || isProgramEntry(e.name);
     const QString target = QDir::cleanPath(temp + u'/' + e.name);
     if (!target.startsWith(temp + u'/'))
-        return entryRefused(e.name, words(u"EntryOutside"));
+        return entryRefused(e.name, words(word::EntryOutside));
     if (e.directory) {
         if (!QDir().mkpath(target))
-            return entryRefused(e.name, words(u"EntryFolderNotMade"));
+            return entryRefused(e.name, words(word::EntryFolderNotMade));
         u->manifest.add(e.name, 0, signing::contentHash({}));
         return {};
     }
     if (!QDir().mkpath(QFileInfo(target).absolutePath()) || QFileInfo(target).isDir())
-        return entryRefused(e.name, words(u"EntryNotWritten"));
+        return entryRefused(e.name, words(word::EntryNotWritten));
     {
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return entryRefused(e.name, words(said(u"EntryNotWrittenSaid", {out.errorString()})));
+            return entryRefused(e.name, words(said(word::EntryNotWrittenSaid, {out.errorString()})));
         // Closed before the folder is removed (Windows removes no open file).
         if (const QString why = copyEntryData(z, zip, e, out, u); !why.isEmpty())
             return why;
@@ -211,7 +211,7 @@ QString unpackEntry(const ZipApi* z, zip_t* zip, const Entry& e, const QString& 
     const QByteArray stored = back.open(QIODevice::ReadOnly) ? back.read(e.size + 1) : QByteArray();
     back.close();
     if (stored.size() != e.size || (e.crc && crc32(stored) != *e.crc))
-        return entryRefused(e.name, words(u"EntryMismatch"));
+        return entryRefused(e.name, words(word::EntryMismatch));
     if (e.name == QLatin1String(signing::kSignatureEntry))
         u->signature = stored;
     else
@@ -221,7 +221,7 @@ QString unpackEntry(const ZipApi* z, zip_t* zip, const Entry& e, const QString& 
     if (e.executable &&
         !QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeUser |
                                            QFileDevice::ExeGroup | QFileDevice::ExeOther))
-        return entryRefused(e.name, words(u"EntryNotExecutable"));
+        return entryRefused(e.name, words(word::EntryNotExecutable));
     return {};
 }
 
@@ -231,10 +231,10 @@ QString putInPlace(const QString& temp, const QString& root, const QString& name
     *final = root + u'/' + name;
     const QString old = root + QStringLiteral("/.old-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     if (QFileInfo::exists(*final) && !QDir().rename(*final, old))
-        return words(said(u"PathNotReplaced", {*final}));
+        return words(said(word::PathNotReplaced, {*final}));
     if (!QDir().rename(temp, *final)) {
         QDir().rename(old, *final);
-        return words(said(u"PathNotMade", {*final}));
+        return words(said(word::PathNotMade, {*final}));
     }
     removeTree(old);
     return {};
@@ -246,14 +246,14 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
                    const UnpackOptions& options, PackageOrigin* origin) {
     auto fail = [&](const QString& why) {
         if (error)
-            *error = words(said(u"PackageRefused", {QDir::toNativeSeparators(packagePath), why}));
+            *error = words(said(word::PackageRefused, {QDir::toNativeSeparators(packagePath), why}));
         return false;
     };
     const QString name = QFileInfo(packagePath).completeBaseName();
     if (name.isEmpty() || name.startsWith(u'.'))
-        return fail(words(u"PackageBadName"));
+        return fail(words(word::PackageBadName));
     if (!QFileInfo(packagePath).isFile())
-        return fail(words(u"PackageNotAFile"));
+        return fail(words(word::PackageNotAFile));
     QString noLibrary;
     const ZipApi* z = zipApi(&noLibrary);
     if (!z)
@@ -266,14 +266,14 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
         z->error_init_with_code(&e, zipError);
         const QString why = QString::fromUtf8(z->error_strerror(&e));
         z->error_fini(&e);
-        return fail(words(said(u"PackageNotZip", {why})));
+        return fail(words(said(word::PackageNotZip, {why})));
     }
 
     // Every entry is checked before anything is written.
     const zip_int64_t count = z->get_num_entries(zip.get(), 0);
     if (count < 0 || count > options.limits.maxEntries)
         return fail(words(
-            said(u"PackageTooManyEntries", {QString::number(count), QString::number(options.limits.maxEntries)})));
+            said(word::PackageTooManyEntries, {QString::number(count), QString::number(options.limits.maxEntries)})));
     std::vector<Entry> entries(static_cast<size_t>(count));
     EntryTally tally;
     for (zip_int64_t i = 0; i < count; ++i)
@@ -283,11 +283,11 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
 
     // Unpacked beside the package folder, renamed into place when complete.
     if (!QDir().mkpath(upgradeRoot))
-        return fail(words(said(u"FolderNotMade", {upgradeRoot})));
+        return fail(words(said(word::FolderNotMade, {upgradeRoot})));
     const QString root = QDir(upgradeRoot).absolutePath();
     const QString temp = root + QStringLiteral("/.unpack-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     if (!QDir().mkpath(temp))
-        return fail(words(said(u"FolderNotMade", {temp})));
+        return fail(words(said(word::FolderNotMade, {temp})));
     auto abandon = [&](const QString& why) {
         removeTree(temp);
         return fail(why);
@@ -298,7 +298,7 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
     u.progress = &options.progress;
     for (const Entry& e : entries) {
         if (u.stopped())
-            return abandon(words(u"UnpackStopped"));
+            return abandon(words(word::UnpackStopped));
         if (const QString why = unpackEntry(z, zip.get(), e, temp, &u); !why.isEmpty())
             return abandon(why);
     }
@@ -398,7 +398,7 @@ PackageContents readPackage(const QString& folder) {
         const int number = n.toInt();
         // The number becomes a settings key and file names: 1 to 255 only.
         if (!decimal.match(n).hasMatch() || number < 1 || number > 255) {
-            c.skipped << words(said(u"PackageAnimationNumber", {n}));
+            c.skipped << words(said(word::PackageAnimationNumber, {n}));
             continue;
         }
         c.animations.push_back({number, n, anim.filePath(n)});
@@ -424,7 +424,7 @@ AnimationConfig readAnimationConfig(const QString& configIni) {
 bool installAnimation(const QString& homeRoot, const AnimationUpload& a, const QString& newLabel, QString* error) {
     auto fail = [&](const QString& what) {
         if (error && error->isEmpty())
-            *error = words(said(u"AnimationNotWritten", {QString::number(a.number), what}));
+            *error = words(said(word::AnimationNotWritten, {QString::number(a.number), what}));
         return false;
     };
     const AnimationConfig config = readAnimationConfig(QDir(a.styleFolder).filePath(QStringLiteral("Config.ini")));

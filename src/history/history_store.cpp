@@ -337,7 +337,7 @@ HistoryStore::HistoryStore(const QString& path, Check check, Upgrade upgrade)
     : connection_(QStringLiteral("lc-history-") + QUuid::createUuid().toString(QUuid::Id128)) {
     // The database is opened in place: only ever a regular file.
     if (QString why; !isRegularOrMissing(path, &why)) {
-        error_ = words(said(u"HistoryFile", {why}));
+        error_ = words(said(word::HistoryFile, {why}));
         return;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
@@ -355,7 +355,7 @@ HistoryStore::HistoryStore(const QString& path, Check check, Upgrade upgrade)
     q.exec(QStringLiteral("PRAGMA cell_size_check=ON"));
     for (const char* statement : kSchema) {
         if (!q.exec(QString::fromLatin1(statement))) {
-            error_ = words(said(u"HistoryFileSaid", {path, q.lastError().text()}));
+            error_ = words(said(word::HistoryFileSaid, {path, q.lastError().text()}));
             return;
         }
     }
@@ -367,7 +367,7 @@ HistoryStore::HistoryStore(const QString& path, Check check, Upgrade upgrade)
     // program does not know.
     if (check == Check::Writing) {
         if (Said why = fitShape(db); !why.isEmpty()) {
-            error_ = words(said(u"HistoryOtherShape", {path}, {std::move(why)}));
+            error_ = words(said(word::HistoryOtherShape, {path}, {std::move(why)}));
             return;
         }
     }
@@ -380,7 +380,7 @@ HistoryStore::HistoryStore(const QString& path, Check check, Upgrade upgrade)
     const bool checked = check == Check::Whole || freePages;
     if (checked) {
         if (const QString why = quickCheckFailure(handle, nullptr); !why.isEmpty()) {
-            error_ = words(said(u"HistoryDamaged", {path, why}));
+            error_ = words(said(word::HistoryDamaged, {path, why}));
             return;
         }
     }
@@ -405,7 +405,7 @@ Said HistoryStore::checkWhole(const QString& path, const std::atomic_bool* stop)
         why = quickCheckFailure(db, stop);
     }
     sqlite3_close(db);
-    return why.isEmpty() ? Said() : said(u"HistoryDamaged", {path, why});
+    return why.isEmpty() ? Said() : said(word::HistoryDamaged, {path, why});
 }
 
 bool HistoryStore::catchUp(bool checked, const std::atomic_bool* stop) {
@@ -472,7 +472,7 @@ Said HistoryStore::fitShape(QSqlDatabase& db) {
     for (const Written& w : kWritten) {
         const QString table = QString::fromLatin1(w.table);
         if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
-            return said(u"HistoryTableUnread", {table, q.lastError().text()});
+            return said(word::HistoryTableUnread, {table, q.lastError().text()});
         QStringList have;
         QStringList mustFill;
         while (q.next()) {
@@ -487,15 +487,15 @@ Said HistoryStore::fitShape(QSqlDatabase& db) {
             if (have.contains(column.toLower()))
                 continue;
             if (!w.added)
-                return said(u"HistoryColumnMissing", {table, column});
+                return said(word::HistoryColumnMissing, {table, column});
             if (!q.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, QLatin1String(w.added))))
-                return said(u"HistoryColumnNotAdded", {table, column, q.lastError().text()});
+                return said(word::HistoryColumnNotAdded, {table, column, q.lastError().text()});
         }
         for (const QString& column : mustFill) {
             const bool known = std::any_of(w.columns.begin(), w.columns.end(),
                                            [&](const char* c) { return column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0; });
             if (!known)
-                return said(u"HistoryColumnUnknown", {table, column});
+                return said(word::HistoryColumnUnknown, {table, column});
         }
     }
     return {};
@@ -758,7 +758,7 @@ int HistoryStore::walkPage(qint64 before, int limit, const Visit& visit) const {
         return -1;
     sqlite3* db = sqliteHandle(QSqlDatabase::database(connection_, false));
     auto failed = [&](const QString& why) {
-        error_ = words(said(u"HistoryCannotRead", {why}));
+        error_ = words(said(word::HistoryCannotRead, {why}));
         return -1;
     };
     // The whole history streams; a page reads its records first, then only
@@ -825,7 +825,7 @@ int HistoryStore::walkList(qint64 before, int limit, const std::function<void(co
     // A page of the file that cannot be read ends the walk early: an error,
     // not a short list.
     if (!list.ok() || list.columns() < 4) {
-        error_ = words(said(u"HistoryCannotRead", {list.ok() ? words(u"HistoryNoColumns") : list.error()}));
+        error_ = words(said(word::HistoryCannotRead, {list.ok() ? words(word::HistoryNoColumns) : list.error()}));
         return -1;
     }
     return visited;

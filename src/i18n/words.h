@@ -21,10 +21,28 @@ struct Said {
     bool isEmpty() const { return code.isEmpty(); }
 };
 
+// A code of the word table. The table's codes are the names in `word`
+// below, so that a mistyped code does not compile.
+class Code {
+public:
+    explicit constexpr Code(QStringView name) : name_(name) {}
+    constexpr QStringView name() const { return name_; }
+    constexpr operator QStringView() const { return name_; }
+
+private:
+    QStringView name_;
+};
+
+namespace word {
+#define LC_WORD(code, english) inline constexpr Code code{u"" #code};
+#include "i18n/word_table.h"
+#undef LC_WORD
+}  // namespace word
+
 // A code with its arguments.
-Said said(QStringView code, QStringList args = {}, std::vector<Said> inner = {});
+Said said(Code code, QStringList args = {}, std::vector<Said> inner = {});
 // The words of a code, or of what was said, in the language in use.
-QString words(QStringView code);
+QString words(Code code);
 QString words(const Said& what);
 // The English words of a code ("" for a code the table lacks).
 QString englishWords(QStringView code);

@@ -121,20 +121,20 @@ private:
 QString programSchemaProblem(const QSqlDatabase& db) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT type, name, upper(ltrim(sql)) FROM sqlite_master")))
-        return words(said(u"ProgramFileNotSaid", {q.lastError().text()}));
+        return words(said(word::ProgramFileNotSaid, {q.lastError().text()}));
     bool table = false;
     while (q.next()) {
         const QString type = q.value(0).toString();
         const QString name = q.value(1).toString();
         if (type == QLatin1String("view") || type == QLatin1String("trigger"))
-            return words(said(u"ProgramFileHoldsCode", {type, name}));
+            return words(said(word::ProgramFileHoldsCode, {type, name}));
         if (type == QLatin1String("table") && q.value(2).toString().startsWith(QLatin1String("CREATE VIRTUAL")))
-            return words(said(u"ProgramFileHoldsVirtual", {name}));
+            return words(said(word::ProgramFileHoldsVirtual, {name}));
         table = table || (type == QLatin1String("table") && name.compare(QLatin1String("items"), Qt::CaseInsensitive) == 0);
     }
     if (q.lastError().isValid())
-        return words(said(u"ProgramFileNotSaid", {q.lastError().text()}));
-    return table ? QString() : words(u"ProgramFileNoItemsTable");
+        return words(said(word::ProgramFileNotSaid, {q.lastError().text()}));
+    return table ? QString() : words(word::ProgramFileNoItemsTable);
 }
 
 QString stemOf(const QString& basePath) { return basePath.left(qMax<qsizetype>(0, basePath.size() - 4)); }
@@ -250,13 +250,13 @@ bool writeRecords(const QString& path, const std::vector<Record>& records, QStri
     const QString destination = writeTarget(path, &why);
     if (destination.isEmpty()) {
         if (error)
-            *error = words(said(u"ProgramCannotSave", {why}));
+            *error = words(said(word::ProgramCannotSave, {why}));
         return false;
     }
     const QFileInfo target(destination);
     if (!QDir().mkpath(target.absolutePath())) {
         if (error)
-            *error = words(said(u"ProgramNoFolder", {target.absolutePath()}));
+            *error = words(said(word::ProgramNoFolder, {target.absolutePath()}));
         return false;
     }
     const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() +
@@ -301,7 +301,7 @@ bool writeRecords(const QString& path, const std::vector<Record>& records, QStri
             if (!ok && why.isEmpty())
                 why = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
             if (!ok && why.trimmed().isEmpty())
-                why = words(u"FileNotWritten");
+                why = words(word::FileNotWritten);
         }
     }
     if (ok) {
@@ -312,7 +312,7 @@ bool writeRecords(const QString& path, const std::vector<Record>& records, QStri
     if (!ok) {
         QFile::remove(temp);
         if (error)
-            *error = words(said(u"ProgramCannotSaveAt", {path, why}));
+            *error = words(said(word::ProgramCannotSaveAt, {path, why}));
     }
     return ok;
 }
@@ -327,19 +327,19 @@ bool save(const QString& path, const ProgramTable& table, const TheDateAndTime& 
 bool readRecords(const QString& path, std::vector<Record>* records, QString* error, int maxRecords) {
     auto fail = [&](const QString& why) {
         if (error)
-            *error = words(said(u"ProgramCannotOpen", {QDir::toNativeSeparators(path), why}));
+            *error = words(said(word::ProgramCannotOpen, {QDir::toNativeSeparators(path), why}));
         return false;
     };
     const QFileInfo file(path);
     if (!file.isFile())
-        return fail(file.exists() ? words(u"FileNotAFile") : words(u"FileMissing"));
+        return fail(file.exists() ? words(word::FileNotAFile) : words(word::FileMissing));
     if (file.size() > kMaxProgramFileBytes)
-        return fail(words(u"ProgramFileTooLarge"));
+        return fail(words(word::ProgramFileTooLarge));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return fail(words(u"FileUnreadable"));
+        return fail(words(word::FileUnreadable));
     if (f.read(16) != QByteArray("SQLite format 3\0", 16))
-        return fail(words(u"ProgramFileNot"));
+        return fail(words(word::ProgramFileNot));
     f.close();
 
     // A private copy is read: the database engine may write beside the file
@@ -347,7 +347,7 @@ bool readRecords(const QString& path, std::vector<Record>* records, QString* err
     const QTemporaryDir copies;
     const QString copy = copies.filePath(QStringLiteral("program.db"));
     if (!copies.isValid() || !QFile::copy(path, copy))
-        return fail(words(u"FileUnreadable"));
+        return fail(words(word::FileUnreadable));
     if (const QFileInfo wal(path + QStringLiteral("-wal")); wal.isFile() && wal.size() <= kMaxProgramFileBytes)
         QFile::copy(wal.filePath(), copy + QStringLiteral("-wal"));
     Connection c(copy, false);
@@ -359,7 +359,7 @@ bool readRecords(const QString& path, std::vector<Record>* records, QString* err
         return fail(why);
     QSqlQuery info(c.db());
     if (!info.exec(QStringLiteral("PRAGMA table_xinfo(items)")))
-        return fail(words(u"ProgramFileNot"));
+        return fail(words(word::ProgramFileNot));
     QStringList names;
     bool computed = false;
     while (info.next() && names.size() <= columnNames().size()) {
@@ -367,9 +367,9 @@ bool readRecords(const QString& path, std::vector<Record>* records, QString* err
         computed = computed || info.value(6).toInt() != 0;  // hidden or generated columns
     }
     if (computed)
-        return fail(words(u"ProgramFileComputedColumns"));
+        return fail(words(word::ProgramFileComputedColumns));
     if (names != columnNames())
-        return fail(words(u"ProgramFileColumns"));
+        return fail(words(word::ProgramFileColumns));
 
     // Texts and pictures are bounded in the query itself, so a hostile file
     // cannot make the reader allocate more than a program can hold.
@@ -394,7 +394,7 @@ bool readRecords(const QString& path, std::vector<Record>* records, QString* err
     records->clear();
     while (q.next()) {
         if (int(records->size()) == maxRecords)
-            return fail(words(said(u"ProgramFileTooMany", {QString::number(maxRecords)})));
+            return fail(words(said(word::ProgramFileTooMany, {QString::number(maxRecords)})));
         Record r;
         int col = 0;
         auto text = [&] { return q.value(col++).toString(); };
@@ -456,15 +456,15 @@ bool readProgramRecords(const QString& path, std::vector<Record>* records, QStri
         return false;
     auto fail = [&](const QString& why) {
         if (error)
-            *error = words(said(u"ProgramCannotOpen", {QDir::toNativeSeparators(path), why}));
+            *error = words(said(word::ProgramCannotOpen, {QDir::toNativeSeparators(path), why}));
         return false;
     };
     if (records->empty())
-        return fail(words(u"ProgramFileEmpty"));
+        return fail(words(word::ProgramFileEmpty));
     bool ok = false;
     const int n = records->front().index.trimmed().toInt(&ok);
     if (!ok || n < 0 || n >= ProgramTable::kSlots)
-        return fail(words(said(u"ProgramFileBadPosition", {records->front().index})));
+        return fail(words(said(word::ProgramFileBadPosition, {records->front().index})));
     return true;
 }
 
@@ -544,7 +544,7 @@ bool writeFiles(const Content& content, QString* error) {
         // Working bitmaps: replaced whole, not waited for on the disk.
         if (!writeFileReplacing(path, bytes, &why, Durability::Flushed)) {
             if (error)
-                *error = words(said(u"FileCannotWrite", {why}));
+                *error = words(said(word::FileCannotWrite, {why}));
             return false;
         }
     }

@@ -99,8 +99,8 @@ bool hasEmptyValue(const QByteArray& line) {
 }
 
 // The words of a code with its arguments, in the language in use.
-QString words(QStringView code, QStringList args = {}) { return lc::words(said(code, std::move(args))); }
-QString lineText(int line) { return words(u"RotaLine", {QString::number(line)}); }
+QString words(Code code, QStringList args) { return lc::words(said(code, std::move(args))); }
+QString lineText(int line) { return words(word::RotaLine, {QString::number(line)}); }
 
 struct ComponentDeleter {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
@@ -136,7 +136,7 @@ bool shapesTurns(const QByteArray& property) {
 // than yearly are refused here, before libical would expand them.
 bool parse(const std::vector<Line>& lines, Parsed* out, QString* error) {
     if (lines.empty() || lines.front().text.trimmed().toUpper() != "BEGIN:VCALENDAR") {
-        *error = lines.empty() ? words(u"RotaEmpty") : words(u"RotaNotCalendar", {QString::number(lines.front().number)});
+        *error = lines.empty() ? words(word::RotaEmpty) : words(word::RotaNotCalendar, {QString::number(lines.front().number)});
         return false;
     }
     icalerror_set_errors_are_fatal(0);
@@ -163,7 +163,7 @@ bool parse(const std::vector<Line>& lines, Parsed* out, QString* error) {
         } else if (property == "RRULE" && stack.size() >= 2 && stack[stack.size() - 2] == "VTIMEZONE") {
             const QByteArray rule = upper.mid(upper.indexOf(':') + 1);
             if (!rule.contains("FREQ=YEARLY") && !rule.contains("FREQ=MONTHLY")) {
-                *error = words(u"RotaZoneRule", {QString::number(line.number), shown(line.text)});
+                *error = words(word::RotaZoneRule, {QString::number(line.number), shown(line.text)});
                 return false;
             }
         }
@@ -182,11 +182,11 @@ bool parse(const std::vector<Line>& lines, Parsed* out, QString* error) {
         }
     }
     if (!stack.empty()) {
-        *error = words(u"RotaUnfinished", {QString::number(lines.back().number)});
+        *error = words(word::RotaUnfinished, {QString::number(lines.back().number)});
         return false;
     }
     if (out->calendars.empty()) {
-        *error = words(u"RotaNotCalendar", {QString::number(lines.front().number)});
+        *error = words(word::RotaNotCalendar, {QString::number(lines.front().number)});
         return false;
     }
     return true;
@@ -439,7 +439,7 @@ struct Turn {
 };
 
 QString where(const Turn& t) {
-    return t.summary.isEmpty() ? lineText(t.line) : words(u"RotaLineSummary", {QString::number(t.line), t.summary});
+    return t.summary.isEmpty() ? lineText(t.line) : words(word::RotaLineSummary, {QString::number(t.line), t.summary});
 }
 
 QString dateTimeText(const QDateTime& w) { return shownDateTime(w); }
@@ -518,7 +518,7 @@ private:
     // the calendar, whose periods could not be told otherwise.
     bool tellBroken(const Event& e, const Broken& b, QStringList* notes, QString* error) {
         if (isOver(e)) {
-            notes->append(words(u"RotaOverLeftOut", {b.why}));
+            notes->append(words(word::RotaOverLeftOut, {b.why}));
             return true;
         }
         *error = b.why;
@@ -555,11 +555,11 @@ private:
     bool spend(qint64 n, int line, QString* error) {
         occurrences_ += n;
         if (occurrences_ > budget_.occurrences) {
-            *error = words(u"RotaTooManyOccurrences", {QString::number(line), QString::number(budget_.occurrences)});
+            *error = words(word::RotaTooManyOccurrences, {QString::number(line), QString::number(budget_.occurrences)});
             return false;
         }
         if (clock_.elapsed() > budget_.milliseconds) {
-            *error = words(u"RotaTooSlow", {QString::number(line), QString::number(budget_.milliseconds / 1000.0)});
+            *error = words(word::RotaTooSlow, {QString::number(line), QString::number(budget_.milliseconds / 1000.0)});
             return false;
         }
         return true;
@@ -569,7 +569,7 @@ private:
         QByteArray unknown;
         Zone* z = zones_.of(e.calendar, p, t, &unknown);
         if (!unknown.isEmpty() && unknownSaid_.insert(unknown).second)
-            notes_->append(words(u"RotaUnknownZone", {QString::number(e.line), QString::fromUtf8(unknown)}));
+            notes_->append(words(word::RotaUnknownZone, {QString::number(e.line), QString::fromUtf8(unknown)}));
         return z;
     }
 
@@ -582,7 +582,7 @@ private:
         if (t.end < nowWall_ || t.start > horizonWall_)
             return true;
         if (qint64(turns_.size()) >= budget_.turns) {
-            *error = words(u"RotaTooManyTurns",
+            *error = words(word::RotaTooManyTurns,
                           {QString::number(t.line), QString::number(budget_.turns), QString::number(kHorizonDays)});
             return false;
         }
@@ -613,7 +613,7 @@ private:
         if (endProp) {
             const icaltimetype end = icalproperty_get_dtend(endProp);
             if (!readable(end)) {
-                *broken = Broken{words(u"RotaLineUnread", {QString::number(e.line), QStringLiteral("DTEND")})};
+                *broken = Broken{words(word::RotaLineUnread, {QString::number(e.line), QStringLiteral("DTEND")})};
                 return false;
             }
             if (allDay) {
@@ -624,7 +624,7 @@ private:
                     return false;
                 const qint64 e0 = end.is_date ? zones_.instant(zs, fieldSecs(end)) : zones_.instant(ze, fieldSecs(end));
                 if (e0 < s0) {
-                    *broken = Broken{words(u"RotaEndsBeforeStart", {QString::number(e.line)})};
+                    *broken = Broken{words(word::RotaEndsBeforeStart, {QString::number(e.line)})};
                     return false;
                 }
                 len->localSpan = zones_.local(zs, e0) - w0;
@@ -632,7 +632,7 @@ private:
         } else if (durationProp) {
             const icaldurationtype d = icalproperty_get_duration(durationProp);
             if (d.is_neg) {
-                *broken = Broken{words(u"RotaEndsBeforeStart", {QString::number(e.line)})};
+                *broken = Broken{words(word::RotaEndsBeforeStart, {QString::number(e.line)})};
                 return false;
             }
             const qint64 nominal = qint64(d.weeks) * 7 + d.days;
@@ -646,11 +646,11 @@ private:
         }
         constexpr qint64 kLongest = 3660 * kDay;  // ten years: longer is not a turn but a fault
         if ((allDay ? len->days * kDay : len->localSpan + len->exact) > kLongest) {
-            *broken = Broken{words(u"RotaTooLong", {QString::number(e.line)})};
+            *broken = Broken{words(word::RotaTooLong, {QString::number(e.line)})};
             return false;
         }
         if (!allDay && len->localSpan + len->exact <= 0) {
-            notes->append(words(u"RotaNoLength", {QString::number(e.line)}));
+            notes->append(words(word::RotaNoLength, {QString::number(e.line)}));
             return false;
         }
         return true;
@@ -770,17 +770,17 @@ private:
         icalcomponent* c = e.component;
         for (const Problem* p : e.problems)
             if (p->ofEvent && shapesTurns(p->property)) {
-                *broken = Broken{words(u"RotaLineUnread", {QString::number(p->line), shown(p->text)})};
+                *broken = Broken{words(word::RotaLineUnread, {QString::number(p->line), shown(p->text)})};
                 return true;
             }
         icalproperty* startProp = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
         const icaltimetype start = startProp ? icalproperty_get_dtstart(startProp) : icaltime_null_time();
         if (!startProp) {  // no time at all: it cannot be a turn
-            notes->append(words(u"RotaNoStart", {QString::number(e.line)}));
+            notes->append(words(word::RotaNoStart, {QString::number(e.line)}));
             return true;
         }
         if (!readable(start)) {
-            *broken = Broken{words(u"RotaLineUnread", {QString::number(e.line), QStringLiteral("DTSTART")})};
+            *broken = Broken{words(word::RotaLineUnread, {QString::number(e.line), QStringLiteral("DTSTART")})};
             return true;
         }
         Zone* zs = zoneOf(e, startProp, start, broken);
@@ -855,7 +855,7 @@ private:
                     qint64 toLocal, std::set<qint64>* into, std::optional<Broken>* broken, QString* error) {
         icalrecurrencetype rule = icalproperty_get_rrule(p);
         if (rule.freq == ICAL_NO_RECURRENCE) {
-            *broken = Broken{words(u"RotaRuleUnfollowable", {QString::number(e.line)})};
+            *broken = Broken{words(word::RotaRuleUnfollowable, {QString::number(e.line)})};
             return true;
         }
         rule.interval = std::max<short>(1, rule.interval);
@@ -886,8 +886,8 @@ private:
             const qint64 steps = (until - begin) / unit + 1;
             fineSteps_ += steps;
             if (fineSteps_ > budget_.fineSteps) {
-                static const char16_t* every[] = {u"RotaEverySecond", u"RotaEveryMinute", u"RotaEveryHour"};
-                *error = words(u"RotaRuleTooFine",
+                static const Code every[] = {word::RotaEverySecond, word::RotaEveryMinute, word::RotaEveryHour};
+                *error = words(word::RotaRuleTooFine,
                               {QString::number(e.line), words(every[unit == 1 ? 0 : unit == 60 ? 1 : 2]),
                                QString::number(budget_.fineSteps)});
                 return false;
@@ -898,12 +898,12 @@ private:
                                                                                    icalrecur_iterator_free);
         if (!it) {
             icalerror_clear_errno();
-            *broken = Broken{words(u"RotaRuleUnfollowable", {QString::number(e.line)})};
+            *broken = Broken{words(word::RotaRuleUnfollowable, {QString::number(e.line)})};
             return true;
         }
         if (fromWindow && !unit && !icalrecur_iterator_set_start(it.get(), floatingFromSecs(fromLocal, start.is_date))) {
             icalerror_clear_errno();
-            *broken = Broken{words(u"RotaRuleUnfollowable", {QString::number(e.line)})};
+            *broken = Broken{words(word::RotaRuleUnfollowable, {QString::number(e.line)})};
             return true;
         }
         for (qint64 n = 1;; ++n) {
@@ -1052,10 +1052,10 @@ void nextPeriods(const std::vector<Turn>& turns, const QDateTime& nowWall, Readi
         if (k.end <= nowWall)
             continue;
         if (k.start != t.start)
-            k.notes << words(u"RotaRoundedDown",
+            k.notes << words(word::RotaRoundedDown,
                             {where(t), dateTimeText(t.start), k.start.time().toString(QStringLiteral("HH:mm"))});
         if (k.end != t.end)
-            k.notes << words(u"RotaRoundedUp", {where(t), dateTimeText(t.end), k.end.time().toString(QStringLiteral("HH:mm"))});
+            k.notes << words(word::RotaRoundedUp, {where(t), dateTimeText(t.end), k.end.time().toString(QStringLiteral("HH:mm"))});
         kept.push_back(k);
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.start < b.start; });
@@ -1064,7 +1064,7 @@ void nextPeriods(const std::vector<Turn>& turns, const QDateTime& nowWall, Readi
         if (!joined.empty() && k.start <= joined.back().end.addSecs(kStepMinutes * 60)) {
             Kept& last = joined.back();
             if (k.end > last.end) {
-                last.notes << words(u"RotaJoined", {dateTimeText(last.start), dateTimeText(k.start)});
+                last.notes << words(word::RotaJoined, {dateTimeText(last.start), dateTimeText(k.start)});
                 last.end = k.end;
             }
             last.notes << k.notes;
@@ -1078,7 +1078,7 @@ void nextPeriods(const std::vector<Turn>& turns, const QDateTime& nowWall, Readi
         reading->notes << k.notes;
     }
     if (joined.size() > 3)
-        reading->notes << words(u"RotaLaterSend", {dateTimeText(joined[3].start)});
+        reading->notes << words(word::RotaLaterSend, {dateTimeText(joined[3].start)});
 }
 
 }  // namespace
@@ -1097,7 +1097,7 @@ bool readCalendar(const QByteArray& text, const QDateTime& now, const QTimeZone&
     // Lines that did not read and that no event's turns depend on.
     for (const Problem& p : parsed.problems)
         if (p.event < 0 || !p.ofEvent || !shapesTurns(p.property))
-            reading.notes << words(u"RotaLinePassedOver", {QString::number(p.line), shown(p.text)});
+            reading.notes << words(word::RotaLinePassedOver, {QString::number(p.line), shown(p.text)});
 
     const std::vector<Event> events = eventsOf(parsed);
     Counted counted = countedEvents(events);
@@ -1125,7 +1125,7 @@ bool readCalendar(const QByteArray& text, const QDateTime& now, const QTimeZone&
         }
     }
     for (const Zone* z : reader.zones().fellBack())
-        reading.notes << words(u"RotaZoneFallBack",
+        reading.notes << words(word::RotaZoneFallBack,
                               {QString::fromUtf8(z->name), dateTimeText(reader.zones().crossWall(z->firstFallBack))});
     nextPeriods(reader.turns(), reader.nowWall(), &reading);
     *out = reading;
@@ -1147,22 +1147,22 @@ bool readCalendarFile(const QString& path, const QDateTime& now, const QTimeZone
         QFile file;
         QString why;
         if (!openRegularForReading(file, path, &why)) {
-            *error = words(u"RotaCannotRead", {path, why});
+            *error = words(word::RotaCannotRead, {path, why});
             return false;
         }
         const QDateTime began = QDateTime::currentDateTimeUtc();
         const QFileInfo before(path);
         if (file.size() > kMaxFileSize) {
-            *error = words(u"RotaTooLarge", {path, QString::number(kMaxFileSize >> 20)});
+            *error = words(word::RotaTooLarge, {path, QString::number(kMaxFileSize >> 20)});
             return false;
         }
         text = file.read(kMaxFileSize + 1);
         if (file.error() != QFileDevice::NoError) {
-            *error = words(u"RotaCannotRead", {path, file.errorString()});
+            *error = words(word::RotaCannotRead, {path, file.errorString()});
             return false;
         }
         if (text.size() > kMaxFileSize) {
-            *error = words(u"RotaTooLarge", {path, QString::number(kMaxFileSize >> 20)});
+            *error = words(word::RotaTooLarge, {path, QString::number(kMaxFileSize >> 20)});
             return false;
         }
         const QFileInfo after(path);
@@ -1170,12 +1170,12 @@ bool readCalendarFile(const QString& path, const QDateTime& now, const QTimeZone
                  before.lastModified().toUTC().msecsTo(began) >= kQuietMs;
     }
     if (!steady) {
-        *error = words(u"RotaChanging", {path});
+        *error = words(word::RotaChanging, {path});
         return false;
     }
     QString why;
     if (!readCalendar(text, now, zone, out, &why)) {
-        *error = words(u"RotaRefusedFile", {path, why});
+        *error = words(word::RotaRefusedFile, {path, why});
         return false;
     }
     return true;

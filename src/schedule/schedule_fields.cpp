@@ -13,15 +13,15 @@ bool isTwoDigits(const QString& value) {
 }
 
 Said notTwoDigits(const QString& key, const QString& value) {
-    return said(u"FieldNotTwoDigits", {key, value});
+    return said(word::FieldNotTwoDigits, {key, value});
 }
 
 Said outOfRange(const QString& key, const QString& value, TimePart part) {
     const int n = twoDigits(value).toInt();
     if (part == TimePart::Hour && n > 24)
-        return said(u"FieldNotAnHour", {key, value});
+        return said(word::FieldNotAnHour, {key, value});
     if (part == TimePart::Minute && n > 59)
-        return said(u"FieldNotAMinute", {key, value});
+        return said(word::FieldNotAMinute, {key, value});
     return {};
 }
 

@@ -149,7 +149,7 @@ QString SpecialDays::orderKey(int i) const {
 Said SpecialDays::invalidField() const {
     for (int i = 1; i <= 6; ++i)
         if (const QDate d = dates[size_t(i - 1)]; !d.isValid() || d.year() < 1000 || d.year() > 9999)
-            return said(u"FieldNoDate", {keys::specialDateKey(i)});
+            return said(word::FieldNoDate, {keys::specialDateKey(i)});
     for (int j = 1; j <= 12; ++j) {
         const QString& t = times[size_t(j - 1)];
         if (!isTwoDigits(t))

@@ -17,7 +17,7 @@ struct CrossVersion {
     QString label;  // "5.0.53 150101", "1.1", …; empty when no version was read
     // Why no version was read (VersionNotAnswered, VersionNoneInAnswer);
     // empty when one was.
-    QString missing;
+    Said missing;
     // The version was read but the history could not keep it
     // (VersionNotKept, with the cross and the history's reason).
     Said notKept;

@@ -19,7 +19,7 @@ bool fail(Said* failure, Said why) {
 }
 
 // A reason said elsewhere, in its own words.
-Said asSaid(const QString& text) { return said(u"AsSaid", {text}); }
+Said asSaid(const QString& text) { return said(word::AsSaid, {text}); }
 
 }  // namespace
 
@@ -45,7 +45,7 @@ bool readRestore(const HistoryStore& store, const HistoryStore::Row& row, const 
     const RestorePlan recorded = planRestore(store, row);
     const QString send = QString::number(row.Bianhao);
     if (row.ID < 0 || row.ID > 5)
-        return fail(error, said(u"RestoreUnknownKind", {send, QString::number(row.ID)}));
+        return fail(error, said(word::RestoreUnknownKind, {send, QString::number(row.ID)}));
     Restore r;
     r.row = row;
     r.serials = recorded.serials();
@@ -59,38 +59,38 @@ bool readRestore(const HistoryStore& store, const HistoryStore::Row& row, const 
         const IntKey& level = duty ? keys::Sbright : keys::bright;
         const HistoryStore::BrightRow& b = recorded.bright;
         if (b.Brightauto < mode.min || b.Brightauto > mode.max || b.Bright < level.min || b.Bright > level.max)
-            return fail(error, said(u"RestoreBrightnessRange",
+            return fail(error, said(word::RestoreBrightnessRange,
                                     {send, QString::number(b.Brightauto), QString::number(b.Bright)}));
         r.brightness = Brightness{b.Brightauto, b.Bright};
     } else if (row.ID == 1) {
-        return fail(error, said(u"RestoreNoBrightness", {send}));
+        return fail(error, said(word::RestoreNoBrightness, {send}));
     }
     if (row.ID == 2 || row.ID == 4) {
         // A snapshot of another length has its fields shifted.
         WeeklySchedule w;
         if (recorded.weekly.size() != WeeklySchedule::kSnapshotLength || !w.loadSnapshot(recorded.weekly))
-            return fail(error, said(u"RestoreNoHours", {send, recorded.weekly}));
+            return fail(error, said(word::RestoreNoHours, {send, recorded.weekly}));
         if (Said why = w.invalidField(); !why.isEmpty())
-            return fail(error, said(u"RestoreField", {send}, {std::move(why)}));
+            return fail(error, said(word::RestoreField, {send}, {std::move(why)}));
         r.weekly = w;
     }
     if (row.ID == 3 || row.ID == 5) {
         SpecialDays d;
         QString why;
         if (recorded.special.size() != SpecialDays::kSnapshotLength || !d.loadSnapshot(recorded.special, &why))
-            return fail(error, said(u"RestoreNoSpecialDays", {send}));
+            return fail(error, said(word::RestoreNoSpecialDays, {send}));
         if (Said invalid = d.invalidField(); !invalid.isEmpty())
-            return fail(error, said(u"RestoreField", {send}, {std::move(invalid)}));
+            return fail(error, said(word::RestoreField, {send}, {std::move(invalid)}));
         r.special = d;
     }
     if (row.ID == 4 || row.ID == 5) {
         if (recorded.programPath.isEmpty())
-            return fail(error, said(u"RestoreNoProgram", {send}));
+            return fail(error, said(word::RestoreNoProgram, {send}));
         r.programPath = openHistoryPath(home.root(), recorded.programPath);
         program_file::Content content;
         QString why;
         if (!program_file::read(r.programPath, home.root(), &content, &why))
-            return fail(error, said(u"RestoreProgramUnreadable", {send, r.programPath, why}));
+            return fail(error, said(word::RestoreProgramUnreadable, {send, r.programPath, why}));
         r.program = std::move(content);
     }
     *out = std::move(r);
@@ -104,11 +104,11 @@ bool applyRestore(const Restore& r, const DataHome& home, EditorState* editor, S
     if (r.brightness &&
         !restoreBrightness(settings, r.programKind() == ProgramKind::OnDuty && r.kind() == 5, r.brightness->level,
                            r.brightness->mode))
-        return fail(error, said(u"RestoreBrightnessNotWritten", {settings}));
+        return fail(error, said(word::RestoreBrightnessNotWritten, {settings}));
     if (r.weekly || r.special) {
         IniFile ini = home.settings().open();
         if (!(r.weekly ? r.weekly->writeSettings(ini) : r.special->writeSettings(ini)))
-            return fail(error, said(r.weekly ? u"RestoreHoursNotWritten" : u"RestoreSpecialNotWritten", {settings}));
+            return fail(error, said(r.weekly ? word::RestoreHoursNotWritten : word::RestoreSpecialNotWritten, {settings}));
     }
     if (r.program && editor) {
         const ProgramKind kind = r.programKind();

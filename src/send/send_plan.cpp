@@ -43,9 +43,9 @@ bool plannedSchedule(ProgramKind kind, const IniFile& ini, const std::optional<Q
         // schedule to send.
         if (snapshot && SpecialDays::holdsDates(*snapshot)) {
             if (QString failure; !d.loadSnapshot(*snapshot, &failure))
-                invalid = said(u"SpecialSnapshotUnread", {failure});
+                invalid = said(word::SpecialSnapshotUnread, {failure});
         } else if (!read)
-            invalid = said(u"SpecialDatesUnread", {unread});
+            invalid = said(word::SpecialDatesUnread, {unread});
         if (invalid.isEmpty())
             invalid = d.invalidField();
         plan->db.Timeness = d.Timeness().toLatin1();
@@ -104,7 +104,7 @@ QString recordName(const IniFile& settings, const QString& homeRoot, SendKind se
                                  product);
     default:
         return file.readString(u"NewMessage",
-                               programKind == ProgramKind::OnDuty ? u"ProgramCName" : u"ProgramName", QString());
+                               programKind == ProgramKind::OnDuty ? word::ProgramCName : word::ProgramName, QString());
     }
 }
 
@@ -127,7 +127,7 @@ bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, 
     if (request.sendKind == SendKind::Program) {
         if (!request.program) {
             if (refusal)
-                *refusal = said(u"SendNoProgram");
+                *refusal = said(word::SendNoProgram);
             return false;
         }
         // The program as it goes out; the caller's own takes the same change

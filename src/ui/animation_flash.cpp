@@ -194,7 +194,7 @@ void TfrmAnimationFlash::ok() {
             leftOut << ui_->lv1->item(p - 1)->text();
     accept();
     if (!leftOut.isEmpty())
-        showMessage_(words(u"AnimationsLeftOut")
+        showMessage_(words(word::AnimationsLeftOut)
                          .arg(leftOut.size())
                          .arg(leftOut.join(QStringLiteral(", "))));
     main_->setEnableof(list_ == ProgramKind::Normal);

@@ -143,8 +143,8 @@ void TfrmNewBright::highlight(int k) {
 void TfrmNewBright::showEvent(QShowEvent* event) {
     panel_->load();
     // The brightness of which program: each has its own.
-    ui_->lblProgram->setText(panel_->kind() == ProgramKind::OnDuty ? words(u"ProgramCName")
-                                                                    : words(u"ProgramName"));
+    ui_->lblProgram->setText(panel_->kind() == ProgramKind::OnDuty ? words(word::ProgramCName)
+                                                                    : words(word::ProgramName));
     const Brightness b = Brightness::fromSettings(home_.settings().open(), panel_->kind());
     const int n = b.index();
     highlight(n >= 0 && n <= 3 ? n : -1);
@@ -161,7 +161,7 @@ void TfrmNewBright::choose(int k) {
 
 void TfrmNewBright::confirm() {
     if (!panel_->Valider()) {
-        session_.inform(words(u"SettingsWriteFailed").arg(home_.settingsPath()));
+        session_.inform(words(word::SettingsWriteFailed).arg(home_.settingsPath()));
         return;
     }
     notConfirmed_ = false;

@@ -36,7 +36,7 @@ void TFDTsel::prepare(const QString& caption, const QDateTime& start, const QDat
     ui_->Label3->setText(caption);
     // Dates as the operator's language writes them everywhere else.
     for (QDateTimeEdit* e : {ui_->DateTimePicker1, ui_->DateTimePicker2})
-        e->setDisplayFormat(words(u"DateFormat") + QStringLiteral(" HH:mm"));
+        e->setDisplayFormat(words(word::DateFormat) + QStringLiteral(" HH:mm"));
     if (start.isValid() && end.isValid()) {
         setWindow(start, end);
     } else {

@@ -49,7 +49,7 @@ void Tformerror::stopOperation() {
     stopAsked_ = true;
     runner_->abort();
     ui_->btnStop->setEnabled(false);
-    showStatus(words(u"SendStopping"), StatusColour::Red);
+    showStatus(words(word::SendStopping), StatusColour::Red);
 }
 
 Tformerror::~Tformerror() = default;
@@ -97,7 +97,7 @@ void Tformerror::startOperation(const QStringList& crosses) {
     ui_->btnSendAgain->setAccessibleDescription(QString());
     ui_->lstCrosses->clear();
     for (const QString& serial : crosses)
-        ui_->lstCrosses->addItem(serial + QStringLiteral(" — ") + words(u"CrossWaiting"));
+        ui_->lstCrosses->addItem(serial + QStringLiteral(" — ") + words(word::CrossWaiting));
 }
 
 void Tformerror::showStep(const StepOutcome& step) {
@@ -112,7 +112,7 @@ void Tformerror::showStep(const StepOutcome& step) {
     // A cross that failed a step says so from then on; else it is under way.
     const StepOutcome* failed = outcome_.firstFailure(step.serial);
     row->setText(step.serial + QStringLiteral(" — ") +
-                 (failed ? crossSummary(outcome_, step.serial) : words(u"CrossSending")));
+                 (failed ? crossSummary(outcome_, step.serial) : words(word::CrossSending)));
     row->setForeground(failed ? kFailedColour : QColor(Qt::black));
     ui_->lstCrosses->scrollToItem(row);
 }
@@ -198,7 +198,7 @@ void Tformerror::operationFinished() {
                                              [&](const StepOutcome& s) { return s.serial == serial; });
             const bool ok = reached && !outcome_.firstFailure(serial);
             row->setText(serial + QStringLiteral(" — ") +
-                         (reached ? crossSummary(outcome_, serial) : words(u"ResultSkipped")));
+                         (reached ? crossSummary(outcome_, serial) : words(word::ResultSkipped)));
             row->setForeground(ok ? kDoneColour : kFailedColour);
             if (!ok)
                 failed << serial;
@@ -208,24 +208,24 @@ void Tformerror::operationFinished() {
         if (lost != outcome_.steps.end())
             showStatus(ports::lostText(lost->detail), StatusColour::Red);
         else if (outcome_.stopped())
-            showStatus(words(u"SendStopped"), StatusColour::Red);
+            showStatus(words(word::SendStopped), StatusColour::Red);
         else if (failed.isEmpty() && stopAsked_)
             // A stop that came once the last byte was out stopped nothing:
             // said as such, never as the success of a send left alone.
-            showStatus(words(u"SendDoneBeforeStop"), StatusColour::Green);
+            showStatus(words(word::SendDoneBeforeStop), StatusColour::Green);
         else if (failed.isEmpty())
             showStatus(msg(u"SendingOk"), StatusColour::Green);
         else if (failed.size() == ui_->lstCrosses->count())
-            showStatus(words(said(u"SendFailedAll", {failed.join(QStringLiteral(", "))})), StatusColour::Red);
+            showStatus(words(said(word::SendFailedAll, {failed.join(QStringLiteral(", "))})), StatusColour::Red);
         else
-            showStatus(words(u"SendFailedFor").arg(failed.join(QStringLiteral(", "))),
+            showStatus(words(word::SendFailedFor).arg(failed.join(QStringLiteral(", "))),
                        StatusColour::Red);
         // Crosses that no longer show their earlier program, nor the whole
         // new one: said first, with the offer to send again.
         const QStringList partial = outcome_.partialPrograms();
         if (!partial.isEmpty() && lost == outcome_.steps.end()) {
-            showStatus(words(said(u"PartialProgram", {partial.join(QStringLiteral(", "))})), StatusColour::Red);
-            ui_->btnSendAgain->setText(words(u"SendAgain"));
+            showStatus(words(said(word::PartialProgram, {partial.join(QStringLiteral(", "))})), StatusColour::Red);
+            ui_->btnSendAgain->setText(words(word::SendAgain));
             ui_->btnSendAgain->show();
         }
     }

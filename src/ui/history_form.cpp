@@ -146,18 +146,18 @@ private:
     // How a send ended: every cross took it, or which did not and where.
     static QString outcomeText(const SendResult& outcome) {
         if (!outcome.known())
-            return words(u"OutcomeUnknown");
+            return words(word::OutcomeUnknown);
         QStringList failures;
         for (const CrossResult& cross : outcome.crosses)
             if (cross.firstFailure)
                 failures << cross.serial + QStringLiteral(" — ") + stepResultText(*cross.firstFailure);
         if (failures.isEmpty())
-            return QStringLiteral("\u2714 ") + words(u"OutcomeAccepted");
+            return QStringLiteral("\u2714 ") + words(word::OutcomeAccepted);
         // Crosses left with part of the program come first: the restore below sends it again.
         if (const QStringList partial = outcome.partialPrograms(); !partial.isEmpty())
-            failures.prepend(words(said(u"PartialProgramRestore", {partial.join(QStringLiteral(", "))})));
+            failures.prepend(words(said(word::PartialProgramRestore, {partial.join(QStringLiteral(", "))})));
         if (outcome.stopped())
-            return QStringLiteral("\u2718 ") + words(u"OutcomeStopped") +
+            return QStringLiteral("\u2718 ") + words(word::OutcomeStopped) +
                    QStringLiteral(": ") + failures.join(QStringLiteral("; "));
         return QStringLiteral("\u2718 ") + failures.join(QStringLiteral("; "));
     }
@@ -205,7 +205,7 @@ TfrmHistory::TfrmHistory(QWidget* parent, const DataHome& home)
     model_ = new HistoryModel(home_.filePath(HistoryStore::kFileName), this);
     model_->onError = [this](const QString& why) {
         if (inform_)
-            inform_(words(u"HistoryUnreadable").arg(why));
+            inform_(words(word::HistoryUnreadable).arg(why));
     };
     grid->setModel(model_);
     grid->setColumnHidden(0, true);
@@ -234,7 +234,7 @@ void TfrmHistory::showEvent(QShowEvent* event) {
     // The list has the focus, never "restore and send" or "delete all":
     // Enter on opening starts nothing.
     ui_->DBGrid1->setFocus();
-    model_->setTitles(newMsg(u"HISTORYTIME"), newMsg(u"HISTORYNAME"), words(u"HISTORYOUTCOME"));
+    model_->setTitles(newMsg(u"HISTORYTIME"), newMsg(u"HISTORYNAME"), words(word::HISTORYOUTCOME));
     QDialog::showEvent(event);
 }
 
@@ -254,12 +254,12 @@ void TfrmHistory::restoreSelected() {
 bool TfrmHistory::deleteAll() {
     // Nothing brings the records back: the operator says so first, and No
     // (the default) keeps everything.
-    if (!ask_ || !ask_(words(u"AskClearHistory")))
+    if (!ask_ || !ask_(words(word::AskClearHistory)))
         return false;
     HistoryStore store(home_.filePath(HistoryStore::kFileName));
     const bool deleted = store.deleteAll(home_.filePath(u"temp"));
     if (!deleted && inform_)
-        inform_(words(u"HistoryUnreadable")
+        inform_(words(word::HistoryUnreadable)
                     .arg(store.error()));
     reload();
     return deleted;

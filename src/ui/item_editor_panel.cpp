@@ -182,7 +182,7 @@ void ItemEditorPanel::textChanged() {
     // A key the cross cannot show is said where it is typed, not dropped
     // without a word.
     ui_.lblTextLimit->setText(
-        words(u"TextLimitReached").arg(kept.size()));
+        words(word::TextLimitReached).arg(kept.size()));
     ui_.lblTextLimit->setVisible(cut);
     if (cut)
         announce(ui_.lblTextLimit);
@@ -264,7 +264,7 @@ bool ItemEditorPanel::filterTextKey(QObject* field, QKeyEvent* key) {
 
 void ItemEditorPanel::sayText2Refused(const QString& refused) {
     if (!refused.isEmpty())
-        ui_.lblTextLimit->setText(words(u"Text2Refused")
+        ui_.lblTextLimit->setText(words(word::Text2Refused)
                                       .arg(refused));
     ui_.lblTextLimit->setVisible(!refused.isEmpty());
     if (!refused.isEmpty())

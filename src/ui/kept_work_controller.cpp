@@ -42,7 +42,7 @@ void KeptWorkController::offer() {
     std::optional<bool> answer = false;
     if (!kinds.isEmpty()) {
         asking_ = true;
-        answer = prompts_.askKeep(words(u"AskKeptWork"));
+        answer = prompts_.askKeep(words(word::AskKeptWork));
         asking_ = false;
     }
     if (!answer) {
@@ -57,7 +57,7 @@ void KeptWorkController::offer() {
         for (const ProgramKind kind : kinds) {
             QString error;
             if (!document_.takeBackWork(home_.root(), kind, &error)) {
-                prompts_.inform(newMsg(u"OpenFailed") + u'\n' + error);
+                prompts_.inform(newMsg(word::OpenFailed) + u'\n' + error);
                 continue;
             }
             kept_[slot(kind)] = editor_.table(kind);
@@ -85,7 +85,7 @@ void KeptWorkController::keepNow() {
         if (!keepWork(home_.root(), kind, editor_, schedule_(kind), home_.settings(), &error)) {
             if (!failed_) {
                 failed_ = true;
-                prompts_.inform(words(u"KeepWorkFailed")
+                prompts_.inform(words(word::KeepWorkFailed)
                                     .arg(error));
             }
             continue;

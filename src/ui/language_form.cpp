@@ -72,7 +72,7 @@ void TlanguageForm::choose() {
         return;
     if (!language_.choose(language)) {
         prompts_.inform(
-            words(u"SettingsWriteFailed").arg(home_.settingsPath()));
+            words(word::SettingsWriteFailed).arg(home_.settingsPath()));
         return;
     }
     close();

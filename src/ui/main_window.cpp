@@ -160,8 +160,8 @@ void Ttpform::updateTitle() {
     const ProgramKind list = currentList();
     const QString file = editor_.file(list);
     const QString name = !file.isEmpty() ? QFileInfo(file).fileName()
-                         : list == ProgramKind::OnDuty ? words(u"ProgramCName")
-                                                       : words(u"ProgramName");
+                         : list == ProgramKind::OnDuty ? words(word::ProgramCName)
+                                                       : words(word::ProgramName);
     setWindowTitle(name + QStringLiteral("[*] – ") + productTitle());
     setWindowModified((editor_.table(list).count > 0 && editor_.modified(list)) || pendingHoldsTyping(editor_));
 }
@@ -432,7 +432,7 @@ void Ttpform::prepareFirstShow() {
     // An unusable settings file is said, not quietly replaced by defaults.
     if (!settingsProblem_.isEmpty())
         QTimer::singleShot(0, this, [this] {
-            QString text = newMsg(u"SettingsUnusable");
+            QString text = newMsg(word::SettingsUnusable);
             if (text.isEmpty())  // no language file could be chosen either
                 text = QStringLiteral("The settings file %1 cannot be used (%2). The program runs with its default "
                                       "settings and will not change that file.");
@@ -444,7 +444,7 @@ void Ttpform::prepareFirstShow() {
         report.close();
         report.remove();
         QTimer::singleShot(0, this, [this, why] {
-            QString text = newMsg(u"UpdateFailed");
+            QString text = newMsg(word::UpdateFailed);
             if (text.isEmpty())
                 text = QStringLiteral("The program could not be updated: %1");
             prompts_.inform(text.arg(why));
@@ -570,7 +570,7 @@ void Ttpform::startSend(ProgramKind kind) {
         return;  // one send at a time
     if (session_->sendKind() == SendKind::Program && editor_.table(kind).count == 0) {
         // Nothing to send: the crosses would be told to show an empty program.
-        prompts_.inform(newMsg(u"EmptyProgram"));
+        prompts_.inform(newMsg(word::EmptyProgram));
         return;
     }
     // The send goes by the kind it was asked for; the program being edited
@@ -588,7 +588,7 @@ bool Ttpform::restoreFromHistory(const HistoryStore::Row& row) {
     Restore restore;
     Said error;
     const auto failed = [&] {
-        prompts_.inform(words(u"RestoreFailed").arg(words(error)));
+        prompts_.inform(words(word::RestoreFailed).arg(words(error)));
         return false;
     };
     if (!readRestore(store, row, home_, &restore, &error))
@@ -645,7 +645,7 @@ bool Ttpform::openFaq() {
     if (prompts_.openDocument(home_.filePath(doc)))
         return true;
     // No viewer for the document, or no document: said, not only logged.
-    prompts_.inform(words(u"FaqUnavailable")
+    prompts_.inform(words(word::FaqUnavailable)
                 .arg(QDir::toNativeSeparators(home_.filePath(doc))));
     return false;
 }
@@ -664,7 +664,7 @@ void Ttpform::closeEvent(QCloseEvent* event) {
     // Work not saved is never lost without a word: save, drop, or stay. A
     // text being typed may join its program first (then it is saved with it).
     if (pendingHoldsTyping(editor_)) {
-        switch (prompts_.askSave(words(u"AskTypedOnQuit"))) {
+        switch (prompts_.askSave(words(word::AskTypedOnQuit))) {
         case QMessageBox::Yes: OKClick(); break;
         case QMessageBox::No: break;
         default: event->ignore(); return;
@@ -672,9 +672,9 @@ void Ttpform::closeEvent(QCloseEvent* event) {
     }
     for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
         const QString question =
-            words(u"AskSaveOnQuit")
-                .arg(kind == ProgramKind::OnDuty ? words(u"ProgramCName")
-                                                 : words(u"ProgramName"));
+            words(word::AskSaveOnQuit)
+                .arg(kind == ProgramKind::OnDuty ? words(word::ProgramCName)
+                                                 : words(word::ProgramName));
         if (!offerToSave(kind, question)) {
             event->ignore();
             return;

@@ -150,12 +150,12 @@ void Ttpform::updatePanes() {
     const QString saveWhy =
         ui_->btn15->isEnabled()
             ? QString()
-            : words(u"SaveNeedsProgram");
+            : words(word::SaveNeedsProgram);
     ui_->btn15->setToolTip(saveWhy.isEmpty() ? saveHint_ : saveWhy);
     ui_->Save1->setToolTip(saveWhy);
     ui_->Open1->setToolTip(ui_->Open1->isEnabled()
                                ? QString()
-                               : words(u"OpenNeedsProgram"));
+                               : words(word::OpenNeedsProgram));
     ui_->button2->setEnabled(kindButtonsEnabled_ && roomForNewItem(editor_));
 }
 
@@ -274,7 +274,7 @@ bool Ttpform::openThroughDialog(ProgramKind kind, const QString& startFolder, Op
     QString error;
     if (!document_.open(chosen, operation, kind, home_.root(), home_.settings(), this, &error)) {
         // The program in the list stays as it was.
-        prompts_.inform(newMsg(u"OpenFailed") + u'\n' + error);
+        prompts_.inform(newMsg(word::OpenFailed) + u'\n' + error);
         refreshLists();
         showEditor();
         return false;
@@ -298,7 +298,7 @@ void Ttpform::Save1Click() {
         return;
     QString saved;
     if (saveThroughDialog(kind, true, &saved))
-        prompts_.inform(words(u"ProgramSaved").arg(QDir::toNativeSeparators(saved)));
+        prompts_.inform(words(word::ProgramSaved).arg(QDir::toNativeSeparators(saved)));
 }
 
 void Ttpform::Open1Click() {
@@ -355,7 +355,7 @@ void Ttpform::ChgBtnColr(int tab) {
 
 void Ttpform::showRefusal(NewItemResult result) {
     if (result == NewItemResult::Full)
-        prompts_.inform(newMsg(u"ProgramFull").arg(programCapacity(currentList())));
+        prompts_.inform(newMsg(word::ProgramFull).arg(programCapacity(currentList())));
     else if (result == NewItemResult::AnimationLimit)
         prompts_.inform(ui_->lbl9->text());
 }
@@ -375,7 +375,7 @@ void Ttpform::showAnimationTab() {
 
 bool Ttpform::mayDropTypedItem() {
     return !pendingHoldsTyping(editor_) ||
-           prompts_.ask(words(u"AskDropTyped"));
+           prompts_.ask(words(word::AskDropTyped));
 }
 
 void Ttpform::kindButton(TLedProgram tab) {
@@ -461,7 +461,7 @@ void Ttpform::OKClick() {
         return;
     setEnableof(editor_.kind == ProgramKind::Normal);
     if (r == ConfirmResult::Full) {
-        prompts_.inform(newMsg(u"ProgramFull").arg(programCapacity(editor_.kind)));
+        prompts_.inform(newMsg(word::ProgramFull).arg(programCapacity(editor_.kind)));
         return;
     }
     refreshLists();
@@ -604,14 +604,14 @@ void Ttpform::updateUndoEntries() {
     for (QAction* a : {ui_->Undo1, ui_->Redo1})
         if (!a->property("word").isValid())
             a->setProperty("word", a->text());
-    entry(ui_->Undo1, document_.canUndo(), u"UndoVerb", document_.undoChange());
-    entry(ui_->Redo1, document_.canRedo(), u"RedoVerb", document_.redoChange());
+    entry(ui_->Undo1, document_.canUndo(), word::UndoVerb, document_.undoChange());
+    entry(ui_->Redo1, document_.canRedo(), word::RedoVerb, document_.redoChange());
 }
 
 void Ttpform::showTwoLinesReason() {
     // Disabled for crosses that cannot show two lines: the reason is its tip.
     const bool refused = kindButtonsEnabled_ && !twoLineTexts();
-    ui_->btn6->setToolTip(refused ? words(u"TwoLinesRefused")
+    ui_->btn6->setToolTip(refused ? words(word::TwoLinesRefused)
                                   : twoLinesHint_);
 }
 

@@ -119,7 +119,7 @@ void TnewTime::showEvent(QShowEvent* event) {
     widenLabelColumn(this, {ui_->lblEnd1, ui_->lblEnd2, ui_->lblEnd3});
     // Dates as the operator's language writes them (the settings keep theirs).
     for (int i = 1; i <= 6; ++i)
-        datePicker(i)->setDisplayFormat(words(u"DateFormat"));
+        datePicker(i)->setDisplayFormat(words(word::DateFormat));
     QDialog::showEvent(event);
     FormShow();
     // Each showing starts at the first date that can be changed, on its
@@ -184,8 +184,8 @@ void TnewTime::Valider() {
 
 void TnewTime::chooseCalendar() {
     const QString path = QFileDialog::getOpenFileName(
-        this, words(u"RotaChoose"), QString(),
-        words(u"RotaFiles") + QStringLiteral(";;*"));
+        this, words(word::RotaChoose), QString(),
+        words(word::RotaFiles) + QStringLiteral(";;*"));
     if (!path.isEmpty())
         fillFromCalendar(path);
 }
@@ -194,16 +194,16 @@ bool TnewTime::fillFromCalendar(const QString& path) {
     rota::Reading reading;
     QString error;
     if (!rota::readCalendarFile(path, QDateTime::currentDateTime(), QTimeZone::systemTimeZone(), &reading, &error)) {
-        showMessage(words(u"RotaRefused").arg(error));
+        showMessage(words(word::RotaRefused).arg(error));
         return false;
     }
     setDays(SpecialDays::fromPeriods(reading.next, today()));
     changed();
     // What was changed to fit the cross is said; the rows speak for themselves otherwise.
     if (reading.next.empty())
-        showMessage(words(u"RotaNone"));
+        showMessage(words(word::RotaNone));
     else if (!reading.notes.isEmpty())
-        showMessage(words(u"RotaFilled") +
+        showMessage(words(word::RotaFilled) +
                     QStringLiteral("\n\n") + reading.notes.join(u'\n'));
     return true;
 }

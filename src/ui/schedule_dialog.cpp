@@ -66,7 +66,7 @@ bool ScheduleDialog::store(const Said& invalid, const std::function<bool(IniFile
     }
     IniFile ini = home_.settings().open();
     if (!write(ini)) {
-        session_.inform(words(u"SettingsWriteFailed").arg(home_.settingsPath()));
+        session_.inform(words(word::SettingsWriteFailed).arg(home_.settingsPath()));
         return false;
     }
     return true;

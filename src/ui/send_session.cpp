@@ -59,7 +59,7 @@ bool SendSession::selectAtStartOfWork() {
     if (serials.isEmpty()) {
         // A program is made for a cross: there must be one first.
         if (inform_)
-            inform_(newMsg(u"NoCross"));
+            inform_(newMsg(word::NoCross));
         return false;
     }
     if (serials.size() == 1) {
@@ -185,13 +185,13 @@ void SendSession::start(ProgramKind kind) {
                     comm->allowClose(true);
                     comm->close();
                 }
-                inform_(words(u"HistoryRefused")
+                inform_(words(word::HistoryRefused)
                             .arg(run->error));
                 break;
             case SendRun::Ending::Sent:
                 if (!run->error.isEmpty() && comm)
                     comm->showStatus(
-                        words(u"HistoryFailed").arg(run->error),
+                        words(word::HistoryFailed).arg(run->error),
                         StatusColour::Red);
                 break;
             }

@@ -111,7 +111,7 @@ void Tsetform::showPortDetails() {
     const QString name = ui_->cbbPort->currentText();
     QString text;
     if (name == ports::kVirtual) {
-        text = words(u"PortVirtual");
+        text = words(word::PortVirtual);
     } else {
         const auto c = std::find_if(ports_.begin(), ports_.end(),
                                     [&](const ports::Candidate& p) { return p.portName == name; });
@@ -119,9 +119,9 @@ void Tsetform::showPortDetails() {
             // A device the system does not list as a serial port (a
             // pseudo-terminal) is there all the same.
             const bool device = QFileInfo(name).isAbsolute() && QFileInfo::exists(name);
-            text = name.isEmpty() ? words(u"PortNoneChosen")
+            text = name.isEmpty() ? words(word::PortNoneChosen)
                    : device       ? QDir::toNativeSeparators(name)
-                                  : words(u"PortNotHere").arg(name);
+                                  : words(word::PortNotHere).arg(name);
         } else {
             QStringList lines{c->systemLocation};
             if (c->hasVendor)
@@ -134,7 +134,7 @@ void Tsetform::showPortDetails() {
             if (!c->driver.isEmpty())
                 lines << c->driver;
             if (ports::isTransmitter(*c))
-                lines << words(u"PortIsTransmitter");
+                lines << words(word::PortIsTransmitter);
             text = lines.join(u'\n');
         }
     }

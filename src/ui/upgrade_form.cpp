@@ -37,9 +37,9 @@ enum Column { kCross = 0, kVersion = 1, kUpgrade = 2 };
 // not verify is refused with its reason.
 QString originWords(const signing::Verdict& v) {
     switch (v.origin) {
-    case signing::Origin::Trusted: return words(u"SignedTrusted").arg(v.keyId);
-    case signing::Origin::UnknownKey: return words(u"SignedUnknownKey").arg(v.keyId);
-    case signing::Origin::Unsigned: return words(u"Unsigned");
+    case signing::Origin::Trusted: return words(word::SignedTrusted).arg(v.keyId);
+    case signing::Origin::UnknownKey: return words(word::SignedUnknownKey).arg(v.keyId);
+    case signing::Origin::Unsigned: return words(word::Unsigned);
     case signing::Origin::Invalid: break;
     }
     return v.words();
@@ -63,7 +63,7 @@ TfrmUpgrade::TfrmUpgrade(PortController& port, LanguageController& language, con
             unpackCancel_.cancel();
         } else if (running_) {
             port_.jobs().cancel();  // after the current block
-            ui_->lblStatus->setText(words(u"UpgradeStopping"));
+            ui_->lblStatus->setText(words(word::UpgradeStopping));
         } else {
             close();
         }
@@ -118,7 +118,7 @@ void TfrmUpgrade::enableButtons() {
     ui_->btn1->setEnabled(idle && ui_->lv1->topLevelItemCount() > 0);
     ui_->btn2->setEnabled(idle && versionRead_);
     ui_->btn3->setEnabled(idle && !ui_->Edit1->text().isEmpty());
-    setButtonText(ui_->btnCancel, idle ? words(u"UpgradeClose") : words(u"UpgradeCancel"));
+    setButtonText(ui_->btnCancel, idle ? words(word::UpgradeClose) : words(word::UpgradeCancel));
 }
 
 void TfrmUpgrade::btn1Click() {
@@ -130,7 +130,7 @@ void TfrmUpgrade::btn1Click() {
     // The versions read are kept in the history: nothing is asked that it
     // could not keep.
     if (QString why; !historyCanRecord(home_, &why)) {
-        inform_(words(u"HistoryRefused")
+        inform_(words(word::HistoryRefused)
                     .arg(why));
         return;
     }
@@ -216,7 +216,7 @@ void TfrmUpgrade::unpack(const QString& path, bool allowUnsigned) {
     const QString upgradeRoot = home_.filePath(u"UpGrade");
     unpacking_ = true;
     ui_->pb1->setValue(0);
-    ui_->lblStatus->setText(words(u"UpgradeUnpacking"));
+    ui_->lblStatus->setText(words(word::UpgradeUnpacking));
     enableButtons();
     unpacker_ = QThread::create([path, upgradeRoot, options, result] {
         result->ok = upgrade::unpackPackage(path, upgradeRoot, &result->folder, &result->error, options, &result->origin);
@@ -235,7 +235,7 @@ void TfrmUpgrade::unpacked(const QString& path, bool allowUnsigned, bool ok, con
     // Program files nobody trusted signed: only on the operator's word,
     // and the question's default is No.
     if (!ok && !allowUnsigned && !unpackCancel_.cancelled() && origin.needsConsent() &&
-        askConsent_(words(u"UpgradeUnsignedProgram")
+        askConsent_(words(word::UpgradeUnsignedProgram)
                         .arg(originWords(origin.verdict)))) {
         unpack(path, true);
         return;
@@ -245,7 +245,7 @@ void TfrmUpgrade::unpacked(const QString& path, bool allowUnsigned, bool ok, con
     if (!ok) {
         ui_->Edit1->clear();
         ui_->pb1->setValue(0);
-        const QString message = words(u"UpgradeRefused").arg(error);
+        const QString message = words(word::UpgradeRefused).arg(error);
         ui_->lblStatus->setText(message);
         enableButtons();
         emit operationEnded();
@@ -261,7 +261,7 @@ void TfrmUpgrade::unpacked(const QString& path, bool allowUnsigned, bool ok, con
         row->setText(kUpgrade, package_.newLabelFor(row->text(kCross)));
     }
     // Who made it is always said; what was left out too.
-    QStringList status{words(u"UpgradeSignature").arg(signatureWords_)};
+    QStringList status{words(word::UpgradeSignature).arg(signatureWords_)};
     status += package_.skipped;
     ui_->lblStatus->setText(status.join(QStringLiteral("; ")));
     enableButtons();
@@ -305,21 +305,21 @@ void TfrmUpgrade::finished(const upgrade::LoadResult& result) {
     switch (result.ending) {
     case upgrade::Ending::FirmwareFailed:
         ui_->pb1->setValue(100);
-        message = words(u"UpgradeFailed");
+        message = words(word::UpgradeFailed);
         break;
     case upgrade::Ending::AnimationFailed:
         ui_->pb1->setValue(100);
-        message = words(u"UpgradeAnimationFailed");
+        message = words(word::UpgradeAnimationFailed);
         if (!result.error.isEmpty())
             message += u'\n' + result.error;
         break;
-    case upgrade::Ending::Cancelled: message = words(u"UpgradeStopped"); break;
+    case upgrade::Ending::Cancelled: message = words(word::UpgradeStopped); break;
     case upgrade::Ending::Latest:
-        message = words(u"UpgradeLatest");
+        message = words(word::UpgradeLatest);
         break;
     case upgrade::Ending::NoVersion:
         ui_->pb1->setValue(100);
-        message = words(u"UpgradeNoVersion")
+        message = words(word::UpgradeNoVersion)
                       .arg(result.unread.join(QStringLiteral(", ")));
         break;
     case upgrade::Ending::Complete:
@@ -329,19 +329,19 @@ void TfrmUpgrade::finished(const upgrade::LoadResult& result) {
         switch (upgrade::programUpdateFor(package_, QCoreApplication::applicationDirPath())) {
         case upgrade::ProgramUpdate::Updater:
             restart_ = true;
-            message = words(u"UpgradeRestart");
+            message = words(word::UpgradeRestart);
             break;
         case upgrade::ProgramUpdate::SystemPackageManager:
-            message = words(u"UpgradeComplete") + u'\n' +
-                      words(u"UpgradeSystemPackage");
+            message = words(word::UpgradeComplete) + u'\n' +
+                      words(word::UpgradeSystemPackage);
             break;
-        case upgrade::ProgramUpdate::None: message = words(u"UpgradeComplete"); break;
+        case upgrade::ProgramUpdate::None: message = words(word::UpgradeComplete); break;
         }
         break;
     }
     // A cross whose version was not read is never said to be up to date.
     if (result.ending != upgrade::Ending::NoVersion && !result.unread.isEmpty())
-        message += u'\n' + words(u"UpgradeNoVersion")
+        message += u'\n' + words(word::UpgradeNoVersion)
                               .arg(result.unread.join(QStringLiteral(", ")));
     ui_->lblStatus->setText(message);
     // The animations' names and the title may have changed: shown again.

@@ -102,13 +102,13 @@ void TfrmVirtualCross::refresh() {
 
 void TfrmVirtualCross::showCross(int index) {
     host_->player().stopAll();
-    setButtonText(ui_->btnPlay, words(u"VirtualPlay"));
+    setButtonText(ui_->btnPlay, words(word::VirtualPlay));
     if (index < 0) {
         view_ = CrossView{};
         return;
     }
     view_ = viewOfCross(*processVirtualCross(), tabs_->tabText(index).toLatin1());
-    const QString nothing = words(u"VirtualNothing");
+    const QString nothing = words(word::VirtualNothing);
     tickClock();
     // Each program has its brightness.
     static const char* const levelWords[][2] = {{"lbl7", "AUTO"}, {"lbl8", "LOW"}, {"lbl9", "NORMAL"}, {"lbl10", "STRONG"}};
@@ -117,24 +117,24 @@ void TfrmVirtualCross::showCross(int index) {
     };
     ui_->lblBright->setText(view_.brightnessOnDuty < 0
                                 ? brightness(view_.brightnessNormal)
-                                : words(u"VirtualBrightnessBoth")
+                                : words(word::VirtualBrightnessBoth)
                                       .arg(brightness(view_.brightnessNormal), brightness(view_.brightnessOnDuty)));
     ui_->lblFirmware->setText(view_.firmware.isEmpty() ? nothing : view_.firmware);
     QStringList days;
     for (int d = 1; d <= 7; ++d)
         days << QLocale().dayName(d, QLocale::ShortFormat);  // the language's own: "ma", "lun.", "Mon"
     ui_->wgtHours->setDayNames(days);
-    ui_->wgtHours->setClosedWord(words(u"AccClosed"));
+    ui_->wgtHours->setClosedWord(words(word::AccClosed));
     std::array<std::vector<WeekChart::Period>, 7> week;
     for (int d = 0; d < 7; ++d)
         for (const CrossView::Period& p : view_.week[size_t(d)])
             week[size_t(d)].push_back({p.from, p.to});
     ui_->wgtHours->setWeek(week, view_.hasWeek);
     ui_->wgtHours->setSwitchOff(view_.switchOff);
-    ui_->lblSwitch->setText(view_.switchOff ? words(u"VirtualSwitchOff")
+    ui_->lblSwitch->setText(view_.switchOff ? words(word::VirtualSwitchOff)
                                                   .arg(view_.switchOff->first.toString(QStringLiteral("HH:mm")),
                                                        view_.switchOff->second.toString(QStringLiteral("HH:mm")))
-                                            : words(u"VirtualNoSwitchOff"));
+                                            : words(word::VirtualNoSwitchOff));
     ui_->lstSpecial->clear();
     for (const CrossView::SpecialPeriod& p : view_.special)
         ui_->lstSpecial->addItem(QStringLiteral("%1 – %2").arg(shownDateTime(p.from), shownDateTime(p.to)));
@@ -145,17 +145,17 @@ void TfrmVirtualCross::showCross(int index) {
         for (const CrossView::Item& i : items) {
             QString what = i.what;
             if (what == QLatin1String("text"))
-                what = words(u"VirtualText");
+                what = words(word::VirtualText);
             else if (what == QLatin1String("date"))
-                what = words(u"VirtualDate");
+                what = words(word::VirtualDate);
             else if (what == QLatin1String("time"))
-                what = words(u"VirtualTime");
+                what = words(word::VirtualTime);
             else if (what == QLatin1String("temperature"))
-                what = words(u"VirtualTemperature");
+                what = words(word::VirtualTemperature);
             else
                 what = animationName(what.section(u' ', 1).toInt());
             ui_->lstProgram->addItem(QStringLiteral("%1: %2%3").arg(i.number).arg(what,
-                                     i.played ? QString() : QStringLiteral(" (") + words(u"VirtualNotPlayed") + u')'));
+                                     i.played ? QString() : QStringLiteral(" (") + words(word::VirtualNotPlayed) + u')'));
         }
     };
     listItems(view_.normal);
@@ -163,7 +163,7 @@ void TfrmVirtualCross::showCross(int index) {
     // no normal program came, below its heading.
     playedFirstRow_ = view_.normal.empty() && !view_.onDuty.empty() ? 1 : 0;
     if (!view_.onDuty.empty()) {
-        ui_->lstProgram->addItem(words(u"VirtualOnDuty"));
+        ui_->lstProgram->addItem(words(word::VirtualOnDuty));
         listItems(view_.onDuty);
     }
     if (view_.normal.empty() && view_.onDuty.empty())
@@ -188,7 +188,7 @@ void TfrmVirtualCross::showCross(int index) {
 
 void TfrmVirtualCross::tickClock() {
     if (!view_.clock.isValid()) {
-        ui_->lblClock->setText(words(u"VirtualNothing"));
+        ui_->lblClock->setText(words(word::VirtualNothing));
         return;
     }
     // The cross's clock runs on from the time it was set to.
@@ -202,7 +202,7 @@ QString TfrmVirtualCross::animationName(int number) const {
     for (int i = 0; i < catalogue.size() && i < catalogue.names().size(); ++i)
         if (catalogue.numbers()[size_t(i)] == number)
             return QStringLiteral("%1 (%2)").arg(catalogue.names()[i]).arg(number);
-    return words(u"VirtualAnimation").arg(number);
+    return words(word::VirtualAnimation).arg(number);
 }
 
 bool TfrmVirtualCross::playing() const { return host_->player().autoplay(); }
@@ -211,10 +211,10 @@ void TfrmVirtualCross::togglePlay() {
     PreviewPlayer& player = host_->player();
     if (player.autoplay()) {
         player.stopProgram();
-        setButtonText(ui_->btnPlay, words(u"VirtualPlay"));
+        setButtonText(ui_->btnPlay, words(word::VirtualPlay));
     } else if (!player.items().empty()) {
         player.startProgram();
-        setButtonText(ui_->btnPlay, words(u"VirtualStop"));
+        setButtonText(ui_->btnPlay, words(word::VirtualStop));
     }
     paintCross();
 }

@@ -50,7 +50,7 @@ TEST(Words, ArgumentsGoInAsTheyAreAndWhatIsSaidWithinInTheSameLanguage) {
     Messages::instance().clear();
     // An argument that holds a "%2" of its own keeps it.
     const Said refusal =
-        said(u"SendCannotShow", {QStringLiteral("LD0%2")}, {said(u"ItemNarrow", {"3", QStringLiteral("100%1")})});
+        said(lc::word::SendCannotShow, {QStringLiteral("LD0%2")}, {said(lc::word::ItemNarrow, {"3", QStringLiteral("100%1")})});
     const struct {
         const char* language;  // "" none: the table's English
         const char* words;
@@ -68,16 +68,18 @@ TEST(Words, ArgumentsGoInAsTheyAreAndWhatIsSaidWithinInTheSameLanguage) {
     }
     // A code the language file lacks falls back on its English words; nothing said is no words.
     Messages::instance().clear();
-    EXPECT_EQ(words(said(u"SendMixedKinds", {"A", "B"})), "A and B are crosses of different kinds: send to them separately");
+    EXPECT_EQ(words(said(lc::word::SendMixedKinds, {"A", "B"})), "A and B are crosses of different kinds: send to them separately");
     EXPECT_EQ(words(Said{}), "");
 }
 
-// Every code the sources say is one the table gives words for: a code
-// mistyped where something is said would say nothing.
-TEST(Words, EveryCodeTheSourcesSayIsInTheTable) {
+// Every code the sources say is a name of the table (word::StepClock), which
+// the compiler checks; a code written as a text where something is said
+// would escape it.
+TEST(Words, TheSourcesSayCodesByTheTablesNames) {
     static const QRegularExpression literal(QStringLiteral("u\"([A-Z][A-Za-z]+)\""));
+    static const QRegularExpression name(QStringLiteral("word::([A-Z][A-Za-z0-9]+)"));
     int seen = 0;
-    QStringList unknown;
+    QStringList literals;
     QDirIterator it(QStringLiteral(LEDCROSS_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -87,23 +89,24 @@ TEST(Words, EveryCodeTheSourcesSayIsInTheTable) {
         for (const QByteArray& bytes : file.readAll().split('\n')) {
             ++lineNumber;
             const QString line = QString::fromUtf8(bytes);
+            for (auto m = name.globalMatch(line); m.hasNext();) {
+                ++seen;
+                EXPECT_TRUE(wordCodes().contains(m.next().captured(1))) << line.toStdString();
+            }
             if (!line.contains(QLatin1String("said(")) && !line.contains(QLatin1String("words(")))
                 continue;
             for (auto m = literal.globalMatch(line); m.hasNext();) {
                 const QRegularExpressionMatch match = m.next();
                 // Texts of the language file that are not the table's.
                 const QString before = line.left(match.capturedStart()).trimmed();
-                if (before.endsWith(QLatin1String("newMsgOr(")) || before.endsWith(QLatin1String("newMsg(")) ||
-                    before.endsWith(QLatin1String("msg(")))
+                if (before.endsWith(QLatin1String("newMsg(")) || before.endsWith(QLatin1String("msg(")))
                     continue;
-                ++seen;
-                if (!wordCodes().contains(match.captured(1)))
-                    unknown << QStringLiteral("%1:%2 %3").arg(file.fileName()).arg(lineNumber).arg(match.captured(1));
+                literals << QStringLiteral("%1:%2 %3").arg(file.fileName()).arg(lineNumber).arg(match.captured(1));
             }
         }
     }
-    EXPECT_GT(seen, 100);
-    EXPECT_TRUE(unknown.isEmpty()) << unknown.join(u'\n').toStdString();
+    EXPECT_GT(seen, 300);
+    EXPECT_TRUE(literals.isEmpty()) << literals.join(u'\n').toStdString();
 }
 
 // A step's result agrees with the step where the language asks it; a
@@ -111,7 +114,7 @@ TEST(Words, EveryCodeTheSourcesSayIsInTheTable) {
 // language before it.
 TEST(Words, AResultAgreesWithItsStep) {
     const auto stepResult = [](const char* step, const char* result) {
-        return words(said(u"StepResult", {}, {said(QString::fromLatin1(step)), said(QString::fromLatin1(result))}));
+        return words(said(lc::word::StepResult, {}, {said(Code(QString::fromLatin1(step))), said(Code(QString::fromLatin1(result)))}));
     };
     const struct {
         const char* language;

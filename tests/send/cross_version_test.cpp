@@ -47,7 +47,7 @@ TEST(CrossVersion, ReadLabelledAndKeptUnderTheCrossName) {
         const CrossVersion v = readCrossVersion(p, home.home(), c.serial, upgrade::upgradeAddress(c.serial));
         EXPECT_TRUE(v.reply.answered) << c.serial;
         EXPECT_EQ(v.label, QString::fromLatin1(c.label)) << c.serial;
-        EXPECT_EQ(v.missing, QString::fromLatin1(c.missing)) << c.serial;
+        EXPECT_EQ(v.missing.code, QString::fromLatin1(c.missing)) << c.serial;
         EXPECT_TRUE(v.notKept.isEmpty()) << c.serial;
         const std::vector<HistoryStore::VersionRow> kept = HistoryStore(home.file("history.db")).versions();
         if (*c.label) {
@@ -68,7 +68,7 @@ TEST(CrossVersion, ASilentCrossAndAHistoryThatCannotKeepAreSaid) {
     const CrossVersion silent = readCrossVersion(p, home.home(), "LD099-0001", "LD099-0001");
     EXPECT_FALSE(silent.reply.answered);
     EXPECT_FALSE(silent.read());
-    EXPECT_EQ(silent.missing, "VersionNotAnswered");
+    EXPECT_EQ(silent.missing.code, "VersionNotAnswered");
 
     ASSERT_TRUE(QDir().mkpath(home.file("history.db")));  // a folder in its place
     const CrossVersion unkept = readCrossVersion(p, home.home(), "LD010-0006", "LD010-0006");

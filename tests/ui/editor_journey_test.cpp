@@ -172,7 +172,7 @@ TEST_P(EditorJourney, ComposeSaveOpenAndSendToTheVirtualCrosses) {
     EXPECT_FALSE(QFile::exists(file));
     // Saying where, in the chosen language.
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages.takeFirst(), newMsg(u"ProgramSaved").arg(QDir::toNativeSeparators(file + ".db")));
+    EXPECT_EQ(messages.takeFirst(), newMsg(lc::word::ProgramSaved).arg(QDir::toNativeSeparators(file + ".db")));
     std::vector<program_file::Record> records;
     QString error;
     ASSERT_TRUE(program_file::readRecords(file + ".db", &records, &error)) << error.toStdString();
@@ -238,9 +238,9 @@ TEST_P(EditorJourney, ComposeSaveOpenAndSendToTheVirtualCrosses) {
     ASSERT_TRUE(crosses->isVisible());
     QListWidget* received = crosses->form()->lstProgram;
     ASSERT_EQ(received->count(), 3);
-    EXPECT_EQ(received->item(0)->text(), "1: " + newMsg(u"VirtualText"));
+    EXPECT_EQ(received->item(0)->text(), "1: " + newMsg(lc::word::VirtualText));
     EXPECT_EQ(received->item(1)->text(),
-              "2: " + newMsg(u"VirtualDate") + " (" + newMsg(u"VirtualNotPlayed") + ")");
+              "2: " + newMsg(lc::word::VirtualDate) + " (" + newMsg(lc::word::VirtualNotPlayed) + ")");
     QTest::mouseClick(crosses->form()->btnPlay, Qt::LeftButton);
     const CrossPreview& simulated = crosses->cross();
     EXPECT_TRUE(QTest::qWaitFor(

@@ -101,7 +101,7 @@ TEST(EditorWindow, TwoLinesKeepEightLettersALine) {
     EXPECT_EQ(ui->edt6->text(), "I");
     EXPECT_EQ(editedItem(e.main()->editor())->datastring, "ABCDEFGH\r\nI");
     // Keys with other characters, as a keyboard sends them: refused, and said.
-    const QString notice = newMsg(u"Text2Refused");
+    const QString notice = newMsg(lc::word::Text2Refused);
     ASSERT_FALSE(notice.isEmpty());
     for (const QString& c : {QString::fromUtf8("é"), QStringLiteral("/"), QStringLiteral("2")}) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, c);
@@ -210,7 +210,7 @@ TEST(EditorWindow, AFullProgramSaysSo) {
     QTest::mouseClick(ui->btn3, Qt::LeftButton);
     QTest::mouseClick(ui->OK, Qt::LeftButton);
     EXPECT_EQ(ui->ListView3->count(), 6);
-    EXPECT_EQ(e.messages, QStringList{newMsg(u"ProgramFull").arg(6)});
+    EXPECT_EQ(e.messages, QStringList{newMsg(lc::word::ProgramFull).arg(6)});
     // On-duty items are always played: their boxes stay ticked.
     QListWidget* list = ui->ListView3;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
@@ -275,12 +275,12 @@ TEST(EditorWindow, TwoLinesAreNotOfferedForAGbCross) {
     // It looks disabled (not drawn black like its neighbours) and says why.
     const QPalette pal = e.ui()->btn6->palette();
     EXPECT_NE(pal.color(QPalette::Disabled, QPalette::ButtonText), pal.color(QPalette::Active, QPalette::ButtonText));
-    EXPECT_EQ(e.ui()->btn6->toolTip(), lc::words(u"TwoLinesRefused"));
+    EXPECT_EQ(e.ui()->btn6->toolTip(), lc::words(lc::word::TwoLinesRefused));
     // An LD cross takes two lines: the button is on, with its own tip.
     Editor ld;
     QTest::mouseClick(ld.ui()->btn11, Qt::LeftButton);
     EXPECT_TRUE(ld.ui()->btn6->isEnabled());
-    EXPECT_NE(ld.ui()->btn6->toolTip(), lc::words(u"TwoLinesRefused"));
+    EXPECT_NE(ld.ui()->btn6->toolTip(), lc::words(lc::word::TwoLinesRefused));
 }
 
 // A key that takes a text past what its cross shows is said under the
@@ -355,7 +355,7 @@ TEST(EditorWindow, WithoutACrossTheTitlePageSaysWhatToDo) {
     EXPECT_TRUE(s.ui()->lblFirstRun->isVisible());
     EXPECT_TRUE(s.ui()->btnVirtual->isVisible());
     QTest::mouseClick(s.ui()->btn11, Qt::LeftButton);  // START says why it cannot begin
-    EXPECT_EQ(said, QStringList{newMsg(u"NoCross")});
+    EXPECT_EQ(said, QStringList{newMsg(lc::word::NoCross)});
     EXPECT_FALSE(s.ui()->btn5->isEnabled());
     test::shot(s.main(), "first-run");
     QTest::mouseClick(s.ui()->btnVirtual, Qt::LeftButton);

@@ -140,13 +140,13 @@ TEST_P(HistoryJourney, ClearingTheHistoryAsksAndNoKeepsEverything) {
     const QAbstractItemModel* rows = history->form()->DBGrid1->model();
     EXPECT_EQ(rows->rowCount(), 2);
     EXPECT_EQ(rows->index(0, 3).data().toString(), QString::fromUtf8(GetParam().setTime));
-    EXPECT_EQ(rows->index(1, 3).data().toString(), newMsg(u"ProgramName"));
+    EXPECT_EQ(rows->index(1, 3).data().toString(), newMsg(lc::word::ProgramName));
     test::shot(history, language + "-history");
 
     BoxAnswer first;
     answerNextBox(false, &first, language + "-clear-history-question");
     test::pressAltLetter(history, history->form()->btnDelete->text());
-    EXPECT_EQ(first.text, newMsg(u"AskClearHistory"));
+    EXPECT_EQ(first.text, newMsg(lc::word::AskClearHistory));
     EXPECT_FALSE(first.text.isEmpty());
     EXPECT_TRUE(first.noIsDefault);
     EXPECT_EQ(HistoryStore(historyFile).list().value().size(), 2u);
@@ -217,8 +217,8 @@ TEST_P(HistoryJourney, DamageBeyondTheFirstPageIsSaidOnceThePageIsShown) {
     answerNextBox(false, &said, language + "-history-damaged");
     toolsEntry(s.main(), s.ui()->History1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !said.text.isEmpty(); }, 10000));
-    const QString unreadable = newMsg(u"HistoryUnreadable");
-    const QString damagedWords = words(u"HistoryDamaged");
+    const QString unreadable = newMsg(lc::word::HistoryUnreadable);
+    const QString damagedWords = words(lc::word::HistoryDamaged);
     EXPECT_TRUE(said.text.startsWith(unreadable.left(unreadable.indexOf(u'%')))) << said.text.toStdString();
     EXPECT_TRUE(said.text.contains(damagedWords.section(QStringLiteral("%1"), 1).section(QStringLiteral("%2"), 0, 0))) << said.text.toStdString();
     EXPECT_TRUE(said.text.contains(historyFile));
@@ -284,6 +284,6 @@ TEST(HistoryWindow, AnOlderHistoryOpensAtOnceAndIsUpgradedBesideIt) {
     again.show();
     EXPECT_EQ(shown(again), first);
     // The stopped send says its cross holds part of the program, the brightness its lost transmitter.
-    EXPECT_TRUE(first[2].contains(words(said(u"PartialProgramRestore", {"LD010-0006"})))) << first[2].toStdString();
+    EXPECT_TRUE(first[2].contains(words(said(lc::word::PartialProgramRestore, {"LD010-0006"})))) << first[2].toStdString();
     EXPECT_TRUE(first[0].contains("HD110-0042")) << first[0].toStdString();
 }

@@ -346,7 +346,7 @@ TEST_P(KeptWork, LeavingTypedTextAsksFirstAndNoKeepsIt) {
     };
     main->close();
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(quitQuestions, QStringList{newMsg(u"AskTypedOnQuit")});
+    EXPECT_EQ(quitQuestions, QStringList{newMsg(lc::word::AskTypedOnQuit)});
     EXPECT_EQ(ui->Memo2->toPlainText(), "Ferme");
     main->prompts().askSave = [](const QString&) { return QMessageBox::No; };
 

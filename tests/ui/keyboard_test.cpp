@@ -171,7 +171,7 @@ TEST_P(DeskJourney, KeysChangeOnlyWhatTheOperatorTouches) {
 
     // Another kind's letter: asked first; No keeps the text being typed.
     pressAltLetter(main, ui->btn2->text());
-    EXPECT_EQ(asked, QStringList{lc::words(u"AskDropTyped")});
+    EXPECT_EQ(asked, QStringList{lc::words(lc::word::AskDropTyped)});
     EXPECT_EQ(ui->Memo2->toPlainText(), "Garde ce soir");
     ASSERT_TRUE(main->editor().pending);
     // OK's letter puts it in the program.

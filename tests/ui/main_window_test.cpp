@@ -367,8 +367,8 @@ TEST(MainWindow, TemplateDumpCoversTheOpenWindows) {
     EXPECT_FALSE(dump.hasKey(u"Translations", u"tpform.cxButton5.Caption"));
     EXPECT_TRUE(dump.hasSection(u"Message"));
     // Every later text too, in the words in use.
-    EXPECT_EQ(dump.readString(u"NewMessage", u"SendFailedAll", {}), lc::words(u"SendFailedAll"));
-    EXPECT_TRUE(dump.hasKey(u"NewMessage", u"AskSaveOnQuit"));
+    EXPECT_EQ(dump.readString(u"NewMessage", lc::word::SendFailedAll, {}), lc::words(lc::word::SendFailedAll));
+    EXPECT_TRUE(dump.hasKey(u"NewMessage", lc::word::AskSaveOnQuit));
 }
 
 TEST(MainWindow, OddSettingsNeitherStopTheStartNorPassSilently) {
@@ -515,7 +515,7 @@ TEST(MainWindow, QuittingWithUnsavedWorkAsksFirst) {
 
         main->close();
         ASSERT_EQ(asked.size(), 1);
-        EXPECT_TRUE(asked[0].contains(newMsg(u"ProgramName"))) << asked[0].toStdString();
+        EXPECT_TRUE(asked[0].contains(newMsg(lc::word::ProgramName))) << asked[0].toStdString();
         EXPECT_EQ(!main->isVisible(), c.quits);
         EXPECT_EQ(main->editor().normal.count, 1);  // nothing dropped while asking
         const bool saved = c.answer == QMessageBox::Yes && c.chooseFile;
@@ -652,7 +652,7 @@ TEST(MainWindow, WorkKeptThroughAKillIsOfferedBack) {
         };
         main->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 2000));
-        EXPECT_EQ(asked, QStringList{newMsg(u"AskKeptWork")});
+        EXPECT_EQ(asked, QStringList{newMsg(lc::word::AskKeptWork)});
         EXPECT_EQ(main->editor().onDuty.count, bringBack ? 2 : 0);
         EXPECT_EQ(next.ui()->ListView3->count(), bringBack ? 2 : 0);
         EXPECT_EQ(QFile::exists(kept), bringBack);
@@ -709,7 +709,7 @@ TEST(MainWindow, AChosenLanguageReachesNamesCalendarsAndMessages) {
         QPushButton* ok = add->findChild<QPushButton*>("Button1");
         serial->setText("ld01-6");
         ok->click();
-        const QString said = file.readString(u"NewMessage", u"BadSerial", {});
+        const QString said = file.readString(u"NewMessage", lc::word::BadSerial, {});
         ASSERT_FALSE(said.isEmpty());
         EXPECT_EQ(error->text(), said.arg("LD01-6"));
         test::shot(add, QStringLiteral("add-cross-%1").arg(c.language));

@@ -88,7 +88,7 @@ TEST(AnimationChooser, OpensFromTheKindButtonKeepsItsLimitAndFillsTheFreeSlots) 
     EXPECT_EQ(messages[0], s.ui()->lbl9->text());
     // 40 other items leave room for four animations: the eleven others are said.
     const QStringList names = s.main()->catalogue().names();
-    EXPECT_EQ(messages[1], lc::words(u"AnimationsLeftOut")
+    EXPECT_EQ(messages[1], lc::words(lc::word::AnimationsLeftOut)
                                .arg(11)
                                .arg(names.mid(4, 11).join(", ")));
 

@@ -272,7 +272,7 @@ TEST(NewTime, FromACalendarFillsTheRowsByKeyboardAndValiderKeepsThem) {
     pressAltOf(form, form->form()->btnCalendar);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 10000));
     // In the language in use, naming the line.
-    EXPECT_TRUE(said.contains(lc::words(lc::said(u"RotaLine", {"3"})))) << said.toStdString();
+    EXPECT_TRUE(said.contains(lc::words(lc::said(lc::word::RotaLine, {"3"})))) << said.toStdString();
     EXPECT_EQ(form->datePicker(1)->date(), today);  // refused: nothing changed
 
     said.clear();
@@ -280,7 +280,7 @@ TEST(NewTime, FromACalendarFillsTheRowsByKeyboardAndValiderKeepsThem) {
     pressAltOf(form, form->form()->btnCalendar);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->datePicker(1)->date() == today.addDays(2); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 10000));
-    EXPECT_TRUE(said.contains(lc::words(lc::said(u"RotaLine", {"4"}))) && said.contains("19:02") && said.contains("19:00"))
+    EXPECT_TRUE(said.contains(lc::words(lc::said(lc::word::RotaLine, {"4"}))) && said.contains("19:02") && said.contains("19:00"))
         << said.toStdString();
     const auto rows = [&] {
         QStringList out;

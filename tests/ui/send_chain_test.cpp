@@ -279,7 +279,7 @@ TEST(SendChain, AnEmptyProgramIsRefusedBeforeAnything) {
     const int before = processVirtualCross()->startDisplayCount();
     f.main()->sendOnDuty();  // the on-duty program holds nothing
     f.finish();
-    EXPECT_EQ(f.messages, QStringList{newMsg(u"EmptyProgram")});
+    EXPECT_EQ(f.messages, QStringList{newMsg(lc::word::EmptyProgram)});
     EXPECT_TRUE(pilot.seen.isEmpty());
     EXPECT_FALSE(f.shell->communication()->isVisible());
     EXPECT_EQ(processVirtualCross()->startDisplayCount(), before);
@@ -401,7 +401,7 @@ TEST(SendChain, TheStopButtonStopsASendToASilentCrossAtOnce) {
     // The window stays, says it was stopped, and may now be closed.
     EXPECT_TRUE(comm->isVisible());
     EXPECT_FALSE(comm->statusIsGreen());
-    EXPECT_EQ(comm->statusText(), lc::words(u"SendStopped"));
+    EXPECT_EQ(comm->statusText(), lc::words(lc::word::SendStopped));
     EXPECT_TRUE(comm->form()->Button1->isEnabled());
     EXPECT_FALSE(comm->form()->btnStop->isEnabled());
     test::shot(comm, "communication-stopped");
@@ -420,7 +420,7 @@ TEST(SendChain, TheStopButtonStopsASendToASilentCrossAtOnce) {
     history->show();
     f.finish();
     const QString shown = history->form()->DBGrid1->model()->index(0, 4).data().toString();
-    EXPECT_TRUE(shown.contains(lc::words(u"OutcomeStopped"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(lc::words(lc::word::OutcomeStopped))) << shown.toStdString();
     test::shot(history, "history-stopped");
     history->close();
     QTest::keyClick(comm, Qt::Key_Escape);  // done: Escape closes it
@@ -571,7 +571,7 @@ TEST(SendChain, ADamagedHistoryIsSaidWhenItsWindowOpensAndLeftAsItIs) {
     history->show();
     f.finish();
     ASSERT_EQ(f.messages.size(), 1);
-    const QString said = lc::words(u"HistoryUnreadable");
+    const QString said = lc::words(lc::word::HistoryUnreadable);
     EXPECT_TRUE(f.messages[0].startsWith(said.left(said.indexOf(u'%')))) << f.messages[0].toStdString();
     EXPECT_EQ(history->form()->DBGrid1->model()->rowCount(), 0);
     EXPECT_EQ(f.home.read("history.db"), damaged);
@@ -619,7 +619,7 @@ TEST_P(OneSilentCross, TheCommunicationWindowSaysWhichCrossFailedAndWhere) {
     Tformerror* comm = s.shell.communication();
     const QStringList rows = comm->crossRows();
     ASSERT_EQ(rows.size(), 3);
-    const QString done = lc::words(u"CrossDone");
+    const QString done = lc::words(lc::word::CrossDone);
     EXPECT_EQ(rows[0], "LD010-0016 — " + done);
     EXPECT_EQ(rows[1], "LD010-0017 — " + done);
     EXPECT_TRUE(rows[2].startsWith("LD010-0019 — ")) << rows[2].toStdString();
@@ -726,21 +726,21 @@ TEST_P(StoppedDuringTheItems, TheWindowAndTheHistorySayWhichCrossHoldsPartOfTheP
     EXPECT_TRUE(items[3].detail.isEmpty());
     // The window says which cross holds part of the program, and offers to send again.
     ASSERT_TRUE(comm->isVisible());
-    EXPECT_EQ(comm->statusText(), words(said(u"PartialProgram", {serial})));
+    EXPECT_EQ(comm->statusText(), words(said(lc::word::PartialProgram, {serial})));
     EXPECT_FALSE(comm->statusIsGreen());
     const QStringList shown = comm->crossRows();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(serial + " — ")) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].endsWith(words(said(u"CrossPartial", {QString()})))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(words(said(lc::word::CrossPartial, {QString()})))) << shown[0].toStdString();
     EXPECT_TRUE(comm->form()->btnSendAgain->isVisible());
-    EXPECT_EQ(comm->form()->btnSendAgain->text(), words(u"SendAgain"));
+    EXPECT_EQ(comm->form()->btnSendAgain->text(), words(lc::word::SendAgain));
     test::shot(comm, language + "-communication-partial");
     // So does the history, whose restore sends it again.
     auto* history = s.shell.historyWindow();
     history->show();
     QApplication::processEvents();
     const QString ended = history->form()->DBGrid1->model()->index(0, 4).data().toString();
-    EXPECT_TRUE(ended.contains(words(said(u"PartialProgramRestore", {serial})))) << ended.toStdString();
+    EXPECT_TRUE(ended.contains(words(said(lc::word::PartialProgramRestore, {serial})))) << ended.toStdString();
     EXPECT_FALSE(history->form()->DBGrid1->model()->index(1, 4).data().toString().contains(serial + u' '));
     test::shot(history, language + "-history-partial");
     history->close();

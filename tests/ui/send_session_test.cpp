@@ -210,6 +210,6 @@ TEST(SendSession, ASendTheHistoryCannotRecordIsNotSent) {
     processVirtualCross()->recordWire(false);
     EXPECT_TRUE(wire.isEmpty()) << wire.toHex().toStdString();
     ASSERT_EQ(chain.told.size(), 1);
-    const QString refused = lc::words(u"HistoryRefused");
+    const QString refused = lc::words(lc::word::HistoryRefused);
     EXPECT_TRUE(chain.told[0].startsWith(refused.left(refused.indexOf(u'%')))) << chain.told[0].toStdString();
 }

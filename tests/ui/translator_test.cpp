@@ -172,7 +172,7 @@ TEST(Translations, EveryLanguageNamesTheEditorsWindowsAndMessages) {
             EXPECT_FALSE(file.readString(u"Translations", key, {}).isEmpty()) << language << " " << key.toStdString();
         for (const char* key : {"ProgramFull", "EmptyProgram", "OpenFailed"})
             EXPECT_FALSE(file.readString(u"NewMessage", QString::fromLatin1(key), {}).isEmpty()) << language << key;
-        EXPECT_TRUE(file.readString(u"NewMessage", u"ProgramFull", {}).contains("%1")) << language;
+        EXPECT_TRUE(file.readString(u"NewMessage", lc::word::ProgramFull, {}).contains("%1")) << language;
     }
 }
 

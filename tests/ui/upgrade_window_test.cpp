@@ -85,7 +85,7 @@ TEST_P(UpgradeWindow, VersionsPackageAndLoad) {
     ASSERT_TRUE(ended.wait(60000));
     EXPECT_EQ(ui->pb1->value(), 100);
     ASSERT_EQ(said.size(), 1);
-    EXPECT_EQ(said[0], newMsg(u"UpgradeComplete"));
+    EXPECT_EQ(said[0], newMsg(lc::word::UpgradeComplete));
     EXPECT_FALSE(up->UpGradeRestar());
     test::shot(up, language + "-upgrade-3-after");
     for (const char* serial : {"LD010-0006", "GB210-0003"}) {
@@ -135,7 +135,7 @@ TEST(UpgradeWindowSigning, UnsignedProgramFilesWaitForAnExplicitYes) {
         ASSERT_TRUE(ended.wait(20000));
         EXPECT_EQ(enter.seen, QStringList{"UnsignedProgramQuestion"});
     }
-    EXPECT_EQ(asked, newMsg(u"UpgradeUnsignedProgram").arg(newMsg(u"Unsigned")));
+    EXPECT_EQ(asked, newMsg(lc::word::UpgradeUnsignedProgram).arg(newMsg(lc::word::Unsigned)));
     EXPECT_TRUE(asked.contains("n'importe quoi")) << asked.toStdString();
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said[0].contains("unsigned")) << said[0].toStdString();
@@ -154,7 +154,7 @@ TEST(UpgradeWindowSigning, UnsignedProgramFilesWaitForAnExplicitYes) {
     EXPECT_EQ(ui->Edit1->text(), demo.home.file("p.cross"));
     EXPECT_TRUE(QFile::exists(demo.home.file("UpGrade/p/app/ledcross")));
     EXPECT_TRUE(up->AllowUnsigned());
-    EXPECT_TRUE(ui->lblStatus->text().startsWith(newMsg(u"UpgradeSignature").arg(newMsg(u"Unsigned"))))
+    EXPECT_TRUE(ui->lblStatus->text().startsWith(newMsg(lc::word::UpgradeSignature).arg(newMsg(lc::word::Unsigned))))
         << ui->lblStatus->text().toStdString();
 
     // Signed by a key of the home's keys/: no question, and the updater is
@@ -178,7 +178,7 @@ TEST(UpgradeWindowSigning, UnsignedProgramFilesWaitForAnExplicitYes) {
         EXPECT_TRUE(none.seen.isEmpty());
     }
     EXPECT_FALSE(up->AllowUnsigned());
-    EXPECT_EQ(up->signatureWords(), newMsg(u"SignedTrusted").arg(key.id));
+    EXPECT_EQ(up->signatureWords(), newMsg(lc::word::SignedTrusted).arg(key.id));
     EXPECT_TRUE(ui->lblStatus->text().contains(QStringLiteral("clé de confiance"))) << ui->lblStatus->text().toStdString();
     test::shot(up, "upgrade-signed-package");
     up->close();
@@ -200,7 +200,7 @@ TEST(UpgradeWindowHistory, NoVersionIsAskedThatTheHistoryCannotKeep) {
     EXPECT_FALSE(s.main()->port().jobs().busy());
     EXPECT_EQ(processVirtualCross()->bytesReceived(), before);
     ASSERT_EQ(said.size(), 1);
-    const QString refused = lc::words(u"HistoryRefused");
+    const QString refused = lc::words(lc::word::HistoryRefused);
     EXPECT_TRUE(said[0].startsWith(refused.left(refused.indexOf(u'%')))) << said[0].toStdString();
     EXPECT_TRUE(up->form()->lv1->topLevelItem(0)->text(1).isEmpty());
     up->close();
@@ -237,8 +237,8 @@ TEST(UpgradeWindowUnpacking, ShowsItsProgressAndStopsOnRequest) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return reached.tryAcquire(); }, 20000));
         EXPECT_TRUE(up->busy());
         EXPECT_FALSE(ui->btn1->isEnabled());
-        EXPECT_EQ(ui->lblStatus->text(), newMsg(u"UpgradeUnpacking"));
-        EXPECT_EQ(ui->btnCancel->text().remove(u'&'), newMsg(u"UpgradeCancel").remove(u'&'));
+        EXPECT_EQ(ui->lblStatus->text(), newMsg(lc::word::UpgradeUnpacking));
+        EXPECT_EQ(ui->btnCancel->text().remove(u'&'), newMsg(lc::word::UpgradeCancel).remove(u'&'));
         test::shot(up, "upgrade-unpacking");
         if (stop == Qt::Key_Escape) {
             QTest::keyClick(up, Qt::Key_Escape);

@@ -128,7 +128,7 @@ TEST_P(DialogDetails, SayWhatTheyAreForAndKeepOnlyWhatIsConfirmed) {
     for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
         main->document().begin(kind);
         bright->show();
-        const QString name = newMsg(kind == ProgramKind::OnDuty ? u"ProgramCName" : u"ProgramName");
+        const QString name = newMsg(kind == ProgramKind::OnDuty ? lc::word::ProgramCName : lc::word::ProgramName);
         ASSERT_FALSE(name.isEmpty());
         EXPECT_EQ(bright->findChild<QLabel*>("lblProgram")->text(), name);
         test::shot(bright, language + (kind == ProgramKind::OnDuty ? "-brightness-on-duty" : "-brightness-normal"));
