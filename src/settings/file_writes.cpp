@@ -16,6 +16,7 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
+
 #include <sddl.h>
 #include <string>
 #endif

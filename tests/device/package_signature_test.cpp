@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #ifdef Q_OS_WIN
 #include <windows.h>
+
 #include <aclapi.h>
 #include <sddl.h>
 #endif

@@ -10,6 +10,7 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+
 #include <winioctl.h>
 #include <cstring>
 #endif
