@@ -7,11 +7,11 @@
 #include "demo_window.h"
 #include "ui_tpform.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextCursor>
-#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "send/send_plan.h"
 #include "sim/virtual_transport.h"
 
+#include <benchmark/benchmark.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -55,7 +55,8 @@ void BM_TimeToFirstByte(benchmark::State& state) {
     const QString home = dir.filePath("home");
     QByteArray description = "{\"items\":[";
     for (int i = 0; i < items; ++i)
-        description += (i ? "," : "") + QStringLiteral("{\"name\":141,\"text\":\"TEXTE %1\"}").arg(i).toUtf8();
+        description +=
+            (i ? "," : "") + QStringLiteral("{\"name\":141,\"text\":\"TEXTE %1\"}").arg(i).toUtf8();
     description += "]}";
     QFile in(dir.filePath("in.json"));
     if (!in.open(QIODevice::WriteOnly) || in.write(description) != description.size())
@@ -96,6 +97,11 @@ void BM_TimeToFirstByte(benchmark::State& state) {
         state.SetIterationTime(double(port.at) / 1e9);
     }
 }
-BENCHMARK(BM_TimeToFirstByte)->Arg(20)->Arg(44)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_TimeToFirstByte)
+    ->Arg(20)
+    ->Arg(44)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include "send/history_json.h"
 #include "send/send_plan.h"
 
+#include <benchmark/benchmark.h>
 #include <QDateTime>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <limits>
 
@@ -29,7 +29,8 @@ bool fill(const QString& path, int records) {
         for (const char* serial : {"LD010-0006", "LD010-0007"}) {
             store.addSn(id, QString::fromLatin1(serial), true, false);
             for (const char* step : {"clock", "brightness", "hours"})
-                steps.push_back({QString::fromLatin1(serial), QString::fromLatin1(step), 0, "accepted", 6, 6, {}});
+                steps.push_back(
+                    {QString::fromLatin1(serial), QString::fromLatin1(step), 0, "accepted", 6, 6, {}});
         }
         if (!store.addOutcome(id, steps))
             return false;
@@ -88,10 +89,20 @@ void BM_HistoryListProgramSends(benchmark::State& state) {
     }
     std::fclose(sink);
 }
-BENCHMARK(BM_HistoryListProgramSends)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_HistoryListProgramSends)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3);
 
 BENCHMARK(BM_HistoryFirstPage)->Arg(1000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_HistoryListWithOutcomes)->Arg(1000)->Arg(8000)->Arg(64000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_HistoryListWithOutcomes)
+    ->Arg(1000)
+    ->Arg(8000)
+    ->Arg(64000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include "history/history_store.h"
 #include "ui/history_form.h"
 
+#include <benchmark/benchmark.h>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QTableView>
-#include <benchmark/benchmark.h>
 #include <memory>
 
 #include "ui_history_form.h"
@@ -36,6 +36,10 @@ void BM_HistoryWindowFirstOpen(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_HistoryWindowFirstOpen)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_HistoryWindowFirstOpen)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3);
 
 }  // namespace

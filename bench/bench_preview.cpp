@@ -36,9 +36,6 @@ void BM_EngineTick(benchmark::State& state) {
         benchmark::DoNotOptimize(cross.image().constBits());
     }
 }
-BENCHMARK(BM_EngineTick)
-    ->DenseRange(0, 16)
-    ->Arg(18)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineTick)->DenseRange(0, 16)->Arg(18)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include "render/cross_style.h"
 #include "render/rasterizer.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -28,8 +28,8 @@ void BM_TwoLineItemAllStyles(benchmark::State& state) {
     QTemporaryDir dir;
     for (auto _ : state) {
         for (const QString& style : lc::RenderStyles())
-            benchmark::DoNotOptimize(
-                lc::writeBmp4(dir.filePath("Text2.0_0_" + style + ".bmp"), lc::PainText2Bmp(style, "OUVERT", "24H/24")));
+            benchmark::DoNotOptimize(lc::writeBmp4(dir.filePath("Text2.0_0_" + style + ".bmp"),
+                                                   lc::PainText2Bmp(style, "OUVERT", "24H/24")));
     }
 }
 BENCHMARK(BM_TwoLineItemAllStyles)->Unit(benchmark::kMillisecond);
@@ -41,7 +41,9 @@ namespace {
 // A very long text on a non-LD cross: the editor's cut to the width limit,
 // for every style, without writing files (5 000 and 20 000 characters).
 void BM_LongTextCut(benchmark::State& state) {
-    const QString text = QStringLiteral("Pharmacie de garde ").repeated(int(state.range(0)) / 19 + 1).left(int(state.range(0)));
+    const QString text = QStringLiteral("Pharmacie de garde ")
+                             .repeated(int(state.range(0)) / 19 + 1)
+                             .left(int(state.range(0)));
     lc::TextFormat format;
     for (auto _ : state)
         benchmark::DoNotOptimize(lc::renderTextItem(text, format, true).text.size());

@@ -5,9 +5,9 @@
 #include "settings/ini_file.h"
 #include "settings/ini_options.h"
 
+#include <benchmark/benchmark.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 

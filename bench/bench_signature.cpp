@@ -7,15 +7,15 @@
 #include "device/upgrade_package.h"
 #include "signing/package_signature.h"
 
+#include <benchmark/benchmark.h>
+#include <zip.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#include <zip.h>
 
 namespace {
 
@@ -44,14 +44,16 @@ struct Fixture {
         lc::signing::Manifest manifest;
         for (const auto& [name, bytes] : entries)
             manifest.add(name, bytes.size(), lc::signing::contentHash(bytes));
-        signature = lc::signing::signatureEntry(manifest, *lc::signing::readSecretKey(dir.filePath("release.secret"), &error));
+        signature = lc::signing::signatureEntry(
+            manifest, *lc::signing::readSecretKey(dir.filePath("release.secret"), &error));
         package = dir.filePath("p.cross");
         int e = 0;
         zip_t* z = zip_open(QFile::encodeName(package).constData(), ZIP_CREATE | ZIP_TRUNCATE, &e);
         auto add = [&](const QString& name, const QByteArray& bytes) {
             void* copy = malloc(size_t(bytes.size()));
             memcpy(copy, bytes.constData(), size_t(bytes.size()));
-            zip_file_add(z, name.toUtf8().constData(), zip_source_buffer(z, copy, zip_uint64_t(bytes.size()), 1), 0);
+            zip_file_add(z, name.toUtf8().constData(),
+                         zip_source_buffer(z, copy, zip_uint64_t(bytes.size()), 1), 0);
         };
         for (const auto& [name, bytes] : entries)
             add(name, bytes);
@@ -72,7 +74,8 @@ void BM_UnpackSignedPackage5MB(benchmark::State& state) {
     for (auto _ : state) {
         QString folder, error;
         lc::upgrade::PackageOrigin origin;
-        if (!lc::upgrade::unpackPackage(f.package, f.dir.filePath("UpGrade"), &folder, &error, options, &origin) ||
+        if (!lc::upgrade::unpackPackage(f.package, f.dir.filePath("UpGrade"), &folder, &error, options,
+                                        &origin) ||
             origin.verdict.origin != lc::signing::Origin::Trusted)
             state.SkipWithError(qPrintable(error));
     }

@@ -8,10 +8,10 @@
 // slower or faster between pairs moves both. Offscreen platform; one data
 // home with one cross in it, made before the first iteration.
 
+#include <benchmark/benchmark.h>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -40,8 +40,8 @@ struct Home {
     }
 };
 
-void paired(benchmark::State& state, const QString& floor, const QStringList& floorArgs, const QString& program,
-            const QStringList& args) {
+void paired(benchmark::State& state, const QString& floor, const QStringList& floorArgs,
+            const QString& program, const QStringList& args) {
     double programTotal = 0, floorTotal = 0;
     for (auto _ : state) {
         const double f = runSeconds(floor, floorArgs);
@@ -61,7 +61,8 @@ void paired(benchmark::State& state, const QString& floor, const QStringList& fl
 void BM_WindowStartToFirstPaint(benchmark::State& state) {
     static const Home home;
     paired(state, QStringLiteral(LEDCROSS_EMPTY_WINDOW), {}, QStringLiteral(LEDCROSS_APP),
-           {QStringLiteral("--home"), home.path, QStringLiteral("--no-splash"), QStringLiteral("--quit-after-show")});
+           {QStringLiteral("--home"), home.path, QStringLiteral("--no-splash"),
+            QStringLiteral("--quit-after-show")});
 }
 
 void BM_RenderStart(benchmark::State& state) {
@@ -73,7 +74,11 @@ void BM_RenderStart(benchmark::State& state) {
 }
 
 void configure(benchmark::internal::Benchmark* b) {
-    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+    b->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
 }
 BENCHMARK(BM_WindowStartToFirstPaint)->Apply(configure);
 BENCHMARK(BM_RenderStart)->Apply(configure);

@@ -7,11 +7,11 @@
 //
 // Usage: bench_transfer PATH/TO/ledcross-sim
 
+#include "bench_support.h"
 #include "device/protocol.h"
 #include "device/serial_transport.h"
 #include "device/transfer.h"
 #include "render/bmp_io.h"
-#include "bench_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -11,13 +11,14 @@
 #include "sim/virtual_cross_store.h"
 #include "sim/virtual_transport.h"
 
+#include <benchmark/benchmark.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
-QByteArray itemRecord(const QByteArray& serial, int number, uint8_t kind, uint8_t header, const QByteArray& data) {
+QByteArray itemRecord(const QByteArray& serial, int number, uint8_t kind, uint8_t header,
+                      const QByteArray& data) {
     QByteArray p = QByteArray(15, '\0') + char(1) + QByteArray(4, '\0');
     p += QByteArray::fromHex("00FFFF030501");  // time flag, effects, speed, pause, showlab
     p += char(kind);
@@ -42,7 +43,8 @@ bool sendProgram(lc::Protocol& link, const QByteArray& serial, int variant) {
         QByteArray frame(96, '\0');
         for (int i = 0; i < frame.size(); i += 7)
             frame[i] = char((n * 37 + i + variant) & 0xFF);
-        ok = link.attemptInSequence(itemRecord(serial, n, 0xF5, 0x10, frame), lc::frames::DataSum(frame)) && ok;
+        ok = link.attemptInSequence(itemRecord(serial, n, 0xF5, 0x10, frame), lc::frames::DataSum(frame)) &&
+             ok;
     }
     link.endSequence();
     return ok;

@@ -2,8 +2,8 @@
 // The main of the benchmarks of the core: Qt needs an application object,
 // and nothing here draws.
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

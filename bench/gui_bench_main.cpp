@@ -2,8 +2,8 @@
 // The main of the benchmarks that draw or drive windows: Qt needs an
 // application object, on the offscreen platform.
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,17 +8,19 @@
 // program opening it upgrades it as it would a pharmacy's file. Made once
 // per size and kept beside the benchmark (a few seconds to write 200 000).
 
+#include <sqlite3.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <sqlite3.h>
 
 namespace lc::bench {
 
 namespace detail {
 
-inline bool run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+inline bool run(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 struct Insert {
     Insert(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &q, nullptr); }
@@ -52,11 +54,14 @@ inline bool writeProgramSends(const QString& path, int records) {
         "CREATE TABLE NormalTimePeriod (ID INTEGER, time1 TEXT)",
         "CREATE TABLE SpecialTimePeriod (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, time1 TEXT)",
         "CREATE TABLE Program (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Path TEXT)",
-        "CREATE TABLE Sn (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, SnSelect INTEGER, Master INTEGER)",
+        "CREATE TABLE Sn (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, SnSelect INTEGER, "
+        "Master INTEGER)",
         "CREATE TABLE SYNtime (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Datatimes TEXT)",
-        "CREATE TABLE Outcome (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, Step TEXT, Item INTEGER, "
+        "CREATE TABLE Outcome (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, Step TEXT, Item "
+        "INTEGER, "
         "Result TEXT, Answer INTEGER, Expected INTEGER, Detail TEXT)",
-        "CREATE TABLE CrossVersion (No INTEGER PRIMARY KEY AUTOINCREMENT, Sn TEXT, Datatime TEXT, Version TEXT)",
+        "CREATE TABLE CrossVersion (No INTEGER PRIMARY KEY AUTOINCREMENT, Sn TEXT, Datatime TEXT, Version "
+        "TEXT)",
         "CREATE INDEX BrightByID ON Bright (ID)",
         "CREATE INDEX Bright2ByID ON Bright2 (ID)",
         "CREATE INDEX NormalTimePeriodByID ON NormalTimePeriod (ID)",
@@ -76,7 +81,9 @@ inline bool writeProgramSends(const QString& path, int records) {
         Insert sn(db, "insert into Sn (ID,Sn,SnSelect,Master) VALUES(?,?,-1,0)");
         Insert syn(db, "insert into SYNtime (ID,Datatimes) VALUES(?,?)");
         Insert program(db, "insert into Program (ID,Path) VALUES(?,?)");
-        Insert outcome(db, "insert into Outcome (ID,Sn,Step,Item,Result,Answer,Expected,Detail) VALUES(?,?,?,?,?,?,?,?)");
+        Insert outcome(
+            db,
+            "insert into Outcome (ID,Sn,Step,Item,Result,Answer,Expected,Detail) VALUES(?,?,?,?,?,?,?,?)");
         const std::string week(128, '0');
         const char* const crosses[] = {"LD010-0006", "HD110-0042"};
         for (sqlite3_int64 b = 1; ok && b <= records; ++b) {
@@ -119,7 +126,9 @@ inline bool writeProgramSends(const QString& path, int records) {
                     answer = 0x15;
                     expected = 0x3C;
                 }
-                ok = ok && outcome(1, b)(2, cross)(3, kind)(4, item)(5, result)(6, answer)(7, expected)(8, detail).done();
+                ok = ok &&
+                     outcome(1, b)(2, cross)(3, kind)(4, item)(5, result)(6, answer)(7, expected)(8, detail)
+                         .done();
             };
             for (const char* c : crosses)
                 step(c, "master", 0);
@@ -151,7 +160,8 @@ QString programSendHome(int records, bool older, Open openOnce) {
     if (!QFile::exists(old + QStringLiteral("/history.db"))) {
         const QString part = old + QStringLiteral(".part");
         QDir(part).removeRecursively();
-        if (!QDir().mkpath(part) || !detail::writeProgramSends(part + QStringLiteral("/history.db"), records) ||
+        if (!QDir().mkpath(part) ||
+            !detail::writeProgramSends(part + QStringLiteral("/history.db"), records) ||
             !QDir().rename(part, old))
             return {};
     }
@@ -161,7 +171,8 @@ QString programSendHome(int records, bool older, Open openOnce) {
     if (!QFile::exists(home + QStringLiteral("/history.db"))) {
         const QString part = home + QStringLiteral(".part");
         QDir(part).removeRecursively();
-        if (!QDir().mkpath(part) || !QFile::copy(old + QStringLiteral("/history.db"), part + QStringLiteral("/history.db")) ||
+        if (!QDir().mkpath(part) ||
+            !QFile::copy(old + QStringLiteral("/history.db"), part + QStringLiteral("/history.db")) ||
             !openOnce(part + QStringLiteral("/history.db")) || !QDir().rename(part, home))
             return {};
     }

@@ -2,6 +2,7 @@
 // ledcross: the desktop editor and controller.
 
 #include "app/single_instance.h"
+#include "render/font_substitutes.h"
 #include "settings/data_home.h"
 #include "settings/file_writes.h"
 #include "settings/settings_keys.h"
@@ -9,7 +10,6 @@
 #include "ui/language_controller.h"
 #include "ui/main_window.h"
 #include "ui/splash_window.h"
-#include "render/font_substitutes.h"
 #include "ui/upgrade_form.h"
 #include "updater/app_update.h"
 
@@ -29,8 +29,8 @@ void raise(QWidget* window) {
     window->raise();
     window->activateWindow();
     // The running copy's last active dialog comes to the front too.
-    if (QWidget* popup = QApplication::activeModalWidget(); popup && popup != window && popup->isVisible() &&
-                                                           popup->isEnabled()) {
+    if (QWidget* popup = QApplication::activeModalWidget();
+        popup && popup != window && popup->isVisible() && popup->isEnabled()) {
         popup->raise();
         popup->activateWindow();
     }
@@ -61,20 +61,22 @@ int saveScreenshots(const QStringList& shots, QWidget* main) {
 }
 
 constexpr const char* kUsageLine =
-    "Usage: ledcross [--home DIR] [--no-splash] [--dump-template] [--quit-after-show] [--screenshot WINDOW=FILE.png]\n";
+    "Usage: ledcross [--home DIR] [--no-splash] [--dump-template] [--quit-after-show] [--screenshot "
+    "WINDOW=FILE.png]\n";
 
 void printHelp() {
-    QTextStream(stdout) << kUsageLine <<
-                           "  --home DIR   data home (default: LEDCROSS_HOME, the program's folder when it\n"
-                           "               holds davavazo.ini, else the per-user data folder)\n"
-                           "  --no-splash  skip the start-up picture\n"
-                           "  --dump-template  write the translator's template example.ini into the\n"
-                           "               data home (as Ctrl+0 does) and exit\n"
-                           "  --quit-after-show  exit as soon as the main window is painted (start-up timing)\n"
-                           "  --screenshot WINDOW=FILE.png  once shown, save a picture of a window\n"
-                           "               (tpform, languageForm, …; repeatable) and exit\n"
-                           "A second start without parameters on the same data home brings the running\n"
-                           "copy to the front; with any parameter it runs beside it.\n";
+    QTextStream(stdout)
+        << kUsageLine
+        << "  --home DIR   data home (default: LEDCROSS_HOME, the program's folder when it\n"
+           "               holds davavazo.ini, else the per-user data folder)\n"
+           "  --no-splash  skip the start-up picture\n"
+           "  --dump-template  write the translator's template example.ini into the\n"
+           "               data home (as Ctrl+0 does) and exit\n"
+           "  --quit-after-show  exit as soon as the main window is painted (start-up timing)\n"
+           "  --screenshot WINDOW=FILE.png  once shown, save a picture of a window\n"
+           "               (tpform, languageForm, …; repeatable) and exit\n"
+           "A second start without parameters on the same data home brings the running\n"
+           "copy to the front; with any parameter it runs beside it.\n";
 }
 
 // Checks the options before any window system is touched: --help and
@@ -100,9 +102,9 @@ int answerOptions(int argc, char** argv) {
         if (a == QLatin1String("--home") || a == QLatin1String("--screenshot")) {
             if (value.isEmpty() || value.startsWith(QLatin1String("--")) ||
                 (a == QLatin1String("--screenshot") && !value.contains(u'=')))
-                return refuse(QStringLiteral("%1 needs %2").arg(a, a == QLatin1String("--home")
-                                                                        ? QStringLiteral("a folder")
-                                                                        : QStringLiteral("WINDOW=FILE.png")));
+                return refuse(QStringLiteral("%1 needs %2")
+                                  .arg(a, a == QLatin1String("--home") ? QStringLiteral("a folder")
+                                                                       : QStringLiteral("WINDOW=FILE.png")));
             if (a == QLatin1String("--home") && QFileInfo::exists(value) && !QFileInfo(value).isDir())
                 return refuse(QStringLiteral("the data home %1 is not a folder").arg(value));
             ++i;
@@ -148,8 +150,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!displayAvailable(argc, argv)) {
-        QTextStream(stderr) << "ledcross: this program needs a graphical session (there is no display here): start "
-                               "it from the desktop, or run it as xvfb-run ledcross; ledcrossctl works without one\n";
+        QTextStream(stderr)
+            << "ledcross: this program needs a graphical session (there is no display here): start "
+               "it from the desktop, or run it as xvfb-run ledcross; ledcrossctl works without one\n";
         return 1;
     }
     QApplication app(argc, argv);
@@ -167,7 +170,8 @@ int main(int argc, char** argv) {
     if (!error.isEmpty())
         QTextStream(stderr) << "ledcross: " << error << '\n';
     if (!QFileInfo(home.root()).isDir()) {
-        QTextStream(stderr) << "ledcross: the data home " << home.root() << " is not a folder\n" << kUsageLine;
+        QTextStream(stderr) << "ledcross: the data home " << home.root() << " is not a folder\n"
+                            << kUsageLine;
         return 2;
     }
 
@@ -178,7 +182,8 @@ int main(int argc, char** argv) {
     lc::SingleInstanceGuard guard(lc::SingleInstanceGuard::defaultKey(), home.root());
     const bool first = guard.claim(args.isEmpty());
     if (!first && args.isEmpty()) {
-        QTextStream(stderr) << "ledcross: another copy is running on this data home; it was brought to the front\n";
+        QTextStream(stderr)
+            << "ledcross: another copy is running on this data home; it was brought to the front\n";
         return 0;
     }
 
@@ -188,8 +193,9 @@ int main(int argc, char** argv) {
         QString why;
         const lc::Recovery recovery = lc::recoverUpdate(QApplication::applicationDirPath(), &why);
         if (recovery == lc::Recovery::RolledBack)
-            why = QStringLiteral("the update of the program was stopped before it ended; the program was put back "
-                                 "as it was");
+            why = QStringLiteral(
+                "the update of the program was stopped before it ended; the program was put back "
+                "as it was");
         if (recovery == lc::Recovery::RolledBack || recovery == lc::Recovery::Failed)
             lc::writeFileReplacing(home.updateFailurePath(), why.toUtf8(), nullptr);
     }
@@ -240,10 +246,10 @@ int main(int argc, char** argv) {
     // the program files once this process has ended, then starts it again.
     if (const lc::TfrmUpgrade* upgrade = shell.upgradeWindow(); upgrade && upgrade->UpGradeRestar()) {
         const QString updater = lc::updaterFor(QApplication::applicationDirPath());
-        QStringList updaterArgs{QStringLiteral("--wait"), QString::number(QApplication::applicationPid()),
+        QStringList updaterArgs{QStringLiteral("--wait"),    QString::number(QApplication::applicationPid()),
                                 QStringLiteral("--package"), upgrade->Param(),
                                 QStringLiteral("--program"), QApplication::applicationDirPath(),
-                                QStringLiteral("--report"), home.updateFailurePath()};
+                                QStringLiteral("--report"),  home.updateFailurePath()};
         // The updater checks the signature again, against the same keys.
         for (const QString& keys : home.trustedKeyFolders())
             updaterArgs << QStringLiteral("--keys") << keys;

@@ -6,15 +6,15 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
-#include <QFile>
-#include <QSocketNotifier>
-#include <cerrno>
-#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <QFile>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstring>
 #else
 #include <QLocalSocket>
 #endif
@@ -31,8 +31,9 @@ SingleInstanceGuard::SingleInstanceGuard(QString key, const QString& homeRoot, Q
     // One socket per user and data home, so that two users of one machine,
     // or two homes of one user, do not meet; short, for the socket's path.
     const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
-    const QString home = QFileInfo(homeRoot).canonicalFilePath().isEmpty() ? QFileInfo(homeRoot).absoluteFilePath()
-                                                                            : QFileInfo(homeRoot).canonicalFilePath();
+    const QString home = QFileInfo(homeRoot).canonicalFilePath().isEmpty()
+                             ? QFileInfo(homeRoot).absoluteFilePath()
+                             : QFileInfo(homeRoot).canonicalFilePath();
     const QByteArray who = (key_ + u'\n' + user + u'\n' + home).toUtf8();
     key_ = QStringLiteral("ledcross-") +
            QString::fromLatin1(QCryptographicHash::hash(who, QCryptographicHash::Sha256).toHex().left(16));
@@ -90,7 +91,9 @@ SingleInstanceGuard::~SingleInstanceGuard() {
     }
 }
 
-QString SingleInstanceGuard::socketPath() const { return QDir(folder_).filePath(key_); }
+QString SingleInstanceGuard::socketPath() const {
+    return QDir(folder_).filePath(key_);
+}
 
 bool SingleInstanceGuard::listen() {
     sockaddr_un address;
@@ -133,7 +136,8 @@ void SingleInstanceGuard::accept() {
         // Only this user's own starts are heard.
         ucred peer{};
         socklen_t size = sizeof peer;
-        const bool own = ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+        const bool own =
+            ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
         auto* reading = new QSocketNotifier(qintptr(client), QSocketNotifier::Read, this);
         connect(reading, &QSocketNotifier::activated, this, [this, reading, client, own] {
             char bytes[64];
@@ -175,7 +179,9 @@ bool SingleInstanceGuard::claim(bool raiseOther) {
 
 #else
 
-SingleInstanceGuard::~SingleInstanceGuard() { server_.close(); }
+SingleInstanceGuard::~SingleInstanceGuard() {
+    server_.close();
+}
 
 bool SingleInstanceGuard::claim(bool raiseOther) {
     lock_ = std::make_unique<QLockFile>(QDir(folder_).filePath(key_ + QStringLiteral(".lock")));

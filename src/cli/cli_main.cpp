@@ -42,51 +42,72 @@ struct Entry {
 
 const Entry kCommands[] = {
     // Drawing commands (run 0) are the drawing module's.
-    {"render", nullptr,
+    {"render",
+     nullptr,
      {{"render --style STYLE [--size 8|9|12|16|17] [--bold] [--italic] [--underline] [--outline] [--non-ld] "
        "-o OUT.bmp TEXT",
        word::HelpRender}},
      {"--style", "--size", "--bold", "--italic", "--underline", "--outline", "--non-ld", "-o"}},
-    {"render2", nullptr, {{"render2 --style STYLE -o OUT.bmp LINE1 [LINE2]", word::HelpRender2}}, {"--style", "-o"}},
-    {"program", programCommand,
-     {{"program show FILE.db", word::HelpProgramShow}, {"program build IN.json -o OUT.db [--on-duty]", word::HelpProgramBuild}},
+    {"render2",
+     nullptr,
+     {{"render2 --style STYLE -o OUT.bmp LINE1 [LINE2]", word::HelpRender2}},
+     {"--style", "-o"}},
+    {"program",
+     programCommand,
+     {{"program show FILE.db", word::HelpProgramShow},
+      {"program build IN.json -o OUT.db [--on-duty]", word::HelpProgramBuild}},
      {"-o", "--on-duty"}},
-    {"preview", nullptr, {{"preview PROGRAM.db [--item N] [--seconds S] -o OUT.gif", word::HelpPreview}},
+    {"preview",
+     nullptr,
+     {{"preview PROGRAM.db [--item N] [--seconds S] -o OUT.gif", word::HelpPreview}},
      {"--item", "--seconds", "-o"}},
     {"set-time", setTimeCommand, {{"set-time --to SERIAL[,SERIAL…]", word::HelpSetTime}}, {"--to"}},
     {"outline", outlineCommand, {{"outline --to SERIAL 0|1", word::HelpOutline}}, {"--to"}},
     {"temp-offset", tempOffsetCommand, {{"temp-offset --to SERIAL N", word::HelpTempOffset}}, {"--to"}},
     {"hard-style", hardStyleCommand, {{"hard-style --to SERIAL dm13|595", word::HelpHardStyle}}, {"--to"}},
     {"version", versionCommand, {{"version --to SERIAL[,SERIAL…]", word::HelpVersion}}, {"--to"}},
-    {"send", sendCommand, {{"send --to SERIAL[,SERIAL…] [--sync] [--on-duty] PROGRAM.db", word::HelpSend}},
+    {"send",
+     sendCommand,
+     {{"send --to SERIAL[,SERIAL…] [--sync] [--on-duty] PROGRAM.db", word::HelpSend}},
      {"--to", "--sync", "--on-duty"}},
-    {"brightness", brightnessCommand,
-     {{"brightness --to SERIALS [--on-duty] auto|low|normal|strong", word::HelpBrightness}}, {"--to", "--on-duty"}},
+    {"brightness",
+     brightnessCommand,
+     {{"brightness --to SERIALS [--on-duty] auto|low|normal|strong", word::HelpBrightness}},
+     {"--to", "--on-duty"}},
     {"hours", hoursCommand, {{"hours --to SERIALS", word::HelpHours}}, {"--to"}},
-    {"upgrade", upgradeCommand, {{"upgrade --to SERIAL[,SERIAL…] [--allow-unsigned] PACKAGE.cross", word::HelpUpgrade}},
+    {"upgrade",
+     upgradeCommand,
+     {{"upgrade --to SERIAL[,SERIAL…] [--allow-unsigned] PACKAGE.cross", word::HelpUpgrade}},
      {"--to", "--allow-unsigned"}},
-    {"package", packageCommand,
+    {"package",
+     packageCommand,
      {{"package check PACKAGE.cross", word::HelpPackageCheck},
-      {"package make -o OUT.cross [--firmware STYLE=FILE.bin]... [--animation N=DIR]... [--app DIR] [--will-update] "
+      {"package make -o OUT.cross [--firmware STYLE=FILE.bin]... [--animation N=DIR]... [--app DIR] "
+       "[--will-update] "
        "[--sign NAME.secret]",
        word::HelpPackageMake},
       {"package keygen -o NAME", word::HelpPackageKeygen}},
      {"-o", "--firmware", "--animation", "--app", "--will-update", "--sign"}},
-    {"history", historyCommand,
+    {"history",
+     historyCommand,
      {{"history list | history show ID", word::HelpHistoryList},
       {"history resend ID [--to SERIAL[,SERIAL…]] [--sync]", word::HelpHistoryResend}},
      {"--to", "--sync"}},
-    {"rota", rotaCommand,
+    {"rota",
+     rotaCommand,
      {{"rota show [CALENDAR.ics]", word::HelpRotaShow},
       {"rota sync [CALENDAR.ics] [--to SERIAL[,SERIAL…]] [--program ONDUTY.db]", word::HelpRotaSync}},
      {"--to", "--program"}},
-    {"devices", devicesCommand,
+    {"devices",
+     devicesCommand,
      {{"devices list | devices add SERIAL | devices remove SERIAL", word::HelpDevicesList},
       {"devices status", word::HelpDevicesStatus}},
      {}},
     {"ports", portsCommand, {{"ports", word::HelpPorts}}, {}},
-    {"settings", settingsCommand,
-     {{"settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE", word::HelpSettings}}, {}},
+    {"settings",
+     settingsCommand,
+     {{"settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE", word::HelpSettings}},
+     {}},
 };
 
 // A text of the word table wrapped to the width of a terminal, indented.
@@ -109,14 +130,15 @@ QString wrapped(const QString& text, int indent) {
 QString usagesOf(const Entry& e, int indent) {
     QString out;
     for (const Usage& u : e.usages)
-        out += QString(indent, u' ') + QString::fromUtf8(u.syntax) + u'\n' + wrapped(words(u.does), indent + 4);
+        out +=
+            QString(indent, u' ') + QString::fromUtf8(u.syntax) + u'\n' + wrapped(words(u.does), indent + 4);
     return out;
 }
 
 // The usage line of one command, then its forms.
 QString commandUsage(const Entry& e) {
-    return words(word::HelpUsage) + QStringLiteral(" ledcrossctl [--home DIR] [--port NAME] [--json] ") + QLatin1String(e.name) +
-           QStringLiteral(" …\n") + usagesOf(e, 2);
+    return words(word::HelpUsage) + QStringLiteral(" ledcrossctl [--home DIR] [--port NAME] [--json] ") +
+           QLatin1String(e.name) + QStringLiteral(" …\n") + usagesOf(e, 2);
 }
 
 // An option the command does not take, named; empty when every one is known.
@@ -135,7 +157,8 @@ QString unknownOption(const QStringList& args, const QStringList& known) {
 }
 
 QString usageLine() {
-    return words(word::HelpUsage) + QStringLiteral(" ledcrossctl [--home DIR] [--port NAME] [--json] COMMAND [ARGS]\n");
+    return words(word::HelpUsage) +
+           QStringLiteral(" ledcrossctl [--home DIR] [--port NAME] [--json] COMMAND [ARGS]\n");
 }
 
 int usage(int code) {
@@ -158,8 +181,10 @@ int unknownCommand(const QString& command) {
 int help(const QStringList& args) {
     if (args.isEmpty())
         return usage(kOk);
-    if (args[0] == QLatin1String("help") || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
-        out() << words(word::HelpUsage) << " ledcrossctl help [COMMAND]\n" << wrapped(words(word::HelpHelp), 4);
+    if (args[0] == QLatin1String("help") || args[0] == QLatin1String("--help") ||
+        args[0] == QLatin1String("-h")) {
+        out() << words(word::HelpUsage) << " ledcrossctl help [COMMAND]\n"
+              << wrapped(words(word::HelpHelp), 4);
         return kOk;
     }
     for (const Entry& e : kCommands)
@@ -201,8 +226,10 @@ bool onlyReads(const QString& command, const QString& subcommand) {
 // when there is no display). The others start as a bare QCoreApplication:
 // no GUI library loaded, no platform plugin, no font set-up.
 bool drawsText(const QString& command, const QString& subcommand) {
-    static const QStringList drawing{QStringLiteral("render"), QStringLiteral("render2"), QStringLiteral("preview")};
-    return drawing.contains(command) || (command == QLatin1String("program") && subcommand == QLatin1String("build"));
+    static const QStringList drawing{QStringLiteral("render"), QStringLiteral("render2"),
+                                     QStringLiteral("preview")};
+    return drawing.contains(command) ||
+           (command == QLatin1String("program") && subcommand == QLatin1String("build"));
 }
 
 // Hands the whole command line to the drawing module, found beside the
@@ -274,13 +301,15 @@ int takeGlobalOptions(QStringList* args, GlobalOptions* g) {
         const QString& a = (*args)[i];
         if (a == QLatin1String("--port")) {
             if (i + 1 >= args->size() || (*args)[i + 1].isEmpty())
-                return refuse(QStringLiteral("--port needs a name (a system port, a device path or virtual)"));
+                return refuse(
+                    QStringLiteral("--port needs a name (a system port, a device path or virtual)"));
             g->port = (*args)[i + 1];
             args->remove(i, 2);
         } else if (a.startsWith(QLatin1String("--port="))) {
             g->port = a.mid(7);
             if (g->port.isEmpty())
-                return refuse(QStringLiteral("--port needs a name (a system port, a device path or virtual)"));
+                return refuse(
+                    QStringLiteral("--port needs a name (a system port, a device path or virtual)"));
             args->remove(i);
         } else {
             ++i;
@@ -296,12 +325,14 @@ int runCommand(const Entry& e, const QString& command, const QStringList& args, 
     QString error;
     const QStringList homeArgs = homeArgsOf(g.home);
     const bool reads = onlyReads(command, args.value(0));
-    const lc::DataHome home = reads ? lc::DataHome::forReading(homeArgs) : lc::DataHome::forProcess(homeArgs, &error);
+    const lc::DataHome home =
+        reads ? lc::DataHome::forReading(homeArgs) : lc::DataHome::forProcess(homeArgs, &error);
     speakTheLanguageOf(home);
     if (!error.isEmpty())
         err() << "ledcrossctl: " << error << '\n';
     if (!QFileInfo(home.root()).isDir() && !(reads && !QFileInfo::exists(home.root())))
-        return operationFailed(QStringLiteral("the data home %1 is not a folder; nothing was done").arg(home.root()));
+        return operationFailed(
+            QStringLiteral("the data home %1 is not a folder; nothing was done").arg(home.root()));
     // Every command reads the settings (the port, the language, the
     // schedules): an unusable settings file is never replaced by defaults.
     if (const QString problem = home.settings().open().problem(); !problem.isEmpty())
@@ -316,7 +347,9 @@ int runCommand(const Entry& e, const QString& command, const QStringList& args, 
     if (const int stopped = stopExitCode()) {
         const QString signal = stopped == 128 + 2 ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
         err() << "ledcrossctl: "
-              << lc::words(lc::said(lc::cli::stopCameAfterAll() ? word::StoppedAfterAll : word::StoppedRestNotSent, {signal}))
+              << lc::words(
+                     lc::said(lc::cli::stopCameAfterAll() ? word::StoppedAfterAll : word::StoppedRestNotSent,
+                              {signal}))
               << '\n';
         rc = stopped;
     }

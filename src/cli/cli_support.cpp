@@ -17,7 +17,9 @@ QTextStream& err() {
     return s;
 }
 
-bool isStandardOutput(const QString& path) { return path == QLatin1String("-"); }
+bool isStandardOutput(const QString& path) {
+    return path == QLatin1String("-");
+}
 
 int throughStandardOutput(const QString& suffix, const std::function<int(const QString& path)>& write) {
     const QTemporaryDir scratch;
@@ -33,14 +35,16 @@ int throughStandardOutput(const QString& suffix, const std::function<int(const Q
     QFile stdOut;
     const QByteArray bytes = written.readAll();
     if (!stdOut.open(stdout, QIODevice::WriteOnly) || stdOut.write(bytes) != bytes.size() || !stdOut.flush())
-        return operationFailed(QStringLiteral("cannot write to standard output: %1").arg(stdOut.errorString()));
+        return operationFailed(
+            QStringLiteral("cannot write to standard output: %1").arg(stdOut.errorString()));
     return kOk;
 }
 
 int checkOutputFolder(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir())
-        return operationFailed(QStringLiteral("cannot write %1: the folder %2 does not exist").arg(path, folder));
+        return operationFailed(
+            QStringLiteral("cannot write %1: the folder %2 does not exist").arg(path, folder));
     return kOk;
 }
 

@@ -41,7 +41,9 @@ struct Options {
     QString error;  // set when an option is unknown or lacks its value
 
     bool has(const QString& flag) const { return flags.contains(flag); }
-    QString value(const QString& name, const QString& def = QString()) const { return values.value(name, def); }
+    QString value(const QString& name, const QString& def = QString()) const {
+        return values.value(name, def);
+    }
 };
 Options parseOptions(const QStringList& args, const QSet<QString>& valued, const QSet<QString>& flags);
 
@@ -95,8 +97,8 @@ int rotaCommand(const QStringList& args, const Context& ctx);
 // file's brightness and its schedule (`schedule` instead when given). With
 // --json, the result document goes into *jsonOut when given, else to
 // standard output.
-int sendProgramFile(const Context& ctx, const QString& path, ProgramKind kind, const QStringList& serials, bool sync,
-                    const std::optional<QString>& schedule, QJsonObject* jsonOut);
+int sendProgramFile(const Context& ctx, const QString& path, ProgramKind kind, const QStringList& serials,
+                    bool sync, const std::optional<QString>& schedule, QJsonObject* jsonOut);
 // program build, and the rest of program as programCommand.
 int programBuildCommand(const QStringList& args, const Context& ctx);
 

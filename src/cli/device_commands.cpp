@@ -6,7 +6,6 @@
 #include "cli/session.h"
 #include "device/commands.h"
 
-
 namespace lc::cli {
 
 namespace {
@@ -34,7 +33,8 @@ int outlineCommand(const QStringList& args, const Context& ctx) {
         return usageError(QStringLiteral("usage: outline --to SERIAL 0|1"));
     const int v = t.rest[0].toInt();
     return forEachTarget(t.serials, ctx, [v](Session& s, const QByteArray& serial) {
-        return s.finish(serial, QStringLiteral("outline %1").arg(v), commands::sendOutline(s.protocol(), serial, v));
+        return s.finish(serial, QStringLiteral("outline %1").arg(v),
+                        commands::sendOutline(s.protocol(), serial, v));
     });
 }
 
@@ -69,11 +69,13 @@ int hardStyleCommand(const QStringList& args, const Context& ctx) {
 int versionCommand(const QStringList& args, const Context& ctx) {
     const Targets t = parseTargets(args);
     if (!t.error.isEmpty() || !t.rest.isEmpty())
-        return usageError(t.error.isEmpty() ? QStringLiteral("usage: version --to SERIAL[,SERIAL…]") : t.error);
+        return usageError(t.error.isEmpty() ? QStringLiteral("usage: version --to SERIAL[,SERIAL…]")
+                                            : t.error);
     if (const int rc = checkHistoryWritable(ctx); rc != kOk)
         return rc;
     return forEachTarget(t.serials, ctx, [&ctx](Session& s, const QByteArray& serial) {
-        return s.finishVersion(serial, readCrossVersion(s.protocol(), ctx.home, QString::fromLatin1(serial), serial));
+        return s.finishVersion(serial,
+                               readCrossVersion(s.protocol(), ctx.home, QString::fromLatin1(serial), serial));
     });
 }
 

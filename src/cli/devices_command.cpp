@@ -2,8 +2,8 @@
 // devices: the crosses of the device list, as the Outils ▸ Croix menu keeps them.
 
 #include "cli/cli_support.h"
-#include "device/ports.h"
 #include "device/device_list.h"
+#include "device/ports.h"
 #include "history/history_store.h"
 #include "send/send_plan.h"
 
@@ -69,9 +69,10 @@ int deviceStatus(const DeviceList& list, const DataHome& home) {
                     last[it.key()] = it.value();
                 cross["lastSend"] = last;
             }
-            const bool clockSet = std::any_of(outcome.steps.begin(), outcome.steps.end(), [&](const StepOutcome& s) {
-                return s.serial == serial && s.kind == StepKind::Clock && s.accepted();
-            });
+            const bool clockSet =
+                std::any_of(outcome.steps.begin(), outcome.steps.end(), [&](const StepOutcome& s) {
+                    return s.serial == serial && s.kind == StepKind::Clock && s.accepted();
+                });
             if (clockSet && !cross.contains("lastClockSet"))
                 cross["lastClockSet"] = QJsonObject{{"record", r.Bianhao}, {"when", r.Datatime}};
             if (cross.contains("lastSend") && cross.contains("lastClockSet"))
@@ -97,7 +98,9 @@ int portsCommand(const QStringList& args, const Context& ctx) {
     if (ctx.json) {
         QJsonArray rows;
         for (const ports::Candidate& c : found) {
-            QJsonObject o{{"port", c.portName}, {"location", c.systemLocation}, {"transmitter", ports::isTransmitter(c)}};
+            QJsonObject o{{"port", c.portName},
+                          {"location", c.systemLocation},
+                          {"transmitter", ports::isTransmitter(c)}};
             if (c.hasVendor)
                 o["vendorId"] = QStringLiteral("%1").arg(c.vendorId, 4, 16, QLatin1Char('0'));
             if (c.hasProduct)

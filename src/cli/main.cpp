@@ -3,4 +3,6 @@
 
 #include "cli/cli_support.h"
 
-int main(int argc, char** argv) { return lc::cli::runCommandLine(argc, argv, nullptr); }
+int main(int argc, char** argv) {
+    return lc::cli::runCommandLine(argc, argv, nullptr);
+}

@@ -35,7 +35,8 @@ int previewCommand(const QStringList& args, const Context& ctx) {
     if (o.values.contains("--item")) {
         item = o.value("--item").toInt(&ok);
         if (!ok || item < 1 || item > count)
-            return usageError(QStringLiteral("--item must be 1 to %1: the program holds %1 items").arg(count));
+            return usageError(
+                QStringLiteral("--item must be 1 to %1: the program holds %1 items").arg(count));
     }
 
     // The text bitmaps come from the program file itself: nothing is written
@@ -47,7 +48,8 @@ int previewCommand(const QStringList& args, const Context& ctx) {
     const IniFile settings = ctx.home.settings().open();
     AnimationCatalogue catalogue;
     catalogue.build(settings, family, family == 0);
-    PreviewPlayer::Context context = PreviewPlayer::contextFor(settings, ctx.home.root(), catalogue.numbers());
+    PreviewPlayer::Context context =
+        PreviewPlayer::contextFor(settings, ctx.home.root(), catalogue.numbers());
     context.loadBitmap = [&files](const QString& path) {
         const auto it = files.find(path);
         return it != files.end() ? readBmpData(it->second) : QImage(path);
@@ -67,14 +69,17 @@ int previewCommand(const QStringList& args, const Context& ctx) {
     const QString outPath = o.value("-o");
     PreviewRecordingResult result;
     auto record = [&](const QString& to) {
-        return recordPreview(player, clock, qint64(seconds) * 1000, to, &result, &error) ? kOk : operationFailed(error);
+        return recordPreview(player, clock, qint64(seconds) * 1000, to, &result, &error)
+                   ? kOk
+                   : operationFailed(error);
     };
     if (isStandardOutput(outPath)) {
         // The GIF is the output; what was made is said beside it.
         if (const int rc = throughStandardOutput(QStringLiteral(".gif"), record); rc != kOk)
             return rc;
         if (ctx.json)
-            err() << QJsonDocument(QJsonObject{{"output", "-"}, {"frames", result.frames}, {"seconds", seconds}})
+            err() << QJsonDocument(
+                         QJsonObject{{"output", "-"}, {"frames", result.frames}, {"seconds", seconds}})
                          .toJson(QJsonDocument::Compact)
                   << '\n';
         else
@@ -91,7 +96,10 @@ int previewCommand(const QStringList& args, const Context& ctx) {
                                            {"seconds", seconds}})
                      .toJson(QJsonDocument::Indented);
     else
-        out() << QStringLiteral("%1: %2 frames, %3 s\n").arg(QFileInfo(outPath).fileName()).arg(result.frames).arg(seconds);
+        out() << QStringLiteral("%1: %2 frames, %3 s\n")
+                     .arg(QFileInfo(outPath).fileName())
+                     .arg(result.frames)
+                     .arg(seconds);
     return kOk;
 }
 

@@ -28,10 +28,14 @@ using program_file::Record;
 
 QString kindLabel(int code) {
     switch (code) {
-    case kind::Date: return QStringLiteral("Date");
-    case kind::Heure: return QStringLiteral("Heure");
-    case kind::Temperature: return QStringLiteral("Temperature");
-    default: return QStringLiteral("Animation %1").arg(code);
+        case kind::Date:
+            return QStringLiteral("Date");
+        case kind::Heure:
+            return QStringLiteral("Heure");
+        case kind::Temperature:
+            return QStringLiteral("Temperature");
+        default:
+            return QStringLiteral("Animation %1").arg(code);
     }
 }
 
@@ -68,7 +72,8 @@ bool takeWindow(const QJsonObject& item, int i, Record* r, QString* error) {
         ends[k] = QDateTime::fromString(text, kWindowFormat);
         if (!ends[k].isValid()) {
             *error = QStringLiteral("item %1: window.%2 \"%3\" is not a date and time (%4)")
-                         .arg(i + 1).arg(QLatin1String(names[k]), text, kWindowFormat);
+                         .arg(i + 1)
+                         .arg(QLatin1String(names[k]), text, kWindowFormat);
             return false;
         }
     }
@@ -153,7 +158,8 @@ int buildProgram(const QStringList& args, const DataHome& home) {
         return usageError(QStringLiteral("usage: program build IN.json -o OUT.db [--on-duty]"));
     // A program file is a database, not a stream.
     if (isStandardOutput(o.value("-o")))
-        return usageError(QStringLiteral("a program file cannot be written to standard output: give -o OUT.db"));
+        return usageError(
+            QStringLiteral("a program file cannot be written to standard output: give -o OUT.db"));
     if (const int rc = checkOutputFolder(o.value("-o")); rc != kOk)
         return rc;
     QFile in(o.positional[0]);
@@ -165,7 +171,8 @@ int buildProgram(const QStringList& args, const DataHome& home) {
     // said as broken JSON.
     constexpr qint64 kMaxDescription = 16 * 1024 * 1024;
     if (in.size() > kMaxDescription)
-        return operationFailed(words(said(word::DescriptionTooLarge, {o.positional[0], QStringLiteral("16 MiB")})));
+        return operationFailed(
+            words(said(word::DescriptionTooLarge, {o.positional[0], QStringLiteral("16 MiB")})));
     if (!programFromDescription(in.read(kMaxDescription), o.has("--on-duty"), home, &records, &error))
         return operationFailed(QStringLiteral("%1: %2").arg(o.positional[0], error));
     if (!program_file::writeRecords(o.value("-o"), records, &error))
@@ -186,8 +193,8 @@ QString readTimeSect(const QJsonObject& root, bool onDuty, const IniFile& settin
         const int length = onDuty ? SpecialDays::kSnapshotLength : WeeklySchedule::kSnapshotLength;
         if (!t.isString() || timeSect->size() != length)
             return QStringLiteral("TimeSect must be the %1 schedule snapshot of %2 characters")
-                                  .arg(onDuty ? QStringLiteral("on-duty days'") : QStringLiteral("opening hours'"))
-                                  .arg(length);
+                .arg(onDuty ? QStringLiteral("on-duty days'") : QStringLiteral("opening hours'"))
+                .arg(length);
         Said invalid;
         if (onDuty) {
             SpecialDays days;
@@ -235,26 +242,29 @@ struct ProgramFields {
 };
 
 // Reads them; why they cannot be used, or empty.
-QString readProgramFields(const QJsonObject& root, bool onDuty, const IniFile& settings, ProgramFields* fields) {
+QString readProgramFields(const QJsonObject& root, bool onDuty, const IniFile& settings,
+                          ProgramFields* fields) {
     if (const QString why = readTimeSect(root, onDuty, settings, &fields->timeSect); !why.isEmpty())
         return why;
     // The program-level fields are checked as the items' are: a brightness
     // byte (mode 1 automatic or 2 manual, level 1 to 3), the flag, a boolean.
     const QJsonValue brightValue = root.value("Bright");
-    const int bright = root.contains("Bright")
-                           ? brightValue.toInt(-1)
-                           : Brightness::fromSettings(settings, onDuty ? ProgramKind::OnDuty : ProgramKind::Normal).byte();
+    const int bright =
+        root.contains("Bright")
+            ? brightValue.toInt(-1)
+            : Brightness::fromSettings(settings, onDuty ? ProgramKind::OnDuty : ProgramKind::Normal).byte();
     if (root.contains("Bright")) {
         const Brightness b = Brightness::fromByte(bright);
-        if (!brightValue.isDouble() || brightValue.toDouble() != bright || bright < 0 || b.mode < 1 || b.mode > 2 ||
-            b.level < 1 || b.level > 3)
-            return QStringLiteral("Bright must be a brightness byte: 17, 18 or 19 (automatic), 33, 34 or 35 "
-                                             "(manual level 1 to 3)");
+        if (!brightValue.isDouble() || brightValue.toDouble() != bright || bright < 0 || b.mode < 1 ||
+            b.mode > 2 || b.level < 1 || b.level > 3)
+            return QStringLiteral(
+                "Bright must be a brightness byte: 17, 18 or 19 (automatic), 33, 34 or 35 "
+                "(manual level 1 to 3)");
     }
     const QJsonValue flagValue = root.value("Ctimeflag");
     const int ctimeflag = flagValue.toInt(1);
-    if (root.contains("Ctimeflag") && (!flagValue.isDouble() || flagValue.toDouble() != ctimeflag || ctimeflag < 0 ||
-                                       ctimeflag > 1))
+    if (root.contains("Ctimeflag") &&
+        (!flagValue.isDouble() || flagValue.toDouble() != ctimeflag || ctimeflag < 0 || ctimeflag > 1))
         return QStringLiteral("Ctimeflag must be 0 or 1");
     if (root.contains("isyesorno") && !root.value("isyesorno").isBool())
         return QStringLiteral("isyesorno must be true or false");
@@ -288,8 +298,8 @@ QString readItem(const QJsonObject& item, int i, const ProgramFields& fields, co
         f.integer("fontsize", &r.fontsize, 0, 17) && f.integer("fontbold", &r.fontbold, 0, 0x11) &&
         f.integer("fontitalic", &r.fontitalic, 0, 1) && f.integer("fontunderline", &r.fontunderline, 0, 1) &&
         f.integer("Font5x7", &r.Font5x7, 0, 1) && f.integer("flag", &r.flag, 0, 1) &&
-        f.text("date_time", &r.date_time, 28) && f.text("dates", &r.dates, 200) && f.text("datee", &r.datee, 200) &&
-        f.integer("GB_HDID", &r.GB_HDID, 0, 3);
+        f.text("date_time", &r.date_time, 28) && f.text("dates", &r.dates, 200) &&
+        f.text("datee", &r.datee, 200) && f.integer("GB_HDID", &r.GB_HDID, 0, 3);
     if (!f.error.isEmpty())
         return f.error;
     if (r.time != QLatin1String("0") && r.time != QLatin1String("1"))
@@ -340,7 +350,8 @@ bool programFromDescription(const QByteArray& json, bool onDuty, const DataHome&
         Record r;
         if (const QString why = readItem(item, i, fields, home, &bitmapCounter, &r); !why.isEmpty())
             return usageError(why);
-        counted.push_back(kind::isText(item.value("name").toVariant().toString().toInt()) && !item.contains("outmode"));
+        counted.push_back(kind::isText(item.value("name").toVariant().toString().toInt()) &&
+                          !item.contains("outmode"));
         records.push_back(std::move(r));
     }
     // A text item keeps the program's bitmap counter, as a save does.

@@ -16,8 +16,9 @@ namespace {
 
 using program_file::Record;
 
-
-bool isRealPicture(const QByteArray& b) { return !b.isEmpty() && b != program_file::placeholderBitmap() && !decodeBmp(b).isNull(); }
+bool isRealPicture(const QByteArray& b) {
+    return !b.isEmpty() && b != program_file::placeholderBitmap() && !decodeBmp(b).isNull();
+}
 
 QJsonObject recordToJson(const Record& r) {
     QJsonObject o;
@@ -57,7 +58,8 @@ QJsonObject recordToJson(const Record& r) {
         windows.flag[0] = 1;
         const QDateTime from = windowStart(windows, 0), to = windowEnd(windows, 0);
         if (from.isValid() && to.isValid())
-            o["window"] = QJsonObject{{"from", from.toString(kWindowFormat)}, {"to", to.toString(kWindowFormat)}};
+            o["window"] =
+                QJsonObject{{"from", from.toString(kWindowFormat)}, {"to", to.toString(kWindowFormat)}};
     }
     return o;
 }
@@ -89,7 +91,8 @@ int showProgram(const QStringList& args) {
 int programCommand(const QStringList& args, const Context&) {
     if (!args.isEmpty() && args[0] == QLatin1String("show"))
         return showProgram(args.mid(1));
-    return usageError(QStringLiteral("usage: program show FILE.db | program build IN.json -o OUT.db [--on-duty]"));
+    return usageError(
+        QStringLiteral("usage: program show FILE.db | program build IN.json -o OUT.db [--on-duty]"));
 }
 
 }  // namespace lc::cli

@@ -17,7 +17,8 @@ namespace {
 bool checkStyle(const QString& style, QString* message) {
     if (isRenderStyle(style))
         return true;
-    *message = QStringLiteral("unknown cross style \"%1\" (one of %2)").arg(style, RenderStyles().join(u", "));
+    *message =
+        QStringLiteral("unknown cross style \"%1\" (one of %2)").arg(style, RenderStyles().join(u", "));
     return false;
 }
 
@@ -81,7 +82,8 @@ int render2Command(const QStringList& args, const Context&) {
     QString message;
     if (!checkStyle(o.value("--style"), &message))
         return usageError(message);
-    return writeOutput(o.value("-o"), PainText2Bmp(o.value("--style"), o.positional.value(0), o.positional.value(1)));
+    return writeOutput(o.value("-o"),
+                       PainText2Bmp(o.value("--style"), o.positional.value(0), o.positional.value(1)));
 }
 
 }  // namespace lc::cli

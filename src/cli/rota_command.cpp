@@ -21,7 +21,8 @@ namespace lc::cli {
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "usage: rota show [CALENDAR.ics] | rota sync [CALENDAR.ics] [--to SERIAL[,SERIAL…]] [--program ONDUTY.db]");
+    "usage: rota show [CALENDAR.ics] | rota sync [CALENDAR.ics] [--to SERIAL[,SERIAL…]] [--program "
+    "ONDUTY.db]");
 
 QJsonArray periodsJson(const std::vector<rota::Period>& periods) {
     QJsonArray a;
@@ -51,7 +52,8 @@ QString settingPath(const Context& ctx, const QString& text) {
 
 bool readRota(const QString& path, rota::Reading* reading) {
     QString error;
-    if (!rota::readCalendarFile(path, QDateTime::currentDateTime(), QTimeZone::systemTimeZone(), reading, &error)) {
+    if (!rota::readCalendarFile(path, QDateTime::currentDateTime(), QTimeZone::systemTimeZone(), reading,
+                                &error)) {
         operationFailed(error + QStringLiteral("; nothing was sent"));
         return false;
     }
@@ -59,11 +61,12 @@ bool readRota(const QString& path, rota::Reading* reading) {
 }
 
 int show(const Options& o, const Context& ctx) {
-    const QString path = o.positional.isEmpty() ? settingPath(ctx, ctx.home.settings().read(keys::RotaCalendar))
-                                                : o.positional[0];
+    const QString path = o.positional.isEmpty()
+                             ? settingPath(ctx, ctx.home.settings().read(keys::RotaCalendar))
+                             : o.positional[0];
     if (path.isEmpty() || o.positional.size() > 1)
-        return usageError(path.isEmpty() ? QStringLiteral("no calendar: name one, or set it in [rota] calendar")
-                                         : kUsage);
+        return usageError(
+            path.isEmpty() ? QStringLiteral("no calendar: name one, or set it in [rota] calendar") : kUsage);
     rota::Reading reading;
     if (!readRota(path, &reading))
         return kFailed;
@@ -84,9 +87,11 @@ int sync(const Options& o, const Context& ctx) {
     const DataHome& home = ctx.home;
     const QString calendar =
         o.positional.isEmpty() ? settingPath(ctx, home.settings().read(keys::RotaCalendar)) : o.positional[0];
-    const QString program =
-        o.values.contains("--program") ? o.value("--program") : settingPath(ctx, home.settings().read(keys::RotaProgram));
-    const QString crosses = o.values.contains("--to") ? o.value("--to") : home.settings().read(keys::RotaCrosses);
+    const QString program = o.values.contains("--program")
+                                ? o.value("--program")
+                                : settingPath(ctx, home.settings().read(keys::RotaProgram));
+    const QString crosses =
+        o.values.contains("--to") ? o.value("--to") : home.settings().read(keys::RotaCrosses);
     if (o.positional.size() > 1)
         return usageError(kUsage);
     QStringList missing;
@@ -97,7 +102,8 @@ int sync(const Options& o, const Context& ctx) {
     if (program.isEmpty())
         missing << QStringLiteral("the on-duty program (--program, or [rota] program)");
     if (!missing.isEmpty())
-        return usageError(QStringLiteral("rota sync needs %1; nothing was sent").arg(missing.join(QStringLiteral(", "))));
+        return usageError(
+            QStringLiteral("rota sync needs %1; nothing was sent").arg(missing.join(QStringLiteral(", "))));
     QString error;
     const QList<QByteArray> serialBytes = splitSerials(crosses, &error);
     if (serialBytes.isEmpty())
@@ -106,7 +112,8 @@ int sync(const Options& o, const Context& ctx) {
     for (const QByteArray& s : serialBytes)
         serials << QString::fromLatin1(s);
     if (!QFileInfo(program).isFile())
-        return operationFailed(QStringLiteral("the on-duty program %1 is not a file; nothing was sent").arg(program));
+        return operationFailed(
+            QStringLiteral("the on-duty program %1 is not a file; nothing was sent").arg(program));
 
     rota::Reading reading;
     if (!readRota(calendar, &reading))
@@ -118,12 +125,13 @@ int sync(const Options& o, const Context& ctx) {
         const HistoryStore store(home.filePath(HistoryStore::kFileName), HistoryStore::Check::AsRead);
         if (!store.ok() || !crossesHolding(store, serials, days.periods(), &holding, &error))
             return operationFailed(QStringLiteral("the history cannot be read (%1); nothing was sent")
-                                  .arg(store.ok() ? error : store.error()));
+                                       .arg(store.ok() ? error : store.error()));
     }
     // The special-days dialog shows the rota's periods from now on.
     IniFile ini = home.settings().open();
     if (!days.writeSettings(ini))
-        return operationFailed(QStringLiteral("cannot write the on-duty days into %1; nothing was sent").arg(home.settingsPath()));
+        return operationFailed(QStringLiteral("cannot write the on-duty days into %1; nothing was sent")
+                                   .arg(home.settingsPath()));
 
     QStringList behind;
     for (const QString& s : serials)

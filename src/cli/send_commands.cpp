@@ -40,7 +40,9 @@ struct SnapshotSink : ScheduleSink {
 };
 
 QJsonObject stepJson(const StepOutcome& s) {
-    QJsonObject o{{"serial", s.serial}, {"step", stepCode(s.kind)}, {"result", resultCode(s.result)},
+    QJsonObject o{{"serial", s.serial},
+                  {"step", stepCode(s.kind)},
+                  {"result", resultCode(s.result)},
                   {"words", stepResultText(s)}};
     if (s.kind == StepKind::Item)
         o["item"] = s.item;
@@ -79,11 +81,14 @@ int runSend(const Context& ctx, const SendRequest& request, bool json, QJsonObje
     const SendRun run = sendRecorded(plan, ctx.home, session.protocol(), &stopRequest());
     session.reporter().endProgress();
     switch (run.ending) {
-    case SendRun::Ending::PortProblem: return session.conclude(false);
-    case SendRun::Ending::NotRecorded:
-        return operationFailed(QStringLiteral("the send could not be recorded in the history, so nothing was sent: %1")
-                              .arg(run.error));
-    case SendRun::Ending::Sent: break;
+        case SendRun::Ending::PortProblem:
+            return session.conclude(false);
+        case SendRun::Ending::NotRecorded:
+            return operationFailed(
+                QStringLiteral("the send could not be recorded in the history, so nothing was sent: %1")
+                    .arg(run.error));
+        case SendRun::Ending::Sent:
+            break;
     }
     const bool kept = run.error.isEmpty();
     if (!kept)
@@ -105,7 +110,8 @@ int runSend(const Context& ctx, const SendRequest& request, bool json, QJsonObje
     }
     // Crosses that show neither their earlier program nor the new one.
     if (const QStringList partial = run.outcome.partialPrograms(); !partial.isEmpty())
-        err() << "ledcrossctl: " << words(said(word::PartialProgram, {partial.join(QStringLiteral(", "))})) << '\n';
+        err() << "ledcrossctl: " << words(said(word::PartialProgram, {partial.join(QStringLiteral(", "))}))
+              << '\n';
     // A send the history does not hold as it went is no full success.
     const int rc = session.conclude(run.outcome.allAccepted());
     return rc == kOk && !kept ? kFailed : rc;
@@ -119,9 +125,10 @@ QStringList serialTexts(const QList<QByteArray>& serials) {
 }
 
 // A program send of a program already in memory.
-int sendProgram(const Context& ctx, bool json, ProgramKind kind, const Selection& selection, EditorState& program,
-                std::optional<Brightness> brightness = {}, std::optional<QString> schedule = {},
-                QJsonObject* jsonOut = nullptr, Session* opened = nullptr) {
+int sendProgram(const Context& ctx, bool json, ProgramKind kind, const Selection& selection,
+                EditorState& program, std::optional<Brightness> brightness = {},
+                std::optional<QString> schedule = {}, QJsonObject* jsonOut = nullptr,
+                Session* opened = nullptr) {
     SendRequest request;
     request.sendKind = SendKind::Program;
     request.programKind = kind;
@@ -156,8 +163,8 @@ bool storeBrightness(const DataHome& home, ProgramKind kind, int k, Brightness* 
 
 }  // namespace
 
-int sendProgramFile(const Context& ctx, const QString& path, ProgramKind kind, const QStringList& serials, bool sync,
-                    const std::optional<QString>& schedule, QJsonObject* jsonOut) {
+int sendProgramFile(const Context& ctx, const QString& path, ProgramKind kind, const QStringList& serials,
+                    bool sync, const std::optional<QString>& schedule, QJsonObject* jsonOut) {
     // The program as "Guide" opens it: its pictures go back into the home
     // and its brightness into the settings.
     QString error;
@@ -173,8 +180,8 @@ int sendProgramFile(const Context& ctx, const QString& path, ProgramKind kind, c
         return session.conclude(false);
     EditorState state;
     SnapshotSink sink;
-    if (!openProgram(path, OpenOperation::OpenNewDATA, kind, state, ctx.home.root(), ctx.home.settings(), &sink,
-                     &error))
+    if (!openProgram(path, OpenOperation::OpenNewDATA, kind, state, ctx.home.root(), ctx.home.settings(),
+                     &sink, &error))
         return operationFailed(error);
     // Where the window sends what its dialogs confirmed, the command line
     // sends the file's brightness byte and schedule (the settings' own when
@@ -182,15 +189,17 @@ int sendProgramFile(const Context& ctx, const QString& path, ProgramKind kind, c
     std::optional<QString> sent = schedule;
     if (!sent && !sink.snapshot.isEmpty())
         sent = sink.snapshot;
-    return sendProgram(ctx, ctx.json, kind, Selection::of(serials, sync), state, Brightness::fromByte(content.Bright),
-                       sent, jsonOut, &session);
+    return sendProgram(ctx, ctx.json, kind, Selection::of(serials, sync), state,
+                       Brightness::fromByte(content.Bright), sent, jsonOut, &session);
 }
 
 int sendCommand(const QStringList& args, const Context& ctx) {
     const Targets t = parseTargets(args, {"--sync", "--on-duty"});
     if (!t.error.isEmpty() || t.rest.size() != 1)
-        return usageError(t.error.isEmpty() ? QStringLiteral("usage: send --to SERIAL[,SERIAL…] [--sync] [--on-duty] [--json] PROGRAM.db")
-                                            : t.error);
+        return usageError(
+            t.error.isEmpty()
+                ? QStringLiteral("usage: send --to SERIAL[,SERIAL…] [--sync] [--on-duty] [--json] PROGRAM.db")
+                : t.error);
     const ProgramKind kind = t.has("--on-duty") ? ProgramKind::OnDuty : ProgramKind::Normal;
     return sendProgramFile(ctx, t.rest[0], kind, serialTexts(t.serials), t.has("--sync"), {}, nullptr);
 }
@@ -200,8 +209,10 @@ int brightnessCommand(const QStringList& args, const Context& ctx) {
     static const QStringList levels{"auto", "low", "normal", "strong"};
     const int k = t.rest.size() == 1 ? int(levels.indexOf(t.rest[0])) : -1;
     if (!t.error.isEmpty() || k < 0)
-        return usageError(t.error.isEmpty() ? QStringLiteral("usage: brightness --to SERIALS [--on-duty] [--json] auto|low|normal|strong")
-                                            : t.error);
+        return usageError(
+            t.error.isEmpty()
+                ? QStringLiteral("usage: brightness --to SERIALS [--on-duty] [--json] auto|low|normal|strong")
+                : t.error);
     const ProgramKind kind = t.has("--on-duty") ? ProgramKind::OnDuty : ProgramKind::Normal;
     // As the quick dialog's OK: the choice is stored, then sent.
     Brightness stored;
@@ -254,17 +265,20 @@ int historyCommand(const QStringList& args, const Context& ctx) {
         // (no valid JSON) and says why.
         out().flush();
         switch (writeHistoryJson(store, stdout)) {
-        case HistoryJsonResult::Written: break;
-        case HistoryJsonResult::ReadFailed: return operationFailed(store.error());
-        case HistoryJsonResult::WriteFailed:
-            return operationFailed(QStringLiteral("cannot write the history to standard output"));
+            case HistoryJsonResult::Written:
+                break;
+            case HistoryJsonResult::ReadFailed:
+                return operationFailed(store.error());
+            case HistoryJsonResult::WriteFailed:
+                return operationFailed(QStringLiteral("cannot write the history to standard output"));
         }
         return kOk;
     }
     const std::optional<std::vector<HistoryStore::Row>> rows = store.list();
     if (!rows)
         return operationFailed(store.error());
-    const auto row = std::find_if(rows->begin(), rows->end(), [id](const HistoryStore::Row& r) { return r.Bianhao == id; });
+    const auto row = std::find_if(rows->begin(), rows->end(),
+                                  [id](const HistoryStore::Row& r) { return r.Bianhao == id; });
     if (row == rows->end())
         return operationFailed(QStringLiteral("the history holds no send %1").arg(id));
     const RestorePlan plan = planRestore(store, *row);
@@ -326,11 +340,13 @@ int historyCommand(const QStringList& args, const Context& ctx) {
         return kOk;
     }
     switch (*kind) {
-    case SendKind::Program: return sendProgram(ctx, json, restore.programKind(), selection, program);
-    case SendKind::Clock:
-    case SendKind::Hours: return sendSetting(ctx, json, *kind, to);
-    case SendKind::Brightness:
-        return sendSetting(ctx, json, SendKind::Brightness, to, ProgramKind::Normal, restore.brightness);
+        case SendKind::Program:
+            return sendProgram(ctx, json, restore.programKind(), selection, program);
+        case SendKind::Clock:
+        case SendKind::Hours:
+            return sendSetting(ctx, json, *kind, to);
+        case SendKind::Brightness:
+            return sendSetting(ctx, json, SendKind::Brightness, to, ProgramKind::Normal, restore.brightness);
     }
     return kOk;
 }

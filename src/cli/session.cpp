@@ -2,8 +2,8 @@
 #include "cli/session.h"
 
 #include "device/device_list.h"
-#include "i18n/words.h"
 #include "device/ports.h"
+#include "i18n/words.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,8 +19,8 @@
 #include <unistd.h>
 #endif
 #include <atomic>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 
 namespace lc::cli {
 
@@ -77,9 +77,13 @@ void installStopSignals() {}
 
 }  // namespace
 
-const CancelToken& stopRequest() { return stopToken; }
+const CancelToken& stopRequest() {
+    return stopToken;
+}
 
-bool stopCameAfterAll() { return stoppedAfterAll.load(); }
+bool stopCameAfterAll() {
+    return stoppedAfterAll.load();
+}
 
 int stopExitCode() {
     const int signal = stopSignal.load();
@@ -183,15 +187,18 @@ Session::Session(const Context& ctx) : home_(ctx.home), json_(ctx.json) {
     }
     transport_ = makeTransport(choice, clock_);
     Timing timing = processTiming();
-    timing.portWaitMs = 1000LL * (ctx.portWaitSeconds >= 0 ? ctx.portWaitSeconds : ctx.home.settings().read(keys::portwait));
+    timing.portWaitMs =
+        1000LL * (ctx.portWaitSeconds >= 0 ? ctx.portWaitSeconds : ctx.home.settings().read(keys::portwait));
     protocol_ = std::make_unique<Protocol>(*transport_, clock_, &reporter_, timing);
 }
 
 Session::~Session() {
     // Only what reached the crosses is written: a command that sent nothing
     // leaves their record as it was.
-    if (virtual_ && processVirtualCross()->takeChanged() && !keepVirtualCross(*processVirtualCross(), dumpFolder_))
-        err() << "ledcrossctl: what the virtual cross received could not be written in " << dumpFolder_ << '\n';
+    if (virtual_ && processVirtualCross()->takeChanged() &&
+        !keepVirtualCross(*processVirtualCross(), dumpFolder_))
+        err() << "ledcrossctl: what the virtual cross received could not be written in " << dumpFolder_
+              << '\n';
 }
 
 int Session::finish(const QByteArray& serial, const QString& what, bool accepted) {
@@ -199,14 +206,13 @@ int Session::finish(const QByteArray& serial, const QString& what, bool accepted
     return finishWith(serial, what, resultText(o), accepted);
 }
 
-int Session::finishWith(const QByteArray& serial, const QString& what, const QString& outcome, bool accepted) {
+int Session::finishWith(const QByteArray& serial, const QString& what, const QString& outcome,
+                        bool accepted) {
     if (protocol_->lost() || reporter_.portProblem)
         return conclude(false);
     if (json_) {
-        results_.append(QJsonObject{{"serial", QString::fromLatin1(serial)},
-                                    {"step", what},
-                                    {"result", outcome},
-                                    {"ok", accepted}});
+        results_.append(QJsonObject{
+            {"serial", QString::fromLatin1(serial)}, {"step", what}, {"result", outcome}, {"ok", accepted}});
     } else {
         out() << serial << ' ' << what << ": " << outcome << '\n';
         out().flush();
@@ -224,7 +230,8 @@ int Session::finishVersion(const QByteArray& serial, const CrossVersion& v) {
         failed_ = true;
     }
     if (v.read())
-        return finishWith(serial, words(word::StepVersion) + u' ' + v.label, words(word::ResultAccepted), true);
+        return finishWith(serial, words(word::StepVersion) + u' ' + v.label, words(word::ResultAccepted),
+                          true);
     // An answer without a version is no success either.
     return finishWith(serial, words(word::StepVersion), words(v.missing), false);
 }
@@ -248,8 +255,7 @@ int Session::conclude(bool allAccepted) {
                 where = QStringLiteral("during %1 %2: ").arg(s.serial, stepText(s.kind, s.item));
                 break;
             }
-        err() << "ledcrossctl: " << where << ports::lostText(protocol_->lostReason())
-              << '\n';
+        err() << "ledcrossctl: " << where << ports::lostText(protocol_->lostReason()) << '\n';
         return kFailed;
     }
     if (reporter_.portProblem) {
@@ -268,7 +274,8 @@ int checkHistoryWritable(const Context& ctx) {
     QString why;
     if (historyCanRecord(ctx.home, &why))
         return kOk;
-    return operationFailed(QStringLiteral("the history cannot keep what this command reads, so nothing was sent: %1").arg(why));
+    return operationFailed(
+        QStringLiteral("the history cannot keep what this command reads, so nothing was sent: %1").arg(why));
 }
 
 QList<QByteArray> splitSerials(const QString& text, QString* error) {

@@ -34,13 +34,14 @@ int settingsCommand(const QStringList& args, const Context& ctx) {
             return usageError(words(said(word::SettingValueRefused, {args[2]})));
         IniFile ini(home.settingsPath());
         if (!ini.writeString(args[1], args[2], args[3])) {
-            err() << "ledcrossctl: cannot write " << (ini.writeError().isEmpty() ? home.settingsPath() : ini.writeError())
-                  << '\n';
+            err() << "ledcrossctl: cannot write "
+                  << (ini.writeError().isEmpty() ? home.settingsPath() : ini.writeError()) << '\n';
             return kFailed;  // an unwritable home, as for every command
         }
         return kOk;
     }
-    return usageError(QStringLiteral("usage: settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE"));
+    return usageError(
+        QStringLiteral("usage: settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE"));
 }
 
 }  // namespace lc::cli

@@ -4,10 +4,10 @@
 
 #include "cli/cli_support.h"
 #include "cli/session.h"
-#include "device/zip_api.h"
 #include "device/commands.h"
 #include "device/upgrade.h"
 #include "device/upgrade_package.h"
+#include "device/zip_api.h"
 #include "render/cross_style.h"
 
 #include <QCoreApplication>
@@ -29,23 +29,31 @@ namespace {
 
 QString endMessage(const upgrade::LoadResult& result, upgrade::ProgramUpdate program) {
     switch (result.ending) {
-    case upgrade::Ending::Complete:
-        switch (program) {
-        case upgrade::ProgramUpdate::Updater:
-            return QStringLiteral("the crosses are upgraded; the package also updates the program itself "
-                                  "(the desktop program does it when it upgrades)");
-        case upgrade::ProgramUpdate::SystemPackageManager:
-            return QStringLiteral("THE UPGRADE IS COMPLETE!\nThe program itself is updated through the system's "
-                                  "package manager; the firmware and animations of this package were loaded.");
-        case upgrade::ProgramUpdate::None: break;
-        }
-        return QStringLiteral("THE UPGRADE IS COMPLETE!");
-    case upgrade::Ending::Latest: return QStringLiteral("THE CURRENT VERSION IS THE LATEST VERSION . ");
-    case upgrade::Ending::FirmwareFailed: return QStringLiteral("UPGRADE FAILED. PLEASE TRY AGAIN!");
-    case upgrade::Ending::AnimationFailed: return QStringLiteral("UPGRADE ANIMATION FAILED. PLEASE TRY AGAIN!");
-    case upgrade::Ending::Cancelled: return QStringLiteral("the upgrade was stopped");
-    case upgrade::Ending::NoVersion:
-        return QStringLiteral("no version was read from %1: nothing was upgraded").arg(result.unread.join(u','));
+        case upgrade::Ending::Complete:
+            switch (program) {
+                case upgrade::ProgramUpdate::Updater:
+                    return QStringLiteral(
+                        "the crosses are upgraded; the package also updates the program itself "
+                        "(the desktop program does it when it upgrades)");
+                case upgrade::ProgramUpdate::SystemPackageManager:
+                    return QStringLiteral(
+                        "THE UPGRADE IS COMPLETE!\nThe program itself is updated through the system's "
+                        "package manager; the firmware and animations of this package were loaded.");
+                case upgrade::ProgramUpdate::None:
+                    break;
+            }
+            return QStringLiteral("THE UPGRADE IS COMPLETE!");
+        case upgrade::Ending::Latest:
+            return QStringLiteral("THE CURRENT VERSION IS THE LATEST VERSION . ");
+        case upgrade::Ending::FirmwareFailed:
+            return QStringLiteral("UPGRADE FAILED. PLEASE TRY AGAIN!");
+        case upgrade::Ending::AnimationFailed:
+            return QStringLiteral("UPGRADE ANIMATION FAILED. PLEASE TRY AGAIN!");
+        case upgrade::Ending::Cancelled:
+            return QStringLiteral("the upgrade was stopped");
+        case upgrade::Ending::NoVersion:
+            return QStringLiteral("no version was read from %1: nothing was upgraded")
+                .arg(result.unread.join(u','));
     }
     return {};
 }
@@ -83,7 +91,8 @@ int checkPackage(const QStringList& args, const Context& ctx) {
                 return operationFailed(QStringLiteral("cannot read %1: %2").arg(image, file.errorString()));
             const QByteArray bytes = file.readAll();
             if (bytes.isEmpty())
-                return operationFailed(QStringLiteral("%1: an empty firmware image").arg(QDir(folder).relativeFilePath(image)));
+                return operationFailed(
+                    QStringLiteral("%1: an empty firmware image").arg(QDir(folder).relativeFilePath(image)));
             s["firmware"] = QDir(folder).relativeFilePath(image);
             s["bytes"] = int(bytes.size());
             s["version"] = commands::versionLabel(upgrade::imageVersion(bytes), style);
@@ -98,14 +107,15 @@ int checkPackage(const QStringList& args, const Context& ctx) {
     }
     QJsonArray app;
     if (c.hasApp) {
-        QDirIterator it(QDir(folder).filePath(QStringLiteral("app")), QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(QDir(folder).filePath(QStringLiteral("app")), QDir::Files,
+                        QDirIterator::Subdirectories);
         while (it.hasNext())
             app.append(QDir(folder).relativeFilePath(it.next()));
     }
     QJsonObject signature{{"words", origin.verdict.words()},
                           {"state", origin.verdict.origin == signing::Origin::Trusted      ? "trusted"
                                     : origin.verdict.origin == signing::Origin::UnknownKey ? "unknown key"
-                                                                                            : "unsigned"}};
+                                                                                           : "unsigned"}};
     if (!origin.verdict.keyId.isEmpty())
         signature["keyId"] = origin.verdict.keyId;
     signature["programFilesAccepted"] = refusal.isEmpty();
@@ -152,7 +162,8 @@ int readRecipe(const QStringList& args, PackageRecipe* r) {
         } else if (a == QLatin1String("--firmware") && value.contains(u'=')) {
             const QString style = value.section(u'=', 0, 0), file = value.section(u'=', 1);
             if (style.size() != 3 || !QFileInfo(file).isFile())
-                return usageError(QStringLiteral("--firmware STYLE=FILE.bin: \"%1\" is not a style and a file").arg(value));
+                return usageError(
+                    QStringLiteral("--firmware STYLE=FILE.bin: \"%1\" is not a style and a file").arg(value));
             r->entries.emplace_back(QStringLiteral("bin/%1.bin").arg(style), file);
             ++i;
         } else if (a == QLatin1String("--animation") && value.contains(u'=')) {
@@ -160,8 +171,9 @@ int readRecipe(const QStringList& args, PackageRecipe* r) {
             bool ok = false;
             const int number = n.toInt(&ok);
             if (!ok || number < 1 || number > 255 || !r->addTree(dir, QStringLiteral("AnimData/") + n))
-                return usageError(QStringLiteral("--animation N=DIR: \"%1\" is not a number from 1 to 255 and a folder")
-                                      .arg(value));
+                return usageError(
+                    QStringLiteral("--animation N=DIR: \"%1\" is not a number from 1 to 255 and a folder")
+                        .arg(value));
             ++i;
         } else if (a == QLatin1String("--app") && !value.isEmpty()) {
             if (!r->addTree(value, QStringLiteral("app")))
@@ -173,8 +185,9 @@ int readRecipe(const QStringList& args, PackageRecipe* r) {
             r->secretKeyPath = value;
             ++i;
         } else {
-            return usageError(QStringLiteral("usage: package make -o OUT.cross [--firmware STYLE=FILE.bin]... "
-                                             "[--animation N=DIR]... [--app DIR] [--will-update] [--sign NAME.secret]"));
+            return usageError(
+                QStringLiteral("usage: package make -o OUT.cross [--firmware STYLE=FILE.bin]... "
+                               "[--animation N=DIR]... [--app DIR] [--will-update] [--sign NAME.secret]"));
         }
     }
     if (r->output.isEmpty() || isStandardOutput(r->output))
@@ -216,13 +229,15 @@ public:
         // The file's mode, as a Unix zip tool records it: a program stays
         // executable once unpacked.
         const zip_uint32_t mode = 0100000u | (executable ? 0755u : 0644u);
-        return z_->file_set_external_attributes(zip_.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, mode << 16) == 0;
+        return z_->file_set_external_attributes(zip_.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                                mode << 16) == 0;
     }
 
     // Writes the archive out; why not, or empty.
     QString close(const QString& path) {
         if (z_->close(zip_.get()) != 0)
-            return QStringLiteral("cannot write %1: %2").arg(path, QString::fromUtf8(z_->strerror(zip_.get())));
+            return QStringLiteral("cannot write %1: %2")
+                .arg(path, QString::fromUtf8(z_->strerror(zip_.get())));
         [[maybe_unused]] zip_t* const closed = zip_.release();  // freed by the close
         return {};
     }
@@ -264,7 +279,8 @@ int makePackage(const QStringList& args, bool json) {
     }
     if (recipe.willUpdate && !add(QStringLiteral("Change.ini"), "[System]\nWillUpdate=1\n", false))
         return operationFailed(QStringLiteral("cannot add Change.ini"));
-    if (key && !archive.add(QString::fromLatin1(signing::kSignatureEntry), signing::signatureEntry(manifest, *key)))
+    if (key &&
+        !archive.add(QString::fromLatin1(signing::kSignatureEntry), signing::signatureEntry(manifest, *key)))
         return operationFailed(QStringLiteral("cannot add the signature"));
     if (const QString why = archive.close(output); !why.isEmpty())
         return operationFailed(why);
@@ -287,9 +303,11 @@ int keygen(const QStringList& args, bool json) {
     if (!signing::generateKeyPair(args[1], &made, &why))
         return operationFailed(why);
     if (json)
-        out() << QJsonDocument(QJsonObject{{"key", made.id},
-                                           {"secret", QFileInfo(args[1] + QStringLiteral(".secret")).absoluteFilePath()},
-                                           {"public", QFileInfo(args[1] + QStringLiteral(".pub")).absoluteFilePath()}})
+        out() << QJsonDocument(
+                     QJsonObject{
+                         {"key", made.id},
+                         {"secret", QFileInfo(args[1] + QStringLiteral(".secret")).absoluteFilePath()},
+                         {"public", QFileInfo(args[1] + QStringLiteral(".pub")).absoluteFilePath()}})
                      .toJson(QJsonDocument::Indented);
     else
         out() << "key " << made.id << ": " << args[1] << ".secret (secret: keep it private), " << args[1]
@@ -306,8 +324,8 @@ int packageCommand(const QStringList& args, const Context& ctx) {
         return makePackage(args.mid(1), ctx.json);
     if (!args.isEmpty() && args[0] == QLatin1String("keygen"))
         return keygen(args.mid(1), ctx.json);
-    return usageError(
-        QStringLiteral("usage: package check PACKAGE.cross | package make -o OUT.cross ... | package keygen -o NAME"));
+    return usageError(QStringLiteral(
+        "usage: package check PACKAGE.cross | package make -o OUT.cross ... | package keygen -o NAME"));
 }
 
 int upgradeCommand(const QStringList& args, const Context& ctx) {
@@ -315,17 +333,19 @@ int upgradeCommand(const QStringList& args, const Context& ctx) {
     const bool allowUnsigned = rest.removeAll(QStringLiteral("--allow-unsigned")) > 0;
     const Targets t = parseTargets(rest);
     if (!t.error.isEmpty() || t.rest.size() != 1)
-        return usageError(t.error.isEmpty()
-                              ? QStringLiteral("usage: upgrade --to SERIAL[,SERIAL...] [--allow-unsigned] PACKAGE.cross")
-                              : t.error);
+        return usageError(
+            t.error.isEmpty()
+                ? QStringLiteral("usage: upgrade --to SERIAL[,SERIAL...] [--allow-unsigned] PACKAGE.cross")
+                : t.error);
     const QList<QByteArray>& serials = t.serials;
 
     QString folder, error;
     upgrade::PackageOrigin origin;
     if (!upgrade::unpackPackage(t.rest[0], ctx.home.filePath(u"UpGrade"), &folder, &error,
                                 unpackOptions(ctx, allowUnsigned), &origin))
-        return operationFailed(origin.needsConsent() ? error + QStringLiteral(" (--allow-unsigned accepts it knowingly)")
-                                                : error);
+        return operationFailed(origin.needsConsent()
+                                   ? error + QStringLiteral(" (--allow-unsigned accepts it knowingly)")
+                                   : error);
     err() << "note: " << t.rest[0] << ": " << origin.verdict.words() << '\n';
     const upgrade::PackageContents package = upgrade::readPackage(folder);
     for (const QString& skipped : package.skipped)
@@ -356,9 +376,11 @@ int upgradeCommand(const QStringList& args, const Context& ctx) {
     session.reporter().endProgress();
     if (session.reporter().portProblem)
         return session.conclude(false);
-    const QString ended = endMessage(result, upgrade::programUpdateFor(package, QCoreApplication::applicationDirPath()));
-    const bool ok = (result.ending == upgrade::Ending::Complete || result.ending == upgrade::Ending::Latest) &&
-                    result.unread.isEmpty();
+    const QString ended =
+        endMessage(result, upgrade::programUpdateFor(package, QCoreApplication::applicationDirPath()));
+    const bool ok =
+        (result.ending == upgrade::Ending::Complete || result.ending == upgrade::Ending::Latest) &&
+        result.unread.isEmpty();
     if (ctx.json)
         session.printJson({{"ok", ok}, {"message", ended}});
     else

@@ -7,7 +7,9 @@ namespace lc::commands {
 
 namespace {
 
-QByteArray twoDigits(int v) { return QByteArray::number(v).rightJustified(2, '0'); }
+QByteArray twoDigits(int v) {
+    return QByteArray::number(v).rightJustified(2, '0');
+}
 
 }  // namespace
 
@@ -43,13 +45,17 @@ QByteArray hardStyleBody(const QByteArray& serial, int hardStyle) {
     return frames::commandBody(serial, frames::HardStyle, QByteArray(2, char(hardStyle + 1)));
 }
 
-QByteArray allCrossesBody() { return frames::commandBody(frames::kEveryCross, frames::AllCrosses); }
+QByteArray allCrossesBody() {
+    return frames::commandBody(frames::kEveryCross, frames::AllCrosses);
+}
 
 QByteArray masterBody(const QByteArray& serial, const QByteArray& master) {
     return frames::commandBody(serial, frames::Master, frames::dataParameters(master.left(10)));
 }
 
-QByteArray transmitterCommand() { return QByteArray::fromHex("A55A1A33323154"); }
+QByteArray transmitterCommand() {
+    return QByteArray::fromHex("A55A1A33323154");
+}
 
 bool sendClock(Protocol& p, const QByteArray& serial, const QDateTime& local) {
     return p.SendCommandEcho(clockBody(serial, local));
@@ -67,7 +73,9 @@ bool sendHardStyle(Protocol& p, const QByteArray& serial, int hardStyle) {
     return p.SendCommandEcho(hardStyleBody(serial, hardStyle));
 }
 
-bool sendAllCrosses(Protocol& p) { return p.SendCommandEcho(allCrossesBody()); }
+bool sendAllCrosses(Protocol& p) {
+    return p.SendCommandEcho(allCrossesBody());
+}
 
 void sendTransmitterCommand(Protocol& p) {
     for (int i = 0; i < kTransmitterRepeats; ++i)

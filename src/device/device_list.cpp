@@ -29,7 +29,9 @@ QStringList DeviceList::serials() const {
 
 namespace {
 
-QString fileFor(const QString& folder, const QString& serial) { return QDir(folder).filePath(serial + QStringLiteral(".ini")); }
+QString fileFor(const QString& folder, const QString& serial) {
+    return QDir(folder).filePath(serial + QStringLiteral(".ini"));
+}
 
 }  // namespace
 

@@ -71,7 +71,9 @@ QByteArray commandBody(const QByteArray& serial, uint8_t code, const QByteArray&
     return body;
 }
 
-QByteArray dataParameters(const QByteArray& data) { return data + char(DataSum(data)); }
+QByteArray dataParameters(const QByteArray& data) {
+    return data + char(DataSum(data));
+}
 
 QByteArray blockFrame(const QByteArray& serial, uint8_t code, const QByteArray& fields) {
     QByteArray body;

@@ -31,13 +31,15 @@ const std::pair<StepKind, const char*> kKinds[] = {
 };
 
 const std::pair<StepResult, const char*> kResults[] = {
-    {StepResult::Accepted, "accepted"},   {StepResult::Refused, "refused"},
+    {StepResult::Accepted, "accepted"},        {StepResult::Refused, "refused"},
     {StepResult::NotAnswered, "not-answered"}, {StepResult::Cancelled, "cancelled"},
-    {StepResult::Skipped, "skipped"},     {StepResult::Lost, "lost"},
+    {StepResult::Skipped, "skipped"},          {StepResult::Lost, "lost"},
     {StepResult::Unfinished, "unfinished"},
 };
 
-QString hexByte(int b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
+QString hexByte(int b) {
+    return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+}
 
 }  // namespace
 
@@ -75,42 +77,69 @@ bool resultFromCode(const QString& code, StepResult* result) {
 
 Said stepSaid(StepKind kind, int item) {
     switch (kind) {
-    case StepKind::Master: return said(word::StepMaster);
-    case StepKind::Clock: return said(word::StepClock);
-    case StepKind::Brightness: return said(word::StepBrightness);
-    case StepKind::Hours: return said(word::StepHours);
-    case StepKind::SpecialDays: return said(word::StepSpecialDays);
-    case StepKind::SwitchOff: return said(word::StepSwitchOff);
-    case StepKind::SwitchOn: return said(word::StepSwitchOn);
-    case StepKind::Item: return said(word::StepItem, {QString::number(item)});
-    case StepKind::Outline: return said(word::StepOutline);
-    case StepKind::TemperatureOffset: return said(word::StepTemperatureOffset);
-    case StepKind::HardStyle: return said(word::StepHardStyle);
-    case StepKind::AllCrosses: return said(word::StepAllCrosses);
-    case StepKind::Version: return said(word::StepVersion);
-    case StepKind::Firmware: return said(word::StepFirmware);
-    case StepKind::Animation: return said(word::StepAnimation);
-    case StepKind::StartDisplay: return said(word::StepStartDisplay);
+        case StepKind::Master:
+            return said(word::StepMaster);
+        case StepKind::Clock:
+            return said(word::StepClock);
+        case StepKind::Brightness:
+            return said(word::StepBrightness);
+        case StepKind::Hours:
+            return said(word::StepHours);
+        case StepKind::SpecialDays:
+            return said(word::StepSpecialDays);
+        case StepKind::SwitchOff:
+            return said(word::StepSwitchOff);
+        case StepKind::SwitchOn:
+            return said(word::StepSwitchOn);
+        case StepKind::Item:
+            return said(word::StepItem, {QString::number(item)});
+        case StepKind::Outline:
+            return said(word::StepOutline);
+        case StepKind::TemperatureOffset:
+            return said(word::StepTemperatureOffset);
+        case StepKind::HardStyle:
+            return said(word::StepHardStyle);
+        case StepKind::AllCrosses:
+            return said(word::StepAllCrosses);
+        case StepKind::Version:
+            return said(word::StepVersion);
+        case StepKind::Firmware:
+            return said(word::StepFirmware);
+        case StepKind::Animation:
+            return said(word::StepAnimation);
+        case StepKind::StartDisplay:
+            return said(word::StepStartDisplay);
     }
     return {};
 }
 
 Said resultSaid(const StepOutcome& o) {
     switch (o.result) {
-    case StepResult::Accepted: return said(word::ResultAccepted);
-    case StepResult::Refused: return said(word::ResultRefused, {hexByte(o.answer), hexByte(o.expected)});
-    case StepResult::NotAnswered: return said(word::ResultNotAnswered);
-    case StepResult::Cancelled: return said(o.detail == kInFlight ? word::ResultCancelledInFlight : word::ResultCancelled);
-    case StepResult::Skipped: return said(o.detail == kOutOfReach ? word::ResultOutOfReach : word::ResultSkipped);
-    case StepResult::Lost: return o.detail.isEmpty() ? said(word::ResultLost) : said(word::ResultLostSaid, {o.detail});
-    case StepResult::Unfinished: return said(word::ResultUnfinished);
+        case StepResult::Accepted:
+            return said(word::ResultAccepted);
+        case StepResult::Refused:
+            return said(word::ResultRefused, {hexByte(o.answer), hexByte(o.expected)});
+        case StepResult::NotAnswered:
+            return said(word::ResultNotAnswered);
+        case StepResult::Cancelled:
+            return said(o.detail == kInFlight ? word::ResultCancelledInFlight : word::ResultCancelled);
+        case StepResult::Skipped:
+            return said(o.detail == kOutOfReach ? word::ResultOutOfReach : word::ResultSkipped);
+        case StepResult::Lost:
+            return o.detail.isEmpty() ? said(word::ResultLost) : said(word::ResultLostSaid, {o.detail});
+        case StepResult::Unfinished:
+            return said(word::ResultUnfinished);
     }
     return {};
 }
 
-QString stepText(StepKind kind, int item) { return words(stepSaid(kind, item)); }
+QString stepText(StepKind kind, int item) {
+    return words(stepSaid(kind, item));
+}
 
-QString resultText(const StepOutcome& o) { return words(resultSaid(o)); }
+QString resultText(const StepOutcome& o) {
+    return words(resultSaid(o));
+}
 
 // The result agrees with its step where the language asks it ("horloge : acceptée").
 QString stepResultText(const StepOutcome& o) {
@@ -130,7 +159,8 @@ QString crossSummary(const Outcome& outcome, const QString& serial) {
 }
 
 bool Outcome::allAccepted() const {
-    return !steps.empty() && std::all_of(steps.begin(), steps.end(), [](const StepOutcome& s) { return s.accepted(); });
+    return !steps.empty() &&
+           std::all_of(steps.begin(), steps.end(), [](const StepOutcome& s) { return s.accepted(); });
 }
 
 bool Outcome::stopped() const {

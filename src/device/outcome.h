@@ -34,11 +34,11 @@ enum class StepKind {
 
 enum class StepResult {
     Accepted,
-    Refused,      // the cross answered, with another byte than expected
+    Refused,  // the cross answered, with another byte than expected
     NotAnswered,
-    Cancelled,    // the operator stopped the job first
-    Skipped,      // not sent: an earlier step ended the sequence, or the transmitter was lost
-    Lost,         // the transmitter went away during this step
+    Cancelled,  // the operator stopped the job first
+    Skipped,    // not sent: an earlier step ended the sequence, or the transmitter was lost
+    Lost,       // the transmitter went away during this step
     // Not known: the send was cut off (killed, the computer stopped) before
     // this step ended. Every step of a send is kept so from its record on,
     // and each takes its result as it ends.
@@ -56,7 +56,7 @@ inline constexpr QStringView kInFlight = u"in-flight";
 struct StepOutcome {
     QString serial;
     StepKind kind = StepKind::Clock;
-    int item = 0;       // the item's number (items)
+    int item = 0;  // the item's number (items)
     StepResult result = StepResult::NotAnswered;
     int answer = -1;    // refused: the byte that came
     int expected = -1;  // refused: the byte that was expected

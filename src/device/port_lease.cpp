@@ -28,7 +28,9 @@ PortLease::PortLease(const QString& location)
     lock_->setStaleLockTime(0);
 }
 
-PortLease::~PortLease() { release(); }
+PortLease::~PortLease() {
+    release();
+}
 
 bool PortLease::acquire(Clock& clock, qint64 waitMs, const std::function<void(const QString&)>& waiting) {
     if (held_)

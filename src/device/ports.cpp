@@ -16,7 +16,8 @@ namespace {
 // where the system does not say.
 QString driverOf(const QString& portName) {
 #ifdef Q_OS_LINUX
-    const QString link = QFileInfo(QStringLiteral("/sys/class/tty/%1/device/driver").arg(portName)).symLinkTarget();
+    const QString link =
+        QFileInfo(QStringLiteral("/sys/class/tty/%1/device/driver").arg(portName)).symLinkTarget();
     return link.isEmpty() ? QString() : QFileInfo(link).fileName();
 #else
     Q_UNUSED(portName);
@@ -46,14 +47,17 @@ std::vector<Candidate> systemPorts() {
     return out;
 }
 
-bool isTransmitter(const Candidate& c) { return c.hasVendor && c.vendorId == kFtdiVendor; }
+bool isTransmitter(const Candidate& c) {
+    return c.hasVendor && c.vendorId == kFtdiVendor;
+}
 
 QString describe(const Candidate& c) {
     QStringList parts{c.systemLocation.isEmpty() ? c.portName : c.systemLocation};
     if (c.hasVendor)
         parts << QStringLiteral("USB %1:%2")
                      .arg(c.vendorId, 4, 16, QLatin1Char('0'))
-                     .arg(c.hasProduct ? QStringLiteral("%1").arg(c.productId, 4, 16, QLatin1Char('0')) : QStringLiteral("????"));
+                     .arg(c.hasProduct ? QStringLiteral("%1").arg(c.productId, 4, 16, QLatin1Char('0'))
+                                       : QStringLiteral("????"));
     for (const QString& s : {c.manufacturer, c.description})
         if (!s.isEmpty())
             parts << s;
@@ -166,21 +170,30 @@ QString problemText(const PortProblem& p, Audience audience) {
     const Said choose = said(audience == Audience::Window ? word::PortChoose : word::PortChooseCommandLine);
     Said what, todo = choose;
     switch (p.cause) {
-    case PortProblem::Cause::Missing: what = said(word::PortMissing, {p.port}); break;
-    case PortProblem::Cause::Busy:
-        // Held by another ledcross program's send: which one, and to wait for it.
-        what = p.holder.isEmpty() ? said(word::PortBusy, {p.port}) : said(word::PortBusyBy, {p.port, p.holder});
-        todo = said(p.holder.isEmpty() ? word::PortBusyAdvice : word::PortBusyByAdvice);
-        break;
-    case PortProblem::Cause::Permission:
-        what = said(word::PortPermission, {p.port});
-        todo = p.group.isEmpty() ? said(word::PortPermissionNoGroup) : said(word::PortPermissionAdvice, {p.group});
-        break;
-    case PortProblem::Cause::NotSerial: what = said(word::PortNotSerial, {p.port}); break;
-    case PortProblem::Cause::NotChosen:
-        what = p.transmitters == 0 ? said(word::PortNoneFound) : said(word::PortSeveralFound, {QString::number(p.transmitters)});
-        return words(what) + u' ' + words(choose);
-    case PortProblem::Cause::Other: what = said(word::PortOther, {p.port}); break;
+        case PortProblem::Cause::Missing:
+            what = said(word::PortMissing, {p.port});
+            break;
+        case PortProblem::Cause::Busy:
+            // Held by another ledcross program's send: which one, and to wait for it.
+            what = p.holder.isEmpty() ? said(word::PortBusy, {p.port})
+                                      : said(word::PortBusyBy, {p.port, p.holder});
+            todo = said(p.holder.isEmpty() ? word::PortBusyAdvice : word::PortBusyByAdvice);
+            break;
+        case PortProblem::Cause::Permission:
+            what = said(word::PortPermission, {p.port});
+            todo = p.group.isEmpty() ? said(word::PortPermissionNoGroup)
+                                     : said(word::PortPermissionAdvice, {p.group});
+            break;
+        case PortProblem::Cause::NotSerial:
+            what = said(word::PortNotSerial, {p.port});
+            break;
+        case PortProblem::Cause::NotChosen:
+            what = p.transmitters == 0 ? said(word::PortNoneFound)
+                                       : said(word::PortSeveralFound, {QString::number(p.transmitters)});
+            return words(what) + u' ' + words(choose);
+        case PortProblem::Cause::Other:
+            what = said(word::PortOther, {p.port});
+            break;
     }
     return withSystemText(words(what) + u' ' + words(todo), p.systemText);
 }

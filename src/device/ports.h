@@ -56,9 +56,9 @@ QString windowsDeviceName(int portNumber, const QString& discoveredName, bool ma
 
 // The port the link uses: `virtual`, a device path, or a system port name.
 struct Choice {
-    QString name;         // what the settings or the command line named
+    QString name;  // what the settings or the command line named
     bool isVirtual = false;
-    QString location;     // what QSerialPort opens; empty when none is chosen
+    QString location;  // what QSerialPort opens; empty when none is chosen
     // No port named, and the transmitter not found (none, or several, is
     // plugged in): how many transmitters there are.
     int transmittersFound = -1;

@@ -11,24 +11,38 @@ namespace {
 // More bytes than a one-byte answer can bring: noise, purged and unanswered.
 constexpr int kMaxAnswerChunk = 11;
 
-QByteArray serialOfBody(const QByteArray& body) { return body.mid(frames::kBodyStart.size(), 10); }
+QByteArray serialOfBody(const QByteArray& body) {
+    return body.mid(frames::kBodyStart.size(), 10);
+}
 
 // The step a command body stands for, from its code.
 StepKind stepOfCode(uint8_t code) {
     switch (code) {
-    case frames::Master: return StepKind::Master;
-    case frames::Clock: return StepKind::Clock;
-    case frames::BrightnessNormal:
-    case frames::BrightnessOnDuty: return StepKind::Brightness;
-    case frames::Outline: return StepKind::Outline;
-    case frames::TemperatureOffset: return StepKind::TemperatureOffset;
-    case frames::HardStyle: return StepKind::HardStyle;
-    case frames::AllCrosses: return StepKind::AllCrosses;
-    case frames::WeeklyHours: return StepKind::Hours;
-    case frames::SpecialDays: return StepKind::SpecialDays;
-    case frames::SwitchOff: return StepKind::SwitchOff;
-    case frames::SwitchOn: return StepKind::SwitchOn;
-    default: return StepKind::Clock;
+        case frames::Master:
+            return StepKind::Master;
+        case frames::Clock:
+            return StepKind::Clock;
+        case frames::BrightnessNormal:
+        case frames::BrightnessOnDuty:
+            return StepKind::Brightness;
+        case frames::Outline:
+            return StepKind::Outline;
+        case frames::TemperatureOffset:
+            return StepKind::TemperatureOffset;
+        case frames::HardStyle:
+            return StepKind::HardStyle;
+        case frames::AllCrosses:
+            return StepKind::AllCrosses;
+        case frames::WeeklyHours:
+            return StepKind::Hours;
+        case frames::SpecialDays:
+            return StepKind::SpecialDays;
+        case frames::SwitchOff:
+            return StepKind::SwitchOff;
+        case frames::SwitchOn:
+            return StepKind::SwitchOn;
+        default:
+            return StepKind::Clock;
     }
 }
 
@@ -150,7 +164,9 @@ QByteArray Protocol::readWaiting() {
     return bytes;
 }
 
-void Protocol::closePort() { transport_.close(); }
+void Protocol::closePort() {
+    transport_.close();
+}
 
 bool Protocol::writePaced(const QByteArray& bytes) {
     lastAnswer_ = -1;  // a new exchange: the previous answer says nothing of it
@@ -357,7 +373,8 @@ void Protocol::reportRefused() {
     }
 }
 
-StepOutcome Protocol::stepOutcome(const QString& serial, StepKind kind, int item, bool accepted, bool sent) const {
+StepOutcome Protocol::stepOutcome(const QString& serial, StepKind kind, int item, bool accepted,
+                                  bool sent) const {
     StepOutcome o;
     o.serial = serial;
     o.kind = kind;
@@ -420,7 +437,9 @@ bool Protocol::commandExchange(const QByteArray& body, uint8_t expected) {
     return ok;
 }
 
-bool Protocol::SendCommand(const QByteArray& body) { return commandExchange(body, frames::kAck); }
+bool Protocol::SendCommand(const QByteArray& body) {
+    return commandExchange(body, frames::kAck);
+}
 
 uint8_t Protocol::expectedEcho(const QByteArray& body) {
     if (body.size() >= 3 && uint8_t(body[body.size() - 3]) == frames::HardStyle)
@@ -428,7 +447,9 @@ uint8_t Protocol::expectedEcho(const QByteArray& body) {
     return frames::kAck;
 }
 
-bool Protocol::SendCommandEcho(const QByteArray& body) { return commandExchange(body, expectedEcho(body)); }
+bool Protocol::SendCommandEcho(const QByteArray& body) {
+    return commandExchange(body, expectedEcho(body));
+}
 
 bool Protocol::SendRaw(const QByteArray& bytes, const std::function<bool()>& stopped) {
     lastAnswer_ = -1;  // nothing answers a raw write
@@ -481,7 +502,8 @@ Protocol::BlockResult Protocol::ExchangeBlockFrame(const QByteArray& frame, uint
         closePort();
         return result;
     }
-    const int length = code == frames::VersionQuery ? frames::kVersionAnswerLength : frames::kBlockAnswerLength;
+    const int length =
+        code == frames::VersionQuery ? frames::kVersionAnswerLength : frames::kBlockAnswerLength;
     const qint64 deadline = clock_.nowMs() + answerMs;
     QByteArray received;
     for (;;) {
@@ -495,20 +517,25 @@ Protocol::BlockResult Protocol::ExchangeBlockFrame(const QByteArray& frame, uint
             result.answer = answer;
             const uint8_t status = uint8_t(answer[frames::kBlockStatusByte]);
             switch (code) {
-            case frames::FirmwareStart:
-            case frames::FirmwareBlock:
-            case frames::FirmwareEnd:
-            case frames::AnimationBlock: result.accepted = status == 0; break;
-            case frames::VersionQuery:
-                result.accepted = status != 0xFF;
-                for (int i = 0; i < 4; ++i)
-                    result.version[size_t(i)] = uint8_t(answer[frames::kBlockStatusByte + i]);
-                break;
-            default: result.accepted = false; break;
+                case frames::FirmwareStart:
+                case frames::FirmwareBlock:
+                case frames::FirmwareEnd:
+                case frames::AnimationBlock:
+                    result.accepted = status == 0;
+                    break;
+                case frames::VersionQuery:
+                    result.accepted = status != 0xFF;
+                    for (int i = 0; i < 4; ++i)
+                        result.version[size_t(i)] = uint8_t(answer[frames::kBlockStatusByte + i]);
+                    break;
+                default:
+                    result.accepted = false;
+                    break;
             }
             break;
         }
-        if (transport_.bytesAvailable() == 0 && (!transport_.waitForBytes(deadline) || clock_.interrupted())) {
+        if (transport_.bytesAvailable() == 0 &&
+            (!transport_.waitForBytes(deadline) || clock_.interrupted())) {
             if (!transport_.lostReason().isEmpty())
                 markLost();
             // No whole answer in time: it may still come, and is owed.

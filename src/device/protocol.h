@@ -18,11 +18,11 @@ namespace lc {
 
 // Protocol timing.
 struct Timing {
-    int settleMs = 200;           // before each port opening
-    int pauseBeforeF0Ms = 5;      // before every 0xF0 byte of the command protocol
-    int answerMs = 5000;          // one-byte answers
-    int blockAnswerMs = 8000;     // upgrade blocks
-    int versionAnswerMs = 5000;   // the version button's query (and a resynchronisation)
+    int settleMs = 200;          // before each port opening
+    int pauseBeforeF0Ms = 5;     // before every 0xF0 byte of the command protocol
+    int answerMs = 5000;         // one-byte answers
+    int blockAnswerMs = 8000;    // upgrade blocks
+    int versionAnswerMs = 5000;  // the version button's query (and a resynchronisation)
     // After an upload the cross stores what it received.
     int afterFirmwareMs = 5000;
     int afterAnimationsMs = 7000;
@@ -150,7 +150,8 @@ public:
     void setStepSink(std::function<void(const StepOutcome&)> sink) { stepSink_ = std::move(sink); }
     // A step's outcome from the last answer (or the lost transmitter);
     // `sent`: its bytes went out whole (a stop then leaves it in flight).
-    StepOutcome stepOutcome(const QString& serial, StepKind kind, int item, bool accepted, bool sent = false) const;
+    StepOutcome stepOutcome(const QString& serial, StepKind kind, int item, bool accepted,
+                            bool sent = false) const;
     // Whether the record of the last attempt went out whole.
     bool lastSent() const { return sent_; }
     const Outcome& outcome() const { return outcome_; }
@@ -185,9 +186,9 @@ private:
     int lastExpected_ = -1;
     bool sent_ = false;
     QString lost_;
-    bool opened_ = false;  // the port opened once in this job
-    qint64 settleFromMs_ = -1;  // the next settle runs from then (-1: from the opening)
-    bool portChecked_ = false;  // checkPort() succeeded in this job
+    bool opened_ = false;            // the port opened once in this job
+    qint64 settleFromMs_ = -1;       // the next settle runs from then (-1: from the opening)
+    bool portChecked_ = false;       // checkPort() succeeded in this job
     std::set<QByteArray> owing_;     // may still answer an earlier attempt
     std::set<QByteArray> unsynced_;  // asked its version; the frame has not come yet
     // A block exchange left unanswered in its window: the cross, the

@@ -9,7 +9,9 @@ namespace lc {
 
 namespace {
 
-int familyOf(const QString& serial) { return ClassifyCrossFamily(serial.left(3)); }
+int familyOf(const QString& serial) {
+    return ClassifyCrossFamily(serial.left(3));
+}
 
 }  // namespace
 
@@ -70,7 +72,8 @@ void SelectionModel::fill(QStringList serials, const QStringList& usingSerials) 
             applyCheckRule(i);
         }
     }
-    const auto first = std::find_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.checked; });
+    const auto first =
+        std::find_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.checked; });
     if (usingSerials.isEmpty() || first == entries_.end()) {
         entries_[0].checked = true;
         applyCheckRule(0);
@@ -79,7 +82,9 @@ void SelectionModel::fill(QStringList serials, const QStringList& usingSerials) 
     }
 }
 
-void SelectionModel::fillRestored(const QStringList& serials) { start(serials); }
+void SelectionModel::fillRestored(const QStringList& serials) {
+    start(serials);
+}
 
 QString SelectionModel::firstChecked() const {
     for (const Entry& e : entries_)
@@ -107,7 +112,8 @@ void SelectionModel::applyCheckRule(int i) {
         return;
     const int f = familyOf(entries_[size_t(i)].serial);
     if (f == family_) {
-        const bool any = std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.checked; });
+        const bool any =
+            std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.checked; });
         if (!any) {
             entries_[0].checked = true;
             family_ = familyOf(entries_[0].serial);

@@ -10,17 +10,19 @@ namespace lc {
 // Which crosses the next sends go to, as the selection window or the
 // single-cross rule leaves it.
 struct Selection {
-    QStringList targets;        // serials in list order
+    QStringList targets;  // serials in list order
     int currentFamily = -1;
-    bool fpFlag = false;        // a chosen cross is of the FP family
-    bool nonLdFlag = false;     // a chosen cross is not of the LD family
+    bool fpFlag = false;     // a chosen cross is of the FP family
+    bool nonLdFlag = false;  // a chosen cross is not of the LD family
     bool syncOffered = false;
     bool syncAnswer = false;
     QString masterSerial;
     bool selectionMade = false;
 
     // The master field sent to each target: the master when synchronising, else none.
-    QString masterField() const { return syncOffered && syncAnswer ? masterSerial : QStringLiteral("00000-0000"); }
+    QString masterField() const {
+        return syncOffered && syncAnswer ? masterSerial : QStringLiteral("00000-0000");
+    }
     // The single-cross rule of the start buttons and sends.
     void chooseSingle(const QString& serial);
     // The selection that choosing these crosses makes, in this order: the

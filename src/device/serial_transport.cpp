@@ -4,8 +4,8 @@
 #include <QSerialPort>
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #ifdef Q_OS_UNIX
 #include <grp.h>
@@ -19,23 +19,26 @@ namespace lc {
 SerialTransport::SerialTransport(QString location, Clock& clock, qint32 baud)
     : location_(std::move(location)), clock_(clock), baud_(baud) {}
 
-SerialTransport::~SerialTransport() { close(); }
+SerialTransport::~SerialTransport() {
+    close();
+}
 
 bool SerialTransport::checkGone() {
     if (!port_)
         return false;
     switch (port_->error()) {
-    case QSerialPort::NoError:
-    case QSerialPort::TimeoutError: return false;
-    case QSerialPort::ResourceError:
-    case QSerialPort::WriteError:
-    case QSerialPort::ReadError:
-    case QSerialPort::DeviceNotFoundError:
-    case QSerialPort::PermissionError:
-    default:
-        if (lost_.isEmpty())
-            lost_ = QStringLiteral("%1: %2").arg(location_, port_->errorString());
-        return true;
+        case QSerialPort::NoError:
+        case QSerialPort::TimeoutError:
+            return false;
+        case QSerialPort::ResourceError:
+        case QSerialPort::WriteError:
+        case QSerialPort::ReadError:
+        case QSerialPort::DeviceNotFoundError:
+        case QSerialPort::PermissionError:
+        default:
+            if (lost_.isEmpty())
+                lost_ = QStringLiteral("%1: %2").arg(location_, port_->errorString());
+            return true;
     }
 }
 
@@ -43,13 +46,15 @@ namespace {
 
 // What the operator is told of a port that did not open, from what the
 // system said and what the device is.
-PortProblem problemOf(const QString& location, QSerialPort::SerialPortError error, const QString& systemText) {
+PortProblem problemOf(const QString& location, QSerialPort::SerialPortError error,
+                      const QString& systemText) {
     PortProblem p;
 #ifdef Q_OS_WIN
     // Said as Windows names its ports (COM9), not by the device name it
     // was opened by (com9, \\.\COM12).
     const QString bare = location.startsWith(QLatin1String("\\\\.\\")) ? location.mid(4) : location;
-    static const QRegularExpression comPort(QStringLiteral("^com[0-9]+$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression comPort(QStringLiteral("^com[0-9]+$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     p.port = comPort.match(bare).hasMatch() ? bare.toUpper() : location;
 #else
     p.port = location;
@@ -80,9 +85,14 @@ PortProblem problemOf(const QString& location, QSerialPort::SerialPortError erro
     }
 #else
     switch (error) {
-    case QSerialPort::DeviceNotFoundError: p.cause = PortProblem::Cause::Missing; break;
-    case QSerialPort::PermissionError: p.cause = PortProblem::Cause::Busy; break;
-    default: break;
+        case QSerialPort::DeviceNotFoundError:
+            p.cause = PortProblem::Cause::Missing;
+            break;
+        case QSerialPort::PermissionError:
+            p.cause = PortProblem::Cause::Busy;
+            break;
+        default:
+            break;
     }
     // A file or a folder named as the port (a path where COMn belongs).
     if (p.cause == PortProblem::Cause::Other && (QFileInfo(location).isFile() || QFileInfo(location).isDir()))
@@ -104,7 +114,8 @@ bool SerialTransport::open(PortProblem* problem) {
         return false;
     }
     const bool configured = port_->setBaudRate(baud_) && port_->setDataBits(QSerialPort::Data8) &&
-                            port_->setParity(QSerialPort::NoParity) && port_->setStopBits(QSerialPort::OneStop) &&
+                            port_->setParity(QSerialPort::NoParity) &&
+                            port_->setStopBits(QSerialPort::OneStop) &&
                             port_->setFlowControl(QSerialPort::NoFlowControl);
     if (!configured) {
         if (problem) {
@@ -124,7 +135,9 @@ void SerialTransport::close() {
     }
 }
 
-bool SerialTransport::isOpen() const { return port_ && port_->isOpen(); }
+bool SerialTransport::isOpen() const {
+    return port_ && port_->isOpen();
+}
 
 bool SerialTransport::write(const QByteArray& bytes) {
     if (!isOpen())
@@ -139,7 +152,8 @@ bool SerialTransport::write(const QByteArray& bytes) {
     while (port_->bytesToWrite() > 0)
         if (!port_->waitForBytesWritten(1000)) {
             if (lost_.isEmpty())
-                lost_ = QStringLiteral("%1: the bytes did not leave (%2)").arg(location_, port_->errorString());
+                lost_ =
+                    QStringLiteral("%1: the bytes did not leave (%2)").arg(location_, port_->errorString());
             return false;
         }
     return true;
@@ -156,9 +170,13 @@ void SerialTransport::drain() {
 #endif
 }
 
-int SerialTransport::bytesAvailable() { return isOpen() ? int(port_->bytesAvailable()) : 0; }
+int SerialTransport::bytesAvailable() {
+    return isOpen() ? int(port_->bytesAvailable()) : 0;
+}
 
-QByteArray SerialTransport::read(int maxBytes) { return isOpen() ? port_->read(maxBytes) : QByteArray(); }
+QByteArray SerialTransport::read(int maxBytes) {
+    return isOpen() ? port_->read(maxBytes) : QByteArray();
+}
 
 bool SerialTransport::waitForBytes(qint64 deadlineMs) {
     if (!isOpen())

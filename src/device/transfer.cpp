@@ -99,47 +99,52 @@ QByteArray withData(QByteArray record, const QByteArray& data) {
 ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QString& serial, int itemNumber) {
     ItemRecords out;
     const ProgramItem& item = program.items[size_t(index)];
-    const QByteArray window = index < int(program.windows.size()) ? program.windows[size_t(index)] : QByteArray(15, '\0');
+    const QByteArray window =
+        index < int(program.windows.size()) ? program.windows[size_t(index)] : QByteArray(15, '\0');
     const int code = item.nameint;
     if (kind::isAnimation(code)) {
         int n = code;
         if (!program.fpSelected) {
-            const int catalogued = code <= int(program.catalogue.size()) ? program.catalogue[size_t(code - 1)] : 0;
+            const int catalogued =
+                code <= int(program.catalogue.size()) ? program.catalogue[size_t(code - 1)] : 0;
             if (catalogued == 0) {
-                out.skipped = said(word::ItemNoAnimation, {QString::number(index + 1), item.caption, QString::number(code)});
+                out.skipped = said(word::ItemNoAnimation,
+                                   {QString::number(index + 1), item.caption, QString::number(code)});
                 out.numbersUsed = 0;
                 return out;
             }
             n = SignAnimationNumber(catalogued, program.language);
         }
         const QByteArray data(1, char(n & 0xFF));
-        out.records.push_back(withData(
-            recordHeader(serial, itemNumber, window, program.Ctimeflag, item, item.inmodeint, item.outmodeint,
-                         uint8_t(n), 0x01),
-            data));
+        out.records.push_back(withData(recordHeader(serial, itemNumber, window, program.Ctimeflag, item,
+                                                    item.inmodeint, item.outmodeint, uint8_t(n), 0x01),
+                                       data));
         return out;
     }
     if (code == kind::Date || code == kind::Heure || code == kind::Temperature) {
         const uint8_t k = code == kind::Date ? 0xF2 : code == kind::Heure ? 0xF3 : 0xF4;
-        out.records.push_back(withData(recordHeader(serial, itemNumber, window, program.Ctimeflag, item, item.inmodeint,
-                                                    item.outmodeint, k, 0x01),
+        out.records.push_back(withData(recordHeader(serial, itemNumber, window, program.Ctimeflag, item,
+                                                    item.inmodeint, item.outmodeint, k, 0x01),
                                        QByteArray(1, char(k))));
         return out;
     }
     if (!kind::isText(code)) {
-        out.skipped = said(word::ItemUnknownKind, {QString::number(index + 1), item.caption, QString::number(code)});
+        out.skipped =
+            said(word::ItemUnknownKind, {QString::number(index + 1), item.caption, QString::number(code)});
         out.numbersUsed = 0;
         return out;
     }
     if (!isRenderStyle(bitmapStyleForDevice(serial))) {
-        out.skipped = said(word::ItemNoText, {QString::number(index + 1), item.caption, bitmapStyleForDevice(serial)});
+        out.skipped =
+            said(word::ItemNoText, {QString::number(index + 1), item.caption, bitmapStyleForDevice(serial)});
         out.numbersUsed = 0;
         return out;
     }
     const QString path = itemBitmapPath(item.dirstr, serial);
     const Picture bitmap = readBmpPicture(path);
     if (bitmap.isNull()) {
-        out.skipped = said(word::ItemNoBitmap, {QString::number(index + 1), item.caption, QFileInfo(path).fileName()});
+        out.skipped =
+            said(word::ItemNoBitmap, {QString::number(index + 1), item.caption, QFileInfo(path).fileName()});
         out.numbersUsed = 0;
         return out;
     }
@@ -161,9 +166,9 @@ ItemRecords buildItemRecords(const ProgramToSend& program, int index, const QStr
         const uint8_t k = frames <= 8 ? 0xF5 : (j < 8 ? 0xF6 : 0xF7);
         const int number = (frames > 8 && j >= 8) ? itemNumber + 1 : itemNumber;
         const uint8_t header = uint8_t((frames * 16 + j) & 0xFF);
-        out.records.push_back(withData(
-            recordHeader(serial, number, window, program.Ctimeflag, item, effect, effect, k, header),
-            packed.mid(1 + qsizetype(j) * b, b)));
+        out.records.push_back(
+            withData(recordHeader(serial, number, window, program.Ctimeflag, item, effect, effect, k, header),
+                     packed.mid(1 + qsizetype(j) * b, b)));
     }
     return out;
 }
@@ -216,7 +221,8 @@ Said checkSend(SendKind sendKind, const SendDatabase& db, const ProgramToSend* p
     return {};
 }
 
-std::vector<StepOutcome> plannedSteps(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program) {
+std::vector<StepOutcome> plannedSteps(SendKind sendKind, const SendDatabase& db,
+                                      const ProgramToSend* program) {
     std::vector<StepOutcome> steps;
     auto step = [&](const QString& serial, StepKind kind, int item = 0) {
         StepOutcome o;
@@ -235,33 +241,33 @@ std::vector<StepOutcome> plannedSteps(SendKind sendKind, const SendDatabase& db,
         }
     };
     switch (sendKind) {
-    case SendKind::Program:
-        if (!program)
+        case SendKind::Program:
+            if (!program)
+                break;
+            for (const QString& serial : db.Number)
+                step(serial, StepKind::Master);
+            for (const QString& serial : db.Number) {
+                step(serial, StepKind::Clock);
+                step(serial, StepKind::Brightness);
+                periods(serial);
+                for (int i = 0; i < int(program->items.size()); ++i)
+                    step(serial, StepKind::Item, i + 1);
+            }
+            for (const QString& serial : db.Number)
+                step(serial, StepKind::StartDisplay);
             break;
-        for (const QString& serial : db.Number)
-            step(serial, StepKind::Master);
-        for (const QString& serial : db.Number) {
-            step(serial, StepKind::Clock);
-            step(serial, StepKind::Brightness);
-            periods(serial);
-            for (int i = 0; i < int(program->items.size()); ++i)
-                step(serial, StepKind::Item, i + 1);
-        }
-        for (const QString& serial : db.Number)
-            step(serial, StepKind::StartDisplay);
-        break;
-    case SendKind::Clock:
-        for (const QString& serial : db.Number)
-            step(serial, StepKind::Clock);
-        break;
-    case SendKind::Brightness:
-        for (const QString& serial : db.Number)
-            step(serial, StepKind::Brightness);
-        break;
-    case SendKind::Hours:
-        for (const QString& serial : db.Number)
-            periods(serial);
-        break;
+        case SendKind::Clock:
+            for (const QString& serial : db.Number)
+                step(serial, StepKind::Clock);
+            break;
+        case SendKind::Brightness:
+            for (const QString& serial : db.Number)
+                step(serial, StepKind::Brightness);
+            break;
+        case SendKind::Hours:
+            for (const QString& serial : db.Number)
+                periods(serial);
+            break;
     }
     return steps;
 }
@@ -494,39 +500,40 @@ bool ProgramSender::SendRecord(SendKind sendKind, const SendDatabase& db, const 
         return command(serial, StepKind::Clock, commands::clockBody(serial.toLatin1(), now_()), true);
     };
     auto periods = [&](const QString& serial, bool normalProgram) {
-        allOk &= SendSequencePeriod(serial, normalProgram ? frames::WeeklyHours : frames::SpecialDays, db.Timeness);
+        allOk &= SendSequencePeriod(serial, normalProgram ? frames::WeeklyHours : frames::SpecialDays,
+                                    db.Timeness);
         if (normalProgram) {
             allOk &= SendSequencePeriod(serial, frames::SwitchOff, db.TimeStop);
             allOk &= SendSequencePeriod(serial, frames::SwitchOn, db.TimeStart);
         }
     };
     switch (sendKind) {
-    case SendKind::Program:
-        if (!program)
-            return false;
-        for (const QString& serial : db.Number)
-            allOk &= command(serial, StepKind::Master,
-                             commands::masterBody(serial.toLatin1(), masterField.toLatin1()), false);
-        for (const QString& serial : db.Number) {
-            allOk &= clock(serial);
-            allOk &= command(serial, StepKind::Brightness, brightnessBody(serial, db), false);
-            periods(serial, !duty);
-            allOk &= SendSequenceItems(serial, *program);
-        }
-        allOk &= StartDisplay(db.Number);
-        break;
-    case SendKind::Clock:
-        for (const QString& serial : db.Number)
-            allOk &= clock(serial);
-        break;
-    case SendKind::Brightness:
-        for (const QString& serial : db.Number)
-            allOk &= command(serial, StepKind::Brightness, brightnessBody(serial, db), false);
-        break;
-    case SendKind::Hours:
-        for (const QString& serial : db.Number)
-            periods(serial, !duty);
-        break;
+        case SendKind::Program:
+            if (!program)
+                return false;
+            for (const QString& serial : db.Number)
+                allOk &= command(serial, StepKind::Master,
+                                 commands::masterBody(serial.toLatin1(), masterField.toLatin1()), false);
+            for (const QString& serial : db.Number) {
+                allOk &= clock(serial);
+                allOk &= command(serial, StepKind::Brightness, brightnessBody(serial, db), false);
+                periods(serial, !duty);
+                allOk &= SendSequenceItems(serial, *program);
+            }
+            allOk &= StartDisplay(db.Number);
+            break;
+        case SendKind::Clock:
+            for (const QString& serial : db.Number)
+                allOk &= clock(serial);
+            break;
+        case SendKind::Brightness:
+            for (const QString& serial : db.Number)
+                allOk &= command(serial, StepKind::Brightness, brightnessBody(serial, db), false);
+            break;
+        case SendKind::Hours:
+            for (const QString& serial : db.Number)
+                periods(serial, !duty);
+            break;
     }
     return allOk && !stopped();
 }

@@ -33,9 +33,9 @@ struct ProgramToSend {
     std::vector<ProgramItem> items;
     std::vector<QByteArray> windows;  // per item: the 15-byte Tanswer image
     uint8_t Ctimeflag = 1;
-    std::vector<int> catalogue;       // animation numbers by position
-    bool fpSelected = false;          // an FP cross is among the targets
-    QString language;                 // for the cross's animation numbers
+    std::vector<int> catalogue;  // animation numbers by position
+    bool fpSelected = false;     // an FP cross is among the targets
+    QString language;            // for the cross's animation numbers
 };
 
 namespace transfer {
@@ -67,7 +67,8 @@ Said checkSend(SendKind sendKind, const SendDatabase& db, const ProgramToSend* p
 
 // Every step a send makes, in the order it makes them, each as not yet
 // ended (Unfinished): the record of a send holds them all from its start.
-std::vector<StepOutcome> plannedSteps(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program);
+std::vector<StepOutcome> plannedSteps(SendKind sendKind, const SendDatabase& db,
+                                      const ProgramToSend* program);
 
 // Sends to every target in the order of the send kind: 0 program (master
 // assignment to all, then per cross the clock, brightness, periods,
@@ -87,7 +88,8 @@ public:
     // The clock source for the clock command (tests fix it).
     void setNow(std::function<QDateTime()> now) { now_ = std::move(now); }
 
-    bool SendRecord(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program, const QString& masterField);
+    bool SendRecord(SendKind sendKind, const SendDatabase& db, const ProgramToSend* program,
+                    const QString& masterField);
     // A period command (A5, A6, DB, DD) with up to five attempts.
     bool SendSequencePeriod(const QString& serial, uint8_t code, const QByteArray& data);
     // The items of the program, numbered from 1 (normal) or 100 (on duty).

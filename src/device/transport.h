@@ -18,9 +18,9 @@ struct PortProblem {
         Other,
     };
     Cause cause = Cause::Other;
-    QString port;        // the device as named (a path, COM3, …)
-    QString systemText;  // the system's own words, for the detail
-    QString group;       // permission: the group that may open the device, if known
+    QString port;          // the device as named (a path, COM3, …)
+    QString systemText;    // the system's own words, for the detail
+    QString group;         // permission: the group that may open the device, if known
     int transmitters = 0;  // not chosen: how many transmitters are plugged in
     QString holder;        // busy: the ledcross program that holds it, when known
 };

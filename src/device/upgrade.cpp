@@ -51,7 +51,9 @@ std::array<uint8_t, 4> imageVersionBytes(const QByteArray& image) {
     return v;
 }
 
-double imageVersion(const QByteArray& image) { return commands::versionNumber(imageVersionBytes(image)); }
+double imageVersion(const QByteArray& image) {
+    return commands::versionNumber(imageVersionBytes(image));
+}
 
 double labelNumber(const QString& label) {
     QString t = label;
@@ -87,7 +89,9 @@ void reportProgress(Protocol& p, int value) {
         p.reporter()->progress(qBound(0, value, 100));
 }
 
-bool isCancelled(const CancelToken* cancel) { return cancel && cancel->cancelled(); }
+bool isCancelled(const CancelToken* cancel) {
+    return cancel && cancel->cancelled();
+}
 
 // The share of the progress bar of each half of a row: h, for row r.
 struct Share {
@@ -153,8 +157,8 @@ std::optional<Ending> loadAnimations(Protocol& p, const CancelToken* cancel, con
 
 }  // namespace
 
-LoadResult load(Protocol& p, const CancelToken* cancel, const std::vector<CrossUpload>& rows, int animationCount,
-                const AnimationInstaller& beforeAnimation) {
+LoadResult load(Protocol& p, const CancelToken* cancel, const std::vector<CrossUpload>& rows,
+                int animationCount, const AnimationInstaller& beforeAnimation) {
     LoadResult result;
     reportProgress(p, 0);
     if (rows.empty())
@@ -176,7 +180,8 @@ LoadResult load(Protocol& p, const CancelToken* cancel, const std::vector<CrossU
         if (!row.firmware.isEmpty())
             stopped = loadFirmware(p, cancel, address, row.firmware, {h, r});
         if (!stopped)
-            stopped = loadAnimations(p, cancel, row, address, animationCount, beforeAnimation, {h, r}, &result.error);
+            stopped = loadAnimations(p, cancel, row, address, animationCount, beforeAnimation, {h, r},
+                                     &result.error);
         if (stopped) {
             result.ending = *stopped;
             result.failedSerial = row.serial;
@@ -186,7 +191,7 @@ LoadResult load(Protocol& p, const CancelToken* cancel, const std::vector<CrossU
         reportProgress(p, 100);
         ++result.upgraded;
     }
-    result.ending = result.upgraded > 0          ? Ending::Complete
+    result.ending = result.upgraded > 0        ? Ending::Complete
                     : !result.unread.isEmpty() ? Ending::NoVersion
                                                : Ending::Latest;
     if (result.ending == Ending::NoVersion)

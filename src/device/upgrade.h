@@ -41,8 +41,8 @@ QByteArray animationBlockFrame(const QByteArray& address, int number, int static
 // One animation for one cross: its number, file and settings.
 struct AnimationUpload {
     int number = 0;
-    QString folderName;  // the package folder's name (its number as written there)
-    QString styleFolder; // where its file, settings and clips are
+    QString folderName;   // the package folder's name (its number as written there)
+    QString styleFolder;  // where its file, settings and clips are
     QByteArray file;
     int staticFrame = 3;
     int mirrorId = 126;

@@ -6,8 +6,8 @@
 #include "i18n/languages.h"
 #include "i18n/words.h"
 #include "render/animation_catalogue.h"
-#include "settings/file_writes.h"
 #include "settings/crc32.h"
+#include "settings/file_writes.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
@@ -20,9 +20,9 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <algorithm>
-#include <optional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace lc::upgrade {
@@ -65,7 +65,9 @@ QString badName(const QString& raw) {
 
 // One of the program's own files (an entry name with "/" separators; in
 // any case, as a file system that ignores case reads it).
-bool isProgramEntry(const QString& name) { return name.startsWith(QLatin1String("app/"), Qt::CaseInsensitive); }
+bool isProgramEntry(const QString& name) {
+    return name.startsWith(QLatin1String("app/"), Qt::CaseInsensitive);
+}
 
 // An archive entry, as checked before anything is written.
 struct Entry {
@@ -115,7 +117,8 @@ QString checkEntry(const ZipApi* z, zip_t* zip, zip_int64_t i, const PackageLimi
     if (size < 0 || packed < 0)
         return refuse(words(word::EntrySizeUnknown));
     if (size > limits.maxEntryBytes)
-        return refuse(words(said(word::EntryTooLarge, {QString::number(limits.maxEntryBytes / (1024 * 1024))})));
+        return refuse(
+            words(said(word::EntryTooLarge, {QString::number(limits.maxEntryBytes / (1024 * 1024))})));
     if (size > 1024 * 1024 && (packed == 0 || size / qMax<qint64>(1, packed) > limits.maxRatio))
         return refuse(words(said(word::EntryBomb, {QString::number(size / qMax<qint64>(1, packed))})));
     tally->total += size;
@@ -127,8 +130,12 @@ QString checkEntry(const ZipApi* z, zip_t* zip, zip_int64_t i, const PackageLimi
         return refuse(words(word::EntrySameNameButCase));
     if (!directory && size == 0 && entryName.endsWith(QLatin1String(".txtbin"), Qt::CaseInsensitive))
         return refuse(words(word::EntryEmptyAnimation));
-    *out = {zip_uint64_t(i), entryName, directory, size,
-            (st.valid & ZIP_STAT_CRC) ? std::optional<quint32>(st.crc) : std::nullopt, executable};
+    *out = {zip_uint64_t(i),
+            entryName,
+            directory,
+            size,
+            (st.valid & ZIP_STAT_CRC) ? std::optional<quint32>(st.crc) : std::nullopt,
+            executable};
     return {};
 }
 
@@ -218,9 +225,9 @@ QString unpackEntry(const ZipApi* z, zip_t* zip, const Entry& e, const QString& 
         u->manifest.add(e.name, e.size, signing::contentHash(stored));
     // The archive's executable bits, and only those: never set-user or
     // set-group, whatever the entry says.
-    if (e.executable &&
-        !QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeUser |
-                                           QFileDevice::ExeGroup | QFileDevice::ExeOther))
+    if (e.executable && !QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner |
+                                                           QFileDevice::ExeUser | QFileDevice::ExeGroup |
+                                                           QFileDevice::ExeOther))
         return entryRefused(e.name, words(word::EntryNotExecutable));
     return {};
 }
@@ -272,8 +279,8 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
     // Every entry is checked before anything is written.
     const zip_int64_t count = z->get_num_entries(zip.get(), 0);
     if (count < 0 || count > options.limits.maxEntries)
-        return fail(words(
-            said(word::PackageTooManyEntries, {QString::number(count), QString::number(options.limits.maxEntries)})));
+        return fail(words(said(word::PackageTooManyEntries,
+                               {QString::number(count), QString::number(options.limits.maxEntries)})));
     std::vector<Entry> entries(static_cast<size_t>(count));
     EntryTally tally;
     for (zip_int64_t i = 0; i < count; ++i)
@@ -285,7 +292,8 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
     if (!QDir().mkpath(upgradeRoot))
         return fail(words(said(word::FolderNotMade, {upgradeRoot})));
     const QString root = QDir(upgradeRoot).absolutePath();
-    const QString temp = root + QStringLiteral("/.unpack-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString temp =
+        root + QStringLiteral("/.unpack-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     if (!QDir().mkpath(temp))
         return fail(words(said(word::FolderNotMade, {temp})));
     auto abandon = [&](const QString& why) {
@@ -304,7 +312,8 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
     }
 
     // Who made it, checked on what was unpacked.
-    const signing::Verdict checked = signing::verify(u.signature ? &*u.signature : nullptr, u.manifest, options.trusted);
+    const signing::Verdict checked =
+        signing::verify(u.signature ? &*u.signature : nullptr, u.manifest, options.trusted);
     if (origin)
         *origin = {true, checked, u.programFiles};
     if (const QString refused = signing::refusal(checked, u.programFiles, options.allowUnsignedProgram);
@@ -321,7 +330,8 @@ bool unpackPackage(const QString& packagePath, const QString& upgradeRoot, QStri
 ProgramUpdate programUpdateFor(const PackageContents& package, const QString& programFolder) {
     if (!package.willUpdate || !package.hasApp)
         return ProgramUpdate::None;
-    return installedByPackageManager(programFolder) ? ProgramUpdate::SystemPackageManager : ProgramUpdate::Updater;
+    return installedByPackageManager(programFolder) ? ProgramUpdate::SystemPackageManager
+                                                    : ProgramUpdate::Updater;
 }
 
 QString PackageContents::firmwareFor(QStringView style) const {
@@ -343,7 +353,8 @@ std::vector<AnimationUpload> PackageContents::animationsFor(QStringView style) c
         u.folderName = a.folderName;
         u.styleFolder = styleFolder;
         u.file = file.readAll();
-        const AnimationConfig config = readAnimationConfig(QDir(styleFolder).filePath(QStringLiteral("Config.ini")));
+        const AnimationConfig config =
+            readAnimationConfig(QDir(styleFolder).filePath(QStringLiteral("Config.ini")));
         u.staticFrame = config.staticFrame;
         u.mirrorId = config.mirrorId;
         out.push_back(std::move(u));
@@ -353,7 +364,9 @@ std::vector<AnimationUpload> PackageContents::animationsFor(QStringView style) c
 
 namespace {
 
-QString styleOf(const QString& serial) { return QString::fromLatin1(upgradeAddress(serial).left(3)); }
+QString styleOf(const QString& serial) {
+    return QString::fromLatin1(upgradeAddress(serial).left(3));
+}
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -373,7 +386,8 @@ std::vector<CrossUpload> PackageContents::uploadsFor(const QStringList& serials)
         const QString style = styleOf(serial);
         auto it = styles.find(style);
         if (it == styles.end())
-            it = styles.emplace(style, std::make_pair(readAll(firmwareFor(style)), animationsFor(style))).first;
+            it = styles.emplace(style, std::make_pair(readAll(firmwareFor(style)), animationsFor(style)))
+                     .first;
         CrossUpload row;
         row.serial = serial;
         row.firmware = it->second.first;
@@ -421,13 +435,15 @@ AnimationConfig readAnimationConfig(const QString& configIni) {
     return c;
 }
 
-bool installAnimation(const QString& homeRoot, const AnimationUpload& a, const QString& newLabel, QString* error) {
+bool installAnimation(const QString& homeRoot, const AnimationUpload& a, const QString& newLabel,
+                      QString* error) {
     auto fail = [&](const QString& what) {
         if (error && error->isEmpty())
             *error = words(said(word::AnimationNotWritten, {QString::number(a.number), what}));
         return false;
     };
-    const AnimationConfig config = readAnimationConfig(QDir(a.styleFolder).filePath(QStringLiteral("Config.ini")));
+    const AnimationConfig config =
+        readAnimationConfig(QDir(a.styleFolder).filePath(QStringLiteral("Config.ini")));
     const QDir home(homeRoot);
     const std::pair<const char*, QString> names[] = {{"ENGLISH", config.english},
                                                      {"FRANCAIS", config.francais},
@@ -453,9 +469,9 @@ bool installAnimation(const QString& homeRoot, const AnimationUpload& a, const Q
     // The preview clips, under the number the preview looks them up by.
     const QString n = QString::number(a.number);
     const QDir flash(QDir(a.styleFolder).filePath(QStringLiteral("flash")));
-    const std::pair<QString, QString> clips[] = {{flash.path(), home.filePath(QStringLiteral("video"))},
-                                                 {flash.filePath(QStringLiteral("Static")),
-                                                  home.filePath(QStringLiteral("video/Ani_Static"))}};
+    const std::pair<QString, QString> clips[] = {
+        {flash.path(), home.filePath(QStringLiteral("video"))},
+        {flash.filePath(QStringLiteral("Static")), home.filePath(QStringLiteral("video/Ani_Static"))}};
     for (const auto& [from, to] : clips)
         for (const char* extension : {".swf", ".gif"}) {
             QFile source(QDir(from).filePath(a.folderName + QLatin1String(extension)));

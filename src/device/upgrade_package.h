@@ -44,7 +44,7 @@ struct UnpackOptions {
 
 // Who made an unpacked (or refused) package.
 struct PackageOrigin {
-    bool checked = false;       // every entry was read and the signature checked
+    bool checked = false;  // every entry was read and the signature checked
     signing::Verdict verdict;
     bool programFiles = false;  // it holds app/ files
     // Refused only for want of the operator's consent to unsigned program files.
@@ -74,10 +74,10 @@ struct PackageAnimation {
 // What an unpacked package holds.
 struct PackageContents {
     QString folder;
-    QStringList firmwareFiles;                // bin/ files whose name holds ".BIN", sorted
-    std::vector<PackageAnimation> animations; // folders named 1 to 255
-    int animationFolders = 0;                 // every folder of AnimData/ (the progress shares)
-    QStringList skipped;                      // what was left out, and why
+    QStringList firmwareFiles;                 // bin/ files whose name holds ".BIN", sorted
+    std::vector<PackageAnimation> animations;  // folders named 1 to 255
+    int animationFolders = 0;                  // every folder of AnimData/ (the progress shares)
+    QStringList skipped;                       // what was left out, and why
     bool willUpdate = false;
     bool hasApp = false;
 

@@ -33,7 +33,8 @@ Loaded load() {
         function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
         if (!function && all) {
             all = false;
-            l.error = QStringLiteral("the ZIP library %1 lacks %2").arg(QLatin1String(LC_ZIP_SONAME), QLatin1String(name));
+            l.error = QStringLiteral("the ZIP library %1 lacks %2")
+                          .arg(QLatin1String(LC_ZIP_SONAME), QLatin1String(name));
         }
     };
     ZipApi& a = l.api;
@@ -64,10 +65,24 @@ Loaded load() {
 
 Loaded load() {
     Loaded l;
-    l.api = {&::zip_open, &::zip_close, &::zip_discard, &::zip_strerror, &::zip_error_init_with_code,
-             &::zip_error_strerror, &::zip_error_fini, &::zip_get_num_entries, &::zip_stat_init, &::zip_stat_index,
-             &::zip_file_get_external_attributes, &::zip_file_set_external_attributes, &::zip_fopen_index,
-             &::zip_fread, &::zip_fclose, &::zip_file_strerror, &::zip_source_buffer, &::zip_source_free,
+    l.api = {&::zip_open,
+             &::zip_close,
+             &::zip_discard,
+             &::zip_strerror,
+             &::zip_error_init_with_code,
+             &::zip_error_strerror,
+             &::zip_error_fini,
+             &::zip_get_num_entries,
+             &::zip_stat_init,
+             &::zip_stat_index,
+             &::zip_file_get_external_attributes,
+             &::zip_file_set_external_attributes,
+             &::zip_fopen_index,
+             &::zip_fread,
+             &::zip_fclose,
+             &::zip_file_strerror,
+             &::zip_source_buffer,
+             &::zip_source_free,
              &::zip_file_add};
     l.ok = true;
     return l;
@@ -84,8 +99,12 @@ const ZipApi* zipApi(QString* error) {
     return loaded.ok ? &loaded.api : nullptr;
 }
 
-void ZipDiscarder::operator()(zip_t* archive) const { zipApi()->discard(archive); }
+void ZipDiscarder::operator()(zip_t* archive) const {
+    zipApi()->discard(archive);
+}
 
-void ZipFileCloser::operator()(zip_file_t* file) const { zipApi()->fclose(file); }
+void ZipFileCloser::operator()(zip_file_t* file) const {
+    zipApi()->fclose(file);
+}
 
 }  // namespace lc

@@ -35,7 +35,7 @@ int historyKind(SendKind sendKind, ProgramKind programKind);
 // copy that cannot be written leaves no record. Returns the Bianhao, or -1
 // with *error set.
 qint64 recordSend(HistoryStore& store, const SendToRecord& send, const QString& homeRoot,
-               const std::function<bool(const QString& path, QString* error)>& saveCopy, QString* error);
+                  const std::function<bool(const QString& path, QString* error)>& saveCopy, QString* error);
 
 // What restoring a record brings back.
 struct RestorePlan {

@@ -6,10 +6,11 @@
 #include "program/sqlite_statement.h"
 #include "settings/file_writes.h"
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,7 +22,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <sqlite3.h>
 #include <system_error>
 
 namespace lc {
@@ -29,18 +29,22 @@ namespace lc {
 namespace {
 
 const char* const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS List (Bianhao INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Datatime TEXT, Name TEXT)",
+    "CREATE TABLE IF NOT EXISTS List (Bianhao INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Datatime TEXT, "
+    "Name TEXT)",
     "CREATE TABLE IF NOT EXISTS Bright (ID INTEGER, Bright INTEGER, Brightauto INTEGER, Name TEXT)",
     "CREATE TABLE IF NOT EXISTS Bright2 (ID INTEGER, Bright INTEGER, Brightauto INTEGER)",
     "CREATE TABLE IF NOT EXISTS NormalTimePeriod (ID INTEGER, time1 TEXT)",
-    "CREATE TABLE IF NOT EXISTS SpecialTimePeriod (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, time1 TEXT)",
+    "CREATE TABLE IF NOT EXISTS SpecialTimePeriod (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, time1 "
+    "TEXT)",
     "CREATE TABLE IF NOT EXISTS Program (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Path TEXT)",
-    "CREATE TABLE IF NOT EXISTS Sn (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, SnSelect INTEGER, "
+    "CREATE TABLE IF NOT EXISTS Sn (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, SnSelect "
+    "INTEGER, "
     "Master INTEGER)",
     "CREATE TABLE IF NOT EXISTS SYNtime (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Datatimes TEXT)",
     // Beside the tables above, written after a send: how each step of each
     // cross ended; and the firmware versions read from the crosses.
-    "CREATE TABLE IF NOT EXISTS Outcome (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, Step TEXT, "
+    "CREATE TABLE IF NOT EXISTS Outcome (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, Step "
+    "TEXT, "
     "Item INTEGER, Result TEXT, Answer INTEGER, Expected INTEGER, Detail TEXT)",
     "CREATE TABLE IF NOT EXISTS CrossVersion (No INTEGER PRIMARY KEY AUTOINCREMENT, Sn TEXT, Datatime TEXT, "
     "Version TEXT)",
@@ -50,8 +54,10 @@ const char* const kSchema[] = {
 // the last Outcome row it is in line with. Made by the first program that
 // keeps them, in the transaction that first fills them.
 const char* const kKeptSchema[] = {
-    "CREATE TABLE IF NOT EXISTS CrossResult (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, Step TEXT, "
-    "Item INTEGER, Result TEXT, Answer INTEGER, Expected INTEGER, Detail TEXT, Stopped INTEGER, Failed INTEGER, "
+    "CREATE TABLE IF NOT EXISTS CrossResult (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, Step "
+    "TEXT, "
+    "Item INTEGER, Result TEXT, Answer INTEGER, Expected INTEGER, Detail TEXT, Stopped INTEGER, Failed "
+    "INTEGER, "
     "Partial INTEGER)",
     "CREATE INDEX IF NOT EXISTS CrossResultByID ON CrossResult (ID)",
     "CREATE TABLE IF NOT EXISTS KeptUpTo (Outcome INTEGER)",
@@ -101,8 +107,8 @@ HistoryStore::SnRow snRowOf(const SqliteStatement& q, ColumnTexts& t) {
 }
 
 HistoryStore::OutcomeRow outcomeRowOf(const SqliteStatement& q, ColumnTexts& t) {
-    return {q.text(2, t[2]), q.text(3, t[3]), int(q.integer(4)), q.text(5, t[5]), int(q.integer(6)),
-            int(q.integer(7)), q.text(8, t[8])};
+    return {q.text(2, t[2]),   q.text(3, t[3]),   int(q.integer(4)), q.text(5, t[5]),
+            int(q.integer(6)), int(q.integer(7)), q.text(8, t[8])};
 }
 
 // A cross's kept result; none when it holds a code this program does not
@@ -179,10 +185,14 @@ class ResultWriter {
 public:
     explicit ResultWriter(sqlite3* db)
         : db_(db),
-          update_(db, "update CrossResult set Step=?, Item=?, Result=?, Answer=?, Expected=?, Detail=?, Stopped=?, "
-                      "Failed=?, Partial=? where ID=? and Sn=?"),
-          insert_(db, "insert into CrossResult (Step,Item,Result,Answer,Expected,Detail,Stopped,Failed,Partial,ID,Sn) "
-                      "VALUES(?,?,?,?,?,?,?,?,?,?,?)") {}
+          update_(
+              db,
+              "update CrossResult set Step=?, Item=?, Result=?, Answer=?, Expected=?, Detail=?, Stopped=?, "
+              "Failed=?, Partial=? where ID=? and Sn=?"),
+          insert_(db,
+                  "insert into CrossResult "
+                  "(Step,Item,Result,Answer,Expected,Detail,Stopped,Failed,Partial,ID,Sn) "
+                  "VALUES(?,?,?,?,?,?,?,?,?,?,?)") {}
     bool write(qint64 id, const SendResult& result) {
         for (const CrossResult& c : result.crosses) {
             if (!values(update_, id, c).run())
@@ -227,8 +237,9 @@ qint64 scalar(sqlite3* db, const char* sql) {
 
 // Whether CrossResult is there and in line with every Outcome row.
 bool inLine(sqlite3* db) {
-    return scalar(db, "select count(*) from sqlite_master where type='table' and name in ('CrossResult','KeptUpTo')") ==
-               2 &&
+    return scalar(db,
+                  "select count(*) from sqlite_master where type='table' and name in "
+                  "('CrossResult','KeptUpTo')") == 2 &&
            scalar(db, "select max(No) from Outcome") <= scalar(db, "select max(Outcome) from KeptUpTo");
 }
 
@@ -258,7 +269,8 @@ QString quickCheckFailure(sqlite3* db, const std::atomic_bool* stop) {
 // records' numbers, newest first (rows are written record by record, so it
 // usually is): the index alone tells, read without the rows it points to.
 bool inRecordOrder(sqlite3* db, const QByteArray& table, qint64 lowest, qint64 before) {
-    SqliteStatement q(db, "select rowid from " + table + " where ID >= ? and ID < ? order by ID desc, rowid desc");
+    SqliteStatement q(
+        db, "select rowid from " + table + " where ID >= ? and ID < ? order by ID desc, rowid desc");
     q.bind(1, lowest);
     q.bind(2, before);
     qint64 last = std::numeric_limits<qint64>::max();
@@ -289,8 +301,8 @@ template <typename Row>
 class RowsById {
 public:
     // The rows of the records numbered from `lowest` to below `before`.
-    RowsById(sqlite3* db, const char* table, Row (*rowOf)(const SqliteStatement&, ColumnTexts&), qint64 lowest,
-             qint64 before)
+    RowsById(sqlite3* db, const char* table, Row (*rowOf)(const SqliteStatement&, ColumnTexts&),
+             qint64 lowest, qint64 before)
         : q_(db, rowsStatement(db, table, lowest, before).constData()), rowOf_(rowOf) {
         q_.bind(1, lowest);
         q_.bind(2, before);
@@ -374,8 +386,8 @@ HistoryStore::HistoryStore(const QString& path, Check check, Upgrade upgrade)
     // A damaged file is said at once, not read as an empty or short history.
     // A reader that streams the whole history meets any damage in what it
     // reads, and stops there with an error: it does not read the file twice.
-    const bool freePages = check == Check::Writing &&
-                           (!q.exec(QStringLiteral("PRAGMA freelist_count")) || !q.next() || q.value(0).toLongLong() != 0);
+    const bool freePages = check == Check::Writing && (!q.exec(QStringLiteral("PRAGMA freelist_count")) ||
+                                                       !q.next() || q.value(0).toLongLong() != 0);
     sqlite3* handle = sqliteHandle(db);
     const bool checked = check == Check::Whole || freePages;
     if (checked) {
@@ -398,7 +410,8 @@ bool HistoryStore::upgrade(const QString& path, const std::atomic_bool* stop) {
 Said HistoryStore::checkWhole(const QString& path, const std::atomic_bool* stop) {
     sqlite3* db = nullptr;
     QString why;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
         why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
     } else {
         sqlite3_busy_timeout(db, 10000);
@@ -425,9 +438,10 @@ bool HistoryStore::catchUp(bool checked, const std::atomic_bool* stop) {
     const qint64 last = ok ? scalar(db, "select max(No) from Outcome") : 0;
     if (ok && last > upTo) {
         // The records with rows past the mark, made again whole from their rows.
-        SqliteStatement rows(db, upTo == 0 ? "select * from Outcome order by ID, No"
-                                           : "select * from Outcome where ID in (select ID from Outcome where No > ?) "
-                                             "order by ID, No");
+        SqliteStatement rows(
+            db, upTo == 0 ? "select * from Outcome order by ID, No"
+                          : "select * from Outcome where ID in (select ID from Outcome where No > ?) "
+                            "order by ID, No");
         if (upTo != 0)
             rows.bind(1, upTo);
         ResultWriter writer(db);
@@ -488,12 +502,14 @@ Said HistoryStore::fitShape(QSqlDatabase& db) {
                 continue;
             if (!w.added)
                 return said(word::HistoryColumnMissing, {table, column});
-            if (!q.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, QLatin1String(w.added))))
+            if (!q.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(table, column, QLatin1String(w.added))))
                 return said(word::HistoryColumnNotAdded, {table, column, q.lastError().text()});
         }
         for (const QString& column : mustFill) {
-            const bool known = std::any_of(w.columns.begin(), w.columns.end(),
-                                           [&](const char* c) { return column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0; });
+            const bool known = std::any_of(w.columns.begin(), w.columns.end(), [&](const char* c) {
+                return column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0;
+            });
             if (!known)
                 return said(word::HistoryColumnUnknown, {table, column});
         }
@@ -571,7 +587,9 @@ bool HistoryStore::commit() {
     return false;
 }
 
-void HistoryStore::rollback() { QSqlDatabase::database(connection_, false).rollback(); }
+void HistoryStore::rollback() {
+    QSqlDatabase::database(connection_, false).rollback();
+}
 
 bool HistoryStore::addNormalTimePeriod(qint64 id, const QString& time1) {
     return exec(QStringLiteral("insert into NormalTimePeriod (ID,time1) VALUES(?,?)"), {id, time1});
@@ -606,13 +624,14 @@ bool HistoryStore::addOutcome(qint64 id, const std::vector<OutcomeRow>& rows) {
         // another program wrote past it without their results are taken in
         // at the next opening.
         sqlite3* db = sqliteHandle(QSqlDatabase::database(connection_, false));
-        const bool follows =
-            kept_ && scalar(db, "select max(No) from Outcome") <= scalar(db, "select max(Outcome) from KeptUpTo");
+        const bool follows = kept_ && scalar(db, "select max(No) from Outcome") <=
+                                          scalar(db, "select max(Outcome) from KeptUpTo");
         bool ok = true;
         for (const OutcomeRow& r : rows)
-            ok = ok && exec(QStringLiteral("insert into Outcome (ID,Sn,Step,Item,Result,Answer,Expected,Detail) "
-                                           "VALUES(?,?,?,?,?,?,?,?)"),
-                            {id, r.Sn, r.Step, r.Item, r.Result, r.Answer, r.Expected, r.Detail});
+            ok = ok &&
+                 exec(QStringLiteral("insert into Outcome (ID,Sn,Step,Item,Result,Answer,Expected,Detail) "
+                                     "VALUES(?,?,?,?,?,?,?,?)"),
+                      {id, r.Sn, r.Step, r.Item, r.Result, r.Answer, r.Expected, r.Detail});
         return ok && keepResult(id) && (!follows || markKept());
     });
 }
@@ -636,7 +655,8 @@ bool HistoryStore::grouped(const std::function<bool()>& writes) {
 
 bool HistoryStore::markKept() {
     return exec(QStringLiteral("DELETE FROM KeptUpTo"), {}) &&
-           exec(QStringLiteral("insert into KeptUpTo (Outcome) select coalesce(max(No), 0) from Outcome"), {});
+           exec(QStringLiteral("insert into KeptUpTo (Outcome) select coalesce(max(No), 0) from Outcome"),
+                {});
 }
 
 bool HistoryStore::setOutcomeStep(qint64 id, const OutcomeRow& r) {
@@ -645,11 +665,12 @@ bool HistoryStore::setOutcomeStep(qint64 id, const OutcomeRow& r) {
     // The step's row and what its cross came to change together.
     return grouped([&] {
         QSqlQuery q(QSqlDatabase::database(connection_, false));
-        q.prepare(QStringLiteral("update Outcome set Result=?, Answer=?, Expected=?, Detail=? where No = (select No "
-                                 "from Outcome where ID=? and Sn=? and Step=? and Item=? and Result=? order by No "
-                                 "limit 1)"));
-        for (const QVariant& v : QVariantList{r.Result, r.Answer, r.Expected, r.Detail, id, r.Sn, r.Step, r.Item,
-                                              QStringLiteral("unfinished")})
+        q.prepare(QStringLiteral(
+            "update Outcome set Result=?, Answer=?, Expected=?, Detail=? where No = (select No "
+            "from Outcome where ID=? and Sn=? and Step=? and Item=? and Result=? order by No "
+            "limit 1)"));
+        for (const QVariant& v : QVariantList{r.Result, r.Answer, r.Expected, r.Detail, id, r.Sn, r.Step,
+                                              r.Item, QStringLiteral("unfinished")})
             q.addBindValue(v);
         if (!q.exec()) {
             error_ = q.lastError().text();
@@ -670,7 +691,10 @@ namespace {
 template <class F>
 void selectById(const QString& connection, const char* table, qint64 id, F row) {
     SqliteStatement q(sqliteHandle(QSqlDatabase::database(connection, false)),
-                      QStringLiteral("select * from %1 where ID = ? order by rowid").arg(QLatin1String(table)).toLatin1().constData());
+                      QStringLiteral("select * from %1 where ID = ? order by rowid")
+                          .arg(QLatin1String(table))
+                          .toLatin1()
+                          .constData());
     q.bind(1, id);
     while (q.next())
         row(q);
@@ -721,7 +745,8 @@ QString HistoryStore::synTime(qint64 id) const {
 std::vector<HistoryStore::OutcomeRow> HistoryStore::outcome(qint64 id) const {
     std::vector<OutcomeRow> out;
     ColumnTexts texts;
-    selectById(connection_, "Outcome", id, [&](const SqliteStatement& q) { out.push_back(outcomeRowOf(q, texts)); });
+    selectById(connection_, "Outcome", id,
+               [&](const SqliteStatement& q) { out.push_back(outcomeRowOf(q, texts)); });
     return out;
 }
 
@@ -730,7 +755,8 @@ SendResult HistoryStore::result(qint64 id) const {
         return SendResult::of(outcomeOf(outcome(id)));
     std::vector<std::optional<CrossResult>> rows;
     ColumnTexts texts;
-    selectById(connection_, "CrossResult", id, [&](const SqliteStatement& q) { rows.push_back(crossResultOf(q, texts)); });
+    selectById(connection_, "CrossResult", id,
+               [&](const SqliteStatement& q) { rows.push_back(crossResultOf(q, texts)); });
     return resultOf(rows);
 }
 
@@ -751,7 +777,9 @@ Outcome outcomeOf(const std::vector<HistoryStore::OutcomeRow>& rows) {
     return out;
 }
 
-bool HistoryStore::walk(const Visit& visit) const { return walkPage(std::numeric_limits<qint64>::max(), -1, visit) >= 0; }
+bool HistoryStore::walk(const Visit& visit) const {
+    return walkPage(std::numeric_limits<qint64>::max(), -1, visit) >= 0;
+}
 
 int HistoryStore::walkPage(qint64 before, int limit, const Visit& visit) const {
     if (!ok_)
@@ -794,7 +822,8 @@ int HistoryStore::walkPage(qint64 before, int limit, const Visit& visit) const {
         if (failedSoFar())
             return;
         const std::vector<SnRow>& crosses = sn.take(r.Bianhao);
-        const SendResult result = kept ? resultOf(kept->take(r.Bianhao)) : SendResult::of(outcomeOf(steps->take(r.Bianhao)));
+        const SendResult result =
+            kept ? resultOf(kept->take(r.Bianhao)) : SendResult::of(outcomeOf(steps->take(r.Bianhao)));
         if (failedSoFar())
             return;
         visit(r, crosses, result);
@@ -825,7 +854,8 @@ int HistoryStore::walkList(qint64 before, int limit, const std::function<void(co
     // A page of the file that cannot be read ends the walk early: an error,
     // not a short list.
     if (!list.ok() || list.columns() < 4) {
-        error_ = words(said(word::HistoryCannotRead, {list.ok() ? words(word::HistoryNoColumns) : list.error()}));
+        error_ =
+            words(said(word::HistoryCannotRead, {list.ok() ? words(word::HistoryNoColumns) : list.error()}));
         return -1;
     }
     return visited;
@@ -846,8 +876,8 @@ std::vector<HistoryStore::VersionRow> HistoryStore::versions() const {
 bool HistoryStore::deleteAll(const QString& tempFolder) {
     // All the records go, or none: the copies they name are removed only then.
     bool ok = begin();
-    for (const char* table : {"List", "Bright", "Bright2", "NormalTimePeriod", "Sn", "SpecialTimePeriod", "SYNtime",
-                              "Program", "Outcome"})
+    for (const char* table : {"List", "Bright", "Bright2", "NormalTimePeriod", "Sn", "SpecialTimePeriod",
+                              "SYNtime", "Program", "Outcome"})
         ok = ok && exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)), {});
     ok = ok && (!kept_ || exec(QStringLiteral("DELETE FROM CrossResult"), {}));
     if (!ok || !commit()) {
@@ -859,7 +889,8 @@ bool HistoryStore::deleteAll(const QString& tempFolder) {
     // The files under the folder itself: a link in its place is not followed.
     if (QFileInfo(tempFolder).isSymLink())
         return ok;
-    QDirIterator it(tempFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(tempFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         QFile::remove(it.next());
     return ok;

@@ -4,12 +4,12 @@
 #include <QDateTime>
 #include <QString>
 
-#include "history/send_result.h"
-#include "i18n/words.h"
 #include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
+#include "history/send_result.h"
+#include "i18n/words.h"
 
 class QSqlDatabase;
 

@@ -26,7 +26,8 @@ SendResult SendResult::of(const Outcome& outcome) {
 }
 
 bool SendResult::allAccepted() const {
-    return known() && std::none_of(crosses.begin(), crosses.end(), [](const CrossResult& c) { return c.firstFailure; });
+    return known() &&
+           std::none_of(crosses.begin(), crosses.end(), [](const CrossResult& c) { return c.firstFailure; });
 }
 
 bool SendResult::stopped() const {

@@ -25,7 +25,9 @@ QStringList available(const QString& languageFolder) {
     return out;
 }
 
-YesNo splitYesNo(const QString& yesNo) { return {yesNo.left(3), yesNo.mid(4)}; }
+YesNo splitYesNo(const QString& yesNo) {
+    return {yesNo.left(3), yesNo.mid(4)};
+}
 
 int panelIndex(const QString& language) {
     if (language == QLatin1String("FRANCAIS"))
@@ -39,15 +41,22 @@ int panelIndex(const QString& language) {
     return 0;
 }
 
-bool isPanelLanguage(const QString& language) { return panelIndex(language) != 0; }
+bool isPanelLanguage(const QString& language) {
+    return panelIndex(language) != 0;
+}
 
 QString faqDocument(const QString& language) {
     switch (panelIndex(language)) {
-    case 1: return QStringLiteral("FAQ/FAQ_fr.pdf");
-    case 2: return QStringLiteral("FAQ/FAQ_en.pdf");
-    case 3: return QStringLiteral("FAQ/FAQ_hol.pdf");
-    case 4: return QStringLiteral("FAQ/FAQ_it.pdf");
-    default: return {};
+        case 1:
+            return QStringLiteral("FAQ/FAQ_fr.pdf");
+        case 2:
+            return QStringLiteral("FAQ/FAQ_en.pdf");
+        case 3:
+            return QStringLiteral("FAQ/FAQ_hol.pdf");
+        case 4:
+            return QStringLiteral("FAQ/FAQ_it.pdf");
+        default:
+            return {};
     }
 }
 

@@ -34,14 +34,14 @@ void Messages::clear() {
 
 const QStringList& Messages::messageKeys() {
     static const QStringList keys{
-        QStringLiteral("Sending"),      QStringLiteral("SendingOk"),     QStringLiteral("AnswerError"),
-        QStringLiteral("DeleteALL"),    QStringLiteral("SystemMSG"),     QStringLiteral("Typetext"),
-        QStringLiteral("Savehint"),     QStringLiteral("Sendhint"),      QStringLiteral("YES_NO"),
-        QStringLiteral("StartPreview"), QStringLiteral("StopPreview"),   QStringLiteral("nofile"),
-        QStringLiteral("NoAnswer"),     QStringLiteral("SetError"),      QStringLiteral("portSetError"),
-        QStringLiteral("portopenError"), QStringLiteral("strlenError"),  QStringLiteral("settimeok"),
-        QStringLiteral("checkserial"),  QStringLiteral("ReadFAQ"),       QStringLiteral("selectAfun"),
-        QStringLiteral("Title_a"),      QStringLiteral("Title_b"),       QStringLiteral("Title_c"),
+        QStringLiteral("Sending"),       QStringLiteral("SendingOk"),   QStringLiteral("AnswerError"),
+        QStringLiteral("DeleteALL"),     QStringLiteral("SystemMSG"),   QStringLiteral("Typetext"),
+        QStringLiteral("Savehint"),      QStringLiteral("Sendhint"),    QStringLiteral("YES_NO"),
+        QStringLiteral("StartPreview"),  QStringLiteral("StopPreview"), QStringLiteral("nofile"),
+        QStringLiteral("NoAnswer"),      QStringLiteral("SetError"),    QStringLiteral("portSetError"),
+        QStringLiteral("portopenError"), QStringLiteral("strlenError"), QStringLiteral("settimeok"),
+        QStringLiteral("checkserial"),   QStringLiteral("ReadFAQ"),     QStringLiteral("selectAfun"),
+        QStringLiteral("Title_a"),       QStringLiteral("Title_b"),     QStringLiteral("Title_c"),
         QStringLiteral("Title_d"),
     };
     return keys;
@@ -51,7 +51,9 @@ const QStringList& Messages::newMessageKeys() {
     // The language file's own texts, which have no words of their own in
     // the program; then every code of the word table.
     static const QStringList keys{
-        QStringLiteral("HISTORYTIME"), QStringLiteral("HISTORYNAME"), QStringLiteral("AskTimeClose"),
+        QStringLiteral("HISTORYTIME"),
+        QStringLiteral("HISTORYNAME"),
+        QStringLiteral("AskTimeClose"),
         QStringLiteral("AskSavetext"),
     };
     static const QStringList all = keys + wordCodes();
@@ -60,8 +62,8 @@ const QStringList& Messages::newMessageKeys() {
 
 const QStringList& Messages::templateMessageKeys() {
     static const QStringList keys{
-        QStringLiteral("nofile"),   QStringLiteral("Sending"),      QStringLiteral("NoAnswer"),
-        QStringLiteral("AnswerError"), QStringLiteral("SetError"),  QStringLiteral("SendingOk"),
+        QStringLiteral("nofile"),       QStringLiteral("Sending"),       QStringLiteral("NoAnswer"),
+        QStringLiteral("AnswerError"),  QStringLiteral("SetError"),      QStringLiteral("SendingOk"),
         QStringLiteral("portSetError"), QStringLiteral("portopenError"), QStringLiteral("strlenError"),
     };
     return keys;

@@ -39,7 +39,11 @@ private:
 };
 
 // Shorthands for the program-wide texts.
-inline QString msg(QStringView key) { return Messages::instance().message(key); }
-inline QString newMsg(QStringView key) { return Messages::instance().newMessage(key); }
+inline QString msg(QStringView key) {
+    return Messages::instance().message(key);
+}
+inline QString newMsg(QStringView key) {
+    return Messages::instance().newMessage(key);
+}
 
 }  // namespace lc

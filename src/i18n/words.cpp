@@ -75,7 +75,9 @@ QString wordsOf(const Said& what, QStringView form) {
 
 }  // namespace
 
-QString words(const Said& what) { return wordsOf(what, {}); }
+QString words(const Said& what) {
+    return wordsOf(what, {});
+}
 
 const QStringList& agreementForms() {
     static const QStringList forms{QStringLiteral("form"), QStringLiteral("f"), QStringLiteral("mp"),
@@ -83,7 +85,9 @@ const QStringList& agreementForms() {
     return forms;
 }
 
-QString shownDate(const QDate& date) { return date.toString(words(word::DateFormat)); }
+QString shownDate(const QDate& date) {
+    return date.toString(words(word::DateFormat));
+}
 
 QString shownDateTime(const QDateTime& when) {
     return when.toString(words(word::DateFormat) + QStringLiteral(" HH:mm"));

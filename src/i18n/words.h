@@ -14,9 +14,9 @@ namespace lc {
 // shown, by one table for the window and ledcrossctl alike: section
 // NewMessage of the language in use, else the English words of the table.
 struct Said {
-    QString code;               // a key of the table (and of NewMessage)
-    QStringList args;           // %1, %2, … in this order,
-    std::vector<Said> inner;    // then what is said within it, in its words
+    QString code;             // a key of the table (and of NewMessage)
+    QStringList args;         // %1, %2, … in this order,
+    std::vector<Said> inner;  // then what is said within it, in its words
 
     bool isEmpty() const { return code.isEmpty(); }
 };

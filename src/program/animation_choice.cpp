@@ -31,7 +31,9 @@ void AnimationChoice::start(const ProgramTable& list, const QStringList& names, 
     }
 }
 
-int AnimationChoice::checkedCount() const { return int(std::count(checked_.begin(), checked_.end(), true)); }
+int AnimationChoice::checkedCount() const {
+    return int(std::count(checked_.begin(), checked_.end(), true));
+}
 
 bool AnimationChoice::setChecked(int position, bool on) {
     if (position < 1 || position > size())
@@ -42,7 +44,8 @@ bool AnimationChoice::setChecked(int position, bool on) {
     return true;
 }
 
-int AnimationChoice::apply(ProgramTable& list, TheDateAndTime* windows, ProgramKind program, int family) const {
+int AnimationChoice::apply(ProgramTable& list, TheDateAndTime* windows, ProgramKind program,
+                           int family) const {
     for (int i = list.count - 1; i >= 0; --i)
         if (list.items[size_t(i)].nameint <= kind::LastAnimation)
             deleteProgramItem(list, windows, i);

@@ -8,9 +8,13 @@ uint8_t toBcd(int value) {
     return static_cast<uint8_t>(((value / 10) << 4) | (value % 10));
 }
 
-int fromBcd(uint8_t bcd) { return (bcd >> 4) * 10 + (bcd & 0x0F); }
+int fromBcd(uint8_t bcd) {
+    return (bcd >> 4) * 10 + (bcd & 0x0F);
+}
 
-TheDateAndTime::TheDateAndTime() { rebuildAll(); }
+TheDateAndTime::TheDateAndTime() {
+    rebuildAll();
+}
 
 void TheDateAndTime::setWindow(int i, QDate start, QDate end, QTime from, QTime to) {
     if (i < 0 || i >= kEntries)

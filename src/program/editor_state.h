@@ -43,7 +43,9 @@ struct EditorState {
 
     ProgramTable& table(ProgramKind k) { return k == ProgramKind::OnDuty ? onDuty : normal; }
     const ProgramTable& table(ProgramKind k) const { return k == ProgramKind::OnDuty ? onDuty : normal; }
-    TheDateAndTime& windows(ProgramKind k) { return k == ProgramKind::OnDuty ? onDutyWindows : normalWindows; }
+    TheDateAndTime& windows(ProgramKind k) {
+        return k == ProgramKind::OnDuty ? onDutyWindows : normalWindows;
+    }
     const TheDateAndTime& windows(ProgramKind k) const {
         return k == ProgramKind::OnDuty ? onDutyWindows : normalWindows;
     }

@@ -5,23 +5,35 @@ namespace lc {
 
 TLedProgram tabForKind(int code) {
     switch (code) {
-    case kind::Heure: return mbtime;
-    case kind::Date: return mbdate;
-    case kind::Temperature: return mbtemp;
-    case kind::Texte: return mbtext;
-    case kind::Text2: return mbtext2;
-    default: return mbAnimination;
+        case kind::Heure:
+            return mbtime;
+        case kind::Date:
+            return mbdate;
+        case kind::Temperature:
+            return mbtemp;
+        case kind::Texte:
+            return mbtext;
+        case kind::Text2:
+            return mbtext2;
+        default:
+            return mbAnimination;
     }
 }
 
 int kindForTab(TLedProgram tab) {
     switch (tab) {
-    case mbtime: return kind::Heure;
-    case mbdate: return kind::Date;
-    case mbtemp: return kind::Temperature;
-    case mbtext: return kind::Texte;
-    case mbtext2: return kind::Text2;
-    case mbAnimination: break;
+        case mbtime:
+            return kind::Heure;
+        case mbdate:
+            return kind::Date;
+        case mbtemp:
+            return kind::Temperature;
+        case mbtext:
+            return kind::Texte;
+        case mbtext2:
+            return kind::Text2;
+        case mbAnimination:
+            break;
     }
     return 0;
 }
@@ -36,33 +48,33 @@ ProgramItem newProgramItem(int code, const QString& name, int family) {
     it.showlab = code > kind::LastAnimation ? 1 : 0;
     it.Check_BB = 0;
     switch (code) {
-    case kind::Texte:
-        it.inmodeint = it.outmodeint = 3;
-        it.showlab_1 = variant::Size9;
-        it.fontsize = 9;
-        it.english_arabe = 1;
-        break;
-    case kind::Text2:
-        it.inmodeint = it.outmodeint = 1;
-        it.Font5x7 = 1;
-        it.datastring = QStringLiteral(" ");
-        it.english_arabe = 1;
-        break;
-    case kind::Date:
-    case kind::Heure:
-    case kind::Temperature:
-        it.inmodeint = code == kind::Date ? 3 : 1;
-        it.outmodeint = code == kind::Date ? 0 : 1;
-        it.outspeed = code == kind::Date ? 1 : 5;
-        it.showlab_1 = variant::Z;
-        // The size travels in fontsize through program files: without it a
-        // reopened item would lose its variant.
-        it.fontsize = *fontsizeForDigitVariant(variant::Z);
-        it.datastring = name;
-        break;
-    default:  // an animation
-        it.datastring = name;
-        break;
+        case kind::Texte:
+            it.inmodeint = it.outmodeint = 3;
+            it.showlab_1 = variant::Size9;
+            it.fontsize = 9;
+            it.english_arabe = 1;
+            break;
+        case kind::Text2:
+            it.inmodeint = it.outmodeint = 1;
+            it.Font5x7 = 1;
+            it.datastring = QStringLiteral(" ");
+            it.english_arabe = 1;
+            break;
+        case kind::Date:
+        case kind::Heure:
+        case kind::Temperature:
+            it.inmodeint = code == kind::Date ? 3 : 1;
+            it.outmodeint = code == kind::Date ? 0 : 1;
+            it.outspeed = code == kind::Date ? 1 : 5;
+            it.showlab_1 = variant::Z;
+            // The size travels in fontsize through program files: without it a
+            // reopened item would lose its variant.
+            it.fontsize = *fontsizeForDigitVariant(variant::Z);
+            it.datastring = name;
+            break;
+        default:  // an animation
+            it.datastring = name;
+            break;
     }
     return it;
 }
@@ -82,7 +94,8 @@ int dataEntries(const EditorState& state) {
 }
 
 bool roomForNewItem(const EditorState& state) {
-    return state.kind != ProgramKind::None && state.table(state.kind).count < programCapacity(ProgramKind::Normal);
+    return state.kind != ProgramKind::None &&
+           state.table(state.kind).count < programCapacity(ProgramKind::Normal);
 }
 
 ProgramItem* editedItem(EditorState& state) {
@@ -122,8 +135,8 @@ bool pendingHoldsTyping(const EditorState& state) {
     return kind::isText(it.nameint) && !it.datastring.trimmed().isEmpty();
 }
 
-NewItemResult createPendingItem(EditorState& state, int code, const QString& name, const QString& bitmapFolder,
-                                int animationLimit) {
+NewItemResult createPendingItem(EditorState& state, int code, const QString& name,
+                                const QString& bitmapFolder, int animationLimit) {
     if (state.kind == ProgramKind::None)
         return NewItemResult::NoProgram;
     discardPending(state);
@@ -179,9 +192,13 @@ void setEffectEntry(ProgramItem& item, int entry) {
     item.inmodeint = item.outmodeint = uint8_t(code);
 }
 
-void setSpeedPosition(ProgramItem& item, int position) { item.inspeed = uint8_t(speedForPosition(position)); }
+void setSpeedPosition(ProgramItem& item, int position) {
+    item.inspeed = uint8_t(speedForPosition(position));
+}
 
-void setPausePosition(ProgramItem& item, int position) { item.stoptime = uint8_t(pauseForPosition(position)); }
+void setPausePosition(ProgramItem& item, int position) {
+    item.stoptime = uint8_t(pauseForPosition(position));
+}
 
 void setStaticFlag(ProgramItem& item, bool on) {
     const int code = item.nameint;
@@ -206,9 +223,13 @@ void setStaticFlag(ProgramItem& item, bool on) {
         setEffectEntry(item, 0);
 }
 
-void setCrossOptionFlag(ProgramItem& item, bool on) { item.showlab = uint8_t(withCrossOption(item.showlab, on)); }
+void setCrossOptionFlag(ProgramItem& item, bool on) {
+    item.showlab = uint8_t(withCrossOption(item.showlab, on));
+}
 
-void setInverseFlag(ProgramItem& item, bool on) { item.fontbold = withInverse(item.fontbold, on); }
+void setInverseFlag(ProgramItem& item, bool on) {
+    item.fontbold = withInverse(item.fontbold, on);
+}
 
 void setTextSizeEntry(ProgramItem& item, int entry) {
     static constexpr int variants[] = {variant::Size9, variant::Size12, variant::Size16, variant::Size17};
@@ -219,11 +240,16 @@ void setTextSizeEntry(ProgramItem& item, int entry) {
 
 int sizeEntryForVariant(int v) {
     switch (v & 0xF0) {
-    case 0x60: return 0;
-    case 0x80: return 1;
-    case 0x90: return 2;
-    case 0xA0: return 3;
-    default: return -1;
+        case 0x60:
+            return 0;
+        case 0x80:
+            return 1;
+        case 0x90:
+            return 2;
+        case 0xA0:
+            return 3;
+        default:
+            return -1;
     }
 }
 
@@ -238,11 +264,17 @@ void setDigitVariant(ProgramItem& item, int v) {
         item.inmodeint = item.outmodeint = 3;
 }
 
-void setBold(ProgramItem& item, bool on) { item.fontbold = (item.fontbold & 0xF0) | (on ? 1 : 0); }
+void setBold(ProgramItem& item, bool on) {
+    item.fontbold = (item.fontbold & 0xF0) | (on ? 1 : 0);
+}
 
-void setItalic(ProgramItem& item, bool on) { item.fontItalic = on ? 1 : 0; }
+void setItalic(ProgramItem& item, bool on) {
+    item.fontItalic = on ? 1 : 0;
+}
 
-void setUnderline(ProgramItem& item, bool on) { item.fontunderline = on ? 1 : 0; }
+void setUnderline(ProgramItem& item, bool on) {
+    item.fontunderline = on ? 1 : 0;
+}
 
 bool isText2Character(QChar c) {
     const char16_t u = c.unicode();
@@ -296,48 +328,48 @@ EditorControls editorControls(const EditorState& state, int effectNames) {
     c.pauseEnabled = true;
     c.speedEnabled = it->inmodeint != 1 && !still;
     switch (c.tab) {
-    case mbAnimination:
-        c.pageHeight = 140;
-        c.staticShown = c.staticEnabled = true;
-        c.effectShown = false;
-        c.speedEnabled = !still;
-        break;
-    case mbtime:
-    case mbtemp:
-        c.pageHeight = 80;
-        c.crossShown = c.inverseShown = c.crossEnabled = c.inverseEnabled = true;
-        c.effectCount = effectNames;
-        c.effectEnabled = it->showlab_1 != variant::D;
-        c.variantButtonsShown = c.displayShown = true;
-        break;
-    case mbdate:
-        c.pageHeight = 80;
-        c.staticShown = c.crossShown = c.inverseShown = true;
-        c.staticEnabled = c.crossEnabled = c.inverseEnabled = true;
-        c.effectShown = false;
-        c.speedEnabled = !still;
-        c.pauseEnabled = still;  // a moving date does not rest
-        c.variantButtonsShown = c.displayShown = true;
-        break;
-    case mbtext:
-        c.pageHeight = 142;
-        c.crossShown = c.inverseShown = c.crossEnabled = c.inverseEnabled = true;
-        c.effectCount = 3;
-        c.effectEnabled = true;
-        c.textShown = c.styleButtonsShown = c.sizeListShown = true;
-        c.sizeEntry = sizeEntryForVariant(it->showlab_1);
-        c.bold = (it->fontbold & 1) != 0;
-        c.italic = it->fontItalic != 0;
-        c.underline = it->fontunderline != 0;
-        break;
-    case mbtext2:
-        c.pageHeight = 120;  // the two lines, and below them what they could not take
-        c.crossShown = c.inverseShown = c.crossEnabled = c.inverseEnabled = true;
-        c.effectCount = 2;
-        c.effectEnabled = false;  // two lines are shown still
-        c.speedEnabled = false;
-        c.textShown = c.lineEditsShown = true;
-        break;
+        case mbAnimination:
+            c.pageHeight = 140;
+            c.staticShown = c.staticEnabled = true;
+            c.effectShown = false;
+            c.speedEnabled = !still;
+            break;
+        case mbtime:
+        case mbtemp:
+            c.pageHeight = 80;
+            c.crossShown = c.inverseShown = c.crossEnabled = c.inverseEnabled = true;
+            c.effectCount = effectNames;
+            c.effectEnabled = it->showlab_1 != variant::D;
+            c.variantButtonsShown = c.displayShown = true;
+            break;
+        case mbdate:
+            c.pageHeight = 80;
+            c.staticShown = c.crossShown = c.inverseShown = true;
+            c.staticEnabled = c.crossEnabled = c.inverseEnabled = true;
+            c.effectShown = false;
+            c.speedEnabled = !still;
+            c.pauseEnabled = still;  // a moving date does not rest
+            c.variantButtonsShown = c.displayShown = true;
+            break;
+        case mbtext:
+            c.pageHeight = 142;
+            c.crossShown = c.inverseShown = c.crossEnabled = c.inverseEnabled = true;
+            c.effectCount = 3;
+            c.effectEnabled = true;
+            c.textShown = c.styleButtonsShown = c.sizeListShown = true;
+            c.sizeEntry = sizeEntryForVariant(it->showlab_1);
+            c.bold = (it->fontbold & 1) != 0;
+            c.italic = it->fontItalic != 0;
+            c.underline = it->fontunderline != 0;
+            break;
+        case mbtext2:
+            c.pageHeight = 120;  // the two lines, and below them what they could not take
+            c.crossShown = c.inverseShown = c.crossEnabled = c.inverseEnabled = true;
+            c.effectCount = 2;
+            c.effectEnabled = false;  // two lines are shown still
+            c.speedEnabled = false;
+            c.textShown = c.lineEditsShown = true;
+            break;
     }
     c.variant = it->showlab_1;
     const int entry = entryForEffectCode(it->inmodeint);

@@ -49,8 +49,8 @@ enum class NewItemResult { Created, NoProgram, Full, AnimationLimit };
 // the animation's name). Text kinds take the next bitmap number and their
 // base bitmap path in `bitmapFolder`. A normal program refuses a 45th
 // entry; an animation beyond `animationLimit` animation items is refused.
-NewItemResult createPendingItem(EditorState& state, int code, const QString& name, const QString& bitmapFolder,
-                                int animationLimit);
+NewItemResult createPendingItem(EditorState& state, int code, const QString& name,
+                                const QString& bitmapFolder, int animationLimit);
 
 enum class ConfirmResult { Confirmed, NothingPending, Full };
 // "OK": the pending item joins the program, unless the program already
@@ -104,22 +104,22 @@ inline constexpr int kMaxTextLength = 200;
 
 // What the editor's controls show and allow for the item being edited.
 struct EditorControls {
-    bool started = false;      // a program is being edited
-    int tab = -1;              // TLedProgram of the item, -1 with none
-    int page = 2;              // pgc1: 0 animation list, 1 text page, 2 product title
+    bool started = false;  // a program is being edited
+    int tab = -1;          // TLedProgram of the item, -1 with none
+    int page = 2;          // pgc1: 0 animation list, 1 text page, 2 product title
     int pageHeight = 142;
     bool staticShown = false, crossShown = false, inverseShown = false;
     bool staticEnabled = false, crossEnabled = false, inverseEnabled = false;
     bool staticOn = false, crossOn = false, inverseOn = false;
     bool effectShown = true, effectEnabled = false;
-    int effectCount = 0;       // entries in the effect list
+    int effectCount = 0;  // entries in the effect list
     int effectEntry = -1;
     bool speedEnabled = false, pauseEnabled = false;
     int speedPosition = 3, pausePosition = 3;
     bool variantButtonsShown = false;
     int variant = 0;
-    bool textShown = false;    // Memo2
-    bool displayShown = false; // memo1, the sample of date, time, temperature
+    bool textShown = false;     // Memo2
+    bool displayShown = false;  // memo1, the sample of date, time, temperature
     bool styleButtonsShown = false, sizeListShown = false;
     bool bold = false, italic = false, underline = false;
     int sizeEntry = -1;

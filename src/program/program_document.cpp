@@ -89,7 +89,8 @@ void follow(ProgramChange& into, const ProgramChange& next) {
     into.ctimeAfter = next.ctimeAfter;
     const auto merge = [](auto& mine, const auto& theirs) {
         for (const auto& t : theirs) {
-            auto it = std::find_if(mine.begin(), mine.end(), [&](const auto& m) { return m.index == t.index; });
+            auto it =
+                std::find_if(mine.begin(), mine.end(), [&](const auto& m) { return m.index == t.index; });
             if (it != mine.end())
                 it->after = t.after;
             else
@@ -110,8 +111,9 @@ constexpr int kEditStep = 1;  // steps that merge: edits of one field of one ite
 }  // namespace
 
 bool ProgramDocument::Programs::sameAs(const Programs& o) const {
-    return normal.sameItems(o.normal) && onDuty.sameItems(o.onDuty) && sameWindows(normalWindows, o.normalWindows) &&
-           sameWindows(onDutyWindows, o.onDutyWindows) && bitmapCounter == o.bitmapCounter;
+    return normal.sameItems(o.normal) && onDuty.sameItems(o.onDuty) &&
+           sameWindows(normalWindows, o.normalWindows) && sameWindows(onDutyWindows, o.onDutyWindows) &&
+           bitmapCounter == o.bitmapCounter;
 }
 
 // One step: what it changed in each program, and the editor's place and
@@ -121,9 +123,17 @@ public:
     ProgramStep(ProgramDocument* document, ProgramDocument::Change change, int item,
                 std::optional<ProgramDocument::Field> field, const ProgramDocument::Programs& before,
                 const ProgramDocument::Programs& after)
-        : QUndoCommand(ProgramDocument::changeKey(change)), document_(document), change_(change), item_(item),
-          field_(field), kindBefore_(before.kind), kindAfter_(after.kind), itemBefore_(before.currentItem),
-          itemAfter_(after.currentItem), counterBefore_(before.bitmapCounter), counterAfter_(after.bitmapCounter) {
+        : QUndoCommand(ProgramDocument::changeKey(change)),
+          document_(document),
+          change_(change),
+          item_(item),
+          field_(field),
+          kindBefore_(before.kind),
+          kindAfter_(after.kind),
+          itemBefore_(before.currentItem),
+          itemAfter_(after.currentItem),
+          counterBefore_(before.bitmapCounter),
+          counterAfter_(after.bitmapCounter) {
         if (auto c = changeOf(ProgramKind::Normal, before.normal, before.normalWindows, after.normal,
                               after.normalWindows))
             programs_.push_back(std::move(*c));
@@ -198,17 +208,28 @@ private:
 
 QString ProgramDocument::changeKey(Change change) {
     switch (change) {
-    case Change::Add: return QStringLiteral("UndoAdd");
-    case Change::Edit: return QStringLiteral("UndoEdit");
-    case Change::Delete: return QStringLiteral("UndoDelete");
-    case Change::Reorder: return QStringLiteral("UndoReorder");
-    case Change::Tick: return QStringLiteral("UndoTick");
-    case Change::DateWindow: return QStringLiteral("UndoDateWindow");
-    case Change::DateWindowRemoved: return QStringLiteral("UndoDateWindowRemoved");
-    case Change::Empty: return QStringLiteral("UndoEmpty");
-    case Change::Open: return QStringLiteral("UndoOpen");
-    case Change::Restore: return QStringLiteral("UndoRestore");
-    case Change::SendEffects: return QStringLiteral("UndoSendEffects");
+        case Change::Add:
+            return QStringLiteral("UndoAdd");
+        case Change::Edit:
+            return QStringLiteral("UndoEdit");
+        case Change::Delete:
+            return QStringLiteral("UndoDelete");
+        case Change::Reorder:
+            return QStringLiteral("UndoReorder");
+        case Change::Tick:
+            return QStringLiteral("UndoTick");
+        case Change::DateWindow:
+            return QStringLiteral("UndoDateWindow");
+        case Change::DateWindowRemoved:
+            return QStringLiteral("UndoDateWindowRemoved");
+        case Change::Empty:
+            return QStringLiteral("UndoEmpty");
+        case Change::Open:
+            return QStringLiteral("UndoOpen");
+        case Change::Restore:
+            return QStringLiteral("UndoRestore");
+        case Change::SendEffects:
+            return QStringLiteral("UndoSendEffects");
     }
     return {};
 }
@@ -218,8 +239,8 @@ ProgramDocument::ProgramDocument(QObject* parent) : QObject(parent), recorded_(p
 }
 
 ProgramDocument::Programs ProgramDocument::programs() const {
-    return {state_.normal, state_.onDuty,      state_.normalWindows,
-            state_.onDutyWindows, state_.kind, state_.currentItem, state_.bitmapCounter};
+    return {state_.normal, state_.onDuty,      state_.normalWindows, state_.onDutyWindows,
+            state_.kind,   state_.currentItem, state_.bitmapCounter};
 }
 
 bool ProgramDocument::record(Change change, int item, std::optional<Field> field) {
@@ -255,9 +276,13 @@ void ProgramDocument::begin(ProgramKind kind) {
     state_.currentItem = qMax(0, state_.table(kind).count - 1);
 }
 
-bool ProgramDocument::select(ProgramKind list, int index) { return selectProgramItem(state_, list, index); }
+bool ProgramDocument::select(ProgramKind list, int index) {
+    return selectProgramItem(state_, list, index);
+}
 
-bool ProgramDocument::discardPending() { return lc::discardPending(state_); }
+bool ProgramDocument::discardPending() {
+    return lc::discardPending(state_);
+}
 
 NewItemResult ProgramDocument::createItem(int code, const QString& name, const QString& bitmapFolder,
                                           int animationLimit) {
@@ -345,7 +370,9 @@ bool ProgramDocument::setSample(const QString& text) {
 
 namespace {
 
-bool inList(const ProgramTable& t, int row) { return row >= 0 && row < t.count; }
+bool inList(const ProgramTable& t, int row) {
+    return row >= 0 && row < t.count;
+}
 
 }  // namespace
 
@@ -407,8 +434,9 @@ bool ProgramDocument::clearDateWindow(ProgramKind list, int row) {
     return record(Change::DateWindowRemoved, row);
 }
 
-bool ProgramDocument::open(const QString& path, OpenOperation operation, ProgramKind kind, const QString& homeRoot,
-                           const Settings& settings, ScheduleSink* schedule, QString* error) {
+bool ProgramDocument::open(const QString& path, OpenOperation operation, ProgramKind kind,
+                           const QString& homeRoot, const Settings& settings, ScheduleSink* schedule,
+                           QString* error) {
     // Read into a copy: on failure the programs stay as they were.
     EditorState opened = state_;
     lc::discardPending(opened);

@@ -31,14 +31,36 @@ class ProgramDocument : public QObject {
 public:
     // What a step did; its words come from the language file.
     enum class Change {
-        Add, Edit, Delete, Reorder, Tick, DateWindow, DateWindowRemoved, Empty, Open, Restore, SendEffects
+        Add,
+        Edit,
+        Delete,
+        Reorder,
+        Tick,
+        DateWindow,
+        DateWindowRemoved,
+        Empty,
+        Open,
+        Restore,
+        SendEffects
     };
     // The message key that names a change ("UndoAdd", …).
     static QString changeKey(Change change);
     // The field of an item an edit changes: edits of one field of one item
     // in a row are one step.
     enum class Field {
-        Effect, Speed, Pause, Static, CrossOption, Inverse, TextSize, Variant, Bold, Italic, Underline, Text, Sample
+        Effect,
+        Speed,
+        Pause,
+        Static,
+        CrossOption,
+        Inverse,
+        TextSize,
+        Variant,
+        Bold,
+        Italic,
+        Underline,
+        Text,
+        Sample
     };
     // Steps kept: the oldest goes when a newer one would pass it. A step is
     // a few hundred bytes for an edit and at most both programs (tens of kB)
@@ -105,7 +127,8 @@ public:
     bool setIncluded(ProgramKind list, int row, bool on);
     // Item `from`'s date window on item `to` too (the normal program).
     bool copyDateWindow(int from, int to);
-    bool setDateWindow(ProgramKind list, int row, const QDateTime& start, const QDateTime& end, QString* error);
+    bool setDateWindow(ProgramKind list, int row, const QDateTime& start, const QDateTime& end,
+                       QString* error);
     bool clearDateWindow(ProgramKind list, int row);
 
     // Opens a program file into `kind` (see openProgram): one step, and the

@@ -34,12 +34,19 @@ const QStringList& pictureStyles() {
 
 const QStringList& columnNames() {
     static const QStringList names = [] {
-        QStringList n{"index",  "caption",  "text",       "dirtext",       "inmode",  "outmode",
-                      "inspeed", "stoptime", "outspeed",  "time",          "name",    "showlab",
+        QStringList n{"index",    "caption",  "text",       "dirtext",       "inmode", "outmode",
+                      "inspeed",  "stoptime", "outspeed",   "time",          "name",   "showlab",
                       "fontsize", "fontbold", "fontitalic", "fontunderline", "Font5x7"};
         for (int i = 1; i <= 10; ++i)
             n << QStringLiteral("Picture%1").arg(i);
-        n << "TimeSect" << "Bright" << "flag" << "date_time" << "dates" << "datee" << "Ctimeflag" << "isyesorno"
+        n << "TimeSect"
+          << "Bright"
+          << "flag"
+          << "date_time"
+          << "dates"
+          << "datee"
+          << "Ctimeflag"
+          << "isyesorno"
           << "GB_HDID";
         return n;
     }();
@@ -128,16 +135,20 @@ QString programSchemaProblem(const QSqlDatabase& db) {
         const QString name = q.value(1).toString();
         if (type == QLatin1String("view") || type == QLatin1String("trigger"))
             return words(said(word::ProgramFileHoldsCode, {type, name}));
-        if (type == QLatin1String("table") && q.value(2).toString().startsWith(QLatin1String("CREATE VIRTUAL")))
+        if (type == QLatin1String("table") &&
+            q.value(2).toString().startsWith(QLatin1String("CREATE VIRTUAL")))
             return words(said(word::ProgramFileHoldsVirtual, {name}));
-        table = table || (type == QLatin1String("table") && name.compare(QLatin1String("items"), Qt::CaseInsensitive) == 0);
+        table = table || (type == QLatin1String("table") &&
+                          name.compare(QLatin1String("items"), Qt::CaseInsensitive) == 0);
     }
     if (q.lastError().isValid())
         return words(said(word::ProgramFileNotSaid, {q.lastError().text()}));
     return table ? QString() : words(word::ProgramFileNoItemsTable);
 }
 
-QString stemOf(const QString& basePath) { return basePath.left(qMax<qsizetype>(0, basePath.size() - 4)); }
+QString stemOf(const QString& basePath) {
+    return basePath.left(qMax<qsizetype>(0, basePath.size() - 4));
+}
 
 // A database connection that is closed and removed with the object.
 class Connection {
@@ -177,8 +188,8 @@ QString createStatement() {
         QString type = QStringLiteral("INTEGER");
         if (c.startsWith(QLatin1String("Picture")))
             type = QStringLiteral("BLOB");
-        else if (QStringList{"index", "caption", "text", "dirtext", "time", "name", "TimeSect", "date_time", "dates",
-                             "datee"}
+        else if (QStringList{"index", "caption", "text", "dirtext", "time", "name", "TimeSect", "date_time",
+                             "dates", "datee"}
                      .contains(c))
             type = QStringLiteral("TEXT");
         cols << QStringLiteral("\"%1\" %2 NOT NULL").arg(c, type);
@@ -213,8 +224,9 @@ Record recordFor(const ProgramItem& it, int i, const TheDateAndTime& windows, co
     r.fontunderline = it.fontunderline;
     r.Font5x7 = it.Font5x7;
     for (const QString& style : pictureStyles())
-        r.pictures.push_back(kind::isText(it.nameint) ? loadPicture(stemOf(it.dirstr) + u'_' + style + QStringLiteral(".bmp"))
-                                                      : placeholderBitmap());
+        r.pictures.push_back(kind::isText(it.nameint)
+                                 ? loadPicture(stemOf(it.dirstr) + u'_' + style + QStringLiteral(".bmp"))
+                                 : placeholderBitmap());
     r.TimeSect = ctx.TimeSect;
     // Bright is read again for every record, as the settings may change.
     int mode = 1, level = 1;
@@ -237,7 +249,8 @@ Record recordFor(const ProgramItem& it, int i, const TheDateAndTime& windows, co
     return r;
 }
 
-std::vector<Record> recordsFor(const ProgramTable& table, const TheDateAndTime& windows, const SaveContext& ctx) {
+std::vector<Record> recordsFor(const ProgramTable& table, const TheDateAndTime& windows,
+                               const SaveContext& ctx) {
     std::vector<Record> out;
     for (int i = 0; i < table.count && i < ProgramTable::kSlots; ++i)
         out.push_back(recordFor(table.items[size_t(i)], i, windows, ctx));
@@ -270,7 +283,8 @@ bool writeRecords(const QString& path, const std::vector<Record>& records, QStri
         } else {
             QSqlDatabase db = c.db();
             QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("PRAGMA journal_mode=OFF")) && q.exec(createStatement()) && db.transaction();
+            ok = q.exec(QStringLiteral("PRAGMA journal_mode=OFF")) && q.exec(createStatement()) &&
+                 db.transaction();
             QStringList marks;
             for (int i = 0; i < columnNames().size(); ++i)
                 marks << QStringLiteral("?");
@@ -281,16 +295,19 @@ bool writeRecords(const QString& path, const std::vector<Record>& records, QStri
                 QSqlQuery ins(db);
                 ins.prepare(insert);
                 for (const QVariant& v :
-                     {QVariant(r.index), QVariant(r.caption), QVariant(r.text), QVariant(r.dirtext), QVariant(r.inmode),
-                      QVariant(r.outmode), QVariant(r.inspeed), QVariant(r.stoptime), QVariant(r.outspeed),
-                      QVariant(r.time), QVariant(r.name), QVariant(r.showlab), QVariant(r.fontsize),
-                      QVariant(r.fontbold), QVariant(r.fontitalic), QVariant(r.fontunderline), QVariant(r.Font5x7)})
+                     {QVariant(r.index), QVariant(r.caption), QVariant(r.text), QVariant(r.dirtext),
+                      QVariant(r.inmode), QVariant(r.outmode), QVariant(r.inspeed), QVariant(r.stoptime),
+                      QVariant(r.outspeed), QVariant(r.time), QVariant(r.name), QVariant(r.showlab),
+                      QVariant(r.fontsize), QVariant(r.fontbold), QVariant(r.fontitalic),
+                      QVariant(r.fontunderline), QVariant(r.Font5x7)})
                     ins.addBindValue(v);
                 for (int p = 0; p < 10; ++p)
-                    ins.addBindValue(p < int(r.pictures.size()) ? r.pictures[size_t(p)] : placeholderBitmap());
-                for (const QVariant& v : {QVariant(r.TimeSect), QVariant(r.Bright), QVariant(r.flag),
-                                          QVariant(r.date_time), QVariant(r.dates), QVariant(r.datee),
-                                          QVariant(r.Ctimeflag), QVariant(r.isyesorno ? 1 : 0), QVariant(r.GB_HDID)})
+                    ins.addBindValue(p < int(r.pictures.size()) ? r.pictures[size_t(p)]
+                                                                : placeholderBitmap());
+                for (const QVariant& v :
+                     {QVariant(r.TimeSect), QVariant(r.Bright), QVariant(r.flag), QVariant(r.date_time),
+                      QVariant(r.dates), QVariant(r.datee), QVariant(r.Ctimeflag),
+                      QVariant(r.isyesorno ? 1 : 0), QVariant(r.GB_HDID)})
                     ins.addBindValue(v);
                 ok = ins.exec();
                 if (!ok)
@@ -317,8 +334,8 @@ bool writeRecords(const QString& path, const std::vector<Record>& records, QStri
     return ok;
 }
 
-bool save(const QString& path, const ProgramTable& table, const TheDateAndTime& windows, const SaveContext& ctx,
-          QString* error) {
+bool save(const QString& path, const ProgramTable& table, const TheDateAndTime& windows,
+          const SaveContext& ctx, QString* error) {
     // The records carry the bitmap counter in a text item's outmode; the
     // program being edited is not changed by saving it.
     return writeRecords(path, recordsFor(table, windows, ctx), error);
@@ -348,7 +365,8 @@ bool readRecords(const QString& path, std::vector<Record>* records, QString* err
     const QString copy = copies.filePath(QStringLiteral("program.db"));
     if (!copies.isValid() || !QFile::copy(path, copy))
         return fail(words(word::FileUnreadable));
-    if (const QFileInfo wal(path + QStringLiteral("-wal")); wal.isFile() && wal.size() <= kMaxProgramFileBytes)
+    if (const QFileInfo wal(path + QStringLiteral("-wal"));
+        wal.isFile() && wal.size() <= kMaxProgramFileBytes)
         QFile::copy(wal.filePath(), copy + QStringLiteral("-wal"));
     Connection c(copy, false);
     if (!c.ok())
@@ -381,8 +399,9 @@ bool readRecords(const QString& path, std::vector<Record>* records, QString* err
                           .arg(q)
                           .arg(kMaxPictureBytes);
         else
-            select << QStringLiteral("CASE WHEN typeof(%1) IN ('text','blob') THEN substr(CAST(%1 AS TEXT), 1, %2) "
-                                     "ELSE %1 END")
+            select << QStringLiteral(
+                          "CASE WHEN typeof(%1) IN ('text','blob') THEN substr(CAST(%1 AS TEXT), 1, %2) "
+                          "ELSE %1 END")
                           .arg(q)
                           .arg(kMaxTextLength);
     }
@@ -447,7 +466,9 @@ QString safeBasePath(const QString& homeRoot, const QString& dirtext, int slot) 
     return QDir(homeRoot).filePath(name);
 }
 
-uint8_t byteOf(int v) { return uint8_t(qBound(0, v, 255)); }
+uint8_t byteOf(int v) {
+    return uint8_t(qBound(0, v, 255));
+}
 
 }  // namespace
 
@@ -555,10 +576,14 @@ bool writeFiles(const Content& content, QString* error) {
 
 QString familyFolder(int family) {
     switch (family) {
-    case 0: return QStringLiteral("FP");
-    case 1: return QStringLiteral("GB");
-    case 2: return QStringLiteral("HD");
-    default: return {};
+        case 0:
+            return QStringLiteral("FP");
+        case 1:
+            return QStringLiteral("GB");
+        case 2:
+            return QStringLiteral("HD");
+        default:
+            return {};
     }
 }
 

@@ -65,37 +65,38 @@ struct Record {
 // What a save needs beside the program.
 struct SaveContext {
     ProgramKind kind = ProgramKind::Normal;
-    QString TimeSect;      // the schedule snapshot of the program kind
+    QString TimeSect;  // the schedule snapshot of the program kind
     uint8_t Ctimeflag = 1;
     bool isyesorno = false;
-    int currentFamily = 0; // GB_HDID of on-duty items
-    int bitmapCounter = 0; // its low byte goes into outmode of text items
+    int currentFamily = 0;               // GB_HDID of on-duty items
+    int bitmapCounter = 0;               // its low byte goes into outmode of text items
     const Settings* settings = nullptr;  // Bright is read from it for every record
 };
 
 // The record item i of a program saves as (pictures read from its bitmap files).
 Record recordFor(const ProgramItem& item, int i, const TheDateAndTime& windows, const SaveContext& ctx);
 // The records a program saves as, in slot order (item 0 first).
-std::vector<Record> recordsFor(const ProgramTable& table, const TheDateAndTime& windows, const SaveContext& ctx);
+std::vector<Record> recordsFor(const ProgramTable& table, const TheDateAndTime& windows,
+                               const SaveContext& ctx);
 // Writes the program to `path` through a temporary file in the same folder
 // renamed over the target, so a failed save leaves the old file whole.
 // Text items' records get the bitmap counter in their outmode, as stored
 // (the table itself is left as it is).
-bool save(const QString& path, const ProgramTable& table, const TheDateAndTime& windows, const SaveContext& ctx,
-          QString* error);
+bool save(const QString& path, const ProgramTable& table, const TheDateAndTime& windows,
+          const SaveContext& ctx, QString* error);
 // Writes records as they are (tests and tools build odd files with it).
 bool writeRecords(const QString& path, const std::vector<Record>& recordsInSlotOrder, QString* error);
 
 // What a program file holds, read into a fresh program.
 struct Content {
-    ProgramTable table;              // slots 0..count-1
-    TheDateAndTime windows;          // the entries of the read slots
-    int entries = 0;                 // first record's index + 1
+    ProgramTable table;      // slots 0..count-1
+    TheDateAndTime windows;  // the entries of the read slots
+    int entries = 0;         // first record's index + 1
     QString TimeSect;
     int Bright = 0;
     uint8_t Ctimeflag = 1;
     bool isyesorno = false;
-    int bitmapCounter = -1;          // the last text item's outmode, -1 without text items
+    int bitmapCounter = -1;  // the last text item's outmode, -1 without text items
     bool hasTextItems = false;
     // Files to write when the program is taken over: the per-style bitmaps
     // of text items (placeholder where a picture was not a BMP) and their

@@ -5,16 +5,22 @@
 
 namespace lc {
 
-int effectCodeForEntry(int entry) { return entry >= 16 ? 18 : entry + 1; }
+int effectCodeForEntry(int entry) {
+    return entry >= 16 ? 18 : entry + 1;
+}
 
-int entryForEffectCode(int code) { return code == 18 ? 16 : code - 1; }
+int entryForEffectCode(int code) {
+    return code == 18 ? 16 : code - 1;
+}
 
 int speedForPosition(int position) {
     static constexpr int table[] = {7, 5, 3, 2, 1};
     return table[qBound(1, position, 5) - 1];
 }
 
-int pauseForPosition(int position) { return 2 * qBound(1, position, 5) - 1; }
+int pauseForPosition(int position) {
+    return 2 * qBound(1, position, 5) - 1;
+}
 
 std::optional<int> Speedchange(int style, int value) {
     for (int pos = 1; pos <= 5; ++pos)
@@ -23,7 +29,9 @@ std::optional<int> Speedchange(int style, int value) {
     return std::nullopt;
 }
 
-int encodeInspeed(int inspeed, int checkBB) { return checkBB == 1 ? (inspeed | 0x80) : inspeed; }
+int encodeInspeed(int inspeed, int checkBB) {
+    return checkBB == 1 ? (inspeed | 0x80) : inspeed;
+}
 
 DecodedSpeed decodeInspeed(int stored) {
     if (stored & 0x80)
@@ -33,52 +41,80 @@ DecodedSpeed decodeInspeed(int stored) {
 
 std::optional<int> nonTextVariantForFontsize(int fontsize) {
     switch (fontsize) {
-    case 0: return 0;
-    case 9: return variant::X;
-    case 12: return variant::Z;
-    case 16: return variant::D;
-    default: return std::nullopt;
+        case 0:
+            return 0;
+        case 9:
+            return variant::X;
+        case 12:
+            return variant::Z;
+        case 16:
+            return variant::D;
+        default:
+            return std::nullopt;
     }
 }
 
 std::optional<int> textVariantForFontsize(int fontsize) {
     switch (fontsize) {
-    case 8: return variant::Size8;
-    case 9: return variant::Size9;
-    case 10: return 0x70;
-    case 12: return variant::Size12;
-    case 14:
-    case 16: return variant::Size16;
-    case 17: return variant::Size17;
-    default: return std::nullopt;
+        case 8:
+            return variant::Size8;
+        case 9:
+            return variant::Size9;
+        case 10:
+            return 0x70;
+        case 12:
+            return variant::Size12;
+        case 14:
+        case 16:
+            return variant::Size16;
+        case 17:
+            return variant::Size17;
+        default:
+            return std::nullopt;
     }
 }
 
 std::optional<int> fontsizeForTextVariant(int v) {
     switch (v) {
-    case variant::Size8: return 8;
-    case variant::Size9: return 9;
-    case variant::Size12: return 12;
-    case variant::Size16: return 16;
-    case variant::Size17: return 17;
-    default: return std::nullopt;
+        case variant::Size8:
+            return 8;
+        case variant::Size9:
+            return 9;
+        case variant::Size12:
+            return 12;
+        case variant::Size16:
+            return 16;
+        case variant::Size17:
+            return 17;
+        default:
+            return std::nullopt;
     }
 }
 
 std::optional<int> fontsizeForDigitVariant(int v) {
     switch (v) {
-    case variant::X: return 9;
-    case variant::Z: return 12;
-    case variant::D: return 16;
-    default: return std::nullopt;
+        case variant::X:
+            return 9;
+        case variant::Z:
+            return 12;
+        case variant::D:
+            return 16;
+        default:
+            return std::nullopt;
     }
 }
 
-int withInverse(int fontbold, bool on) { return on ? ((fontbold & 0x0F) | 0x10) : (fontbold & 0x0F); }
+int withInverse(int fontbold, bool on) {
+    return on ? ((fontbold & 0x0F) | 0x10) : (fontbold & 0x0F);
+}
 
-int withCrossOption(int showlab, bool on) { return (showlab & 0xF0) | (on ? 1 : 0); }
+int withCrossOption(int showlab, bool on) {
+    return (showlab & 0xF0) | (on ? 1 : 0);
+}
 
-int withSizeCode(int showlab, int highNibble) { return (highNibble & 0xF0) | (showlab & 0x0F); }
+int withSizeCode(int showlab, int highNibble) {
+    return (highNibble & 0xF0) | (showlab & 0x0F);
+}
 
 QString textBitmapPath(const QString& homeRoot, const QString& label, int number) {
     return homeRoot + u'/' + label + u'_' + QString::number(number) + QStringLiteral(".bmp");

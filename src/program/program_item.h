@@ -28,8 +28,12 @@ inline constexpr int Heure = 139;
 inline constexpr int Temperature = 140;
 inline constexpr int Texte = 141;
 inline constexpr int Text2 = 146;
-constexpr bool isAnimation(int code) { return code >= FirstAnimation && code <= LastAnimation; }
-constexpr bool isText(int code) { return code == Texte || code == Text2; }
+constexpr bool isAnimation(int code) {
+    return code >= FirstAnimation && code <= LastAnimation;
+}
+constexpr bool isText(int code) {
+    return code == Texte || code == Text2;
+}
 }  // namespace kind
 
 // The editor's kind tabs and kind buttons.
@@ -49,13 +53,13 @@ inline constexpr int Size17 = 0xA0;  // text, outline
 
 // One item of a program.
 struct ProgramItem {
-    QString caption;        // list caption: [date prefix] position ":" label
-    bool included = true;   // the list entry's check box
-    uint8_t nameint = 0;    // kind code
-    QString datastring;     // text, two lines joined by CR LF, or the kind's label
-    QString dirstr;         // base bitmap path of text kinds
-    uint8_t inmodeint = 0;  // entry effect code
-    uint8_t outmodeint = 0; // exit effect code (text kinds: the bitmap counter in files)
+    QString caption;         // list caption: [date prefix] position ":" label
+    bool included = true;    // the list entry's check box
+    uint8_t nameint = 0;     // kind code
+    QString datastring;      // text, two lines joined by CR LF, or the kind's label
+    QString dirstr;          // base bitmap path of text kinds
+    uint8_t inmodeint = 0;   // entry effect code
+    uint8_t outmodeint = 0;  // exit effect code (text kinds: the bitmap counter in files)
     uint8_t inspeed = 3;
     uint8_t stoptime = 5;
     uint8_t outspeed = 5;
@@ -63,7 +67,7 @@ struct ProgramItem {
     uint8_t showlab_1 = 0;  // display variant
     uint8_t Check_BB = 0;   // static flag
     int32_t fontsize = 0;
-    int32_t fontbold = 0;   // bit 0 bold, bit 4 inverse
+    int32_t fontbold = 0;  // bit 0 bold, bit 4 inverse
     int32_t fontItalic = 0;
     int32_t fontunderline = 0;
     int32_t Font5x7 = 0;    // 1 for two-line items
@@ -89,7 +93,9 @@ struct ProgramTable {
 };
 
 // Capacity of each program: 44 normal items, 6 on-duty items.
-constexpr int programCapacity(ProgramKind k) { return k == ProgramKind::OnDuty ? 6 : 44; }
+constexpr int programCapacity(ProgramKind k) {
+    return k == ProgramKind::OnDuty ? 6 : 44;
+}
 
 // Effect list entry (0-based) ↔ stored effect code. Entries 16 and 17 both
 // store 18; code 17 is never produced.

@@ -12,7 +12,9 @@ void captionFromWindow(ProgramTable& table, const TheDateAndTime& windows, int i
     it.caption = windows.captionPrefix(i) + captionWithoutPrefix(it.caption);
 }
 
-bool validIndex(const ProgramTable& table, int i) { return i >= 0 && i < table.count; }
+bool validIndex(const ProgramTable& table, int i) {
+    return i >= 0 && i < table.count;
+}
 
 }  // namespace
 
@@ -87,8 +89,8 @@ bool checkDateWindow(const QDateTime& start, const QDateTime& end, QString* erro
         return fail(QStringLiteral("the window needs a valid start and end date and time"));
     for (const QDateTime& d : {start, end})
         if (d.date().year() < 2000 || d.date().year() > 2099)
-            return fail(QStringLiteral("%1: a window's dates lie between 2000 and 2099")
-                            .arg(shownDate(d.date())));
+            return fail(
+                QStringLiteral("%1: a window's dates lie between 2000 and 2099").arg(shownDate(d.date())));
     if (end.date() < start.date() || (end.date() == start.date() && end.time() <= start.time()))
         return fail(QStringLiteral("the window ends (%1) before it starts (%2)")
                         .arg(shownDateTime(end), shownDateTime(start)));
@@ -120,14 +122,16 @@ QDateTime windowStart(const TheDateAndTime& windows, int i) {
     if (i < 0 || i >= TheDateAndTime::kEntries || windows.flag[size_t(i)] != 1)
         return {};
     const auto& b = windows.date_time[size_t(i)];
-    return QDateTime(QDate(2000 + fromBcd(b[0]), fromBcd(b[1]), fromBcd(b[2])), QTime(fromBcd(b[6]), fromBcd(b[7])));
+    return QDateTime(QDate(2000 + fromBcd(b[0]), fromBcd(b[1]), fromBcd(b[2])),
+                     QTime(fromBcd(b[6]), fromBcd(b[7])));
 }
 
 QDateTime windowEnd(const TheDateAndTime& windows, int i) {
     if (i < 0 || i >= TheDateAndTime::kEntries || windows.flag[size_t(i)] != 1)
         return {};
     const auto& b = windows.date_time[size_t(i)];
-    return QDateTime(QDate(2000 + fromBcd(b[3]), fromBcd(b[4]), fromBcd(b[5])), QTime(fromBcd(b[8]), fromBcd(b[9])));
+    return QDateTime(QDate(2000 + fromBcd(b[3]), fromBcd(b[4]), fromBcd(b[5])),
+                     QTime(fromBcd(b[8]), fromBcd(b[9])));
 }
 
 bool appendProgramItem(ProgramTable& table, ProgramKind kind, ProgramItem item, const QString& label) {
@@ -142,7 +146,8 @@ bool appendProgramItem(ProgramTable& table, ProgramKind kind, ProgramItem item, 
 void copyInEffects(ProgramTable& table, ProgramKind kind) {
     for (int i = 0; i < table.count; ++i) {
         ProgramItem& it = table.items[size_t(i)];
-        const bool applies = kind == ProgramKind::OnDuty ? it.nameint == kind::Text2 : kind::isText(it.nameint);
+        const bool applies =
+            kind == ProgramKind::OnDuty ? it.nameint == kind::Text2 : kind::isText(it.nameint);
         if (applies)
             it.outmodeint = it.inmodeint;
     }

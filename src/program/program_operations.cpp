@@ -62,7 +62,8 @@ bool openProgram(const QString& path, OpenOperation operation, ProgramKind kind,
     if (schedule) {
         if (!duty && !schedule->loadWeekly(content.TimeSect, error))
             return false;
-        if (duty && operation == OpenOperation::OpenNewDATA && !schedule->loadSpecial(content.TimeSect, error))
+        if (duty && operation == OpenOperation::OpenNewDATA &&
+            !schedule->loadSpecial(content.TimeSect, error))
             return false;
     }
     installProgram(content, kind, state);
@@ -126,7 +127,8 @@ QString save1StartFolder(const QString& homeRoot, ProgramKind kind, int family) 
 }
 
 QString open1StartFolder(const QString& homeRoot, ProgramKind kind) {
-    return QDir(homeRoot).filePath(kind == ProgramKind::OnDuty ? QStringLiteral("Data2") : QStringLiteral("Data1"));
+    return QDir(homeRoot).filePath(kind == ProgramKind::OnDuty ? QStringLiteral("Data2")
+                                                               : QStringLiteral("Data1"));
 }
 
 }  // namespace lc

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/sqlite_statement.h"
 
+#include <sqlite3.h>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
 #include <cstring>
-#include <sqlite3.h>
 
 namespace lc {
 
@@ -18,7 +18,9 @@ sqlite3* sqliteHandle(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-bool inTransaction(sqlite3* db) { return db && !sqlite3_get_autocommit(db); }
+bool inTransaction(sqlite3* db) {
+    return db && !sqlite3_get_autocommit(db);
+}
 
 ReadTransaction::ReadTransaction(sqlite3* db) {
     if (db && !inTransaction(db) && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
@@ -40,7 +42,9 @@ SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) : db_(db) {
         error_ = QString::fromUtf8(sqlite3_errmsg(db_));
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement_); }
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(statement_);
+}
 
 void SqliteStatement::bind(int index, qint64 value) {
     if (ok_ && sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) {
@@ -62,9 +66,13 @@ bool SqliteStatement::next() {
     return false;
 }
 
-int SqliteStatement::columns() const { return statement_ ? sqlite3_column_count(statement_) : 0; }
+int SqliteStatement::columns() const {
+    return statement_ ? sqlite3_column_count(statement_) : 0;
+}
 
-qint64 SqliteStatement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+qint64 SqliteStatement::integer(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
 
 QString SqliteStatement::text(int column) const {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));

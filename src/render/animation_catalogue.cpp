@@ -21,7 +21,9 @@ bool appendList(const QString& text, std::vector<int>* out) {
     return true;
 }
 
-QString twoDigits(int n) { return n <= 9 ? QStringLiteral("0%1").arg(n) : QString::number(n); }
+QString twoDigits(int n) {
+    return n <= 9 ? QStringLiteral("0%1").arg(n) : QString::number(n);
+}
 
 QString raised(const QString& list, int add) {
     std::vector<int> numbers;
@@ -60,7 +62,8 @@ void AnimationCatalogue::loadNames(const IniFile& languageFile) {
     // By the animation's number in every language: the same animation has
     // its name whatever list it is in and wherever the list puts it.
     for (const int number : numbers_)
-        names_ << languageFile.readString(u"Translations", animationTranslationKey(number), defaultAnimationName(number));
+        names_ << languageFile.readString(u"Translations", animationTranslationKey(number),
+                                          defaultAnimationName(number));
 }
 
 int AnimationCatalogue::positionOf(int number) const {
@@ -73,14 +76,20 @@ QString AnimationCatalogue::nameOf(int number) const {
     return position > 0 && position <= names_.size() ? names_[position - 1] : QString();
 }
 
-QString animationTranslationKey(int number) { return QStringLiteral("filetypeForm.ComboBox2Items.%1").arg(number - 1); }
+QString animationTranslationKey(int number) {
+    return QStringLiteral("filetypeForm.ComboBox2Items.%1").arg(number - 1);
+}
 
-QString defaultAnimationName(int number) { return QStringLiteral("Animation %1").arg(number); }
+QString defaultAnimationName(int number) {
+    return QStringLiteral("Animation %1").arg(number);
+}
 
 QString adjustedLanguageAni(const QString& languageAni, int gbAdd) {
     return gbAdd == 0 ? languageAni : raised(languageAni, gbAdd);
 }
 
-bool isLanguageAnimation(int n, const QString& languageAni) { return languageAni.contains(twoDigits(n)); }
+bool isLanguageAnimation(int n, const QString& languageAni) {
+    return languageAni.contains(twoDigits(n));
+}
 
 }  // namespace lc

@@ -31,8 +31,9 @@ AnimationStepper::Result AnimationStepper::tick() {
     Result r;
     const bool animation = item_.kind >= 1 && item_.kind <= 136;
     const bool shownItem = item_.kind == 138 || item_.kind == 139 || item_.kind == 140 || item_.kind == 146;
-    const bool timed = ((item_.kind == 139 || item_.kind == 140) && item_.inmodeint == 2 && item_.fontsize != 16) ||
-                       (item_.kind == 146 && item_.inmodeint == 2);
+    const bool timed =
+        ((item_.kind == 139 || item_.kind == 140) && item_.inmodeint == 2 && item_.fontsize != 16) ||
+        (item_.kind == 146 && item_.inmodeint == 2);
     const int scale = autoplay_ ? 2000 : 300000;
     const Action done = autoplay_ ? Action::ProView : Action::Stop;
     if (animation) {

@@ -15,10 +15,10 @@ public:
         int fontsize = 0;
     };
     enum class Action {
-        Stepped,   // a frame was advanced (or rewound at the end of a pass)
-        Hold,      // the frame timer stops and the hold timer runs for holdMs
-        Stop,      // the frame timer stops for good
-        ProView,   // the program preview goes on to the next item
+        Stepped,  // a frame was advanced (or rewound at the end of a pass)
+        Hold,     // the frame timer stops and the hold timer runs for holdMs
+        Stop,     // the frame timer stops for good
+        ProView,  // the program preview goes on to the next item
     };
     struct Result {
         Action action = Action::Stepped;

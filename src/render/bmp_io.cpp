@@ -10,10 +10,10 @@ namespace lc {
 
 const std::array<QRgb, 16>& standardPalette() {
     static const std::array<QRgb, 16> palette = {
-        qRgb(0, 0, 0),     qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-        qRgb(0, 0, 128),   qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
-        qRgb(128, 128, 128), qRgb(255, 0, 0), qRgb(0, 255, 0),   qRgb(255, 255, 0),
-        qRgb(0, 0, 255),   qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
+        qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+        qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+        qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+        qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
     };
     return palette;
 }
@@ -43,8 +43,12 @@ int nearestIndex(QRgb c) {
     return best;
 }
 
-void put16(char* p, quint16 v) { qToLittleEndian(v, p); }
-void put32(char* p, quint32 v) { qToLittleEndian(v, p); }
+void put16(char* p, quint16 v) {
+    qToLittleEndian(v, p);
+}
+void put32(char* p, quint32 v) {
+    qToLittleEndian(v, p);
+}
 
 }  // namespace
 
@@ -125,8 +129,12 @@ Picture toPicture(const QImage& image) {
     return out;
 }
 
-QImage readBmp(const QString& path, qint64 maxPixels) { return toImage(readBmpPicture(path, maxPixels)); }
+QImage readBmp(const QString& path, qint64 maxPixels) {
+    return toImage(readBmpPicture(path, maxPixels));
+}
 
-QImage readBmpData(const QByteArray& data, qint64 maxPixels) { return toImage(decodeBmp(data, maxPixels)); }
+QImage readBmpData(const QByteArray& data, qint64 maxPixels) {
+    return toImage(decodeBmp(data, maxPixels));
+}
 
 }  // namespace lc

@@ -39,7 +39,9 @@ int CrossPreview::armCell(int row, int column, bool optionOn) {
     return (byte & (0x80 >> (column % 8))) ? 1 : 0;
 }
 
-CrossPreview::CrossPreview() : image_(kImageSize, kImageSize, QImage::Format_RGB32) { ClearPreview(); }
+CrossPreview::CrossPreview() : image_(kImageSize, kImageSize, QImage::Format_RGB32) {
+    ClearPreview();
+}
 
 bool CrossPreview::isLed(int row, int column) {
     return (row >= 16 && row <= 31) || (column >= 16 && column <= 31);
@@ -68,8 +70,8 @@ void CrossPreview::ClearPreview() {
     image_.fill(kBlack);
     {
         QPainter p(&image_);
-        for (const QRect& corner : {QRect(0, 0, 64, 64), QRect(128, 0, 64, 64), QRect(0, 128, 64, 64),
-                                    QRect(128, 128, 64, 64)})
+        for (const QRect& corner :
+             {QRect(0, 0, 64, 64), QRect(128, 0, 64, 64), QRect(0, 128, 64, 64), QRect(128, 128, 64, 64)})
             p.fillRect(corner, Qt::white);
     }
     for (int r = 0; r < kGrid; ++r)

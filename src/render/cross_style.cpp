@@ -39,27 +39,38 @@ const QStringList& RenderStyles() {
     return styles;
 }
 
-bool isRenderStyle(QStringView style) { return row(style) != nullptr; }
+bool isRenderStyle(QStringView style) {
+    return row(style) != nullptr;
+}
 
 int BandRows(QStringView style) {
     const StyleRow* r = row(style);
     return r ? r->rows : 0;
 }
 
-int BandLength(QStringView style) { return 3 * BandRows(style); }
+int BandLength(QStringView style) {
+    return 3 * BandRows(style);
+}
 
-int FrameBytesForStyle(QStringView style) { return BandRows(style) * BandLength(style) / 8; }
+int FrameBytesForStyle(QStringView style) {
+    return BandRows(style) * BandLength(style) / 8;
+}
 
 int TextPointSize(QStringView style, int fontsize) {
     const StyleRow* r = row(style);
     if (!r)
         return 0;
     switch (fontsize) {
-    case 9: return r->points[0];
-    case 12: return r->points[1];
-    case 16: return r->points[2];
-    case 17: return r->points[3];
-    default: return 0;
+        case 9:
+            return r->points[0];
+        case 12:
+            return r->points[1];
+        case 16:
+            return r->points[2];
+        case 17:
+            return r->points[3];
+        default:
+            return 0;
     }
 }
 
@@ -106,7 +117,8 @@ QString bitmapStyleForDevice(QStringView serial) {
 }
 
 QString styleBitmapPath(const QString& basePath, QStringView style) {
-    return basePath.left(qMax<qsizetype>(0, basePath.size() - 4)) + u'_' + style.toString() + QStringLiteral(".bmp");
+    return basePath.left(qMax<qsizetype>(0, basePath.size() - 4)) + u'_' + style.toString() +
+           QStringLiteral(".bmp");
 }
 
 }  // namespace lc

@@ -8,8 +8,8 @@ namespace lc {
 
 void installFontSubstitutes() {
     const std::pair<const char*, const char*> substitutes[] = {
-        {"Arial", "Liberation Sans"},       {"Comic Sans MS", "Comic Neue"}, {"Fixedsys", "Liberation Mono"},
-        {"SimSun", "Liberation Sans"},      {"Courier New", "Liberation Mono"},
+        {"Arial", "Liberation Sans"},  {"Comic Sans MS", "Comic Neue"},    {"Fixedsys", "Liberation Mono"},
+        {"SimSun", "Liberation Sans"}, {"Courier New", "Liberation Mono"},
     };
     for (const auto& [family, free] : substitutes) {
         QFont::removeSubstitutions(QString::fromLatin1(family));

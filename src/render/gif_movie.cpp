@@ -39,8 +39,12 @@ void GifMovie::forward() {
         current_ = (current_ + 1) % totalFrames();
 }
 
-void GifMovie::rewind() { current_ = 0; }
+void GifMovie::rewind() {
+    current_ = 0;
+}
 
-QImage GifMovie::currentImage() const { return frames_.empty() ? QImage() : frames_[size_t(current_)]; }
+QImage GifMovie::currentImage() const {
+    return frames_.empty() ? QImage() : frames_[size_t(current_)];
+}
 
 }  // namespace lc

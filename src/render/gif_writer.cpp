@@ -3,10 +3,10 @@
 
 #include "settings/file_writes.h"
 
+#include <fcntl.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-#include <fcntl.h>
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <sys/stat.h>
@@ -25,7 +25,9 @@ struct GifWriter::File {
 
 namespace {
 
-QString gifError(int code) { return QString::fromLatin1(GifErrorString(code)); }
+QString gifError(int code) {
+    return QString::fromLatin1(GifErrorString(code));
+}
 
 // Palette and indices of one frame: exact colours when there are at most 256.
 struct Indexed {
@@ -101,10 +103,11 @@ bool GifWriter::open(const QString& path, int width, int height, QString* error)
             QStringLiteral(".%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
     // Created with the usual permissions (giflib's own open makes it private).
 #ifdef Q_OS_WIN
-    const int fd = _wopen(reinterpret_cast<const wchar_t*>(temp_.utf16()), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
-                          _S_IREAD | _S_IWRITE);
+    const int fd = _wopen(reinterpret_cast<const wchar_t*>(temp_.utf16()),
+                          _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
-    const int fd = ::open(QFile::encodeName(temp_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(QFile::encodeName(temp_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 #endif
     GifFileType* gif = fd >= 0 ? EGifOpenFileHandle(fd, &code) : nullptr;
     if (fd >= 0 && !gif) {
@@ -116,7 +119,8 @@ bool GifWriter::open(const QString& path, int width, int height, QString* error)
     }
     if (!gif) {
         if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, fd < 0 ? qt_error_string(errno) : gifError(code));
+            *error = QStringLiteral("cannot write %1: %2")
+                         .arg(path, fd < 0 ? qt_error_string(errno) : gifError(code));
         QFile::remove(temp_);
         return false;
     }
@@ -136,8 +140,8 @@ bool GifWriter::open(const QString& path, int width, int height, QString* error)
     static const unsigned char kNetscape[] = "NETSCAPE2.0";
     static const unsigned char kLoop[] = {1, 0, 0};
     if (!ok || EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
-        EGifPutExtensionBlock(gif, 11, kNetscape) != GIF_OK || EGifPutExtensionBlock(gif, 3, kLoop) != GIF_OK ||
-        EGifPutExtensionTrailer(gif) != GIF_OK) {
+        EGifPutExtensionBlock(gif, 11, kNetscape) != GIF_OK ||
+        EGifPutExtensionBlock(gif, 3, kLoop) != GIF_OK || EGifPutExtensionTrailer(gif) != GIF_OK) {
         if (error)
             *error = QStringLiteral("cannot write %1: %2").arg(path, gifError(gif->Error));
         return false;
@@ -179,8 +183,8 @@ bool GifWriter::addFrame(const QImage& frame, int delayMs, QString* error) {
               EGifPutImageDesc(gif, 0, 0, width_, height_, false, map) == GIF_OK;
     GifFreeMapObject(map);
     for (int y = 0; ok && y < height_; ++y)
-        ok = EGifPutLine(gif, const_cast<GifByteType*>(indexed.pixels.data()) + size_t(y) * size_t(width_), width_) ==
-             GIF_OK;
+        ok = EGifPutLine(gif, const_cast<GifByteType*>(indexed.pixels.data()) + size_t(y) * size_t(width_),
+                         width_) == GIF_OK;
     if (!ok) {
         if (error)
             *error = QStringLiteral("cannot write a GIF frame: %1").arg(gifError(gif->Error));

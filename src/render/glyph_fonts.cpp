@@ -54,9 +54,12 @@ const GlyphSet& glyphSet(GlyphFont font) {
     static const GlyphSet thin = buildSet(glyphs::kFont8x8Thin, 8);
     static const GlyphSet bold = buildSet(glyphs::kFont8x8Bold, 8);
     switch (font) {
-    case GlyphFont::Font8x8Thin: return thin;
-    case GlyphFont::Font8x8Bold: return bold;
-    default: return font5x7;
+        case GlyphFont::Font8x8Thin:
+            return thin;
+        case GlyphFont::Font8x8Bold:
+            return bold;
+        default:
+            return font5x7;
     }
 }
 
@@ -81,9 +84,12 @@ GlyphFont glyphFontForStyle(QStringView style) {
 
 DigitFontInfo digitFontInfo(DigitFont font) {
     switch (font) {
-    case DigitFont::Small: return {8, 8, 8, u' ', 27};
-    case DigitFont::Tall: return {8, 16, 16, u' ', 27};
-    default: return {16, 16, 32, u'/', 12};
+        case DigitFont::Small:
+            return {8, 8, 8, u' ', 27};
+        case DigitFont::Tall:
+            return {8, 16, 16, u' ', 27};
+        default:
+            return {16, 16, 32, u'/', 12};
     }
 }
 
@@ -92,9 +98,12 @@ const std::vector<uint8_t>& digitFontTable(DigitFont font) {
     static const std::vector<uint8_t> tall = packDigits(glyphs::kDigitsTall, 8, false);
     static const std::vector<uint8_t> large = packDigits(glyphs::kDigitsLarge, 16, true);
     switch (font) {
-    case DigitFont::Small: return small;
-    case DigitFont::Tall: return tall;
-    default: return large;
+        case DigitFont::Small:
+            return small;
+        case DigitFont::Tall:
+            return tall;
+        default:
+            return large;
     }
 }
 

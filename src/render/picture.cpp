@@ -15,15 +15,21 @@ namespace {
 constexpr int kFileHeaderSize = 14;
 constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3;
 
-constexpr Pixel opaque(int r, int g, int b) { return 0xFF000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b); }
+constexpr Pixel opaque(int r, int g, int b) {
+    return 0xFF000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
+}
 
 // A little-endian reader that answers 0 past the end; callers check sizes first.
 struct Bytes {
     const uchar* p;
     qsizetype size;
     uint32_t u8(qsizetype at) const { return at >= 0 && at < size ? p[at] : 0; }
-    uint32_t u16(qsizetype at) const { return at >= 0 && at + 2 <= size ? qFromLittleEndian<quint16>(p + at) : 0; }
-    uint32_t u32(qsizetype at) const { return at >= 0 && at + 4 <= size ? qFromLittleEndian<quint32>(p + at) : 0; }
+    uint32_t u16(qsizetype at) const {
+        return at >= 0 && at + 2 <= size ? qFromLittleEndian<quint16>(p + at) : 0;
+    }
+    uint32_t u32(qsizetype at) const {
+        return at >= 0 && at + 4 <= size ? qFromLittleEndian<quint32>(p + at) : 0;
+    }
 };
 
 // One colour channel of a bit-field pixel, scaled to 0..255.
@@ -102,12 +108,14 @@ bool readHeader(const Bytes& b, Header* h) {
         for (int i = 0; i < 3; ++i)
             h->masks[i] = b.u32(masksAt + 4 * i);
     }
-    const bool depthOk = h->bits == 1 || h->bits == 4 || h->bits == 8 || h->bits == 16 || h->bits == 24 || h->bits == 32;
+    const bool depthOk =
+        h->bits == 1 || h->bits == 4 || h->bits == 8 || h->bits == 16 || h->bits == 24 || h->bits == 32;
     const bool compressionOk = h->compression == kRgb || (h->compression == kRle8 && h->bits == 8) ||
                                (h->compression == kRle4 && h->bits == 4) ||
                                (h->compression == kBitfields && (h->bits == 16 || h->bits == 32));
     // Run-length pictures are bottom-up only.
-    return depthOk && compressionOk && h->width > 0 && h->height > 0 && !(h->topDown && (h->compression == kRle8 || h->compression == kRle4));
+    return depthOk && compressionOk && h->width > 0 && h->height > 0 &&
+           !(h->topDown && (h->compression == kRle8 || h->compression == kRle4));
 }
 
 // Entries the palette holds in the file: as many as the header says, else all.
@@ -132,8 +140,8 @@ std::vector<Pixel> readPalette(const Bytes& b, const Header& h) {
 }
 
 // Uncompressed rows, `stride` bytes each, all present.
-void readRows(const Bytes& b, qsizetype dataAt, qsizetype stride, const Header& h, const std::vector<Pixel>& palette,
-              Picture* out) {
+void readRows(const Bytes& b, qsizetype dataAt, qsizetype stride, const Header& h,
+              const std::vector<Pixel>& palette, Picture* out) {
     uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
     if (h.bits == 32) {
         masks[0] = 0xFF0000;
@@ -148,23 +156,23 @@ void readRows(const Bytes& b, qsizetype dataAt, qsizetype stride, const Header& 
         Pixel* dst = out->pixels.data() + size_t(h.topDown ? row : h.height - 1 - row) * size_t(h.width);
         for (int x = 0; x < h.width; ++x) {
             switch (h.bits) {
-            case 1:
-                dst[x] = palette[(line[x >> 3] >> (7 - (x & 7))) & 1];
-                break;
-            case 4:
-                dst[x] = palette[(line[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F];
-                break;
-            case 8:
-                dst[x] = palette[line[x]];
-                break;
-            case 24:
-                dst[x] = opaque(line[3 * x + 2], line[3 * x + 1], line[3 * x]);
-                break;
-            default: {
-                const uint32_t v = h.bits == 16 ? qFromLittleEndian<quint16>(line + 2 * x)
-                                                : qFromLittleEndian<quint32>(line + 4 * x);
-                dst[x] = opaque(red(v), green(v), blue(v));
-            }
+                case 1:
+                    dst[x] = palette[(line[x >> 3] >> (7 - (x & 7))) & 1];
+                    break;
+                case 4:
+                    dst[x] = palette[(line[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F];
+                    break;
+                case 8:
+                    dst[x] = palette[line[x]];
+                    break;
+                case 24:
+                    dst[x] = opaque(line[3 * x + 2], line[3 * x + 1], line[3 * x]);
+                    break;
+                default: {
+                    const uint32_t v = h.bits == 16 ? qFromLittleEndian<quint16>(line + 2 * x)
+                                                    : qFromLittleEndian<quint32>(line + 4 * x);
+                    dst[x] = opaque(red(v), green(v), blue(v));
+                }
             }
         }
     }
@@ -173,7 +181,8 @@ void readRows(const Bytes& b, qsizetype dataAt, qsizetype stride, const Header& 
 // Run-length encoded rows (8 or 4 bits), bottom-up; what the runs leave out
 // keeps the first palette colour. False when the data ends before the
 // picture does (inside a run, or before the end mark and the last line).
-bool readRuns(const Bytes& b, qsizetype at, const Header& h, const std::vector<Pixel>& palette, Picture* out) {
+bool readRuns(const Bytes& b, qsizetype at, const Header& h, const std::vector<Pixel>& palette,
+              Picture* out) {
     const bool four = h.compression == kRle4;
     int x = 0;
     int y = h.height - 1;

@@ -14,10 +14,14 @@ namespace lc {
 
 // 0xAARRGGBB, the layout of QRgb.
 using Pixel = uint32_t;
-inline constexpr int pixelRed(Pixel p) { return int((p >> 16) & 0xFF); }
+inline constexpr int pixelRed(Pixel p) {
+    return int((p >> 16) & 0xFF);
+}
 
 // Every reader of rendered bitmaps uses this test: lit when red ≥ 160.
-inline constexpr bool isLit(Pixel pixel) { return pixelRed(pixel) >= 160; }
+inline constexpr bool isLit(Pixel pixel) {
+    return pixelRed(pixel) >= 160;
+}
 
 // An opaque picture, row after row from the top.
 struct Picture {

@@ -309,25 +309,42 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Effect> makeScroll(int type) { return std::make_unique<ScrollEffect>(type, -1); }
+std::unique_ptr<Effect> makeScroll(int type) {
+    return std::make_unique<ScrollEffect>(type, -1);
+}
 
 std::unique_ptr<Effect> makeEffect(int code) {
     switch (code) {
-    case 3: return std::make_unique<ScrollEffect>(0, 42);
-    case 4: return std::make_unique<ScrollEffect>(1, 44);
-    case 5: return std::make_unique<VerticalEffect>(2);
-    case 6: return std::make_unique<VerticalEffect>(3);
-    case 7: return std::make_unique<CurtainEffect>(4);
-    case 8: return std::make_unique<CurtainEffect>(5);
-    case 9: return std::make_unique<DiagonalEffect>(6);
-    case 10: return std::make_unique<DiagonalEffect>(7);
-    case 11: return std::make_unique<DiagonalEffect>(8);
-    case 12: return std::make_unique<DiagonalEffect>(9);
-    case 13: return std::make_unique<ColumnBlockEffect>(11);
-    case 14: return std::make_unique<ColumnBlockEffect>(12);
-    case 15: return std::make_unique<BlindsEffect>();
-    case 18: return std::make_unique<WipeEffect>();
-    default: return nullptr;
+        case 3:
+            return std::make_unique<ScrollEffect>(0, 42);
+        case 4:
+            return std::make_unique<ScrollEffect>(1, 44);
+        case 5:
+            return std::make_unique<VerticalEffect>(2);
+        case 6:
+            return std::make_unique<VerticalEffect>(3);
+        case 7:
+            return std::make_unique<CurtainEffect>(4);
+        case 8:
+            return std::make_unique<CurtainEffect>(5);
+        case 9:
+            return std::make_unique<DiagonalEffect>(6);
+        case 10:
+            return std::make_unique<DiagonalEffect>(7);
+        case 11:
+            return std::make_unique<DiagonalEffect>(8);
+        case 12:
+            return std::make_unique<DiagonalEffect>(9);
+        case 13:
+            return std::make_unique<ColumnBlockEffect>(11);
+        case 14:
+            return std::make_unique<ColumnBlockEffect>(12);
+        case 15:
+            return std::make_unique<BlindsEffect>();
+        case 18:
+            return std::make_unique<WipeEffect>();
+        default:
+            return nullptr;
     }
 }
 

@@ -5,7 +5,9 @@ namespace lc {
 
 namespace {
 
-QColor background(const EffectFrame& f) { return f.cross->inverse ? CrossPreview::kLit : QColor(Qt::black); }
+QColor background(const EffectFrame& f) {
+    return f.cross->inverse ? CrossPreview::kLit : QColor(Qt::black);
+}
 
 }  // namespace
 
@@ -35,7 +37,9 @@ void EffectFrame::paintAllBackground() {
             cross->paintLed(16 + r, c, background(*this));
 }
 
-PreviewEngine::PreviewEngine(CrossPreview& cross) : cross_(cross) { frame_.cross = &cross; }
+PreviewEngine::PreviewEngine(CrossPreview& cross) : cross_(cross) {
+    frame_.cross = &cross;
+}
 
 void PreviewEngine::stop() {
     timer_ = Timer::None;
@@ -121,7 +125,8 @@ void PreviewEngine::ShowTimeItem(int effect, int fontCode, int speed, int pause,
     ShowDigits(effect, fontCode, speed, pause, digitSource(text, fontCode), now);
 }
 
-void PreviewEngine::ShowDigits(int effect, int fontCode, int speed, int pause, const BandSource& source, qint64 now) {
+void PreviewEngine::ShowDigits(int effect, int fontCode, int speed, int pause, const BandSource& source,
+                               qint64 now) {
     stop();
     cross_.ClearPreview();
     frame_.source = source;
@@ -140,39 +145,49 @@ void PreviewEngine::ShowDigits(int effect, int fontCode, int speed, int pause, c
     effect_ = makeEffect(effect);
     int interval = speed * 19;
     switch (effect) {
-    case 1:
-        frame_.paintCentred();
-        frame_.holdStart = now;
-        break;
-    case 2:
-        frame_.flashToggle = false;
-        frame_.holdStart = now;
-        break;
-    case 3:
-    case 4: break;
-    case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12:
-        frame_.W = 16;
-        interval = speed * 10;
-        break;
-    case 13:
-    case 14:
-        frame_.blockFirst = effect == 13 ? 0 : 32;
-        frame_.blockLast = frame_.blockFirst + 7;
-        frame_.W = 16;
-        interval = speed * 5;
-        break;
-    case 15: frame_.W = 8; break;
-    case 16:
-        frame_.counter = 255;
-        frame_.W = 8;
-        break;
-    case 18:
-        frame_.W = 48;
-        interval = speed * 5;
-        break;
-    default:
-        code_ = 0;
-        return;
+        case 1:
+            frame_.paintCentred();
+            frame_.holdStart = now;
+            break;
+        case 2:
+            frame_.flashToggle = false;
+            frame_.holdStart = now;
+            break;
+        case 3:
+        case 4:
+            break;
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+            frame_.W = 16;
+            interval = speed * 10;
+            break;
+        case 13:
+        case 14:
+            frame_.blockFirst = effect == 13 ? 0 : 32;
+            frame_.blockLast = frame_.blockFirst + 7;
+            frame_.W = 16;
+            interval = speed * 5;
+            break;
+        case 15:
+            frame_.W = 8;
+            break;
+        case 16:
+            frame_.counter = 255;
+            frame_.W = 8;
+            break;
+        case 18:
+            frame_.W = 48;
+            interval = speed * 5;
+            break;
+        default:
+            code_ = 0;
+            return;
     }
     start(Timer::Effect, interval);
 }
@@ -219,21 +234,24 @@ void PreviewEngine::tickEffect(qint64 now) {
         return;
     const bool holdOver = now - frame_.holdStart >= frame_.hold;
     switch (code_) {
-    case 1:
-        if (holdOver)
-            proView();
-        return;
-    case 2:
-        if (!frame_.flashToggle)
-            frame_.paintCentred();
-        else
-            frame_.paintAllBackground();
-        frame_.flashToggle = !frame_.flashToggle;
-        if (holdOver)
-            proView();
-        return;
-    case 16: tickFade(now, holdOver); return;
-    default: break;
+        case 1:
+            if (holdOver)
+                proView();
+            return;
+        case 2:
+            if (!frame_.flashToggle)
+                frame_.paintCentred();
+            else
+                frame_.paintAllBackground();
+            frame_.flashToggle = !frame_.flashToggle;
+            if (holdOver)
+                proView();
+            return;
+        case 16:
+            tickFade(now, holdOver);
+            return;
+        default:
+            break;
     }
     if (effect_)
         tickMoving(now, holdOver);
@@ -298,16 +316,17 @@ void PreviewEngine::tickMoving(qint64 now, bool holdOver) {
         return;
     }
     switch (effect_->after(frame_)) {
-    case Effect::After::Hold:
-        frame_.phase = 1;
-        frame_.holdStart = now;
-        break;
-    case Effect::After::End:
-        frame_.p() = 0;
-        frame_.phase = 0;
-        proView();
-        break;
-    case Effect::After::Continue: break;
+        case Effect::After::Hold:
+            frame_.phase = 1;
+            frame_.holdStart = now;
+            break;
+        case Effect::After::End:
+            frame_.p() = 0;
+            frame_.phase = 0;
+            proView();
+            break;
+        case Effect::After::Continue:
+            break;
     }
 }
 

@@ -18,13 +18,16 @@ QString animation(int n, bool moving, const QString& language, const QString& la
         folder = QStringLiteral("Italian");
     else
         return {};
-    return QStringLiteral("video/SAnimination/") + folder + (moving ? QStringLiteral("/") : QStringLiteral("/S/")) + file;
+    return QStringLiteral("video/SAnimination/") + folder +
+           (moving ? QStringLiteral("/") : QStringLiteral("/S/")) + file;
 }
 
 namespace {
 
 // x small, z medium, d large.
-QChar sizeLetter(int fontCode) { return fontCode == 0x30 ? u'z' : fontCode == 0x40 ? u'd' : u'x'; }
+QChar sizeLetter(int fontCode) {
+    return fontCode == 0x30 ? u'z' : fontCode == 0x40 ? u'd' : u'x';
+}
 
 }  // namespace
 
@@ -54,6 +57,8 @@ QString temperature(int fontCode, int effect, bool moving, bool inverted) {
     return folder + QStringLiteral("temp-%1/temp-%1 with c-%2.swf").arg(s).arg(effect);
 }
 
-QString cross(bool inverted) { return inverted ? QStringLiteral("video/CROSS/CROSS2.SWF") : QStringLiteral("video/CROSS/CROSS.SWF"); }
+QString cross(bool inverted) {
+    return inverted ? QStringLiteral("video/CROSS/CROSS2.SWF") : QStringLiteral("video/CROSS/CROSS.SWF");
+}
 
 }  // namespace lc::preview_paths

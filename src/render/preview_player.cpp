@@ -32,9 +32,10 @@ PreviewPlayer::Context PreviewPlayer::contextFor(const IniFile& settings, const 
     Context c;
     c.homeRoot = homeRoot;
     c.catalogue = std::move(catalogue);
-    c.language = settings.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
-    const QString ani =
-        settings.readString(keys::LanguageAni.section, keys::LanguageAni.key, keys::LanguageAni.def.toString());
+    c.language =
+        settings.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
+    const QString ani = settings.readString(keys::LanguageAni.section, keys::LanguageAni.key,
+                                            keys::LanguageAni.def.toString());
     c.languageAni = adjustedLanguageAni(ani, readKey(settings, keys::GBADD));
     return c;
 }
@@ -75,7 +76,8 @@ QImage PreviewPlayer::bitmapFor(const ProgramItem& item) const {
     return QImage(path);
 }
 
-void PreviewPlayer::startAnimation(const QString& name, int intervalMs, int holdValue, const ProgramItem& item) {
+void PreviewPlayer::startAnimation(const QString& name, int intervalMs, int holdValue,
+                                   const ProgramItem& item) {
     // A file that does not exist leaves the previous animation in the view.
     if (!name.isEmpty())
         movie_.load(name, context_.homeRoot);
@@ -105,8 +107,8 @@ void PreviewPlayer::showItem(int index) {
     const int code = item.nameint;
     if (kind::isAnimation(code)) {
         const int number = code <= int(context_.catalogue.size()) ? context_.catalogue[size_t(code - 1)] : 0;
-        const QString name = number > 0 ? preview_paths::animation(number, item.Check_BB == 0, context_.language,
-                                                                   context_.languageAni)
+        const QString name = number > 0 ? preview_paths::animation(number, item.Check_BB == 0,
+                                                                   context_.language, context_.languageAni)
                                         : QString();
         startAnimation(name, (item.inspeed + 1) * 15, 0, item);
         return;
@@ -123,31 +125,33 @@ void PreviewPlayer::showItem(int index) {
     cross_.DrawArms(item.crossOption());
     const qint64 now = host_.tickCount();
     switch (code) {
-    case kind::Date:
-        engine_.ShowDateItem(item.Check_BB != 0, item.showlab_1, item.inspeed, host_.localNow().date());
-        break;
-    case kind::Heure:
-        engine_.ShowTimeItem(item.inmodeint, item.showlab_1, item.inspeed, item.stoptime, host_.localNow().time(),
-                             now);
-        break;
-    case kind::Texte:
-        if (item.inmodeint == 1 || item.inmodeint == 2) {
-            engine_.ShowBandBitmap(item.inmodeint, item.showlab_1, item.inspeed, item.stoptime, bitmapFor(item),
-                                   now);
-        } else if (item.inmodeint == 3 || item.inmodeint == 4) {
+        case kind::Date:
+            engine_.ShowDateItem(item.Check_BB != 0, item.showlab_1, item.inspeed, host_.localNow().date());
+            break;
+        case kind::Heure:
+            engine_.ShowTimeItem(item.inmodeint, item.showlab_1, item.inspeed, item.stoptime,
+                                 host_.localNow().time(), now);
+            break;
+        case kind::Texte:
+            if (item.inmodeint == 1 || item.inmodeint == 2) {
+                engine_.ShowBandBitmap(item.inmodeint, item.showlab_1, item.inspeed, item.stoptime,
+                                       bitmapFor(item), now);
+            } else if (item.inmodeint == 3 || item.inmodeint == 4) {
+                cross_.ClearPreview();
+                engine_.StartTextScroll(item.inmodeint - 3, LoadBandSource(bitmapFor(item), 16),
+                                        item.inspeed);
+            } else {
+                cross_.ClearPreview();  // no moving preview for the other effects
+            }
+            break;
+        case kind::Text2:
             cross_.ClearPreview();
-            engine_.StartTextScroll(item.inmodeint - 3, LoadBandSource(bitmapFor(item), 16), item.inspeed);
-        } else {
-            cross_.ClearPreview();  // no moving preview for the other effects
-        }
-        break;
-    case kind::Text2:
-        cross_.ClearPreview();
-        engine_.ShowBandBitmap(item.inmodeint, item.showlab_1, item.inspeed, item.stoptime, bitmapFor(item), now);
-        break;
-    default:
-        cross_.ClearPreview();
-        break;
+            engine_.ShowBandBitmap(item.inmodeint, item.showlab_1, item.inspeed, item.stoptime,
+                                   bitmapFor(item), now);
+            break;
+        default:
+            cross_.ClearPreview();
+            break;
     }
     // Without this a program preview would stop for good at such an item.
     if (engine_.autoplay() && engine_.timer() == PreviewEngine::Timer::None)
@@ -166,14 +170,17 @@ void PreviewPlayer::statics(const ProgramItem& item, int checkbbs) {
     if (kind::isAnimation(code)) {
         const int number = code <= int(context_.catalogue.size()) ? context_.catalogue[size_t(code - 1)] : 0;
         view_ = View::Animation;
-        startAnimation(number > 0 ? preview_paths::animation(number, moving, context_.language, context_.languageAni)
-                                  : QString(),
+        startAnimation(number > 0
+                           ? preview_paths::animation(number, moving, context_.language, context_.languageAni)
+                           : QString(),
                        item.inspeed * 15 + 15, 0, item);
     } else if (code == kind::Date) {
-        startAnimation(preview_paths::date(item.showlab_1, moving), dateTimeInterval, moving ? 0 : item.stoptime, item);
+        startAnimation(preview_paths::date(item.showlab_1, moving), dateTimeInterval,
+                       moving ? 0 : item.stoptime, item);
     } else if (code == kind::Heure) {
         const int hold = moving && item.showlab_1 == 0x40 ? 0 : item.stoptime;
-        startAnimation(preview_paths::time(item.showlab_1, item.inmodeint, moving), dateTimeInterval, hold, item);
+        startAnimation(preview_paths::time(item.showlab_1, item.inmodeint, moving), dateTimeInterval, hold,
+                       item);
     } else if (code == kind::Temperature) {
         const int hold = moving && item.showlab_1 == 0x40 ? 0 : item.stoptime;
         view_ = View::Animation;
@@ -204,42 +211,42 @@ void PreviewPlayer::ProView() {
 
 void PreviewPlayer::onTimer(TimerId id) {
     switch (id) {
-    case TimerId::Effect:
-        engine_.tickEffect(host_.tickCount());
-        break;
-    case TimerId::TextScroll:
-        engine_.tickTextScroll();
-        break;
-    case TimerId::Anim: {
-        const AnimationStepper::Result r = stepper_.tick();
-        switch (r.action) {
-        case AnimationStepper::Action::Stepped:
-            movie_.forward();
-            if (r.newInterval > 0 && r.newInterval != animInterval_) {
-                animInterval_ = r.newInterval;
-                host_.startTimer(TimerId::Anim, animInterval_);
+        case TimerId::Effect:
+            engine_.tickEffect(host_.tickCount());
+            break;
+        case TimerId::TextScroll:
+            engine_.tickTextScroll();
+            break;
+        case TimerId::Anim: {
+            const AnimationStepper::Result r = stepper_.tick();
+            switch (r.action) {
+                case AnimationStepper::Action::Stepped:
+                    movie_.forward();
+                    if (r.newInterval > 0 && r.newInterval != animInterval_) {
+                        animInterval_ = r.newInterval;
+                        host_.startTimer(TimerId::Anim, animInterval_);
+                    }
+                    break;
+                case AnimationStepper::Action::Hold:
+                    host_.stopTimer(TimerId::Anim);
+                    host_.startTimer(TimerId::FlashPlay, r.holdMs);
+                    break;
+                case AnimationStepper::Action::Stop:
+                    host_.stopTimer(TimerId::Anim);
+                    break;
+                case AnimationStepper::Action::ProView:
+                    host_.stopTimer(TimerId::Anim);
+                    pendingProView_ = true;
+                    break;
             }
             break;
-        case AnimationStepper::Action::Hold:
-            host_.stopTimer(TimerId::Anim);
-            host_.startTimer(TimerId::FlashPlay, r.holdMs);
-            break;
-        case AnimationStepper::Action::Stop:
-            host_.stopTimer(TimerId::Anim);
-            break;
-        case AnimationStepper::Action::ProView:
-            host_.stopTimer(TimerId::Anim);
-            pendingProView_ = true;
-            break;
         }
-        break;
-    }
-    case TimerId::FlashPlay:
-        host_.stopTimer(TimerId::FlashPlay);
-        stepper_.endHold();
-        movie_.forward();
-        host_.startTimer(TimerId::Anim, animInterval_);
-        break;
+        case TimerId::FlashPlay:
+            host_.stopTimer(TimerId::FlashPlay);
+            stepper_.endHold();
+            movie_.forward();
+            host_.startTimer(TimerId::Anim, animInterval_);
+            break;
     }
     syncEngineTimers();
     if (pendingProView_) {
@@ -248,7 +255,9 @@ void PreviewPlayer::onTimer(TimerId id) {
     }
 }
 
-QString PreviewPlayer::crossClipName() const { return preview_paths::cross(clipsInverted_); }
+QString PreviewPlayer::crossClipName() const {
+    return preview_paths::cross(clipsInverted_);
+}
 
 QImage PreviewPlayer::image() const {
     if (view_ == View::Cross)

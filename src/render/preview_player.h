@@ -16,7 +16,12 @@ namespace lc {
 // virtual clock when a preview is recorded to a file.
 class PreviewHost {
 public:
-    enum class TimerId { TextScroll, Effect, Anim, FlashPlay };  // tmrShowText, tmrtimeDraw, Anim_tmr, flashplay
+    enum class TimerId {
+        TextScroll,
+        Effect,
+        Anim,
+        FlashPlay
+    };  // tmrShowText, tmrtimeDraw, Anim_tmr, flashplay
     virtual ~PreviewHost() = default;
     // (Re)starts a timer: it fires every intervalMs until stopped.
     virtual void startTimer(TimerId id, int intervalMs) = 0;
@@ -38,10 +43,10 @@ public:
     using TimerId = PreviewHost::TimerId;
 
     struct Context {
-        QString homeRoot;             // the preview files are under homeRoot/video
-        std::vector<int> catalogue;   // animation numbers by position
-        QString language;             // [Language] Language
-        QString languageAni;          // the adjusted language animation list
+        QString homeRoot;            // the preview files are under homeRoot/video
+        std::vector<int> catalogue;  // animation numbers by position
+        QString language;            // [Language] Language
+        QString languageAni;         // the adjusted language animation list
         // A text item's LD0 bitmap; by default read from the file.
         std::function<QImage(const QString& path)> loadBitmap;
     };

@@ -12,7 +12,9 @@ void VirtualPreviewClock::startTimer(TimerId id, int intervalMs) {
     s.due = now_ + s.interval;
 }
 
-void VirtualPreviewClock::stopTimer(TimerId id) { timers_[size_t(id)].running = false; }
+void VirtualPreviewClock::stopTimer(TimerId id) {
+    timers_[size_t(id)].running = false;
+}
 
 bool VirtualPreviewClock::fireNext(PreviewPlayer& player, qint64 until) {
     int next = -1;

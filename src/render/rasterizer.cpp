@@ -41,7 +41,9 @@ int textHeight(const QFont& font) {
     return m.ascent() + m.descent();
 }
 
-int widthLimit(bool nonLd) { return nonLd ? 720 : 1080; }
+int widthLimit(bool nonLd) {
+    return nonLd ? 720 : 1080;
+}
 
 namespace {
 
@@ -111,7 +113,8 @@ namespace {
 
 // The editor's cut: the text loses its last characters until every style
 // that trims can draw it whole; then each style draws what fits.
-RenderedText renderStyles(const QStringList& styles, const QString& text, const TextFormat& format, bool nonLd) {
+RenderedText renderStyles(const QStringList& styles, const QString& text, const TextFormat& format,
+                          bool nonLd) {
     const int limit = widthLimit(nonLd);
     std::vector<std::function<int(const QString&)>> widths;
     for (const QString& style : styles)
@@ -135,7 +138,8 @@ RenderedText renderStyles(const QStringList& styles, const QString& text, const 
 
 }  // namespace
 
-RenderedText renderTextForStyle(QStringView style, const QString& text, const TextFormat& format, bool nonLd) {
+RenderedText renderTextForStyle(QStringView style, const QString& text, const TextFormat& format,
+                                bool nonLd) {
     return renderStyles({style.toString()}, text, format, nonLd);
 }
 
@@ -166,7 +170,8 @@ RenderedText renderItemText(const ProgramItem& item, bool nonLd) {
     if (item.Font5x7 == 0)
         return renderTextItem(item.datastring, textFormatOf(item), nonLd);
     RenderedText out{item.datastring, {}};
-    const QStringList lines = QString(item.datastring).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
+    const QStringList lines =
+        QString(item.datastring).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
     for (const QString& style : RenderStyles())
         out.bitmaps.push_back(PainText2Bmp(style, lines.value(0), lines.value(1)));
     return out;
@@ -184,7 +189,8 @@ namespace {
 
 // Copies one glyph cell into the matrix; characters without a glyph and
 // cells outside the matrix write nothing.
-void PutGlyphCell(QImage& matrix, int row, int column, int glyphRow, GlyphFont font, QChar c, int glyphColumn) {
+void PutGlyphCell(QImage& matrix, int row, int column, int glyphRow, GlyphFont font, QChar c,
+                  int glyphColumn) {
     const int index = glyphIndex(c);
     if (index < 0 || row < 0 || row >= matrix.height() || column < 0 || column >= matrix.width())
         return;
@@ -195,7 +201,8 @@ void PutGlyphCell(QImage& matrix, int row, int column, int glyphRow, GlyphFont f
     matrix.setPixel(column, row, cell == 255 ? qRgb(255, 0, 0) : qRgb(0, 0, 0));
 }
 
-void drawLine(QImage& matrix, const TwoLine& layout, GlyphFont font, const QString& text, int first, int last) {
+void drawLine(QImage& matrix, const TwoLine& layout, GlyphFont font, const QString& text, int first,
+              int last) {
     const QString line = centreLine(text);
     for (int p = 0; p < line.size(); ++p) {
         const int x0 = (layout.glyphWidth + layout.gap) * p + layout.margin;

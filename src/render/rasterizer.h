@@ -15,12 +15,12 @@ namespace lc {
 
 // How a text item is drawn: its size class and style flags.
 struct TextFormat {
-    int fontsize = 9;        // 8, 9, 12, 16 or 17
+    int fontsize = 9;  // 8, 9, 12, 16 or 17
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    bool outline = false;    // size "1": the outline of the text, stroked in red
-    int variant = 0x60;      // showlab_1: 0xA0 (size "1") adds bold
+    bool outline = false;  // size "1": the outline of the text, stroked in red
+    int variant = 0x60;    // showlab_1: 0xA0 (size "1") adds bold
     QColor colour = QColor(255, 0, 0);
 };
 
@@ -52,7 +52,9 @@ WidthDecision applyWidthLimit(QStringView style, const QString& text, bool nonLd
 
 // Width of a band bitmap for a text w pixels wide: (w div S) × S + S, always a
 // whole number of screenfuls and always wider than the text.
-constexpr int bandBitmapWidth(int textWidth, int bandLength) { return (textWidth / bandLength) * bandLength + bandLength; }
+constexpr int bandBitmapWidth(int textWidth, int bandLength) {
+    return (textWidth / bandLength) * bandLength + bandLength;
+}
 
 // Draws a text into a band bitmap of the style: A rows high, (w div S) × S
 // + S wide, black, the text at x = 0 and y = VerticalOffset.

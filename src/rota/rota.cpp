@@ -99,8 +99,12 @@ bool hasEmptyValue(const QByteArray& line) {
 }
 
 // The words of a code with its arguments, in the language in use.
-QString words(Code code, QStringList args) { return lc::words(said(code, std::move(args))); }
-QString lineText(int line) { return words(word::RotaLine, {QString::number(line)}); }
+QString words(Code code, QStringList args) {
+    return lc::words(said(code, std::move(args)));
+}
+QString lineText(int line) {
+    return words(word::RotaLine, {QString::number(line)});
+}
 
 struct ComponentDeleter {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
@@ -111,8 +115,8 @@ using Calendar = std::unique_ptr<icalcomponent, ComponentDeleter>;
 struct Problem {
     int line = 0;
     QByteArray text;
-    int event = -1;         // the event (VEVENT of a calendar) it belongs to, in file order
-    bool ofEvent = false;   // a property of that event itself, not of an alarm within it
+    int event = -1;        // the event (VEVENT of a calendar) it belongs to, in file order
+    bool ofEvent = false;  // a property of that event itself, not of an alarm within it
     QByteArray property;
 };
 
@@ -125,8 +129,8 @@ struct Parsed {
 // The properties a turn is made of: an event with one of them unread cannot
 // be trusted.
 bool shapesTurns(const QByteArray& property) {
-    static const QByteArray kinds[] = {"DTSTART", "DTEND", "DURATION", "RRULE", "RDATE", "EXDATE", "RECURRENCE-ID",
-                                       "STATUS"};
+    static const QByteArray kinds[] = {"DTSTART", "DTEND",  "DURATION",      "RRULE",
+                                       "RDATE",   "EXDATE", "RECURRENCE-ID", "STATUS"};
     return std::find(std::begin(kinds), std::end(kinds), property) != std::end(kinds);
 }
 
@@ -136,7 +140,8 @@ bool shapesTurns(const QByteArray& property) {
 // than yearly are refused here, before libical would expand them.
 bool parse(const std::vector<Line>& lines, Parsed* out, QString* error) {
     if (lines.empty() || lines.front().text.trimmed().toUpper() != "BEGIN:VCALENDAR") {
-        *error = lines.empty() ? words(word::RotaEmpty) : words(word::RotaNotCalendar, {QString::number(lines.front().number)});
+        *error = lines.empty() ? words(word::RotaEmpty)
+                               : words(word::RotaNotCalendar, {QString::number(lines.front().number)});
         return false;
     }
     icalerror_set_errors_are_fatal(0);
@@ -171,7 +176,8 @@ bool parse(const std::vector<Line>& lines, Parsed* out, QString* error) {
         icalcomponent* done = icalparser_add_line(parser.get(), buffer.data());
         if (icalparser_get_state(parser.get()) == ICALPARSER_ERROR && !hasEmptyValue(trimmed)) {
             const bool inEvent = stack.size() >= 2 && stack[1] == "VEVENT";
-            out->problems.push_back({line.number, line.text, inEvent ? event : -1, inEvent && stack.size() == 2, property});
+            out->problems.push_back(
+                {line.number, line.text, inEvent ? event : -1, inEvent && stack.size() == 2, property});
         }
         icalerror_clear_errno();
         if (done) {
@@ -195,14 +201,19 @@ bool parse(const std::vector<Line>& lines, Parsed* out, QString* error) {
 // A wall-clock time of the cross, kept in a QDateTime with no time zone
 // of its own (UTC), so that comparing and adding never meet a change of
 // summer time.
-QDateTime wall(QDate d, QTime t) { return QDateTime(d, t, QTimeZone::utc()); }
-QDateTime wallFromSecs(qint64 s) { return QDateTime::fromSecsSinceEpoch(s, QTimeZone::utc()); }
+QDateTime wall(QDate d, QTime t) {
+    return QDateTime(d, t, QTimeZone::utc());
+}
+QDateTime wallFromSecs(qint64 s) {
+    return QDateTime::fromSecsSinceEpoch(s, QTimeZone::utc());
+}
 
 // The fields of a libical time as seconds, read as if they were UTC.
 qint64 fieldSecs(const icaltimetype& t) {
     const QDate d(t.year, t.month, t.day);
-    const int seconds = t.is_date ? 0 : std::clamp(t.hour, 0, 23) * 3600 + std::clamp(t.minute, 0, 59) * 60 +
-                                            std::clamp(t.second, 0, 59);
+    const int seconds = t.is_date ? 0
+                                  : std::clamp(t.hour, 0, 23) * 3600 + std::clamp(t.minute, 0, 59) * 60 +
+                                        std::clamp(t.second, 0, 59);
     return QDateTime(d, QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch() + seconds;
 }
 
@@ -223,7 +234,8 @@ icaltimetype floatingFromSecs(qint64 s, bool isDate) {
 }
 
 bool readable(const icaltimetype& t) {
-    return !icaltime_is_null_time(t) && QDate::isValid(t.year, t.month, t.day) && t.year >= 1 && t.year <= 9999;
+    return !icaltime_is_null_time(t) && QDate::isValid(t.year, t.month, t.day) && t.year >= 1 &&
+           t.year <= 9999;
 }
 
 // This computer's zone of a TZID: its own name, a Windows name, or the
@@ -261,7 +273,7 @@ struct Zone {
     icaltimezone* file = nullptr;  // the file's definition, owned by its calendar
     QTimeZone system;
     qint64 reachFrom = LLONG_MIN, reachTo = LLONG_MAX;  // what the file's definition covers, UTC
-    bool fellBack = false;          // this computer's zone was used where the file's did not reach
+    bool fellBack = false;  // this computer's zone was used where the file's did not reach
     qint64 firstFallBack = 0;
 };
 
@@ -369,12 +381,12 @@ public:
     // Seconds east of UTC at the instant `utc`.
     int offsetAt(Zone* z, qint64 utc) {
         switch (z->kind) {
-        case Zone::Kind::Utc:
-            return 0;
-        case Zone::Kind::Floating:
-            return cross_.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utc, QTimeZone::utc()));
-        case Zone::Kind::Named:
-            break;
+            case Zone::Kind::Utc:
+                return 0;
+            case Zone::Kind::Floating:
+                return cross_.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utc, QTimeZone::utc()));
+            case Zone::Kind::Named:
+                break;
         }
         const bool reaches = utc >= z->reachFrom && utc <= z->reachTo;
         if (z->file && (reaches || !z->system.isValid())) {
@@ -439,10 +451,13 @@ struct Turn {
 };
 
 QString where(const Turn& t) {
-    return t.summary.isEmpty() ? lineText(t.line) : words(word::RotaLineSummary, {QString::number(t.line), t.summary});
+    return t.summary.isEmpty() ? lineText(t.line)
+                               : words(word::RotaLineSummary, {QString::number(t.line), t.summary});
 }
 
-QString dateTimeText(const QDateTime& w) { return shownDateTime(w); }
+QString dateTimeText(const QDateTime& w) {
+    return shownDateTime(w);
+}
 
 QDateTime roundedDown(const QDateTime& w) {
     const QTime t = w.time();
@@ -492,7 +507,8 @@ public:
 
     // The turns of one event that is not a changed occurrence, with the
     // changes to it (already chosen by SEQUENCE).
-    bool turnsOf(const Event& e, const std::vector<const Event*>& changes, QStringList* notes, QString* error) {
+    bool turnsOf(const Event& e, const std::vector<const Event*>& changes, QStringList* notes,
+                 QString* error) {
         std::optional<Broken> broken;
         if (!expand(e, changes, notes, &broken, error))
             return false;
@@ -555,11 +571,13 @@ private:
     bool spend(qint64 n, int line, QString* error) {
         occurrences_ += n;
         if (occurrences_ > budget_.occurrences) {
-            *error = words(word::RotaTooManyOccurrences, {QString::number(line), QString::number(budget_.occurrences)});
+            *error = words(word::RotaTooManyOccurrences,
+                           {QString::number(line), QString::number(budget_.occurrences)});
             return false;
         }
         if (clock_.elapsed() > budget_.milliseconds) {
-            *error = words(word::RotaTooSlow, {QString::number(line), QString::number(budget_.milliseconds / 1000.0)});
+            *error = words(word::RotaTooSlow,
+                           {QString::number(line), QString::number(budget_.milliseconds / 1000.0)});
             return false;
         }
         return true;
@@ -569,7 +587,8 @@ private:
         QByteArray unknown;
         Zone* z = zones_.of(e.calendar, p, t, &unknown);
         if (!unknown.isEmpty() && unknownSaid_.insert(unknown).second)
-            notes_->append(words(word::RotaUnknownZone, {QString::number(e.line), QString::fromUtf8(unknown)}));
+            notes_->append(
+                words(word::RotaUnknownZone, {QString::number(e.line), QString::fromUtf8(unknown)}));
         return z;
     }
 
@@ -582,8 +601,8 @@ private:
         if (t.end < nowWall_ || t.start > horizonWall_)
             return true;
         if (qint64(turns_.size()) >= budget_.turns) {
-            *error = words(word::RotaTooManyTurns,
-                          {QString::number(t.line), QString::number(budget_.turns), QString::number(kHorizonDays)});
+            *error = words(word::RotaTooManyTurns, {QString::number(t.line), QString::number(budget_.turns),
+                                                    QString::number(kHorizonDays)});
             return false;
         }
         turns_.push_back(std::move(t));
@@ -605,15 +624,16 @@ private:
 
     // The length of the event's turns (it starts at w0, local in zs, s0 in
     // UTC); false when the event is left out, *broken or a note saying why.
-    bool turnLength(const Event& e, Zone* zs, bool allDay, qint64 w0, qint64 s0, Length* len, QStringList* notes,
-                    std::optional<Broken>* broken) {
+    bool turnLength(const Event& e, Zone* zs, bool allDay, qint64 w0, qint64 s0, Length* len,
+                    QStringList* notes, std::optional<Broken>* broken) {
         icalcomponent* c = e.component;
         icalproperty* endProp = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY);
         icalproperty* durationProp = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY);
         if (endProp) {
             const icaltimetype end = icalproperty_get_dtend(endProp);
             if (!readable(end)) {
-                *broken = Broken{words(word::RotaLineUnread, {QString::number(e.line), QStringLiteral("DTEND")})};
+                *broken =
+                    Broken{words(word::RotaLineUnread, {QString::number(e.line), QStringLiteral("DTEND")})};
                 return false;
             }
             if (allDay) {
@@ -622,7 +642,8 @@ private:
                 Zone* ze = end.is_date ? zs : zoneOf(e, endProp, end, broken);
                 if (!ze)
                     return false;
-                const qint64 e0 = end.is_date ? zones_.instant(zs, fieldSecs(end)) : zones_.instant(ze, fieldSecs(end));
+                const qint64 e0 =
+                    end.is_date ? zones_.instant(zs, fieldSecs(end)) : zones_.instant(ze, fieldSecs(end));
                 if (e0 < s0) {
                     *broken = Broken{words(word::RotaEndsBeforeStart, {QString::number(e.line)})};
                     return false;
@@ -661,8 +682,9 @@ private:
     bool extraDates(const Event& e, Zone* zs, bool allDay, qint64 w0, std::set<qint64>* occurrences,
                     std::vector<Period>* periods, std::optional<Broken>* broken) {
         icalcomponent* c = e.component;
-        for (icalproperty* p = e.isChange ? nullptr : icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p;
-             p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
+        for (icalproperty* p = e.isChange ? nullptr
+                                          : icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY);
+             p; p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
             const icaldatetimeperiodtype extra = icalproperty_get_rdate(p);
             if (readable(extra.time)) {
                 if (allDay || extra.time.is_date) {  // a date: that day, at the start's time
@@ -678,10 +700,10 @@ private:
                 if (!z)
                     return false;
                 const qint64 ps = zones_.instant(z, fieldSecs(extra.period.start));
-                const qint64 pe =
-                    readable(extra.period.end)
-                        ? zones_.instant(z, fieldSecs(extra.period.end))
-                        : zones_.instant(z, fieldSecs(extra.period.start) + icaldurationtype_as_int(extra.period.duration));
+                const qint64 pe = readable(extra.period.end)
+                                      ? zones_.instant(z, fieldSecs(extra.period.end))
+                                      : zones_.instant(z, fieldSecs(extra.period.start) +
+                                                              icaldurationtype_as_int(extra.period.duration));
                 if (pe > ps)
                     periods->push_back({ps, pe});
             }
@@ -691,8 +713,8 @@ private:
 
     // Exceptions and changed occurrences, by what identifies them; false
     // when an exception's zone cannot be read.
-    bool exclusions(const Event& e, const std::vector<const Event*>& changes, bool allDay, std::set<Key>* excluded,
-                    std::optional<Broken>* broken) {
+    bool exclusions(const Event& e, const std::vector<const Event*>& changes, bool allDay,
+                    std::set<Key>* excluded, std::optional<Broken>* broken) {
         icalcomponent* c = e.component;
         const auto keyOf = [&](icalproperty* p, const icaltimetype& t, Key* key) {
             if (t.is_date || allDay) {  // an all-day turn is named by its day, whatever the time given
@@ -745,7 +767,8 @@ private:
             if (allDay) {
                 if (excluded.count({true, day.toJulianDay()}))
                     continue;
-                Turn t{wall(day, QTime(0, 0)), wall(day.addDays(len.days - 1), QTime(23, 55)), e.line, summary};
+                Turn t{wall(day, QTime(0, 0)), wall(day.addDays(len.days - 1), QTime(23, 55)), e.line,
+                       summary};
                 if (!keep(std::move(t), error))
                     return false;
                 continue;
@@ -780,7 +803,8 @@ private:
             return true;
         }
         if (!readable(start)) {
-            *broken = Broken{words(word::RotaLineUnread, {QString::number(e.line), QStringLiteral("DTSTART")})};
+            *broken =
+                Broken{words(word::RotaLineUnread, {QString::number(e.line), QStringLiteral("DTSTART")})};
             return true;
         }
         Zone* zs = zoneOf(e, startProp, start, broken);
@@ -790,7 +814,8 @@ private:
         const qint64 w0 = fieldSecs(start);  // local, in zs
         const qint64 s0 = allDay ? w0 : zones_.instant(zs, w0);
         const char* summaryText = icalcomponent_get_summary(c);
-        const QString summary = summaryText ? QString::fromUtf8(summaryText).simplified().left(40) : QString();
+        const QString summary =
+            summaryText ? QString::fromUtf8(summaryText).simplified().left(40) : QString();
         Length len;
         if (!turnLength(e, zs, allDay, w0, s0, &len, notes, broken))
             return true;
@@ -803,8 +828,9 @@ private:
         const qint64 toLocal = zones_.local(zs, now_) + (kHorizonDays + 2) * kDay;
         occurrences.insert(w0);
         // A changed occurrence is that one turn, whatever rules it repeats.
-        for (icalproperty* p = e.isChange ? nullptr : icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p;
-             p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
+        for (icalproperty* p = e.isChange ? nullptr
+                                          : icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY);
+             p; p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
             if (!followRule(e, p, start, zs, fromLocal, toLocal, &occurrences, broken, error))
                 return false;
             if (*broken)
@@ -821,11 +847,13 @@ private:
     // Days that no month has (30 February, 31 April): libical would search
     // for them for thousands of years; such a rule gives nothing.
     static bool namesSomeDay(const icalrecurrencetype& rule) {
-        if (rule.by_month[0] == ICAL_RECURRENCE_ARRAY_MAX || rule.by_month_day[0] == ICAL_RECURRENCE_ARRAY_MAX)
+        if (rule.by_month[0] == ICAL_RECURRENCE_ARRAY_MAX ||
+            rule.by_month_day[0] == ICAL_RECURRENCE_ARRAY_MAX)
             return true;
         static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         for (int m = 0; m < ICAL_BY_MONTH_SIZE && rule.by_month[m] != ICAL_RECURRENCE_ARRAY_MAX; ++m)
-            for (int d = 0; d < ICAL_BY_MONTHDAY_SIZE && rule.by_month_day[d] != ICAL_RECURRENCE_ARRAY_MAX; ++d) {
+            for (int d = 0; d < ICAL_BY_MONTHDAY_SIZE && rule.by_month_day[d] != ICAL_RECURRENCE_ARRAY_MAX;
+                 ++d) {
                 const int month = icalrecurrencetype_month_month(rule.by_month[m]);
                 if (month >= 1 && month <= 12 && std::abs(rule.by_month_day[d]) <= kDays[month - 1])
                     return true;
@@ -871,10 +899,17 @@ private:
         // hour from where it starts: its cost is known before it runs.
         qint64 unit = 0;
         switch (rule.freq) {
-        case ICAL_SECONDLY_RECURRENCE: unit = 1; break;
-        case ICAL_MINUTELY_RECURRENCE: unit = 60; break;
-        case ICAL_HOURLY_RECURRENCE: unit = 3600; break;
-        default: break;
+            case ICAL_SECONDLY_RECURRENCE:
+                unit = 1;
+                break;
+            case ICAL_MINUTELY_RECURRENCE:
+                unit = 60;
+                break;
+            case ICAL_HOURLY_RECURRENCE:
+                unit = 3600;
+                break;
+            default:
+                break;
         }
         icaltimetype first = floatingFromSecs(w0, start.is_date);
         const bool fromWindow = rule.count <= 0 && fromLocal > w0;
@@ -886,22 +921,26 @@ private:
             const qint64 steps = (until - begin) / unit + 1;
             fineSteps_ += steps;
             if (fineSteps_ > budget_.fineSteps) {
-                static const Code every[] = {word::RotaEverySecond, word::RotaEveryMinute, word::RotaEveryHour};
-                *error = words(word::RotaRuleTooFine,
-                              {QString::number(e.line), words(every[unit == 1 ? 0 : unit == 60 ? 1 : 2]),
-                               QString::number(budget_.fineSteps)});
+                static const Code every[] = {word::RotaEverySecond, word::RotaEveryMinute,
+                                             word::RotaEveryHour};
+                *error = words(word::RotaRuleTooFine, {QString::number(e.line),
+                                                       words(every[unit == 1    ? 0
+                                                                   : unit == 60 ? 1
+                                                                                : 2]),
+                                                       QString::number(budget_.fineSteps)});
                 return false;
             }
             first = floatingFromSecs(begin, false);
         }
-        std::unique_ptr<icalrecur_iterator, decltype(&icalrecur_iterator_free)> it(icalrecur_iterator_new(rule, first),
-                                                                                   icalrecur_iterator_free);
+        std::unique_ptr<icalrecur_iterator, decltype(&icalrecur_iterator_free)> it(
+            icalrecur_iterator_new(rule, first), icalrecur_iterator_free);
         if (!it) {
             icalerror_clear_errno();
             *broken = Broken{words(word::RotaRuleUnfollowable, {QString::number(e.line)})};
             return true;
         }
-        if (fromWindow && !unit && !icalrecur_iterator_set_start(it.get(), floatingFromSecs(fromLocal, start.is_date))) {
+        if (fromWindow && !unit &&
+            !icalrecur_iterator_set_start(it.get(), floatingFromSecs(fromLocal, start.is_date))) {
             icalerror_clear_errno();
             *broken = Broken{words(word::RotaRuleUnfollowable, {QString::number(e.line)})};
             return true;
@@ -972,7 +1011,8 @@ void useShippedZoneData() {
 }  // namespace
 
 QString periodText(const Period& p) {
-    return dateTimeText(wall(p.startDate, p.startTime)) + QStringLiteral(" – ") + dateTimeText(wall(p.endDate, p.endTime));
+    return dateTimeText(wall(p.startDate, p.startTime)) + QStringLiteral(" – ") +
+           dateTimeText(wall(p.endDate, p.endTime));
 }
 
 namespace {
@@ -1015,13 +1055,14 @@ struct Counted {
 Counted countedEvents(const std::vector<Event>& events) {
     std::map<QByteArray, std::vector<const Event*>> copies;
     for (const Event& e : events)
-        copies[e.uid.isEmpty() ? "#" + QByteArray::number(e.index) : e.uid + '\n' + recurrenceText(e.component)]
+        copies[e.uid.isEmpty() ? "#" + QByteArray::number(e.index)
+                               : e.uid + '\n' + recurrenceText(e.component)]
             .push_back(&e);
     std::multimap<QByteArray, const Event*> newest;
     for (const auto& [key, all] : copies) {
         const auto rank = [](const Event* e) { return std::make_pair(e->sequence, e->stamp); };
-        const auto best = rank(*std::max_element(all.begin(), all.end(),
-                                                 [&](const Event* a, const Event* b) { return rank(a) < rank(b); }));
+        const auto best = rank(*std::max_element(
+            all.begin(), all.end(), [&](const Event* a, const Event* b) { return rank(a) < rank(b); }));
         for (const Event* e : all)
             if (rank(e) == best)
                 newest.emplace(key, e);
@@ -1052,13 +1093,15 @@ void nextPeriods(const std::vector<Turn>& turns, const QDateTime& nowWall, Readi
         if (k.end <= nowWall)
             continue;
         if (k.start != t.start)
-            k.notes << words(word::RotaRoundedDown,
-                            {where(t), dateTimeText(t.start), k.start.time().toString(QStringLiteral("HH:mm"))});
+            k.notes << words(word::RotaRoundedDown, {where(t), dateTimeText(t.start),
+                                                     k.start.time().toString(QStringLiteral("HH:mm"))});
         if (k.end != t.end)
-            k.notes << words(word::RotaRoundedUp, {where(t), dateTimeText(t.end), k.end.time().toString(QStringLiteral("HH:mm"))});
+            k.notes << words(word::RotaRoundedUp,
+                             {where(t), dateTimeText(t.end), k.end.time().toString(QStringLiteral("HH:mm"))});
         kept.push_back(k);
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.start < b.start; });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Kept& a, const Kept& b) { return a.start < b.start; });
     std::vector<Kept> joined;
     for (const Kept& k : kept) {
         if (!joined.empty() && k.start <= joined.back().end.addSecs(kStepMinutes * 60)) {
@@ -1125,8 +1168,9 @@ bool readCalendar(const QByteArray& text, const QDateTime& now, const QTimeZone&
         }
     }
     for (const Zone* z : reader.zones().fellBack())
-        reading.notes << words(word::RotaZoneFallBack,
-                              {QString::fromUtf8(z->name), dateTimeText(reader.zones().crossWall(z->firstFallBack))});
+        reading.notes << words(
+            word::RotaZoneFallBack,
+            {QString::fromUtf8(z->name), dateTimeText(reader.zones().crossWall(z->firstFallBack))});
     nextPeriods(reader.turns(), reader.nowWall(), &reading);
     *out = reading;
     return true;

@@ -18,14 +18,12 @@ namespace lc::rota {
 // Every event (VEVENT) is one on-duty turn: its start and end may be
 // date-times (floating, UTC or in a time zone, the file's own or one this
 // computer knows; a floating time is in the calendar's X-WR-TIMEZONE when it
-// names one, else the cross's; an unknown zone is read as the cross's, said) or dates (an all-day turn runs from 00:00 of its first day
-// to 23:55 of its last). Each end is taken in its own zone. A file's zone
-// that does not reach a date (its rules end before it, or begin after it)
-// gives way there to this computer's zone of the same name. A local time
-// that a change of summer time skips is read with the offset before the
-// change (02:30 on the spring night is 03:30); one that comes twice is the
-// first. Recurrence rules (every RRULE, RDATE with dates, times or periods)
-// are expanded over the turns that matter from now on, with their
+// names one, else the cross's; an unknown zone is read as the cross's, said) or dates (an all-day turn runs
+// from 00:00 of its first day to 23:55 of its last). Each end is taken in its own zone. A file's zone that
+// does not reach a date (its rules end before it, or begin after it) gives way there to this computer's zone
+// of the same name. A local time that a change of summer time skips is read with the offset before the change
+// (02:30 on the spring night is 03:30); one that comes twice is the first. Recurrence rules (every RRULE,
+// RDATE with dates, times or periods) are expanded over the turns that matter from now on, with their
 // exceptions (EXDATE, a changed occurrence under RECURRENCE-ID) and without
 // cancelled events; of two events with the same UID (and RECURRENCE-ID) the
 // higher SEQUENCE is taken. Times are the cross's wall-clock times in

@@ -29,7 +29,9 @@ WeeklySchedule::WeeklySchedule() {
     }
 }
 
-int WeeklySchedule::fieldNumber(int day, int period, int slot) { return (period - 1) * 28 + 4 * (day - 1) + slot + 1; }
+int WeeklySchedule::fieldNumber(int day, int period, int slot) {
+    return (period - 1) * 28 + 4 * (day - 1) + slot + 1;
+}
 
 QString WeeklySchedule::settingsKey(int number) {
     const int period = number > 28 ? 2 : 1;
@@ -45,10 +47,14 @@ WeeklySchedule WeeklySchedule::fromSettings(const IniFile& ini) {
     for (int d = 1; d <= 7; ++d)
         s.nonStop[size_t(d - 1)] = ini.readBool(keys::kTime, keys::nonStopKey(d), keys::kDialogNonStop);
     s.switchOff = ini.readBool(keys::NormalCheck.section, keys::NormalCheck.key, keys::NormalCheck.def);
-    s.offHour = ini.readString(keys::kTime, keys::NormalClosethDialog.key, keys::NormalClosethDialog.def.toString());
-    s.offMinute = ini.readString(keys::kTime, keys::NormalClosetmDialog.key, keys::NormalClosetmDialog.def.toString());
-    s.onHour = ini.readString(keys::kTime, keys::NormalStartthDialog.key, keys::NormalStartthDialog.def.toString());
-    s.onMinute = ini.readString(keys::kTime, keys::NormalStarttmDialog.key, keys::NormalStarttmDialog.def.toString());
+    s.offHour =
+        ini.readString(keys::kTime, keys::NormalClosethDialog.key, keys::NormalClosethDialog.def.toString());
+    s.offMinute =
+        ini.readString(keys::kTime, keys::NormalClosetmDialog.key, keys::NormalClosetmDialog.def.toString());
+    s.onHour =
+        ini.readString(keys::kTime, keys::NormalStartthDialog.key, keys::NormalStartthDialog.def.toString());
+    s.onMinute =
+        ini.readString(keys::kTime, keys::NormalStarttmDialog.key, keys::NormalStarttmDialog.def.toString());
     return s;
 }
 
@@ -98,7 +104,8 @@ Said WeeklySchedule::invalidField() const {
     for (int n = 1; n <= kFields; ++n) {
         if (!isTwoDigits(field(n)))
             return notTwoDigits(settingsKey(n), field(n));
-        if (Said why = outOfRange(settingsKey(n), field(n), n % 2 ? TimePart::Hour : TimePart::Minute); !why.isEmpty())
+        if (Said why = outOfRange(settingsKey(n), field(n), n % 2 ? TimePart::Hour : TimePart::Minute);
+            !why.isEmpty())
             return why;
     }
     const std::tuple<QStringView, const QString*, TimePart> switchLine[] = {

@@ -73,5 +73,4 @@ struct WeeklySchedule {
     void recomputeSwitchOff();
 };
 
-
 }  // namespace lc

@@ -3,9 +3,13 @@
 
 namespace lc {
 
-QString twoDigits(const QString& value) { return value.size() == 1 ? u'0' + value : value; }
+QString twoDigits(const QString& value) {
+    return value.size() == 1 ? u'0' + value : value;
+}
 
-QString twoDigits(int value) { return twoDigits(QString::number(value)); }
+QString twoDigits(int value) {
+    return twoDigits(QString::number(value));
+}
 
 bool isTwoDigits(const QString& value) {
     const QString v = twoDigits(value);

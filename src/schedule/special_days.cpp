@@ -19,15 +19,20 @@ SpecialDays::SpecialDays(QDate today) {
 
 namespace {
 
-QDate readDate(const QString& text) { return QDate::fromString(text.trimmed(), QLatin1String(SpecialDays::kDateFormat)); }
+QDate readDate(const QString& text) {
+    return QDate::fromString(text.trimmed(), QLatin1String(SpecialDays::kDateFormat));
+}
 
-QString twoDigitNumber(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString twoDigitNumber(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 }  // namespace
 
 bool SpecialDays::loadSettings(const IniFile& ini, QDate today, QString* failure) {
     for (int i = 1; i <= 6; ++i) {
-        const QDate d = readDate(ini.readString(keys::kTime, keys::specialDateKey(i), keys::kDialogSpecialDate.toString()));
+        const QDate d = readDate(
+            ini.readString(keys::kTime, keys::specialDateKey(i), keys::kDialogSpecialDate.toString()));
         if (!d.isValid()) {
             if (failure)
                 *failure = QLatin1String(kDateFormat);
@@ -36,21 +41,24 @@ bool SpecialDays::loadSettings(const IniFile& ini, QDate today, QString* failure
         dates[size_t(i - 1)] = d < today ? today : d;
     }
     for (int j = 1; j <= 12; ++j)
-        times[size_t(j - 1)] = ini.readString(keys::kTime, keys::specialTimeKey(j), keys::kDialogSpecialTime.toString());
+        times[size_t(j - 1)] =
+            ini.readString(keys::kTime, keys::specialTimeKey(j), keys::kDialogSpecialTime.toString());
     for (int r = 1; r <= 3; ++r)
-        unused[size_t(r - 1)] =
-            ini.readString(keys::kTime, keys::specialCheckKey(r), keys::kDialogSpecialCheck.toString()) == u'1';
+        unused[size_t(r - 1)] = ini.readString(keys::kTime, keys::specialCheckKey(r),
+                                               keys::kDialogSpecialCheck.toString()) == u'1';
     return true;
 }
 
 bool SpecialDays::writeSettings(IniFile& ini) const {
     ini.beginUpdate();
     for (int i = 1; i <= 6; ++i)
-        ini.writeString(keys::kTime, keys::specialDateKey(i), dates[size_t(i - 1)].toString(QLatin1String(kDateFormat)));
+        ini.writeString(keys::kTime, keys::specialDateKey(i),
+                        dates[size_t(i - 1)].toString(QLatin1String(kDateFormat)));
     for (int j = 1; j <= 12; ++j)
         ini.writeString(keys::kTime, keys::specialTimeKey(j), times[size_t(j - 1)]);
     for (int r = 1; r <= 3; ++r)
-        ini.writeString(keys::kTime, keys::specialCheckKey(r), unused[size_t(r - 1)] ? QStringLiteral("1") : QStringLiteral("0"));
+        ini.writeString(keys::kTime, keys::specialCheckKey(r),
+                        unused[size_t(r - 1)] ? QStringLiteral("1") : QStringLiteral("0"));
     return ini.endUpdate();
 }
 
@@ -135,8 +143,8 @@ QString SpecialDays::Timeness() const {
     for (int i = 1; i <= 6; ++i) {
         const int row = (i + 1) / 2;
         const int entry = (i % 2 == 0 && unused[size_t(row - 1)]) ? i - 1 : i;
-        out += dates[size_t(entry - 1)].toString(QStringLiteral("yyyyMMdd")) + twoDigits(times[size_t(2 * entry - 2)]) +
-               twoDigits(times[size_t(2 * entry - 1)]);
+        out += dates[size_t(entry - 1)].toString(QStringLiteral("yyyyMMdd")) +
+               twoDigits(times[size_t(2 * entry - 2)]) + twoDigits(times[size_t(2 * entry - 1)]);
     }
     return out;
 }
@@ -154,7 +162,8 @@ Said SpecialDays::invalidField() const {
         const QString& t = times[size_t(j - 1)];
         if (!isTwoDigits(t))
             return notTwoDigits(keys::specialTimeKey(j), t);
-        if (Said why = outOfRange(keys::specialTimeKey(j), t, j % 2 ? TimePart::Hour : TimePart::Minute); !why.isEmpty())
+        if (Said why = outOfRange(keys::specialTimeKey(j), t, j % 2 ? TimePart::Hour : TimePart::Minute);
+            !why.isEmpty())
             return why;
     }
     return {};

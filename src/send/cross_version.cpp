@@ -8,7 +8,8 @@
 
 namespace lc {
 
-CrossVersion readCrossVersion(Protocol& p, const DataHome& home, const QString& serial, const QByteArray& address) {
+CrossVersion readCrossVersion(Protocol& p, const DataHome& home, const QString& serial,
+                              const QByteArray& address) {
     CrossVersion v;
     v.reply = commands::queryVersion(p, address, p.timing().versionAnswerMs);
     // An answer without a version (noise, version 0) reads no version either.

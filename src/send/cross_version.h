@@ -28,6 +28,7 @@ struct CrossVersion {
 // Asks the cross at `address` (its serial, or the address an upgrade uses
 // for it) for its version; a version read is kept in the home's history
 // under `serial`, for the state of each cross.
-CrossVersion readCrossVersion(Protocol& p, const DataHome& home, const QString& serial, const QByteArray& address);
+CrossVersion readCrossVersion(Protocol& p, const DataHome& home, const QString& serial,
+                              const QByteArray& address);
 
 }  // namespace lc

@@ -3,7 +3,6 @@
 
 #include "device/outcome.h"
 
-
 #include <array>
 #include <charconv>
 #include <string>
@@ -111,17 +110,31 @@ private:
             out_.append(run, std::size_t(p - run));
             run = p + 1;
             switch (u) {
-            case '"': out_ += "\\\""; break;
-            case '\\': out_ += "\\\\"; break;
-            case '\b': out_ += "\\b"; break;
-            case '\f': out_ += "\\f"; break;
-            case '\n': out_ += "\\n"; break;
-            case '\r': out_ += "\\r"; break;
-            case '\t': out_ += "\\t"; break;
-            default: {
-                const char escaped[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xF]};
-                out_.append(escaped, sizeof escaped);
-            }
+                case '"':
+                    out_ += "\\\"";
+                    break;
+                case '\\':
+                    out_ += "\\\\";
+                    break;
+                case '\b':
+                    out_ += "\\b";
+                    break;
+                case '\f':
+                    out_ += "\\f";
+                    break;
+                case '\n':
+                    out_ += "\\n";
+                    break;
+                case '\r':
+                    out_ += "\\r";
+                    break;
+                case '\t':
+                    out_ += "\\t";
+                    break;
+                default: {
+                    const char escaped[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xF]};
+                    out_.append(escaped, sizeof escaped);
+                }
             }
         }
         out_.append(run, std::size_t(end - run));
@@ -207,7 +220,8 @@ HistoryJsonResult writeHistoryJson(const HistoryStore& store, std::FILE* out) {
     constexpr qsizetype kChunk = 64 * 1024;
     bool written = true;
     const auto write = [&](QByteArray& chunk) {
-        written = written && std::fwrite(chunk.constData(), 1, size_t(chunk.size()), out) == size_t(chunk.size());
+        written =
+            written && std::fwrite(chunk.constData(), 1, size_t(chunk.size()), out) == size_t(chunk.size());
         chunk.truncate(0);
     };
     QByteArray chunk = "[";

@@ -19,18 +19,25 @@ bool fail(Said* failure, Said why) {
 }
 
 // A reason said elsewhere, in its own words.
-Said asSaid(const QString& text) { return said(word::AsSaid, {text}); }
+Said asSaid(const QString& text) {
+    return said(word::AsSaid, {text});
+}
 
 }  // namespace
 
 std::optional<SendKind> Restore::sendKind() const {
     switch (row.ID) {
-    case 0: return SendKind::Clock;
-    case 1: return SendKind::Brightness;
-    case 2: return SendKind::Hours;
-    case 4:
-    case 5: return SendKind::Program;
-    default: return std::nullopt;
+        case 0:
+            return SendKind::Clock;
+        case 1:
+            return SendKind::Brightness;
+        case 2:
+            return SendKind::Hours;
+        case 4:
+        case 5:
+            return SendKind::Program;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -58,7 +65,8 @@ bool readRestore(const HistoryStore& store, const HistoryStore::Row& row, const 
         const IntKey& mode = duty ? keys::Sbrightauto : keys::brightauto;
         const IntKey& level = duty ? keys::Sbright : keys::bright;
         const HistoryStore::BrightRow& b = recorded.bright;
-        if (b.Brightauto < mode.min || b.Brightauto > mode.max || b.Bright < level.min || b.Bright > level.max)
+        if (b.Brightauto < mode.min || b.Brightauto > mode.max || b.Bright < level.min ||
+            b.Bright > level.max)
             return fail(error, said(word::RestoreBrightnessRange,
                                     {send, QString::number(b.Brightauto), QString::number(b.Bright)}));
         r.brightness = Brightness{b.Brightauto, b.Bright};
@@ -77,7 +85,8 @@ bool readRestore(const HistoryStore& store, const HistoryStore::Row& row, const 
     if (row.ID == 3 || row.ID == 5) {
         SpecialDays d;
         QString why;
-        if (recorded.special.size() != SpecialDays::kSnapshotLength || !d.loadSnapshot(recorded.special, &why))
+        if (recorded.special.size() != SpecialDays::kSnapshotLength ||
+            !d.loadSnapshot(recorded.special, &why))
             return fail(error, said(word::RestoreNoSpecialDays, {send}));
         if (Said invalid = d.invalidField(); !invalid.isEmpty())
             return fail(error, said(word::RestoreField, {send}, {std::move(invalid)}));
@@ -101,14 +110,14 @@ bool applyRestore(const Restore& r, const DataHome& home, EditorState* editor, S
     if (QString why; r.program && !program_file::writeFiles(*r.program, &why))
         return fail(error, asSaid(why));
     const QString settings = home.settingsPath();
-    if (r.brightness &&
-        !restoreBrightness(settings, r.programKind() == ProgramKind::OnDuty && r.kind() == 5, r.brightness->level,
-                           r.brightness->mode))
+    if (r.brightness && !restoreBrightness(settings, r.programKind() == ProgramKind::OnDuty && r.kind() == 5,
+                                           r.brightness->level, r.brightness->mode))
         return fail(error, said(word::RestoreBrightnessNotWritten, {settings}));
     if (r.weekly || r.special) {
         IniFile ini = home.settings().open();
         if (!(r.weekly ? r.weekly->writeSettings(ini) : r.special->writeSettings(ini)))
-            return fail(error, said(r.weekly ? word::RestoreHoursNotWritten : word::RestoreSpecialNotWritten, {settings}));
+            return fail(error, said(r.weekly ? word::RestoreHoursNotWritten : word::RestoreSpecialNotWritten,
+                                    {settings}));
     }
     if (r.program && editor) {
         const ProgramKind kind = r.programKind();

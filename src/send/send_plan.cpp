@@ -20,8 +20,8 @@ namespace {
 // The schedule a send carries: the settings' own, or a snapshot laid over
 // them. Every field goes out as two digits, or the send is refused naming
 // the field that cannot.
-bool plannedSchedule(ProgramKind kind, const IniFile& ini, const std::optional<QString>& snapshot, const QDate& today,
-                     SendPlan* plan, Said* refusal) {
+bool plannedSchedule(ProgramKind kind, const IniFile& ini, const std::optional<QString>& snapshot,
+                     const QDate& today, SendPlan* plan, Said* refusal) {
     Said invalid;
     if (kind == ProgramKind::Normal) {
         WeeklySchedule w = WeeklySchedule::fromSettings(ini);
@@ -57,7 +57,8 @@ bool plannedSchedule(ProgramKind kind, const IniFile& ini, const std::optional<Q
 }
 
 // The program as it goes out, with the animation numbers of the chosen crosses.
-ProgramToSend programToSend(const EditorState& state, ProgramKind kind, const Selection& selection, const IniFile& ini) {
+ProgramToSend programToSend(const EditorState& state, ProgramKind kind, const Selection& selection,
+                            const IniFile& ini) {
     ProgramToSend out;
     out.kind = kind;
     const ProgramTable& table = state.table(kind);
@@ -77,8 +78,8 @@ ProgramToSend programToSend(const EditorState& state, ProgramKind kind, const Se
 // A caption of the language file as the operator reads it: as the
 // translator applies it (the text after a leading " - " when the window's
 // title carries the product's), without its Alt-letter mark.
-QString translatedCaption(const IniFile& language, const QString& key, const QString& designed, bool dialogTitle,
-                          const QString& product) {
+QString translatedCaption(const IniFile& language, const QString& key, const QString& designed,
+                          bool dialogTitle, const QString& product) {
     if (!language.hasKey(u"Translations", key))
         return designed;
     const QString text = withoutMnemonic(language.readString(u"Translations", key, designed));
@@ -87,24 +88,27 @@ QString translatedCaption(const IniFile& language, const QString& key, const QSt
 
 }  // namespace
 
-QString recordName(const IniFile& settings, const QString& homeRoot, SendKind sendKind, ProgramKind programKind) {
+QString recordName(const IniFile& settings, const QString& homeRoot, SendKind sendKind,
+                   ProgramKind programKind) {
     const QString language =
         settings.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
-    const QString product = settings.readString(keys::Caption.section, keys::Caption.key, keys::Caption.def.toString());
+    const QString product =
+        settings.readString(keys::Caption.section, keys::Caption.key, keys::Caption.def.toString());
     const IniFile file(languages::filePath(homeRoot, language));
     switch (sendKind) {
-    case SendKind::Clock:
-        return translatedCaption(file, QStringLiteral("tpform.TimeMenu.Caption"), QStringLiteral("SET TIME"), false,
-                                 product);
-    case SendKind::Brightness:
-        return translatedCaption(file, QStringLiteral("frmNewBright.Caption"), QStringLiteral("Luminosité"), true,
-                                 product);
-    case SendKind::Hours:
-        return translatedCaption(file, QStringLiteral("timeForm.Caption"), QStringLiteral("Heures d'ouverture"), true,
-                                 product);
-    default:
-        return file.readString(u"NewMessage",
-                               programKind == ProgramKind::OnDuty ? word::ProgramCName : word::ProgramName, QString());
+        case SendKind::Clock:
+            return translatedCaption(file, QStringLiteral("tpform.TimeMenu.Caption"),
+                                     QStringLiteral("SET TIME"), false, product);
+        case SendKind::Brightness:
+            return translatedCaption(file, QStringLiteral("frmNewBright.Caption"),
+                                     QStringLiteral("Luminosité"), true, product);
+        case SendKind::Hours:
+            return translatedCaption(file, QStringLiteral("timeForm.Caption"),
+                                     QStringLiteral("Heures d'ouverture"), true, product);
+        default:
+            return file.readString(
+                u"NewMessage", programKind == ProgramKind::OnDuty ? word::ProgramCName : word::ProgramName,
+                QString());
     }
 }
 
@@ -118,7 +122,8 @@ bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, 
     const QDateTime now = request.now.isValid() ? request.now : QDateTime::currentDateTime();
     p.db.Number = selection.targets;
     p.db.Style.assign(size_t(p.db.Number.size()), 0);
-    const Brightness brightness = request.brightness.value_or(Brightness::fromSettings(ini, request.programKind));
+    const Brightness brightness =
+        request.brightness.value_or(Brightness::fromSettings(ini, request.programKind));
     p.db.Brightness = brightnessCommand(request.programKind, qBound(0, brightness.index(), 3));
     if (request.sendKind == SendKind::Program || request.sendKind == SendKind::Hours) {
         if (!plannedSchedule(request.programKind, ini, request.scheduleSnapshot, now.date(), &p, refusal))
@@ -142,8 +147,8 @@ bool makePlan(const SendRequest& request, const DataHome& home, SendPlan* plan, 
         p.copy.isyesorno = selection.syncAnswer;
     }
     p.masterField = selection.masterField();
-    if (Said why =
-            transfer::checkSend(request.sendKind, p.db, request.sendKind == SendKind::Program ? &p.program : nullptr);
+    if (Said why = transfer::checkSend(request.sendKind, p.db,
+                                       request.sendKind == SendKind::Program ? &p.program : nullptr);
         !why.isEmpty()) {
         if (refusal)
             *refusal = std::move(why);
@@ -167,7 +172,8 @@ HistoryStore::OutcomeRow outcomeRow(const StepOutcome& s) {
 }
 
 std::vector<StepOutcome> plannedSteps(const SendPlan& plan) {
-    return transfer::plannedSteps(plan.sendKind, plan.db, plan.sendKind == SendKind::Program ? &plan.program : nullptr);
+    return transfer::plannedSteps(plan.sendKind, plan.db,
+                                  plan.sendKind == SendKind::Program ? &plan.program : nullptr);
 }
 
 }  // namespace
@@ -179,11 +185,12 @@ qint64 recordPlan(const SendPlan& plan, const DataHome& home, QString* error) {
     SendToRecord record = plan.record;
     for (const StepOutcome& s : plannedSteps(plan))
         record.steps.push_back(outcomeRow(s));
-    return recordSend(store, record, home.root(),
-                      [&](const QString& path, QString* why) {
-                          return saveProgram(path, plan.programKind, copy, plan.timeSect, settings, why);
-                      },
-                      error);
+    return recordSend(
+        store, record, home.root(),
+        [&](const QString& path, QString* why) {
+            return saveProgram(path, plan.programKind, copy, plan.timeSect, settings, why);
+        },
+        error);
 }
 
 bool historyCanRecord(const DataHome& home, QString* error) {
@@ -205,8 +212,8 @@ Outcome runPlan(const SendPlan& plan, Protocol& protocol, const CancelToken* can
     return sender.outcome();
 }
 
-SendRun sendRecorded(const SendPlan& plan, const DataHome& home, Protocol& protocol, const CancelToken* cancel,
-                     const std::function<QDateTime()>& now) {
+SendRun sendRecorded(const SendPlan& plan, const DataHome& home, Protocol& protocol,
+                     const CancelToken* cancel, const std::function<QDateTime()>& now) {
     SendRun run;
     if (!protocol.checkPort()) {
         run.ending = SendRun::Ending::PortProblem;
@@ -230,9 +237,10 @@ SendRun sendRecorded(const SendPlan& plan, const DataHome& home, Protocol& proto
     protocol.setStepSink({});
     // A planned step the send did not come to was not sent.
     for (StepOutcome s : plannedSteps(plan)) {
-        const bool ended = std::any_of(run.outcome.steps.begin(), run.outcome.steps.end(), [&](const StepOutcome& o) {
-            return o.serial == s.serial && o.kind == s.kind && o.item == s.item;
-        });
+        const bool ended =
+            std::any_of(run.outcome.steps.begin(), run.outcome.steps.end(), [&](const StepOutcome& o) {
+                return o.serial == s.serial && o.kind == s.kind && o.item == s.item;
+            });
         if (!ended) {
             s.result = StepResult::Skipped;
             run.outcome.steps.push_back(s);
@@ -271,14 +279,13 @@ std::optional<std::vector<HistoryEntry>> historyPage(const HistoryStore& store, 
     std::vector<HistoryEntry> out;
     if (store.walkPage(before, limit,
                        [&](const HistoryStore::Row& r, const std::vector<HistoryStore::SnRow>& crosses,
-                           const SendResult& result) {
-                           out.push_back(entryOf(r, crosses, result));
-                       }) < 0)
+                           const SendResult& result) { out.push_back(entryOf(r, crosses, result)); }) < 0)
         return std::nullopt;
     return out;
 }
 
-Outcome recordedOutcome(const HistoryStore& store, qint64 record) { return outcomeOf(store.outcome(record)); }
-
+Outcome recordedOutcome(const HistoryStore& store, qint64 record) {
+    return outcomeOf(store.outcome(record));
+}
 
 }  // namespace lc

@@ -103,6 +103,7 @@ std::optional<std::vector<HistoryEntry>> historyPage(const HistoryStore& store, 
 // The name a send is recorded under, as the window shows it in the home's
 // language: the program's name, else the caption of the menu entry or
 // dialog the send comes from. The settings are the caller's, read once.
-QString recordName(const IniFile& settings, const QString& homeRoot, SendKind sendKind, ProgramKind programKind);
+QString recordName(const IniFile& settings, const QString& homeRoot, SendKind sendKind,
+                   ProgramKind programKind);
 
 }  // namespace lc

@@ -18,10 +18,10 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #endif
 
 namespace lc {
@@ -159,9 +159,9 @@ bool DataHome::copyMissing(const QString& from, const QString& to, QString* erro
         QFile in(path);
         QFile out(target + QStringLiteral(".seeding"));
         QFile::remove(out.fileName());  // left by a run cut short
-        const bool copied = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
-                            out.write(in.readAll()) == in.size() && in.error() == QFileDevice::NoError &&
-                            out.flush();
+        const bool copied =
+            in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+            out.write(in.readAll()) == in.size() && in.error() == QFileDevice::NoError && out.flush();
         if (out.isOpen())
             copies.push_back({out.fileName(), target});
         out.close();
@@ -169,7 +169,8 @@ bool DataHome::copyMissing(const QString& from, const QString& to, QString* erro
             dropTemporaries();
             return fail(QStringLiteral("cannot copy %1").arg(target));
         }
-        QFile::setPermissions(out.fileName(), info.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+        QFile::setPermissions(out.fileName(),
+                              info.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     }
     if (!syncFileSystemOf(to)) {
         dropTemporaries();
@@ -213,7 +214,8 @@ bool DataHome::seedIfLacking(const QString& home, const QString& seedDir, QStrin
     if (!copyMissing(seedDir, home, error, except, Settings::kFileName.toString()))
         return false;
     // The folders a home works in, whether or not the seed carries them.
-    for (const char* folder : {"Regedit", "Data1/FP", "Data1/GB", "Data1/HD", "Data2/FP", "Data2/GB", "Data2/HD", "temp"})
+    for (const char* folder :
+         {"Regedit", "Data1/FP", "Data1/GB", "Data1/HD", "Data2/FP", "Data2/GB", "Data2/HD", "temp"})
         if (!QDir().mkpath(QDir(home).filePath(QLatin1String(folder)))) {
             if (error)
                 *error = QStringLiteral("cannot create %1").arg(QDir(home).filePath(QLatin1String(folder)));
@@ -264,13 +266,23 @@ QString DataHome::installationKeyFolder(const QString& exeDir) {
 QString DataHome::languageFileFor(const QString& home, const QLocale& locale) {
     QString name;
     switch (locale.language()) {
-    case QLocale::French: name = QStringLiteral("FRANCAIS"); break;
-    case QLocale::English: name = QStringLiteral("ENGLISH"); break;
-    case QLocale::Dutch: name = QStringLiteral("NEDERLANDS"); break;
-    case QLocale::Italian: name = QStringLiteral("ITALIANO"); break;
-    default: return {};
+        case QLocale::French:
+            name = QStringLiteral("FRANCAIS");
+            break;
+        case QLocale::English:
+            name = QStringLiteral("ENGLISH");
+            break;
+        case QLocale::Dutch:
+            name = QStringLiteral("NEDERLANDS");
+            break;
+        case QLocale::Italian:
+            name = QStringLiteral("ITALIANO");
+            break;
+        default:
+            return {};
     }
-    return QFileInfo::exists(QDir(home).filePath(QStringLiteral("language/%1.ini").arg(name))) ? name : QString();
+    return QFileInfo::exists(QDir(home).filePath(QStringLiteral("language/%1.ini").arg(name))) ? name
+                                                                                               : QString();
 }
 
 QString DataHome::pickLanguageFor(const QString& home, const QLocale& locale) {
@@ -288,8 +300,8 @@ QString chosenRoot(const QStringList& args, const QString& exeDir, DataHome::Sou
     QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (perUser.isEmpty())
         perUser = QDir::home().filePath(QStringLiteral(".ledcross"));
-    return DataHome::choose(DataHome::homeOption(args), qEnvironmentVariable(DataHome::kEnvironmentVariable), exeDir,
-                            perUser, source);
+    return DataHome::choose(DataHome::homeOption(args), qEnvironmentVariable(DataHome::kEnvironmentVariable),
+                            exeDir, perUser, source);
 }
 
 }  // namespace
@@ -300,7 +312,8 @@ DataHome DataHome::forReading(const QStringList& args) {
     const QString root = chosenRoot(args, exeDir, &source);
     const QString settings = Settings::kFileName.toString();
     // (A home that is something else than a folder is the caller's to refuse.)
-    if (QFileInfo::exists(QDir(root).filePath(settings)) || (QFileInfo::exists(root) && !QFileInfo(root).isDir()))
+    if (QFileInfo::exists(QDir(root).filePath(settings)) ||
+        (QFileInfo::exists(root) && !QFileInfo(root).isDir()))
         return DataHome(root);
     const QString seed = seedDirectory(exeDir);
     return DataHome(QFileInfo::exists(QDir(seed).filePath(settings)) ? seed : root);
@@ -393,7 +406,9 @@ bool privateRuntimeFolder(const QString& dir, QString* error) {
     const QByteArray path = QFile::encodeName(dir);
     auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("the runtime folder %1 %2; set XDG_RUNTIME_DIR to a folder of this user's").arg(dir, why);
+            *error =
+                QStringLiteral("the runtime folder %1 %2; set XDG_RUNTIME_DIR to a folder of this user's")
+                    .arg(dir, why);
         return false;
     };
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
@@ -406,7 +421,8 @@ bool privateRuntimeFolder(const QString& dir, QString* error) {
     if (st.st_uid != ::getuid())
         return fail(QStringLiteral("belongs to another user (uid %1)").arg(st.st_uid));
     if ((st.st_mode & 0077) != 0)
-        return fail(QStringLiteral("may be entered by other users (mode %1)").arg(st.st_mode & 0777, 4, 8, QLatin1Char('0')));
+        return fail(QStringLiteral("may be entered by other users (mode %1)")
+                        .arg(st.st_mode & 0777, 4, 8, QLatin1Char('0')));
     return true;
 #else
     Q_UNUSED(dir);
@@ -424,7 +440,9 @@ bool ensureRuntimeDirectory(QString* error) {
     // one made at random.
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
-        cache = qEnvironmentVariableIsEmpty("HOME") ? QString() : qEnvironmentVariable("HOME") + QStringLiteral("/.cache");
+        cache = qEnvironmentVariableIsEmpty("HOME")
+                    ? QString()
+                    : qEnvironmentVariable("HOME") + QStringLiteral("/.cache");
     QString dir;
     if (!cache.isEmpty() && QDir().mkpath(cache + QStringLiteral("/ledcross"))) {
         dir = cache + QStringLiteral("/ledcross/runtime");

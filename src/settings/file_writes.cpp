@@ -45,7 +45,9 @@ QString writeTarget(const QString& path, QString* error) {
     return target;
 }
 
-bool isRegularOrMissing(const QString& path, QString* error) { return !writeTarget(path, error).isEmpty(); }
+bool isRegularOrMissing(const QString& path, QString* error) {
+    return !writeTarget(path, error).isEmpty();
+}
 
 bool createPrivate(QFile& file, const QString& path, QString* error) {
 #ifdef Q_OS_WIN
@@ -66,8 +68,8 @@ bool createPrivate(QFile& file, const QString& path, QString* error) {
     // Protected (P): no entry is inherited from the folder.
     const std::wstring list = QStringLiteral("D:P(A;;FA;;;SY)(A;;FA;;;%1)").arg(user).toStdWString();
     SECURITY_ATTRIBUTES security{sizeof security, nullptr, FALSE};
-    if (user.isEmpty() || !::ConvertStringSecurityDescriptorToSecurityDescriptorW(list.c_str(), SDDL_REVISION_1,
-                                                                                   &security.lpSecurityDescriptor, nullptr)) {
+    if (user.isEmpty() || !::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                              list.c_str(), SDDL_REVISION_1, &security.lpSecurityDescriptor, nullptr)) {
         if (error)
             *error = QStringLiteral("its access list cannot be made");
         return false;
@@ -91,7 +93,8 @@ bool createPrivate(QFile& file, const QString& path, QString* error) {
     return true;
 #else
     file.setFileName(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         if (error)
             *error = file.errorString();
         return false;
@@ -104,13 +107,15 @@ QString resolvedPath(const QString& path) {
 #ifdef Q_OS_WIN
     // Qt follows symbolic links here, but no junction or other reparse
     // point: the system says where the opened path ends up.
-    const HANDLE h = ::CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
-                                   FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE h =
+        ::CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                      FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return QString();
     std::vector<wchar_t> name(32768);
-    const DWORD n = ::GetFinalPathNameByHandleW(h, name.data(), DWORD(name.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD n = ::GetFinalPathNameByHandleW(h, name.data(), DWORD(name.size()),
+                                                FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     ::CloseHandle(h);
     if (n == 0 || n >= name.size())
         return QString();
@@ -168,7 +173,8 @@ bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* e
             *error = QStringLiteral("%1: no folder %2").arg(path, QFileInfo(target).absolutePath());
         return false;
     }
-    const bool inPlace = QFileInfo::exists(target) && !QFileInfo(QFileInfo(target).absolutePath()).isWritable();
+    const bool inPlace =
+        QFileInfo::exists(target) && !QFileInfo(QFileInfo(target).absolutePath()).isWritable();
     // A working file the program makes again (a text bitmap, rewritten at
     // each key) is replaced whole but not pushed to the disk: QSaveFile
     // would sync it at every commit.
@@ -183,8 +189,8 @@ bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* e
     if (ownTemporary) {
         QString temporary, why;
         {
-            QTemporaryFile temp(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName() +
-                                QStringLiteral(".XXXXXX"));
+            QTemporaryFile temp(QFileInfo(target).absolutePath() + QStringLiteral("/.") +
+                                QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"));
             const bool written = temp.open() && temp.write(bytes) == bytes.size() && temp.flush() &&
                                  (durability == Durability::Flushed || syncToDisk(temp.handle())) &&
                                  temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -196,7 +202,8 @@ bool writeFileReplacing(const QString& path, const QByteArray& bytes, QString* e
             }
             temp.setAutoRemove(false);
             temporary = temp.fileName();
-        }  // closed here: a temporary file keeps its handle until it is destroyed (Windows renames no open file)
+        }  // closed here: a temporary file keeps its handle until it is destroyed (Windows renames no open
+           // file)
         if (!replaceFile(temporary, target, &why)) {
             QFile::remove(temporary);
             if (error)
@@ -271,7 +278,8 @@ bool replaceFile(const QString& from, const QString& to, QString* error) {
                            reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
         why = ok ? 0 : ::GetLastError();
-        if (!ok && why != ERROR_SHARING_VIOLATION && why != ERROR_ACCESS_DENIED && why != ERROR_LOCK_VIOLATION)
+        if (!ok && why != ERROR_SHARING_VIOLATION && why != ERROR_ACCESS_DENIED &&
+            why != ERROR_LOCK_VIOLATION)
             break;
         if (!ok)
             ::Sleep(20);

@@ -22,10 +22,9 @@ namespace {
 // Windows-1252 code points for bytes 0x80..0x9F; the undefined bytes map to
 // the C1 control of the same value, as Windows does.
 constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 QString decodeCp1252(const QByteArray& bytes) {
@@ -39,7 +38,9 @@ QString decodeCp1252(const QByteArray& bytes) {
     return out;
 }
 
-QStringView trimmed(QStringView s) { return s.trimmed(); }
+QStringView trimmed(QStringView s) {
+    return s.trimmed();
+}
 
 // The section name of a header line "[name]", or a null view.
 QStringView headerName(QStringView line) {
@@ -52,7 +53,9 @@ QStringView headerName(QStringView line) {
     return trimmed(t.mid(1, close - 1));
 }
 
-bool isComment(QStringView t) { return t.startsWith(u';'); }
+bool isComment(QStringView t) {
+    return t.startsWith(u';');
+}
 
 // Splits a key line; false for blank lines, comments, headers and lines
 // without '='.
@@ -330,7 +333,9 @@ bool IniFile::hasKey(QStringView section, QStringView key) const {
     return h >= 0 && findKey(h, key) >= 0;
 }
 
-bool IniFile::hasSection(QStringView section) const { return findSection(section) >= 0; }
+bool IniFile::hasSection(QStringView section) const {
+    return findSection(section) >= 0;
+}
 
 std::vector<std::pair<QString, QString>> IniFile::entries(QStringView section) const {
     std::vector<std::pair<QString, QString>> out;
@@ -415,7 +420,9 @@ void IniFile::apply(QStringView section, QStringView key, const QString& clean) 
         l.text = text;
         if (!l.changed) {
             // The line keeps its own line break.
-            const qsizetype body = l.raw.size() - (l.raw.endsWith("\r\n") ? 2 : (l.raw.endsWith('\n') || l.raw.endsWith('\r')) ? 1 : 0);
+            const qsizetype body = l.raw.size() - (l.raw.endsWith("\r\n")                           ? 2
+                                                   : (l.raw.endsWith('\n') || l.raw.endsWith('\r')) ? 1
+                                                                                                    : 0);
             l.raw = l.raw.mid(body);
             l.changed = true;
         }
@@ -476,19 +483,21 @@ bool IniFile::save() {
     bool locked = lock.tryLock(kLockWaitMs);
     bool folderTakesFiles = true;
     while (!locked && lock.error() == QLockFile::PermissionError &&
-           (folderTakesFiles = QTemporaryFile(info.absolutePath() + QStringLiteral("/.lock-probe-XXXXXX")).open()) &&
+           (folderTakesFiles =
+                QTemporaryFile(info.absolutePath() + QStringLiteral("/.lock-probe-XXXXXX")).open()) &&
            waiting.elapsed() < kLockWaitMs) {
         QThread::msleep(10);
         locked = lock.tryLock(int(qMax<qint64>(0, kLockWaitMs - waiting.elapsed())));
     }
     if (!locked && (lock.error() != QLockFile::PermissionError || folderTakesFiles)) {
-        writeError_ = lock.error() == QLockFile::LockFailedError || lock.error() == QLockFile::PermissionError
-                          ? QStringLiteral("%1: another program has been writing it for %2 s (lock %3.lock)")
-                                .arg(path_)
-                                .arg(kLockWaitMs / 1000)
-                                .arg(path_)
-                          // No room for the lock file: none for the file either.
-                          : QStringLiteral("%1: the lock file %1.lock cannot be made (is the disk full?)").arg(path_);
+        writeError_ =
+            lock.error() == QLockFile::LockFailedError || lock.error() == QLockFile::PermissionError
+                ? QStringLiteral("%1: another program has been writing it for %2 s (lock %3.lock)")
+                      .arg(path_)
+                      .arg(kLockWaitMs / 1000)
+                      .arg(path_)
+                // No room for the lock file: none for the file either.
+                : QStringLiteral("%1: the lock file %1.lock cannot be made (is the disk full?)").arg(path_);
         return false;
     }
     if (!reload(&writeError_))

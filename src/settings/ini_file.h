@@ -83,8 +83,8 @@ public:
 
 private:
     struct Line {
-        QString text;    // the decoded line without its terminator
-        QByteArray raw;  // the line's bytes as read, terminator included
+        QString text;          // the decoded line without its terminator
+        QByteArray raw;        // the line's bytes as read, terminator included
         bool changed = false;  // written again: saved as text + newline in UTF-8
     };
     Line& insertLine(size_t at, const QString& text);
@@ -102,7 +102,7 @@ private:
     };
     void index();
     const Section* sectionAt(int headerLine) const;
-    std::vector<Section> sections_;       // in file order
+    std::vector<Section> sections_;      // in file order
     QHash<QString, int> sectionByName_;  // the first section of each name
     bool save();
     // The document's lines from the file as it is now.

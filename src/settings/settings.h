@@ -31,7 +31,9 @@ struct TextKey {
 };
 
 // Reads an integer key within its range.
-inline int readKey(const IniFile& ini, const IntKey& k) { return ini.readInteger(k.section, k.key, k.def, k.min, k.max); }
+inline int readKey(const IniFile& ini, const IntKey& k) {
+    return ini.readInteger(k.section, k.key, k.def, k.min, k.max);
+}
 
 // The settings file davavazo.ini of a data home. Every call opens the file,
 // reads or writes and closes it again: nothing is cached, the last writer of

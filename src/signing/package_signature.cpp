@@ -3,11 +3,11 @@
 
 #include "settings/file_writes.h"
 
+#include <sodium.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <sodium.h>
 
 namespace lc::signing {
 
@@ -60,7 +60,9 @@ QByteArray decoded(const QByteArray& base64, int expectedSize) {
     return result.decoded;
 }
 
-QString bad(const QString& path, const QString& why) { return QStringLiteral("%1: %2").arg(path, why); }
+QString bad(const QString& path, const QString& why) {
+    return QStringLiteral("%1: %2").arg(path, why);
+}
 
 QByteArray readSmall(const QString& path, QString* error) {
     QFile f;
@@ -71,14 +73,17 @@ QByteArray readSmall(const QString& path, QString* error) {
 
 // Creates a file that must not exist yet, with the permissions given; a
 // secret one is only ever its owner's, from the moment it is made.
-bool writeNew(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions, QString* error) {
+bool writeNew(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions,
+              QString* error) {
     QFile f(path);
     const bool secret = permissions == (QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString why;
-    if (secret ? !createPrivate(f, path, &why) : !f.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions)) {
+    if (secret ? !createPrivate(f, path, &why)
+               : !f.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions)) {
         if (error)
-            *error = QFileInfo::exists(path) ? bad(path, QStringLiteral("already exists; a key is never replaced"))
-                                             : bad(path, secret ? why : f.errorString());
+            *error = QFileInfo::exists(path)
+                         ? bad(path, QStringLiteral("already exists; a key is never replaced"))
+                         : bad(path, secret ? why : f.errorString());
         return false;
     }
     if (f.write(bytes) != bytes.size() || !f.flush() || !syncToDisk(f.handle())) {
@@ -151,7 +156,8 @@ bool generateKeyPair(const QString& name, PublicKey* made, QString* error) {
     }
     QByteArray pub(crypto_sign_PUBLICKEYBYTES, '\0');
     QByteArray secret(crypto_sign_SECRETKEYBYTES, '\0');
-    crypto_sign_keypair(reinterpret_cast<unsigned char*>(pub.data()), reinterpret_cast<unsigned char*>(secret.data()));
+    crypto_sign_keypair(reinterpret_cast<unsigned char*>(pub.data()),
+                        reinterpret_cast<unsigned char*>(secret.data()));
     const QString id = keyIdOf(pub);
     const QString secretPath = name + QStringLiteral(".secret"), publicPath = name + QStringLiteral(".pub");
     if (QFileInfo::exists(publicPath) || QFileInfo(publicPath).isSymLink()) {
@@ -159,15 +165,19 @@ bool generateKeyPair(const QString& name, PublicKey* made, QString* error) {
             *error = bad(publicPath, QStringLiteral("already exists; a key is never replaced"));
         return false;
     }
-    QByteArray secretText = QByteArray(kSecretHeader) + "\nid " + id.toLatin1() + "\nsecret " + secret.toBase64() + '\n';
-    const bool secretWritten = writeNew(secretPath, secretText, QFileDevice::ReadOwner | QFileDevice::WriteOwner, error);
+    QByteArray secretText =
+        QByteArray(kSecretHeader) + "\nid " + id.toLatin1() + "\nsecret " + secret.toBase64() + '\n';
+    const bool secretWritten =
+        writeNew(secretPath, secretText, QFileDevice::ReadOwner | QFileDevice::WriteOwner, error);
     sodium_memzero(secret.data(), size_t(secret.size()));
     sodium_memzero(secretText.data(), size_t(secretText.size()));
     if (!secretWritten)
         return false;
-    const QByteArray publicText = QByteArray(kPublicHeader) + "\nid " + id.toLatin1() + "\nkey " + pub.toBase64() + '\n';
+    const QByteArray publicText =
+        QByteArray(kPublicHeader) + "\nid " + id.toLatin1() + "\nkey " + pub.toBase64() + '\n';
     if (!writeNew(publicPath, publicText,
-                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::ReadOther,
                   error)) {
         QFile::remove(secretPath);
         return false;
@@ -200,7 +210,8 @@ QByteArray contentHash(const QByteArray& bytes) {
     sodiumReady();
     QByteArray hash(crypto_generichash_BYTES, '\0');
     crypto_generichash(reinterpret_cast<unsigned char*>(hash.data()), size_t(hash.size()),
-                       reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()), nullptr, 0);
+                       reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()),
+                       nullptr, 0);
     return hash;
 }
 
@@ -231,8 +242,9 @@ bool hashFile(const QString& path, QByteArray* hash, qint64* size) {
 void Manifest::add(const QString& name, qint64 size, const QByteArray& hash) {
     const ManifestEntry e{name, size, hash};
     const QByteArray key = name.toUtf8();
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), key,
-                                     [](const ManifestEntry& a, const QByteArray& k) { return a.name.toUtf8() < k; });
+    const auto at =
+        std::lower_bound(entries_.begin(), entries_.end(), key,
+                         [](const ManifestEntry& a, const QByteArray& k) { return a.name.toUtf8() < k; });
     entries_.insert(at, e);
 }
 
@@ -245,8 +257,9 @@ QByteArray Manifest::canonical() const {
 
 const ManifestEntry* Manifest::find(const QString& name) const {
     const QByteArray key = name.toUtf8();
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), key,
-                                     [](const ManifestEntry& a, const QByteArray& k) { return a.name.toUtf8() < k; });
+    const auto at =
+        std::lower_bound(entries_.begin(), entries_.end(), key,
+                         [](const ManifestEntry& a, const QByteArray& k) { return a.name.toUtf8() < k; });
     return at != entries_.end() && at->name == name ? &*at : nullptr;
 }
 
@@ -296,16 +309,20 @@ QByteArray signatureEntry(const Manifest& manifest, const SecretKey& key) {
                          static_cast<unsigned long long>(signedBytes.size()),
                          reinterpret_cast<const unsigned char*>(key.secret.constData()));
     const QByteArray pub = key.secret.right(crypto_sign_PUBLICKEYBYTES);
-    return QByteArray(kSignatureHeader) + "\nid " + key.id.toLatin1() + "\nkey " + pub.toBase64() + "\nsignature " +
-           signature.toBase64() + "\nmanifest\n" + signedBytes;
+    return QByteArray(kSignatureHeader) + "\nid " + key.id.toLatin1() + "\nkey " + pub.toBase64() +
+           "\nsignature " + signature.toBase64() + "\nmanifest\n" + signedBytes;
 }
 
 QString Verdict::words() const {
     switch (origin) {
-    case Origin::Unsigned: return QStringLiteral("unsigned");
-    case Origin::Trusted: return QStringLiteral("signed by %1 (trusted)").arg(keyId);
-    case Origin::UnknownKey: return QStringLiteral("signed by %1 (unknown key)").arg(keyId);
-    case Origin::Invalid: return QStringLiteral("the signature does not verify: %1").arg(reason);
+        case Origin::Unsigned:
+            return QStringLiteral("unsigned");
+        case Origin::Trusted:
+            return QStringLiteral("signed by %1 (trusted)").arg(keyId);
+        case Origin::UnknownKey:
+            return QStringLiteral("signed by %1 (unknown key)").arg(keyId);
+        case Origin::Invalid:
+            return QStringLiteral("the signature does not verify: %1").arg(reason);
     }
     return {};
 }
@@ -373,7 +390,8 @@ QString refusal(const Verdict& verdict, bool hasProgramFiles, bool allowUnsigned
     if (verdict.origin == Origin::Invalid)
         return verdict.words();
     if (hasProgramFiles && verdict.origin != Origin::Trusted && !allowUnsignedProgram)
-        return QStringLiteral("it replaces the program's own files (app/) and is %1; no trusted key signed it")
+        return QStringLiteral(
+                   "it replaces the program's own files (app/) and is %1; no trusted key signed it")
             .arg(verdict.words());
     return {};
 }

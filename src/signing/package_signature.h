@@ -88,8 +88,8 @@ enum class Origin { Unsigned, Trusted, UnknownKey, Invalid };
 struct Verdict {
     Origin origin = Origin::Unsigned;
     QString keyId;
-    QString reason;      // why an Invalid signature is refused
-    Manifest signedList; // what was signed (valid signatures only)
+    QString reason;       // why an Invalid signature is refused
+    Manifest signedList;  // what was signed (valid signatures only)
 
     // "signed by KEYID (trusted)", "signed by KEYID (unknown key)",
     // "unsigned", or "the signature does not verify: ...".

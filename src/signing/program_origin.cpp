@@ -8,7 +8,8 @@
 namespace lc {
 
 bool installedByPackageManager(const QString& programFolder) {
-    return QFileInfo::exists(QDir::cleanPath(QDir(programFolder).filePath(QString::fromLatin1(kPackageManagerMarker))));
+    return QFileInfo::exists(
+        QDir::cleanPath(QDir(programFolder).filePath(QString::fromLatin1(kPackageManagerMarker))));
 }
 
 bool programFilesOrigin(const QString& packageFolder, const signing::KeyRing& trusted, bool allowUnsigned,

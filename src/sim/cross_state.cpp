@@ -11,7 +11,9 @@ int frameBytesFor(const QByteArray& serial) {
     return 96;
 }
 
-int rowsFor(const QByteArray& serial) { return frameBytesFor(serial) == 216 ? 24 : frameBytesFor(serial) == 384 ? 32 : 16; }
+int rowsFor(const QByteArray& serial) {
+    return frameBytesFor(serial) == 216 ? 24 : frameBytesFor(serial) == 384 ? 32 : 16;
+}
 
 std::vector<int> pictureItems(const CrossState& c) {
     std::vector<int> out;
@@ -47,7 +49,8 @@ Picture decodePicture(const std::vector<ReceivedRecord>& records, int frameBytes
     const int count = frames.rbegin()->first + 1;
     QByteArray packed;
     for (int j = 0; j < count; ++j)
-        packed += frames.count(j) ? frames[j].leftJustified(frameBytes, '\0', true) : QByteArray(frameBytes, '\0');
+        packed +=
+            frames.count(j) ? frames[j].leftJustified(frameBytes, '\0', true) : QByteArray(frameBytes, '\0');
     const int width = (packed.size() / rows) * 8;
     Picture img(width, rows, 0xFF000000);
     for (int strip = 0; strip < width / 8; ++strip)

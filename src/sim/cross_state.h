@@ -29,8 +29,8 @@ struct ReceivedRecord {
 // What one cross has received.
 struct CrossState {
     QByteArray serial;
-    QByteArray clock;  // the 13 clock bytes
-    qint64 clockSetAtMs = 0;  // when it was set (ms since the epoch): the clock runs on from there
+    QByteArray clock;             // the 13 clock bytes
+    qint64 clockSetAtMs = 0;      // when it was set (ms since the epoch): the clock runs on from there
     QByteArray brightness;        // the last brightness command: code and level
     QByteArray brightnessNormal;  // the normal program's and the on-duty program's
     QByteArray brightnessOnDuty;

@@ -37,24 +37,35 @@ CrossView::Item itemOf(const QString& serial, int number, const ReceivedRecord& 
     it.showlab_1 = uint8_t((r.showlab & 0xF0) ? (r.showlab & 0xF0) : 0x30);
     it.inmodeint = it.outmodeint = uint8_t(r.inEffect);
     switch (r.kind) {
-    case 0xF2: it.nameint = kind::Date; out.what = QStringLiteral("date"); break;
-    case 0xF3: it.nameint = kind::Heure; out.what = QStringLiteral("time"); break;
-    case 0xF4: it.nameint = kind::Temperature; out.what = QStringLiteral("temperature"); break;
-    case 0xF5:
-    case 0xF6: {
-        it.nameint = kind::Texte;
-        it.showlab_1 = 0x60;
-        // Pictures scroll left (FF) or right (FE); others keep their code.
-        it.inmodeint = it.outmodeint = r.inEffect == 0xFF ? 3 : r.inEffect == 0xFE ? 4 : uint8_t(r.inEffect);
-        it.dirstr = QStringLiteral("virtual/%1_item%2.bmp").arg(serial).arg(number);
-        out.what = QStringLiteral("text");
-        break;
-    }
-    default:  // an animation, by its number
-        view.catalogue.push_back(r.kind);
-        it.nameint = uint8_t(std::min<size_t>(view.catalogue.size(), kind::LastAnimation));
-        out.what = QStringLiteral("animation %1").arg(r.kind);
-        break;
+        case 0xF2:
+            it.nameint = kind::Date;
+            out.what = QStringLiteral("date");
+            break;
+        case 0xF3:
+            it.nameint = kind::Heure;
+            out.what = QStringLiteral("time");
+            break;
+        case 0xF4:
+            it.nameint = kind::Temperature;
+            out.what = QStringLiteral("temperature");
+            break;
+        case 0xF5:
+        case 0xF6: {
+            it.nameint = kind::Texte;
+            it.showlab_1 = 0x60;
+            // Pictures scroll left (FF) or right (FE); others keep their code.
+            it.inmodeint = it.outmodeint = r.inEffect == 0xFF   ? 3
+                                           : r.inEffect == 0xFE ? 4
+                                                                : uint8_t(r.inEffect);
+            it.dirstr = QStringLiteral("virtual/%1_item%2.bmp").arg(serial).arg(number);
+            out.what = QStringLiteral("text");
+            break;
+        }
+        default:  // an animation, by its number
+            view.catalogue.push_back(r.kind);
+            it.nameint = uint8_t(std::min<size_t>(view.catalogue.size(), kind::LastAnimation));
+            out.what = QStringLiteral("animation %1").arg(r.kind);
+            break;
     }
     return out;
 }
@@ -86,7 +97,9 @@ CrossView viewOfCross(const VirtualCross& cross, const QByteArray& serial) {
     v.clock = decodeClock(s.clock);
     if (s.clockSetAtMs > 0)
         v.clockSetAt = QDateTime::fromMSecsSinceEpoch(s.clockSetAtMs);
-    auto level = [](const QByteArray& b) { return b.size() >= 2 && b[1] >= '0' && b[1] <= '3' ? b[1] - '0' : -1; };
+    auto level = [](const QByteArray& b) {
+        return b.size() >= 2 && b[1] >= '0' && b[1] <= '3' ? b[1] - '0' : -1;
+    };
     v.brightnessNormal = level(s.brightnessNormal);
     v.brightnessOnDuty = level(s.brightnessOnDuty);
     // The week: per day two periods of HHMM HHMM.
@@ -97,7 +110,8 @@ CrossView viewOfCross(const VirtualCross& cross, const QByteArray& serial) {
                 const int at = d * 16 + p * 8;
                 const QTime from = hhmm(s.weeklyHours, at), to = hhmm(s.weeklyHours, at + 4);
                 if (from.isValid() && to.isValid() && to > from)
-                    v.week[size_t(d)].push_back({from.msecsSinceStartOfDay() / 60000, to.msecsSinceStartOfDay() / 60000});
+                    v.week[size_t(d)].push_back(
+                        {from.msecsSinceStartOfDay() / 60000, to.msecsSinceStartOfDay() / 60000});
             }
     }
     const QTime off = hhmm(s.switchOff, 0), on = hhmm(s.switchOn, 0);
@@ -108,8 +122,9 @@ CrossView viewOfCross(const VirtualCross& cross, const QByteArray& serial) {
         for (int row = 0; row < 3; ++row) {
             auto at = [&](int entry) {
                 const QByteArray e = s.specialDays.mid(entry * 12, 12);
-                return QDateTime(QDate::fromString(QString::fromLatin1(e.left(8)), QStringLiteral("yyyyMMdd")),
-                                 hhmm(e, 8));
+                return QDateTime(
+                    QDate::fromString(QString::fromLatin1(e.left(8)), QStringLiteral("yyyyMMdd")),
+                    hhmm(e, 8));
             };
             const QDateTime from = at(2 * row), to = at(2 * row + 1);
             // An unused row ends where it starts.

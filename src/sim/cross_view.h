@@ -24,25 +24,25 @@ struct CrossView {
         QDateTime from, to;
     };
     struct Item {
-        int number = 0;        // 1.. normal program, 100.. on-duty program
-        QString what;          // "text", "date", "time", "temperature", "animation 7"
-        bool played = true;    // its time flag
-        ProgramItem item;      // for the simulated cross
+        int number = 0;      // 1.. normal program, 100.. on-duty program
+        QString what;        // "text", "date", "time", "temperature", "animation 7"
+        bool played = true;  // its time flag
+        ProgramItem item;    // for the simulated cross
     };
 
     QString serial;
-    QDateTime clock;                      // invalid until set
-    QDateTime clockSetAt;                 // when it was set: the clock runs on from there
+    QDateTime clock;       // invalid until set
+    QDateTime clockSetAt;  // when it was set: the clock runs on from there
     // 0 automatic, 1 low, 2 normal, 3 strong; -1 not received.
     int brightnessNormal = -1;
     int brightnessOnDuty = -1;
     bool hasWeek = false;
-    std::array<std::vector<Period>, 7> week;  // Monday first
+    std::array<std::vector<Period>, 7> week;           // Monday first
     std::optional<std::pair<QTime, QTime>> switchOff;  // off at, back on at
     std::vector<SpecialPeriod> special;
     std::vector<Item> normal, onDuty;
     std::vector<int> catalogue;           // the animation numbers of the items, by position
-    std::map<QString, Picture> pictures;   // the text pictures, by the items' LD0 bitmap path
+    std::map<QString, Picture> pictures;  // the text pictures, by the items' LD0 bitmap path
     QString firmware;                     // the uploaded firmware's version, when complete
 };
 

@@ -71,24 +71,30 @@ std::vector<SimReply> FaultInjector::answer(const Exchange& x, const QByteArray&
             (f.body >= 0 && f.body != x.bodyNumber) || (f.block >= 0 && f.block != x.blockNumber))
             continue;
         switch (f.kind) {
-        case Fault::Never: return {};
-        case Fault::Wrong:
-            if (x.block)
-                reply.bytes[frames::kBlockStatusByte] = char(x.code == frames::VersionQuery ? 0xFF : 0x01);
-            else
-                reply.bytes[0] = char(uint8_t(reply.bytes[0]) ^ 0xFF);
-            break;
-        case Fault::OnAttempt:
-            if (++attempts_[x.body] < f.param)
+            case Fault::Never:
                 return {};
-            break;
-        case Fault::Late: reply.delayMs = f.param; break;
-        case Fault::Noise:
-            // A whole frame of noise before a block answer; a stray byte before a one-byte one.
-            reply.bytes.prepend(x.block ? QByteArray(reply.bytes.size(), char(0x55))
-                                        : QByteArray(1, char(normal[0] ^ 0x5A)));
-            break;
-        case Fault::TwelveBytes: reply.bytes += QByteArray(11, char(0x00)); break;
+            case Fault::Wrong:
+                if (x.block)
+                    reply.bytes[frames::kBlockStatusByte] =
+                        char(x.code == frames::VersionQuery ? 0xFF : 0x01);
+                else
+                    reply.bytes[0] = char(uint8_t(reply.bytes[0]) ^ 0xFF);
+                break;
+            case Fault::OnAttempt:
+                if (++attempts_[x.body] < f.param)
+                    return {};
+                break;
+            case Fault::Late:
+                reply.delayMs = f.param;
+                break;
+            case Fault::Noise:
+                // A whole frame of noise before a block answer; a stray byte before a one-byte one.
+                reply.bytes.prepend(x.block ? QByteArray(reply.bytes.size(), char(0x55))
+                                            : QByteArray(1, char(normal[0] ^ 0x5A)));
+                break;
+            case Fault::TwelveBytes:
+                reply.bytes += QByteArray(11, char(0x00));
+                break;
         }
     }
     return {reply};

@@ -17,12 +17,12 @@ struct SimReply {
 // A misbehaviour the virtual cross can be told to show.
 struct Fault {
     enum Kind {
-        Never,       // no answer at all
-        Wrong,       // a wrong answer byte
-        OnAttempt,   // silent until the param-th time the same body arrives
-        Late,        // the answer comes param milliseconds late
-        Noise,       // a noise byte before the answer
-        TwelveBytes, // the answer followed by 11 more bytes
+        Never,        // no answer at all
+        Wrong,        // a wrong answer byte
+        OnAttempt,    // silent until the param-th time the same body arrives
+        Late,         // the answer comes param milliseconds late
+        Noise,        // a noise byte before the answer
+        TwelveBytes,  // the answer followed by 11 more bytes
     } kind = Never;
     int param = 0;
     // Where it applies: empty / -1 for every exchange.
@@ -40,11 +40,11 @@ bool parseFaults(const QString& text, std::vector<Fault>* faults, QString* error
 // Where an answer is going: the exchange the faults are matched against.
 struct Exchange {
     QByteArray serial;
-    int code = -1;     // command code, or item number
-    QByteArray body;   // the body as received (attempts are counted by it)
-    int bodyNumber = 0;  // the n-th body received since start
+    int code = -1;         // command code, or item number
+    QByteArray body;       // the body as received (attempts are counted by it)
+    int bodyNumber = 0;    // the n-th body received since start
     int blockNumber = -1;  // the upload block being answered, -1 for other frames
-    bool block = false;  // a block frame (answered by a frame)
+    bool block = false;    // a block frame (answered by a frame)
 };
 
 // Turns the answer a cross would give into the one its faults make of it.

@@ -16,25 +16,37 @@ const QByteArray kTransmitter = QByteArray::fromHex("A55A1A33323154");
 // A hostile stream never makes the buffer grow without bound.
 constexpr qsizetype kMaxBuffer = 64 * 1024;
 
-bool isItemNumber(int code) { return code < 0xA0; }
+bool isItemNumber(int code) {
+    return code < 0xA0;
+}
 
 // Parameter bytes after the code, or -1 when the code is unknown.
 int parameterLength(int code, const QByteArray& afterCode, const QByteArray& serial, bool* complete) {
     *complete = true;
     switch (code) {
-    case Master: return 11;
-    case HardStyle:
-    case Outline:
-    case TemperatureOffset: return 2;
-    case AllCrosses: return 0;
-    case SwitchOff:
-    case SwitchOn: return 5;
-    case frames::Clock: return 13;
-    case WeeklyHours: return 113;
-    case SpecialDays: return 73;
-    case BrightnessNormal: return 3;
-    case BrightnessOnDuty: return 1;
-    default: break;
+        case Master:
+            return 11;
+        case HardStyle:
+        case Outline:
+        case TemperatureOffset:
+            return 2;
+        case AllCrosses:
+            return 0;
+        case SwitchOff:
+        case SwitchOn:
+            return 5;
+        case frames::Clock:
+            return 13;
+        case WeeklyHours:
+            return 113;
+        case SpecialDays:
+            return 73;
+        case BrightnessNormal:
+            return 3;
+        case BrightnessOnDuty:
+            return 1;
+        default:
+            break;
     }
     if (!isItemNumber(code))
         return -1;
@@ -48,7 +60,9 @@ int parameterLength(int code, const QByteArray& afterCode, const QByteArray& ser
     return 28 + m + 3;
 }
 
-bool isPrefixOf(const QByteArray& part, const QByteArray& whole) { return whole.startsWith(part); }
+bool isPrefixOf(const QByteArray& part, const QByteArray& whole) {
+    return whole.startsWith(part);
+}
 
 }  // namespace
 
@@ -81,11 +95,13 @@ bool FrameParser::takeBlockFrame(std::vector<ReceivedFrame>& out) {
     const QByteArray stuffed = buffer_.mid(1, close - 1);
     buffer_.remove(0, close + 1);
     QByteArray body;
-    if (stuffed.isEmpty() || !wire_check::unstuff(stuffed, &body) || body.size() < 14 || body[0] != char(0x01))
+    if (stuffed.isEmpty() || !wire_check::unstuff(stuffed, &body) || body.size() < 14 ||
+        body[0] != char(0x01))
         return true;
     const QByteArray payload = body.left(body.size() - 2);
     const quint16 crc = quint16((uint8_t(body[body.size() - 2]) << 8) | uint8_t(body[body.size() - 1]));
-    out.push_back({wire_check::crc(payload) == crc ? ReceivedFrame::BlockFrame : ReceivedFrame::BadBlockCrc, payload});
+    out.push_back(
+        {wire_check::crc(payload) == crc ? ReceivedFrame::BlockFrame : ReceivedFrame::BadBlockCrc, payload});
     return true;
 }
 
@@ -134,7 +150,8 @@ std::vector<ReceivedFrame> FrameParser::feed(const QByteArray& bytes) {
                 break;
             continue;
         }
-        if (isPrefixOf(buffer_, kOpener) || isPrefixOf(buffer_, kStartDisplay) || isPrefixOf(buffer_, kTransmitter))
+        if (isPrefixOf(buffer_, kOpener) || isPrefixOf(buffer_, kStartDisplay) ||
+            isPrefixOf(buffer_, kTransmitter))
             break;
         buffer_.remove(0, 1);  // noise between frames
     }

@@ -17,7 +17,9 @@ namespace {
 
 using namespace frames;
 
-QString hex(const QByteArray& b) { return QString::fromLatin1(b.toHex()).toUpper(); }
+QString hex(const QByteArray& b) {
+    return QString::fromLatin1(b.toHex()).toUpper();
+}
 
 // The data of a command whose last parameter byte is the data sum of the
 // `n` before it; nothing when the sum is wrong.
@@ -31,42 +33,50 @@ std::optional<QByteArray> summed(const QByteArray& params, int n) {
 // answers; nothing (and no answer) when its data sum is wrong.
 std::optional<uint8_t> applyCommand(CrossState& c, int code, const QByteArray& params) {
     switch (code) {
-    case Master: {
-        const auto master = summed(params, 10);
-        if (!master)
+        case Master: {
+            const auto master = summed(params, 10);
+            if (!master)
+                return std::nullopt;
+            c.master = *master;
+            return kAck;
+        }
+        case HardStyle:
+            c.hardStyle = uint8_t(params[0]) - 1;
+            return uint8_t(params[1]);
+        case AllCrosses:
+            return kAck;
+        case SwitchOff:
+        case SwitchOn:
+        case WeeklyHours:
+        case SpecialDays: {
+            const int n = code == WeeklyHours ? 112 : code == SpecialDays ? 72 : 4;
+            const auto data = summed(params, n);
+            if (!data)
+                return std::nullopt;
+            (code == SwitchOff     ? c.switchOff
+             : code == SwitchOn    ? c.switchOn
+             : code == WeeklyHours ? c.weeklyHours
+                                   : c.specialDays) = *data;
+            return wire_check::sum(*data);
+        }
+        case frames::Clock:
+            c.clock = params;
+            c.clockSetAtMs = QDateTime::currentMSecsSinceEpoch();
+            return kAck;
+        case BrightnessNormal:
+        case BrightnessOnDuty:
+            c.brightness = QByteArray(1, char(code)) + params.left(1);
+            (code == BrightnessNormal ? c.brightnessNormal : c.brightnessOnDuty) = c.brightness;
+            return kAck;
+        case Outline:
+            c.outline = uint8_t(params[0]);
+            return kAck;
+        case TemperatureOffset:
+            c.temperatureOffset = int8_t(params[0]);
+            c.temperatureOffsetSet = true;
+            return kAck;
+        default:
             return std::nullopt;
-        c.master = *master;
-        return kAck;
-    }
-    case HardStyle: c.hardStyle = uint8_t(params[0]) - 1; return uint8_t(params[1]);
-    case AllCrosses: return kAck;
-    case SwitchOff:
-    case SwitchOn:
-    case WeeklyHours:
-    case SpecialDays: {
-        const int n = code == WeeklyHours ? 112 : code == SpecialDays ? 72 : 4;
-        const auto data = summed(params, n);
-        if (!data)
-            return std::nullopt;
-        (code == SwitchOff ? c.switchOff : code == SwitchOn ? c.switchOn : code == WeeklyHours ? c.weeklyHours
-                                                                                                : c.specialDays) = *data;
-        return wire_check::sum(*data);
-    }
-    case frames::Clock:
-        c.clock = params;
-        c.clockSetAtMs = QDateTime::currentMSecsSinceEpoch();
-        return kAck;
-    case BrightnessNormal:
-    case BrightnessOnDuty:
-        c.brightness = QByteArray(1, char(code)) + params.left(1);
-        (code == BrightnessNormal ? c.brightnessNormal : c.brightnessOnDuty) = c.brightness;
-        return kAck;
-    case Outline: c.outline = uint8_t(params[0]); return kAck;
-    case TemperatureOffset:
-        c.temperatureOffset = int8_t(params[0]);
-        c.temperatureOffsetSet = true;
-        return kAck;
-    default: return std::nullopt;
     }
 }
 
@@ -98,7 +108,8 @@ std::optional<uint8_t> applyItemRecord(CrossState& c, int number, const QByteArr
     if (first)
         std::erase_if(c.items, [&](const auto& item) { return (item.first < 100) == (number < 100); });
     auto& records = c.items[number];
-    std::erase_if(records, [&](const ReceivedRecord& old) { return old.header == r.header && old.kind == r.kind; });
+    std::erase_if(records,
+                  [&](const ReceivedRecord& old) { return old.header == r.header && old.kind == r.kind; });
     records.push_back(r);
     return wire_check::sum(r.data);
 }
@@ -106,47 +117,54 @@ std::optional<uint8_t> applyItemRecord(CrossState& c, int number, const QByteArr
 // What a block command does to a cross: the answer's status byte, and
 // which upload block it was (-1 for none).
 uint8_t applyBlock(CrossState& c, int code, const QByteArray& fields, int* block) {
-    auto be16 = [&](int at) { return fields.size() >= at + 2 ? qFromBigEndian<quint16>(fields.constData() + at) : 0; };
-    auto be32 = [&](int at) { return fields.size() >= at + 4 ? qFromBigEndian<quint32>(fields.constData() + at) : 0u; };
+    auto be16 = [&](int at) {
+        return fields.size() >= at + 2 ? qFromBigEndian<quint16>(fields.constData() + at) : 0;
+    };
+    auto be32 = [&](int at) {
+        return fields.size() >= at + 4 ? qFromBigEndian<quint32>(fields.constData() + at) : 0u;
+    };
     *block = -1;
     switch (code) {
-    case FirmwareStart:
-        c.firmware.clear();
-        c.firmwareComplete = false;
-        return 0;
-    case FirmwareBlock: {
-        const quint32 offset = be32(2);
-        const QByteArray data = fields.mid(6);
-        *block = int(offset / upgrade::kFirmwareBlockBytes) + 1;
-        if (be16(0) != data.size() + 4 || offset + quint64(data.size()) > kMaxStoredFile)
-            return 1;
-        if (c.firmware.size() < qsizetype(offset + data.size()))
-            c.firmware.resize(offset + data.size());
-        c.firmware.replace(offset, data.size(), data);
-        return 0;
-    }
-    case FirmwareEnd:
-        c.firmwareComplete = true;
-        // From now on the cross runs the uploaded firmware: its version is
-        // the image's bytes 4 to 7.
-        if (c.firmware.size() >= 8)
-            c.version = upgrade::imageVersionBytes(c.firmware);
-        return 0;
-    case VersionQuery: return 0;
-    case AnimationBlock: {
-        const int n = be16(2);
-        const quint32 total = be32(12);
-        const quint32 offset = be32(16);
-        const QByteArray data = fields.mid(20);
-        *block = int(offset / upgrade::kAnimationBlockBytes) + 1;
-        if (be16(0) != data.size() + 18 || total > kMaxStoredFile || offset + quint64(data.size()) > total)
-            return 1;
-        QByteArray& anim = c.animations[n];
-        anim.resize(total);
-        anim.replace(offset, data.size(), data);
-        return 0;
-    }
-    default: return 0xFF;
+        case FirmwareStart:
+            c.firmware.clear();
+            c.firmwareComplete = false;
+            return 0;
+        case FirmwareBlock: {
+            const quint32 offset = be32(2);
+            const QByteArray data = fields.mid(6);
+            *block = int(offset / upgrade::kFirmwareBlockBytes) + 1;
+            if (be16(0) != data.size() + 4 || offset + quint64(data.size()) > kMaxStoredFile)
+                return 1;
+            if (c.firmware.size() < qsizetype(offset + data.size()))
+                c.firmware.resize(offset + data.size());
+            c.firmware.replace(offset, data.size(), data);
+            return 0;
+        }
+        case FirmwareEnd:
+            c.firmwareComplete = true;
+            // From now on the cross runs the uploaded firmware: its version is
+            // the image's bytes 4 to 7.
+            if (c.firmware.size() >= 8)
+                c.version = upgrade::imageVersionBytes(c.firmware);
+            return 0;
+        case VersionQuery:
+            return 0;
+        case AnimationBlock: {
+            const int n = be16(2);
+            const quint32 total = be32(12);
+            const quint32 offset = be32(16);
+            const QByteArray data = fields.mid(20);
+            *block = int(offset / upgrade::kAnimationBlockBytes) + 1;
+            if (be16(0) != data.size() + 18 || total > kMaxStoredFile ||
+                offset + quint64(data.size()) > total)
+                return 1;
+            QByteArray& anim = c.animations[n];
+            anim.resize(total);
+            anim.replace(offset, data.size(), data);
+            return 0;
+        }
+        default:
+            return 0xFF;
     }
 }
 
@@ -168,7 +186,9 @@ QByteArray blockAnswer(const QByteArray& serial, int code, uint8_t status, const
 
 }  // namespace
 
-VirtualCross::VirtualCross(QList<QByteArray> serials) { setSerials(serials); }
+VirtualCross::VirtualCross(QList<QByteArray> serials) {
+    setSerials(serials);
+}
 
 void VirtualCross::setSerials(const QList<QByteArray>& serials) {
     QMutexLocker lock(&mutex_);
@@ -257,7 +277,8 @@ void VirtualCross::takeBlock(const QByteArray& payload, std::vector<Reply>& out)
     int block = -1;
     const uint8_t status = applyBlock(c, code, payload.mid(12), &block);
     ++bodies_;
-    const auto r = faults_.answer({serial, code, payload, bodies_, block, true}, blockAnswer(serial, code, status, c));
+    const auto r =
+        faults_.answer({serial, code, payload, bodies_, block, true}, blockAnswer(serial, code, status, c));
     out.insert(out.end(), r.begin(), r.end());
 }
 
@@ -269,17 +290,23 @@ std::vector<VirtualCross::Reply> VirtualCross::feed(const QByteArray& bytes) {
     std::vector<Reply> out;
     for (const ReceivedFrame& f : parser_.feed(bytes)) {
         switch (f.kind) {
-        case ReceivedFrame::CommandBody: takeCommand(f.bytes, out); break;
-        case ReceivedFrame::BlockFrame: takeBlock(f.bytes, out); break;
-        case ReceivedFrame::BadBlockCrc: ++checksumErrors_; break;
-        case ReceivedFrame::StartDisplay:
-            ++startDisplay_;
-            changed_ = true;
-            break;
-        case ReceivedFrame::Transmitter:
-            ++transmitter_;
-            changed_ = true;
-            break;
+            case ReceivedFrame::CommandBody:
+                takeCommand(f.bytes, out);
+                break;
+            case ReceivedFrame::BlockFrame:
+                takeBlock(f.bytes, out);
+                break;
+            case ReceivedFrame::BadBlockCrc:
+                ++checksumErrors_;
+                break;
+            case ReceivedFrame::StartDisplay:
+                ++startDisplay_;
+                changed_ = true;
+                break;
+            case ReceivedFrame::Transmitter:
+                ++transmitter_;
+                changed_ = true;
+                break;
         }
     }
     return out;
@@ -380,7 +407,8 @@ QJsonObject VirtualCross::toJson() const {
         o["serial"] = QString::fromLatin1(serial);
         o["clock"] = hex(c.clock);
         if (c.clockSetAtMs > 0)
-            o["clockSetAt"] = QDateTime::fromMSecsSinceEpoch(c.clockSetAtMs, Qt::UTC).toString(Qt::ISODateWithMs);
+            o["clockSetAt"] =
+                QDateTime::fromMSecsSinceEpoch(c.clockSetAtMs, Qt::UTC).toString(Qt::ISODateWithMs);
         o["brightness"] = hex(c.brightness);
         o["brightnessNormal"] = hex(c.brightnessNormal);
         o["brightnessOnDuty"] = hex(c.brightnessOnDuty);
@@ -399,10 +427,17 @@ QJsonObject VirtualCross::toJson() const {
             if (records.empty())
                 continue;
             const ReceivedRecord& r = records.front();
-            QJsonObject item{{"number", number},      {"kind", r.kind},         {"inEffect", r.inEffect},
-                             {"outEffect", r.outEffect}, {"speed", r.speed},      {"stoptime", r.stoptime},
-                             {"showlab", r.showlab},   {"timeFlag", r.timeFlag}, {"ctimeflag", r.ctimeflag},
-                             {"window", hex(r.tanswer)}, {"records", int(records.size())}};
+            QJsonObject item{{"number", number},
+                             {"kind", r.kind},
+                             {"inEffect", r.inEffect},
+                             {"outEffect", r.outEffect},
+                             {"speed", r.speed},
+                             {"stoptime", r.stoptime},
+                             {"showlab", r.showlab},
+                             {"timeFlag", r.timeFlag},
+                             {"ctimeflag", r.ctimeflag},
+                             {"window", hex(r.tanswer)},
+                             {"records", int(records.size())}};
             if (r.kind < 0xF5)
                 item["data"] = hex(r.data);
             else if (r.kind != 0xF7)

@@ -21,9 +21,9 @@ constexpr quint32 kCrossesFormat = 1;
 constexpr quint32 kMaxCount = 100000;
 
 QDataStream& operator<<(QDataStream& s, const ReceivedRecord& r) {
-    return s << qint32(r.number) << r.tanswer << qint32(r.ctimeflag) << qint32(r.timeFlag) << qint32(r.inEffect)
-             << qint32(r.outEffect) << qint32(r.speed) << qint32(r.stoptime) << qint32(r.showlab) << qint32(r.kind)
-             << qint32(r.header) << r.data;
+    return s << qint32(r.number) << r.tanswer << qint32(r.ctimeflag) << qint32(r.timeFlag)
+             << qint32(r.inEffect) << qint32(r.outEffect) << qint32(r.speed) << qint32(r.stoptime)
+             << qint32(r.showlab) << qint32(r.kind) << qint32(r.header) << r.data;
 }
 
 QDataStream& operator>>(QDataStream& s, ReceivedRecord& r) {
@@ -80,9 +80,9 @@ bool decodeCrosses(const QByteArray& bytes, Crosses* out) {
         CrossState c;
         qint32 outline = 0, offset = 0, hardStyle = 0, all = 0;
         quint32 items = 0;
-        s >> c.serial >> c.clock >> c.clockSetAtMs >> c.brightness >> c.brightnessNormal >> c.brightnessOnDuty >>
-            c.weeklyHours >> c.specialDays >> c.switchOff >> c.switchOn >> c.master >> outline >> offset >>
-            c.temperatureOffsetSet >> hardStyle >> all >> items;
+        s >> c.serial >> c.clock >> c.clockSetAtMs >> c.brightness >> c.brightnessNormal >>
+            c.brightnessOnDuty >> c.weeklyHours >> c.specialDays >> c.switchOff >> c.switchOn >> c.master >>
+            outline >> offset >> c.temperatureOffsetSet >> hardStyle >> all >> items;
         c.outline = outline;
         c.temperatureOffset = offset;
         c.hardStyle = hardStyle;
@@ -120,8 +120,9 @@ bool decodeCrosses(const QByteArray& bytes, Crosses* out) {
     return true;
 }
 
-
-QByteArray saveCrosses(const VirtualCross& cross) { return encodeCrosses(cross.crosses()); }
+QByteArray saveCrosses(const VirtualCross& cross) {
+    return encodeCrosses(cross.crosses());
+}
 
 bool restoreCrosses(VirtualCross& cross, const QByteArray& bytes) {
     Crosses crosses;
@@ -203,10 +204,11 @@ bool writeRecord(const VirtualCross& cross, const QString& folder, qint64 wireTi
     QJsonObject state = cross.toJson();
     if (wireTimeMs >= 0)
         state["wireTimeMs"] = double(wireTimeMs);
-    ok = writeFileReplacing(dir.filePath(QStringLiteral("state.json")), QJsonDocument(state).toJson(), nullptr,
-                            Durability::Flushed) &&
+    ok = writeFileReplacing(dir.filePath(QStringLiteral("state.json")), QJsonDocument(state).toJson(),
+                            nullptr, Durability::Flushed) &&
          ok;
-    return writeFileReplacing(dir.filePath(QStringLiteral("crosses.dat")), encodeCrosses(crosses), nullptr) && ok;
+    return writeFileReplacing(dir.filePath(QStringLiteral("crosses.dat")), encodeCrosses(crosses), nullptr) &&
+           ok;
 }
 
 }  // namespace
@@ -231,7 +233,8 @@ bool keepVirtualCross(VirtualCross& cross, const QString& folder) {
         return false;
     Crosses record;
     if (!readRecord(folder, &record, nullptr))
-        return writeRecord(cross, folder, -1, nullptr, nullptr);  // not a record: this process's crosses replace it
+        return writeRecord(cross, folder, -1, nullptr,
+                           nullptr);  // not a record: this process's crosses replace it
     Crosses merged = record;
     const Crosses mine = cross.crosses();
     for (const QByteArray& serial : touched)
@@ -241,7 +244,8 @@ bool keepVirtualCross(VirtualCross& cross, const QString& folder) {
     return writeRecord(cross, folder, -1, &touched, &record);
 }
 
-bool dumpVirtualCross(const VirtualCross& cross, const QString& folder, qint64 wireTimeMs, WrittenCrosses* written) {
+bool dumpVirtualCross(const VirtualCross& cross, const QString& folder, qint64 wireTimeMs,
+                      WrittenCrosses* written) {
     const bool ok = writeRecord(cross, folder, wireTimeMs, nullptr, written);
     if (written) {
         if (ok)

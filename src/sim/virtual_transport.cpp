@@ -36,7 +36,9 @@ bool VirtualCrossTransport::write(const QByteArray& bytes) {
     return true;
 }
 
-void VirtualCrossTransport::drain() { clock_.sleepUntil(lineFreeAt_); }
+void VirtualCrossTransport::drain() {
+    clock_.sleepUntil(lineFreeAt_);
+}
 
 void VirtualCrossTransport::promote() {
     const qint64 now = clock_.nowMs();

@@ -24,7 +24,9 @@
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
-[[maybe_unused]] void onSignal(int) { stopRequested = 1; }  // Unix only
+[[maybe_unused]] void onSignal(int) {
+    stopRequested = 1;
+}  // Unix only
 
 QTextStream& out() {
     static QTextStream s(stdout);
@@ -126,7 +128,8 @@ int serve(lc::VirtualCross& cross, const QString& device, int baud, const QStrin
                 if (baud > 0)
                     wireMs10 += qint64(n) * 10 * 10000 / baud;
                 for (const lc::VirtualCross::Reply& r : cross.feed(bytes))
-                    pending.push_back({(baud > 0 ? lineFreeAt : now) + r.delayMs + wire(r.bytes.size()), r.bytes});
+                    pending.push_back(
+                        {(baud > 0 ? lineFreeAt : now) + r.delayMs + wire(r.bytes.size()), r.bytes});
             }
         }
         while (!pending.empty() && pending.front().at <= clock.elapsed()) {

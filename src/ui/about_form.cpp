@@ -36,12 +36,13 @@ Tcorvath::~Tcorvath() = default;
 
 void Tcorvath::showEvent(QShowEvent* event) {
     const IniFile ini = home_.settings().open();
-    const QString title = ini.readString(keys::Caption.section, keys::Caption.key, keys::Caption.def.toString());
+    const QString title =
+        ini.readString(keys::Caption.section, keys::Caption.key, keys::Caption.def.toString());
     ui_->lblTitle->setText(title);
     setWindowTitle(title);
     const QList<QWidget*> panels{ui_->pnl1, ui_->pnl2, ui_->pnl3, ui_->pnl4};
-    showLanguagePanel(panels, ini.readString(keys::Language.section, keys::Language.key,
-                                             keys::Language.def.toString()));
+    showLanguagePanel(
+        panels, ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString()));
     const int y = stackVisiblePanels(panels, 70);
     ui_->Button1->move(ui_->Button1->x(), y + 8);
     setFixedSize(width(), y + 8 + ui_->Button1->height() + 12);

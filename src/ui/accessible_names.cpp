@@ -51,8 +51,7 @@ QString composed(const QWidget* window, const QStringList& parts) {
             word = newMsg(keyAndArgument.front());
             if (keyAndArgument.size() > 1 && word.contains(QLatin1String("%1")))
                 word = word.arg(keyAndArgument[1]);
-        }
-        else if (const QObject* o = window->findChild<QObject*>(part))
+        } else if (const QObject* o = window->findChild<QObject*>(part))
             word = shownText(o);
         if (!word.isEmpty())
             words << word;
@@ -94,7 +93,9 @@ void setHere(QWidget* w, const QString& name, const QString& description) {
 
 }  // namespace
 
-void setNameParts(QWidget* control, const QStringList& parts) { control->setProperty(kPartsProperty, parts); }
+void setNameParts(QWidget* control, const QStringList& parts) {
+    control->setProperty(kPartsProperty, parts);
+}
 
 void nameForScreenReaders(QWidget* window, const IniFile& language) {
     const QString win = window->objectName();
@@ -110,7 +111,8 @@ void nameForScreenReaders(QWidget* window, const IniFile& language) {
         }
         const QString base = win + u'.' + w->objectName();
         const QString named = language.readString(u"Translations", base + QStringLiteral(".Name"), QString());
-        const QString described = language.readString(u"Translations", base + QStringLiteral(".Description"), QString());
+        const QString described =
+            language.readString(u"Translations", base + QStringLiteral(".Description"), QString());
         if (!named.isEmpty()) {
             setHere(w, named, described);
             w->setProperty(kFromFile, true);
@@ -122,7 +124,8 @@ void nameForScreenReaders(QWidget* window, const IniFile& language) {
         }
         if (auto* group = qobject_cast<RadioGroup*>(w)) {
             // Heard as the group around its choices: "Static: YES", not "YES".
-            const QString question = group->title().isEmpty() ? enclosingCaption(group, window) : group->title();
+            const QString question =
+                group->title().isEmpty() ? enclosingCaption(group, window) : group->title();
             if (!question.isEmpty()) {
                 setHere(group, question, described);
                 for (int i = 0; i < group->count(); ++i)

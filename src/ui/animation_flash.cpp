@@ -32,7 +32,8 @@ TfrmAnimationFlash::TfrmAnimationFlash(Ttpform* main)
     WindowRegistry::add(this);
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     ui_->shckwvflsh1->setBaseFolder(main_->home().root());
-    ui_->lv1->setStyleSheet(QStringLiteral("QListWidget::item:selected { background: #0000ff; color: white; }"));
+    ui_->lv1->setStyleSheet(
+        QStringLiteral("QListWidget::item:selected { background: #0000ff; color: white; }"));
 
     // The chooser's own frame and hold timers; the two effect timers of the
     // player are never started for animations.
@@ -194,9 +195,8 @@ void TfrmAnimationFlash::ok() {
             leftOut << ui_->lv1->item(p - 1)->text();
     accept();
     if (!leftOut.isEmpty())
-        showMessage_(words(word::AnimationsLeftOut)
-                         .arg(leftOut.size())
-                         .arg(leftOut.join(QStringLiteral(", "))));
+        showMessage_(
+            words(word::AnimationsLeftOut).arg(leftOut.size()).arg(leftOut.join(QStringLiteral(", "))));
     main_->setEnableof(list_ == ProgramKind::Normal);
     if (table.count > 0)
         main_->selectListItem(list_, table.count - 1);
@@ -223,27 +223,32 @@ bool TfrmAnimationFlash::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         switch (key->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown: return mods != Qt::NoModifier;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab: return false;
-        case Qt::Key_Space:
-            if (mods == Qt::NoModifier && ui_->lv1->currentRow() >= 0) {
-                const int row = ui_->lv1->currentRow();
-                checkEntry(row + 1, ui_->lv1->item(row)->checkState() != Qt::Checked);
-            }
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (ui_->btnOk->isEnabled())
-                ui_->btnOk->click();
-            return true;
-        case Qt::Key_Escape: reject(); return true;
-        default: return true;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                return mods != Qt::NoModifier;
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                return false;
+            case Qt::Key_Space:
+                if (mods == Qt::NoModifier && ui_->lv1->currentRow() >= 0) {
+                    const int row = ui_->lv1->currentRow();
+                    checkEntry(row + 1, ui_->lv1->item(row)->checkState() != Qt::Checked);
+                }
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (ui_->btnOk->isEnabled())
+                    ui_->btnOk->click();
+                return true;
+            case Qt::Key_Escape:
+                reject();
+                return true;
+            default:
+                return true;
         }
     }
     if (event->type() == QEvent::MouseButtonPress && watched == main_->form()->btn1 &&

@@ -19,11 +19,11 @@
 #include "ui/formerror.h"
 #include "ui/history_form.h"
 #include "ui/language_controller.h"
-#include "ui/port_controller.h"
 #include "ui/language_form.h"
 #include "ui/main_window.h"
 #include "ui/name_form.h"
 #include "ui/new_time.h"
+#include "ui/port_controller.h"
 #include "ui/port_error.h"
 #include "ui/regedit_show.h"
 #include "ui/setform.h"
@@ -69,7 +69,8 @@ public:
         if (loaded.isNull())
             loaded.load(files_.at(side));
         const QSize wanted = actualSize(size, mode, state);
-        return loaded.size() == wanted ? loaded : loaded.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return loaded.size() == wanted ? loaded
+                                       : loaded.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
@@ -108,7 +109,8 @@ void AppShell::createRemainingWindowsOnFirstUse() {
     // A fresh home gets its preview pictures once the window is painted:
     // the window's own preview may want them before any dialog is used.
     QObject::connect(main_, &Ttpform::firstPainted, main_, [this] {
-        QMetaObject::invokeMethod(main_, [this] { seedPreviews(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            main_, [this] { seedPreviews(); }, Qt::QueuedConnection);
     });
 }
 
@@ -134,9 +136,11 @@ void AppShell::createRemainingWindows() {
     QObject::connect(w_.about, &Tcorvath::transmitterCommandRequested, main_, [this] {
         // Twelve raw sends, answered or not; the panel waits until they are out.
         w_.about->form()->pnl5->setEnabled(false);
-        main_->port().runCommand([](Protocol& p, const CancelToken&) { commands::sendTransmitterCommand(p); });
-        QObject::connect(&main_->port().jobs(), &DeviceJobRunner::finished, w_.about,
-                         [this] { w_.about->form()->pnl5->setEnabled(true); }, Qt::SingleShotConnection);
+        main_->port().runCommand(
+            [](Protocol& p, const CancelToken&) { commands::sendTransmitterCommand(p); });
+        QObject::connect(
+            &main_->port().jobs(), &DeviceJobRunner::finished, w_.about,
+            [this] { w_.about->form()->pnl5->setEnabled(true); }, Qt::SingleShotConnection);
     });
     w_.communication = new Tformerror(home_, main_);
     w_.port = new Tsetform(main_->port(), home_, main_);
@@ -157,11 +161,13 @@ void AppShell::createRemainingWindows() {
     w_.upgrade = new TfrmUpgrade(main_->port(), main_->language(), home_, main_);
     QObject::connect(w_.upgrade, &TfrmUpgrade::titleMayHaveChanged, main_, &Ttpform::refreshProductTitle);
     QObject::connect(w_.upgrade, &TfrmUpgrade::quitRequested, main_, &QWidget::close);
-    w_.virtualCrosses = new TfrmVirtualCross(main_->port(), main_->catalogue(), w_.brightness, w_.hours, home_, main_);
+    w_.virtualCrosses =
+        new TfrmVirtualCross(main_->port(), main_->catalogue(), w_.brightness, w_.hours, home_, main_);
     QObject::connect(w_.deleteCrosses, &Tfrmdel::allCrossesRequested, main_, [this] {
         // Sent without looking for the port and without the communication window.
         const ports::Choice choice = ports::fromSettings(home_.settings(), true, {});
-        main_->port().jobs().start(choice, [](Protocol& p, const CancelToken&) { commands::sendAllCrosses(p); });
+        main_->port().jobs().start(choice,
+                                   [](Protocol& p, const CancelToken&) { commands::sendAllCrosses(p); });
     });
     QObject::connect(w_.brightness, &TfrmNewBright::sendRequested, main_, &Ttpform::sendNormal);
     QObject::connect(w_.hours, &TtimeForm::sendRequested, main_, &Ttpform::sendNormal);

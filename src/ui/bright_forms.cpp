@@ -40,13 +40,16 @@ Tbrightform::Tbrightform(QWidget* parent, SendSession& session, const DataHome& 
 
 Tbrightform::~Tbrightform() = default;
 
-ProgramKind Tbrightform::kind() const { return session_.programKind(); }
+ProgramKind Tbrightform::kind() const {
+    return session_.programKind();
+}
 
 BrightnessPanelState Tbrightform::state() const {
     BrightnessPanelState s;
     s.automatic = ui_->RadioButton1->isChecked();
     s.manual = ui_->RadioButton2->isChecked();
-    s.levelTicked = {ui_->RadioButton3->isChecked(), ui_->RadioButton4->isChecked(), ui_->RadioButton5->isChecked()};
+    s.levelTicked = {ui_->RadioButton3->isChecked(), ui_->RadioButton4->isChecked(),
+                     ui_->RadioButton5->isChecked()};
     s.levelsEnabled = ui_->GroupBox1->isEnabled();
     return s;
 }
@@ -113,7 +116,11 @@ QIcon brightnessIcon(int k, bool lit) {
 }  // namespace
 
 TfrmNewBright::TfrmNewBright(QWidget* parent, SendSession& session, Tbrightform* panel, const DataHome& home)
-    : QDialog(parent), session_(session), panel_(panel), home_(home), ui_(std::make_unique<Ui::TfrmNewBright>()) {
+    : QDialog(parent),
+      session_(session),
+      panel_(panel),
+      home_(home),
+      ui_(std::make_unique<Ui::TfrmNewBright>()) {
     ui_->setupUi(this);
     setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
@@ -144,7 +151,7 @@ void TfrmNewBright::showEvent(QShowEvent* event) {
     panel_->load();
     // The brightness of which program: each has its own.
     ui_->lblProgram->setText(panel_->kind() == ProgramKind::OnDuty ? words(word::ProgramCName)
-                                                                    : words(word::ProgramName));
+                                                                   : words(word::ProgramName));
     const Brightness b = Brightness::fromSettings(home_.settings().open(), panel_->kind());
     const int n = b.index();
     highlight(n >= 0 && n <= 3 ? n : -1);

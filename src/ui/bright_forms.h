@@ -12,7 +12,7 @@
 namespace Ui {
 class Tbrightform;
 class TfrmNewBright;
-}
+}  // namespace Ui
 
 namespace lc {
 

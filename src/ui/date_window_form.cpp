@@ -3,10 +3,10 @@
 
 #include "i18n/words.h"
 #include "program/program_lists.h"
-#include "ui/dialog_keys.h"
-#include "ui/window_registry.h"
 #include "ui/accessible_names.h"
+#include "ui/dialog_keys.h"
 #include "ui/outcome_words.h"
+#include "ui/window_registry.h"
 #include "ui_date_window_form.h"
 
 namespace lc {
@@ -18,7 +18,8 @@ TFDTsel::TFDTsel(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TF
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // A window's dates are stored as two-digit years.
     for (QDateTimeEdit* e : {ui_->DateTimePicker1, ui_->DateTimePicker2})
-        e->setDateTimeRange(QDateTime(QDate(2000, 1, 1), QTime(0, 0)), QDateTime(QDate(2099, 12, 31), QTime(23, 59)));
+        e->setDateTimeRange(QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
+                            QDateTime(QDate(2099, 12, 31), QTime(23, 59)));
     connect(ui_->Button1, &QPushButton::clicked, this, [this] { finish(Outcome::Set); });
     connect(ui_->Button2, &QPushButton::clicked, this, [this] { finish(Outcome::Cleared); });
     connect(ui_->Button3, &QPushButton::clicked, this, [this] { finish(Outcome::Cancelled); });
@@ -53,9 +54,13 @@ void TFDTsel::setWindow(const QDateTime& start, const QDateTime& end) {
     ui_->DateTimePicker2->setDateTime(end);
 }
 
-QDateTime TFDTsel::start() const { return ui_->DateTimePicker1->dateTime(); }
+QDateTime TFDTsel::start() const {
+    return ui_->DateTimePicker1->dateTime();
+}
 
-QDateTime TFDTsel::end() const { return ui_->DateTimePicker2->dateTime(); }
+QDateTime TFDTsel::end() const {
+    return ui_->DateTimePicker2->dateTime();
+}
 
 void TFDTsel::finish(Outcome outcome) {
     QString error;

@@ -31,7 +31,9 @@ DeviceJobRunner::DeviceJobRunner(QObject* parent) : QObject(parent) {
     qRegisterMetaType<lc::Said>("lc::Said");
 }
 
-DeviceJobRunner::~DeviceJobRunner() { wait(); }
+DeviceJobRunner::~DeviceJobRunner() {
+    wait();
+}
 
 bool DeviceJobRunner::start(const ports::Choice& choice, Job job) {
     if (thread_)

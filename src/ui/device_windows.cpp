@@ -89,9 +89,7 @@ bool TfrmAddCross::add() {
     const bool wellFormed = badSerial.isEmpty();
     if (!wellFormed || !DeviceList(home_.root()).add(serial, home_.settingsPath(), &error)) {
         // Said in the operator's language; the file's own words follow a failed write.
-        ui_->lblError->setText(
-            wellFormed ? words(word::CrossNotAdded).arg(error)
-                       : words(badSerial));
+        ui_->lblError->setText(wellFormed ? words(word::CrossNotAdded).arg(error) : words(badSerial));
         QPalette pal = ui_->lblError->palette();
         pal.setColor(QPalette::WindowText, kFailedColour);
         ui_->lblError->setPalette(pal);

@@ -9,7 +9,7 @@
 namespace Ui {
 class Tfrmdel;
 class TfrmAddCross;
-}
+}  // namespace Ui
 
 namespace lc {
 

@@ -32,7 +32,9 @@ TfiletypeForm::TfiletypeForm(Ttpform* main)
 
 TfiletypeForm::~TfiletypeForm() = default;
 
-QString TfiletypeForm::kindLabel(int entry) const { return ui_->ComboBox1->itemText(entry); }
+QString TfiletypeForm::kindLabel(int entry) const {
+    return ui_->ComboBox1->itemText(entry);
+}
 
 void TfiletypeForm::setAnimationNames(const QStringList& names) {
     ui_->ComboBox2->clear();

@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/formerror.h"
 
+#include "device/ports.h"
 #include "i18n/messages.h"
 #include "i18n/words.h"
-#include "device/ports.h"
 #include "settings/settings_keys.h"
+#include "ui/accessible_names.h"
 #include "ui/device_job.h"
 #include "ui/dialog_keys.h"
 #include "ui/language_panels.h"
-#include "ui/accessible_names.h"
 #include "ui/outcome_words.h"
 #include "ui/window_registry.h"
 #include "ui_formerror.h"
 
 #include <QCloseEvent>
-#include <algorithm>
 #include <QLabel>
 #include <QListWidget>
+#include <algorithm>
 
 namespace lc {
 
@@ -64,8 +64,8 @@ void Tformerror::showStatus(const QString& text, StatusColour colour) {
     const int height = qMax(statusLineHeight_, ui_->Label1->heightForWidth(ui_->Label1->width()));
     if (const int grow = height - ui_->Label1->height(); grow != 0) {
         ui_->Label1->resize(ui_->Label1->width(), height);
-        for (QWidget* below : {static_cast<QWidget*>(ui_->ProgressBar1), static_cast<QWidget*>(ui_->lstCrosses),
-                               static_cast<QWidget*>(ui_->Panel1)})
+        for (QWidget* below : {static_cast<QWidget*>(ui_->ProgressBar1),
+                               static_cast<QWidget*>(ui_->lstCrosses), static_cast<QWidget*>(ui_->Panel1)})
             below->move(below->x(), below->y() + grow);
         layOut();
     }
@@ -76,7 +76,9 @@ void Tformerror::showStatus(const QString& text, StatusColour colour) {
         announce(ui_->Label1);  // a failure is said at once
 }
 
-void Tformerror::showNote(const Said& what) { showStatus(words(what), StatusColour::Red); }
+void Tformerror::showNote(const Said& what) {
+    showStatus(words(what), StatusColour::Red);
+}
 
 void Tformerror::showExchangeStatus(ExchangeStatus status) {
     // While a job runs an accepted exchange is no success yet: the next step
@@ -124,11 +126,17 @@ QStringList Tformerror::crossRows() const {
     return out;
 }
 
-QString Tformerror::statusText() const { return ui_->Label1->text(); }
+QString Tformerror::statusText() const {
+    return ui_->Label1->text();
+}
 
-bool Tformerror::statusIsGreen() const { return ui_->Label1->palette().color(QPalette::WindowText) == kDoneColour; }
+bool Tformerror::statusIsGreen() const {
+    return ui_->Label1->palette().color(QPalette::WindowText) == kDoneColour;
+}
 
-void Tformerror::setProgress(int percent) { ui_->ProgressBar1->setValue(qBound(0, percent, 100)); }
+void Tformerror::setProgress(int percent) {
+    ui_->ProgressBar1->setValue(qBound(0, percent, 100));
+}
 
 void Tformerror::showFailurePanel() {
     ui_->Panel1->show();
@@ -168,7 +176,8 @@ void Tformerror::follow(DeviceJobRunner* runner) {
     connect(runner, &DeviceJobRunner::status, this, &Tformerror::showExchangeStatus, Qt::UniqueConnection);
     connect(runner, &DeviceJobRunner::note, this, &Tformerror::showNote, Qt::UniqueConnection);
     connect(runner, &DeviceJobRunner::progress, this, &Tformerror::setProgress, Qt::UniqueConnection);
-    connect(runner, &DeviceJobRunner::failurePanel, this, &Tformerror::showFailurePanel, Qt::UniqueConnection);
+    connect(runner, &DeviceJobRunner::failurePanel, this, &Tformerror::showFailurePanel,
+            Qt::UniqueConnection);
     connect(runner, &DeviceJobRunner::step, this, &Tformerror::showStep, Qt::UniqueConnection);
     connect(runner, &DeviceJobRunner::finished, this, &Tformerror::operationFinished, Qt::UniqueConnection);
 }
@@ -216,15 +225,16 @@ void Tformerror::operationFinished() {
         else if (failed.isEmpty())
             showStatus(msg(u"SendingOk"), StatusColour::Green);
         else if (failed.size() == ui_->lstCrosses->count())
-            showStatus(words(said(word::SendFailedAll, {failed.join(QStringLiteral(", "))})), StatusColour::Red);
-        else
-            showStatus(words(word::SendFailedFor).arg(failed.join(QStringLiteral(", "))),
+            showStatus(words(said(word::SendFailedAll, {failed.join(QStringLiteral(", "))})),
                        StatusColour::Red);
+        else
+            showStatus(words(word::SendFailedFor).arg(failed.join(QStringLiteral(", "))), StatusColour::Red);
         // Crosses that no longer show their earlier program, nor the whole
         // new one: said first, with the offer to send again.
         const QStringList partial = outcome_.partialPrograms();
         if (!partial.isEmpty() && lost == outcome_.steps.end()) {
-            showStatus(words(said(word::PartialProgram, {partial.join(QStringLiteral(", "))})), StatusColour::Red);
+            showStatus(words(said(word::PartialProgram, {partial.join(QStringLiteral(", "))})),
+                       StatusColour::Red);
             ui_->btnSendAgain->setText(words(word::SendAgain));
             ui_->btnSendAgain->show();
         }

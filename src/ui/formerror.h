@@ -77,7 +77,8 @@ private:
     Outcome outcome_;
     bool running_ = false;
     bool stopAsked_ = false;
-    int statusLineHeight_ = -1;  // the status line's height for one line  // the operator stopped the running operation
+    int statusLineHeight_ =
+        -1;  // the status line's height for one line  // the operator stopped the running operation
 };
 
 }  // namespace lc

@@ -50,7 +50,8 @@ public:
         entries_.clear();
         more_ = true;
         store_.reset();
-        store_ = std::make_unique<HistoryStore>(path_, HistoryStore::Check::AsRead, HistoryStore::Upgrade::Later);
+        store_ =
+            std::make_unique<HistoryStore>(path_, HistoryStore::Check::AsRead, HistoryStore::Upgrade::Later);
         const bool read = readPage(std::numeric_limits<qint64>::max(), false);
         endResetModel();
         if (read)
@@ -71,7 +72,9 @@ public:
         return row >= 0 && row < int(entries_.size()) ? &entries_[size_t(row)] : nullptr;
     }
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(entries_.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(entries_.size());
+    }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
     bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && more_; }
     void fetchMore(const QModelIndex& parent) override {
@@ -79,7 +82,8 @@ public:
             readPage(entries_.back().row.Bianhao, true);
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headers_.size())
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < headers_.size())
             return headers_[section];
         return QAbstractTableModel::headerData(section, orientation, role);
     }
@@ -90,11 +94,16 @@ public:
         const HistoryStore::Row& r = e->row;
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
             switch (index.column()) {
-            case kBianhao: return QString::number(r.Bianhao);
-            case kId: return QString::number(r.ID);
-            case kTime: return r.Datatime;
-            case kName: return r.Name;
-            case kOutcome: return outcomeText(e->result);
+                case kBianhao:
+                    return QString::number(r.Bianhao);
+                case kId:
+                    return QString::number(r.ID);
+                case kTime:
+                    return r.Datatime;
+                case kName:
+                    return r.Name;
+                case kOutcome:
+                    return outcomeText(e->result);
             }
         }
         if (role == Qt::ForegroundRole && index.column() == kOutcome) {
@@ -120,8 +129,9 @@ private:
                 HistoryStore::upgrade(path_, &stop_);
             if (stop_)
                 return;
-            QMetaObject::invokeMethod(this, [this, why, state, generation] { checked(why, state, generation); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, why, state, generation] { checked(why, state, generation); },
+                Qt::QueuedConnection);
         }));
         checker_->start();
     }
@@ -157,8 +167,8 @@ private:
         if (const QStringList partial = outcome.partialPrograms(); !partial.isEmpty())
             failures.prepend(words(said(word::PartialProgramRestore, {partial.join(QStringLiteral(", "))})));
         if (outcome.stopped())
-            return QStringLiteral("\u2718 ") + words(word::OutcomeStopped) +
-                   QStringLiteral(": ") + failures.join(QStringLiteral("; "));
+            return QStringLiteral("\u2718 ") + words(word::OutcomeStopped) + QStringLiteral(": ") +
+                   failures.join(QStringLiteral("; "));
         return QStringLiteral("\u2718 ") + failures.join(QStringLiteral("; "));
     }
     // The records numbered below `before`, added at the end (`insert`: the
@@ -178,7 +188,8 @@ private:
             return true;
         if (insert)
             beginInsertRows({}, int(entries_.size()), int(entries_.size() + page->size()) - 1);
-        entries_.insert(entries_.end(), std::make_move_iterator(page->begin()), std::make_move_iterator(page->end()));
+        entries_.insert(entries_.end(), std::make_move_iterator(page->begin()),
+                        std::make_move_iterator(page->end()));
         if (insert)
             endInsertRows();
         return true;
@@ -187,7 +198,7 @@ private:
     QStringList headers_{QStringLiteral("Bianhao"), QStringLiteral("ID"), QString(), QString(), QString()};
     QString path_;
     std::unique_ptr<HistoryStore> store_;
-    QString checkedState_;  // the file as it was when it was last found sound whole
+    QString checkedState_;              // the file as it was when it was last found sound whole
     std::unique_ptr<QThread> checker_;  // the whole-file check under way
     std::atomic_bool stop_ = false;
     int generation_ = 0;  // of the check: one of an earlier opening is not heeded
@@ -259,8 +270,7 @@ bool TfrmHistory::deleteAll() {
     HistoryStore store(home_.filePath(HistoryStore::kFileName));
     const bool deleted = store.deleteAll(home_.filePath(u"temp"));
     if (!deleted && inform_)
-        inform_(words(word::HistoryUnreadable)
-                    .arg(store.error()));
+        inform_(words(word::HistoryUnreadable).arg(store.error()));
     reload();
     return deleted;
 }

@@ -24,9 +24,13 @@ void paintText(QWidget* w, const QColor& colour) {
 }
 
 ItemEditorPanel::ItemEditorPanel(Ui::Ttpform& ui, ProgramDocument& document,
-                                 std::function<QString(const QString&)> render, std::function<bool()> previewPlaying,
-                                 QObject* parent)
-    : QObject(parent), ui_(ui), document_(document), editor_(document.state()), render_(std::move(render)),
+                                 std::function<QString(const QString&)> render,
+                                 std::function<bool()> previewPlaying, QObject* parent)
+    : QObject(parent),
+      ui_(ui),
+      document_(document),
+      editor_(document.state()),
+      render_(std::move(render)),
       previewPlaying_(std::move(previewPlaying)) {
     connectFields();
 }
@@ -84,7 +88,8 @@ void ItemEditorPanel::connectFields() {
     const std::pair<QPushButton*, int> variants[] = {
         {ui_.Button7, variant::X}, {ui_.Button8, variant::Z}, {ui_.Button9, variant::D}};
     for (auto [button, v] : variants)
-        connect(button, &QPushButton::clicked, this, [edit, v = v] { edit(Set(&ProgramDocument::setVariant))(v); });
+        connect(button, &QPushButton::clicked, this,
+                [edit, v = v] { edit(Set(&ProgramDocument::setVariant))(v); });
     for (QPushButton* b : {ui_.Button4, ui_.Button10, ui_.Button11})
         b->setCheckable(true);
     connect(ui_.Button4, &QPushButton::toggled, this, restyle(Switch(&ProgramDocument::setBold)));
@@ -181,8 +186,7 @@ void ItemEditorPanel::textChanged() {
     }
     // A key the cross cannot show is said where it is typed, not dropped
     // without a word.
-    ui_.lblTextLimit->setText(
-        words(word::TextLimitReached).arg(kept.size()));
+    ui_.lblTextLimit->setText(words(word::TextLimitReached).arg(kept.size()));
     ui_.lblTextLimit->setVisible(cut);
     if (cut)
         announce(ui_.lblTextLimit);
@@ -211,8 +215,7 @@ void ItemEditorPanel::text2Changed(bool fromLineEdits) {
         }
     }
     // The eighth character of line 1 moves on to line 2.
-    if (fromLineEdits && ui_.edt5->hasFocus() && lines.line1.size() == kText2LineLength &&
-        !previewPlaying_())
+    if (fromLineEdits && ui_.edt5->hasFocus() && lines.line1.size() == kText2LineLength && !previewPlaying_())
         ui_.edt6->setFocus();
     document_.setText(render_(text));
     emit typed();
@@ -229,11 +232,11 @@ bool ItemEditorPanel::filterTextKey(QObject* field, QKeyEvent* key) {
     // the next character to line 2.
     const ProgramItem* it = editedItem(editor_);
     const QString text = key->text();
-    const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
-                         key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Left ||
-                         key->key() == Qt::Key_Right || key->key() == Qt::Key_Home || key->key() == Qt::Key_End ||
-                         key->key() == Qt::Key_Tab || key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
-                         (key->modifiers() & Qt::ControlModifier);
+    const bool editing =
+        key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Return ||
+        key->key() == Qt::Key_Enter || key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+        key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Tab ||
+        key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || (key->modifiers() & Qt::ControlModifier);
     if (it && it->nameint == kind::Text2 && !editing) {
         if (text.isEmpty())
             return false;
@@ -241,7 +244,8 @@ bool ItemEditorPanel::filterTextKey(QObject* field, QKeyEvent* key) {
             sayText2Refused(text);
             return true;
         }
-        if (field == ui_.edt5 && ui_.edt5->text().size() >= kText2LineLength && !ui_.edt5->hasSelectedText()) {
+        if (field == ui_.edt5 && ui_.edt5->text().size() >= kText2LineLength &&
+            !ui_.edt5->hasSelectedText()) {
             if (ui_.edt6->text().size() < kText2LineLength) {
                 ui_.edt6->setFocus();
                 ui_.edt6->insert(text);
@@ -250,8 +254,8 @@ bool ItemEditorPanel::filterTextKey(QObject* field, QKeyEvent* key) {
             }
             return true;
         }
-        const bool full = field == ui_.edt6 && ui_.edt6->text().size() >= kText2LineLength &&
-                          !ui_.edt6->hasSelectedText();
+        const bool full =
+            field == ui_.edt6 && ui_.edt6->text().size() >= kText2LineLength && !ui_.edt6->hasSelectedText();
         if (full) {
             sayText2Refused(text);
             return true;
@@ -264,8 +268,7 @@ bool ItemEditorPanel::filterTextKey(QObject* field, QKeyEvent* key) {
 
 void ItemEditorPanel::sayText2Refused(const QString& refused) {
     if (!refused.isEmpty())
-        ui_.lblTextLimit->setText(words(word::Text2Refused)
-                                      .arg(refused));
+        ui_.lblTextLimit->setText(words(word::Text2Refused).arg(refused));
     ui_.lblTextLimit->setVisible(!refused.isEmpty());
     if (!refused.isEmpty())
         announce(ui_.lblTextLimit);

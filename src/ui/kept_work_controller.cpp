@@ -14,13 +14,24 @@
 namespace lc {
 
 namespace {
-int slot(ProgramKind kind) { return kind == ProgramKind::OnDuty ? 1 : 0; }
+int slot(ProgramKind kind) {
+    return kind == ProgramKind::OnDuty ? 1 : 0;
+}
 }  // namespace
 
-KeptWorkController::KeptWorkController(const DataHome& home, ProgramDocument& document, const Prompts& prompts, QWidget* window,
-                   std::function<QString(ProgramKind)> schedule, std::function<void(ProgramKind)> opened)
-    : QObject(window), home_(home), document_(document), editor_(document.state()), prompts_(prompts), window_(window),
-      schedule_(std::move(schedule)), opened_(std::move(opened)), timer_(new QTimer(window)) {
+KeptWorkController::KeptWorkController(const DataHome& home, ProgramDocument& document,
+                                       const Prompts& prompts, QWidget* window,
+                                       std::function<QString(ProgramKind)> schedule,
+                                       std::function<void(ProgramKind)> opened)
+    : QObject(window),
+      home_(home),
+      document_(document),
+      editor_(document.state()),
+      prompts_(prompts),
+      window_(window),
+      schedule_(std::move(schedule)),
+      opened_(std::move(opened)),
+      timer_(new QTimer(window)) {
     timer_->setObjectName(QStringLiteral("keepTimer"));
     timer_->setInterval(2000);
     connect(timer_, &QTimer::timeout, this, &KeptWorkController::keepNow);
@@ -85,8 +96,7 @@ void KeptWorkController::keepNow() {
         if (!keepWork(home_.root(), kind, editor_, schedule_(kind), home_.settings(), &error)) {
             if (!failed_) {
                 failed_ = true;
-                prompts_.inform(words(word::KeepWorkFailed)
-                                    .arg(error));
+                prompts_.inform(words(word::KeepWorkFailed).arg(error));
             }
             continue;
         }

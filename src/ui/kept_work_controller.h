@@ -26,8 +26,9 @@ public:
     // `schedule` gives the weekly snapshot a kept program carries;
     // `opened` shows a program brought back. The timer (keepTimer) belongs
     // to `window`, whose visibility says whether a question can be asked.
-    KeptWorkController(const DataHome& home, ProgramDocument& document, const Prompts& prompts, QWidget* window,
-             std::function<QString(ProgramKind)> schedule, std::function<void(ProgramKind)> opened);
+    KeptWorkController(const DataHome& home, ProgramDocument& document, const Prompts& prompts,
+                       QWidget* window, std::function<QString(ProgramKind)> schedule,
+                       std::function<void(ProgramKind)> opened);
 
     // At the window's first show: copies kept by an earlier run are offered
     // back first (until then no quit removes them), else keeping starts.

@@ -22,9 +22,8 @@ namespace {
 // translation list are (the main window too, but a second pass changes
 // nothing there: its caption takes no title in front).
 const QStringList kTranslatedTwice{
-    QStringLiteral("setform"), QStringLiteral("filetypeForm"),
-    QStringLiteral("nameForm"), QStringLiteral("brightform"), QStringLiteral("sknForm"),
-    QStringLiteral("formerror"),
+    QStringLiteral("setform"),    QStringLiteral("filetypeForm"), QStringLiteral("nameForm"),
+    QStringLiteral("brightform"), QStringLiteral("sknForm"),      QStringLiteral("formerror"),
 };
 
 }  // namespace
@@ -33,7 +32,9 @@ LanguageController::LanguageController(const DataHome& home, QWidget* mainWindow
                                        std::function<QString()> productTitle)
     : QObject(mainWindow), home_(home), main_(mainWindow), productTitle_(std::move(productTitle)) {}
 
-QString LanguageController::current() const { return home_.settings().read(keys::Language); }
+QString LanguageController::current() const {
+    return home_.settings().read(keys::Language);
+}
 
 bool LanguageController::choose(const QString& language) {
     // Stored first: the animation names and the previews read the language
@@ -84,7 +85,8 @@ void LanguageController::installQtTranslations(const QString& language) {
     for (QWidget* w : WindowRegistry::windows())
         w->setLocale(locale);
     auto* translator = new QTranslator(this);
-    if (translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (translator->load(QStringLiteral("qtbase_") + code,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(translator);
         qtTranslator_ = translator;
     } else {

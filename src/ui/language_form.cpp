@@ -17,7 +17,11 @@ namespace lc {
 
 TlanguageForm::TlanguageForm(LanguageController& language, const DataHome& home, const Prompts& prompts,
                              QWidget* mainWindow)
-    : QDialog(mainWindow), language_(language), home_(home), prompts_(prompts), ui_(std::make_unique<Ui::TlanguageForm>()) {
+    : QDialog(mainWindow),
+      language_(language),
+      home_(home),
+      prompts_(prompts),
+      ui_(std::make_unique<Ui::TlanguageForm>()) {
     ui_->setupUi(this);
     setDialogKeys(this, ui_->Button1);
     WindowRegistry::add(this);
@@ -53,14 +57,16 @@ bool TlanguageForm::eventFilter(QObject* watched, QEvent* event) {
     // Enter confirms and Escape leaves, as in any dialog.
     if (watched == ui_->languagecombobox && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape: break;
-        default: return true;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Escape:
+                break;
+            default:
+                return true;
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -71,8 +77,7 @@ void TlanguageForm::choose() {
     if (language.isEmpty())
         return;
     if (!language_.choose(language)) {
-        prompts_.inform(
-            words(word::SettingsWriteFailed).arg(home_.settingsPath()));
+        prompts_.inform(words(word::SettingsWriteFailed).arg(home_.settingsPath()));
         return;
     }
     close();

@@ -21,7 +21,8 @@ class TlanguageForm : public QDialog {
     Q_OBJECT
 
 public:
-    TlanguageForm(LanguageController& language, const DataHome& home, const Prompts& prompts, QWidget* mainWindow);
+    TlanguageForm(LanguageController& language, const DataHome& home, const Prompts& prompts,
+                  QWidget* mainWindow);
     ~TlanguageForm() override;
 
     Ui::TlanguageForm* form() const { return ui_.get(); }

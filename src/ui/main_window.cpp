@@ -15,12 +15,12 @@
 #include "ui/device_job.h"
 #include "ui/device_windows.h"
 #include "ui/formerror.h"
+#include "ui/history_form.h"
 #include "ui/kept_work_controller.h"
 #include "ui/language_controller.h"
-#include "ui/port_controller.h"
-#include "ui/history_form.h"
 #include "ui/language_form.h"
 #include "ui/new_time.h"
+#include "ui/port_controller.h"
 #include "ui/port_error.h"
 #include "ui/send_session.h"
 #include "ui/setform.h"
@@ -31,18 +31,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QScreen>
-#include <QShortcut>
-#include <QTextStream>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
-#include <QKeySequence>
 #include <QImage>
+#include <QKeySequence>
 #include <QMessageBox>
+#include <QScreen>
+#include <QShortcut>
 #include <QStyle>
+#include <QTextStream>
 #include <array>
 
 namespace lc {
@@ -108,7 +108,8 @@ Ttpform::~Ttpform() = default;
 
 void Ttpform::setWindows(const ShellWindows& windows) {
     windows_ = windows;
-    session_->setChain({windows.selection, windows.brightness, windows.hours, windows.days, windows.communication});
+    session_->setChain(
+        {windows.selection, windows.brightness, windows.hours, windows.days, windows.communication});
     windows_.history->setRestorer([this](const HistoryStore::Row& row) { return restoreFromHistory(row); });
     windows_.history->setInformer([this](const QString& text) { prompts_.inform(text); });
     windows_.history->setQuestionAsker([this](const QString& q) { return prompts_.ask(q); });
@@ -141,7 +142,9 @@ void Ttpform::prepareNewWindows(const IniFile& ini) {
         windows_.hours->FormShow();
 }
 
-QString Ttpform::productTitle() const { return ui_->lbl4->text(); }
+QString Ttpform::productTitle() const {
+    return ui_->lbl4->text();
+}
 
 void Ttpform::refreshProductTitle() {
     const QString title = home_.settings().read(keys::Caption);
@@ -159,11 +162,12 @@ void Ttpform::updateTitle() {
     }
     const ProgramKind list = currentList();
     const QString file = editor_.file(list);
-    const QString name = !file.isEmpty() ? QFileInfo(file).fileName()
+    const QString name = !file.isEmpty()               ? QFileInfo(file).fileName()
                          : list == ProgramKind::OnDuty ? words(word::ProgramCName)
                                                        : words(word::ProgramName);
     setWindowTitle(name + QStringLiteral("[*] – ") + productTitle());
-    setWindowModified((editor_.table(list).count > 0 && editor_.modified(list)) || pendingHoldsTyping(editor_));
+    setWindowModified((editor_.table(list).count > 0 && editor_.modified(list)) ||
+                      pendingHoldsTyping(editor_));
 }
 
 void Ttpform::buildFlags() {
@@ -190,7 +194,8 @@ void Ttpform::buildMenus() {
     // Edit: Ctrl+Z takes a change to the programs back, Ctrl+Y (or
     // Ctrl+Shift+Z) makes it again; in a text field they are the field's.
     ui_->Undo1->setShortcut(QKeySequence::Undo);
-    ui_->Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    ui_->Redo1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     connect(ui_->Undo1, &QAction::triggered, this, [this] {
         if (document_.canUndo() && !previewPlayer().autoplay() && mayDropTypedItem())
             document_.undo();
@@ -260,7 +265,9 @@ void Ttpform::showDialog(QDialog* dialog) {
     }
 }
 
-IniFile Ttpform::settingsFile() const { return startSettings_ ? *startSettings_ : home_.settings().open(); }
+IniFile Ttpform::settingsFile() const {
+    return startSettings_ ? *startSettings_ : home_.settings().open();
+}
 
 IniFile Ttpform::languageFile(const IniFile& settings) const {
     if (startLanguage_)
@@ -288,12 +295,12 @@ void Ttpform::readStartSettings() {
         startSettings_->writeInteger(keys::font.section, keys::font.key, 1);
 }
 
-
 void Ttpform::readEffectNames(const IniFile& ini) {
     const int count = readKey(ini, keys::modeCount);
     ui_->ComboBox1->clear();
     ui_->ComboBox2->clear();
-    ui_->ComboBox2->addItem(ini.readString(keys::modeNo.section, keys::modeNo.key, keys::modeNo.def.toString()));
+    ui_->ComboBox2->addItem(
+        ini.readString(keys::modeNo.section, keys::modeNo.key, keys::modeNo.def.toString()));
     for (int k = 1; k <= count && k <= 255; ++k) {
         ui_->ComboBox1->addItem(ini.readString(keys::kMode, keys::modeKey(k), keys::modeEntryDefault(k)));
         ui_->ComboBox2->addItem(ini.readString(keys::kMode, keys::modeKey(k), keys::modeExitDefault(k)));
@@ -386,7 +393,8 @@ void Ttpform::paintEvent(QPaintEvent* event) {
         return;
     painted_ = true;
     // Said once this paint is on the screen.
-    QMetaObject::invokeMethod(this, [this] { emit firstPainted(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit firstPainted(); }, Qt::QueuedConnection);
 }
 
 void Ttpform::prepareFirstShow() {
@@ -408,20 +416,24 @@ void Ttpform::prepareFirstShow() {
     settingsProblem_ = ini.problem();
     aniTotal_ = readKey(ini, keys::AniTotal);
     speAniTotal_ = readKey(ini, keys::SpeAniTotal);
-    const QString title = ini.readString(keys::Caption.section, keys::Caption.key, keys::Caption.def.toString());
+    const QString title =
+        ini.readString(keys::Caption.section, keys::Caption.key, keys::Caption.def.toString());
     ui_->lbl4->setText(title);
     updateTitle();
     readEffectNames(ini);
 
-    const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
+    const QString language =
+        ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
     startLanguage_.emplace(languages::filePath(home_.root(), language));
     language_->installQtTranslations(language);
     // The dialogs made so far; those made after the first paint are
     // prepared the same way when they are made.
     prepareNewWindows(ini);
     applyYesNoWords(language);
-    setButtonText(ui_->button16, msg(u"StartPreview").isEmpty() ? ui_->button16->text() : msg(u"StartPreview"));
-    setButtonText(ui_->cxButton6, msg(u"StartPreview").isEmpty() ? ui_->cxButton6->text() : msg(u"StartPreview"));
+    setButtonText(ui_->button16,
+                  msg(u"StartPreview").isEmpty() ? ui_->button16->text() : msg(u"StartPreview"));
+    setButtonText(ui_->cxButton6,
+                  msg(u"StartPreview").isEmpty() ? ui_->cxButton6->text() : msg(u"StartPreview"));
     showLanguageFlag(language);
 
     countDevices();
@@ -434,8 +446,9 @@ void Ttpform::prepareFirstShow() {
         QTimer::singleShot(0, this, [this] {
             QString text = newMsg(word::SettingsUnusable);
             if (text.isEmpty())  // no language file could be chosen either
-                text = QStringLiteral("The settings file %1 cannot be used (%2). The program runs with its default "
-                                      "settings and will not change that file.");
+                text = QStringLiteral(
+                    "The settings file %1 cannot be used (%2). The program runs with its default "
+                    "settings and will not change that file.");
             prompts_.inform(text.arg(home_.settingsPath(), settingsProblem_));
         });
     // A program update that failed after the last run is said once.
@@ -496,7 +509,9 @@ void Ttpform::followLanguage(const QString& language) {
     updateUndoEntries();
 }
 
-bool Ttpform::sendRunning() const { return jobs_->busy(); }
+bool Ttpform::sendRunning() const {
+    return jobs_->busy();
+}
 
 void Ttpform::countDevices() {
     deviceCount_ = DeviceList(home_.root()).count();
@@ -561,9 +576,13 @@ bool Ttpform::selectAtStartOfWork() {
     return true;
 }
 
-void Ttpform::sendNormal() { startSend(ProgramKind::Normal); }
+void Ttpform::sendNormal() {
+    startSend(ProgramKind::Normal);
+}
 
-void Ttpform::sendOnDuty() { startSend(ProgramKind::OnDuty); }
+void Ttpform::sendOnDuty() {
+    startSend(ProgramKind::OnDuty);
+}
 
 void Ttpform::startSend(ProgramKind kind) {
     if (jobs_->busy())
@@ -615,27 +634,37 @@ bool Ttpform::restoreFromHistory(const HistoryStore::Row& row) {
     if (!kind)
         return true;
     switch (*kind) {
-    case SendKind::Clock: ui_->TimeMenu->trigger(); break;
-    case SendKind::Brightness: ui_->BrightMenu->trigger(); break;
-    case SendKind::Hours: ui_->HourMenu->trigger(); break;
-    case SendKind::Program:
-        if (restore.programKind() == ProgramKind::OnDuty)
-            sendOnDuty();
-        else
-            sendNormal();
-        // Left before anything went out (the crosses not chosen, a dialog
-        // closed): the program the lists held comes back.
-        if (!sendRunning() && session_->cancelFlag() && document_.canUndo() &&
-            document_.undoChange() == ProgramDocument::Change::Restore)
-            document_.undo();
-        break;
+        case SendKind::Clock:
+            ui_->TimeMenu->trigger();
+            break;
+        case SendKind::Brightness:
+            ui_->BrightMenu->trigger();
+            break;
+        case SendKind::Hours:
+            ui_->HourMenu->trigger();
+            break;
+        case SendKind::Program:
+            if (restore.programKind() == ProgramKind::OnDuty)
+                sendOnDuty();
+            else
+                sendNormal();
+            // Left before anything went out (the crosses not chosen, a dialog
+            // closed): the program the lists held comes back.
+            if (!sendRunning() && session_->cancelFlag() && document_.canUndo() &&
+                document_.undoChange() == ProgramDocument::Change::Restore)
+                document_.undo();
+            break;
     }
     return true;
 }
 
-bool Ttpform::loadWeekly(const QString& snapshot, QString* error) { return windows().hours->Writeini(snapshot, error); }
+bool Ttpform::loadWeekly(const QString& snapshot, QString* error) {
+    return windows().hours->Writeini(snapshot, error);
+}
 
-bool Ttpform::loadSpecial(const QString& snapshot, QString* error) { return windows().days->Writeini(snapshot, error); }
+bool Ttpform::loadSpecial(const QString& snapshot, QString* error) {
+    return windows().days->Writeini(snapshot, error);
+}
 
 bool Ttpform::openFaq() {
     const QString language = home_.settings().read(keys::Language);
@@ -645,8 +674,7 @@ bool Ttpform::openFaq() {
     if (prompts_.openDocument(home_.filePath(doc)))
         return true;
     // No viewer for the document, or no document: said, not only logged.
-    prompts_.inform(words(word::FaqUnavailable)
-                .arg(QDir::toNativeSeparators(home_.filePath(doc))));
+    prompts_.inform(words(word::FaqUnavailable).arg(QDir::toNativeSeparators(home_.filePath(doc))));
     return false;
 }
 
@@ -665,16 +693,20 @@ void Ttpform::closeEvent(QCloseEvent* event) {
     // text being typed may join its program first (then it is saved with it).
     if (pendingHoldsTyping(editor_)) {
         switch (prompts_.askSave(words(word::AskTypedOnQuit))) {
-        case QMessageBox::Yes: OKClick(); break;
-        case QMessageBox::No: break;
-        default: event->ignore(); return;
+            case QMessageBox::Yes:
+                OKClick();
+                break;
+            case QMessageBox::No:
+                break;
+            default:
+                event->ignore();
+                return;
         }
     }
     for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
         const QString question =
             words(word::AskSaveOnQuit)
-                .arg(kind == ProgramKind::OnDuty ? words(word::ProgramCName)
-                                                 : words(word::ProgramName));
+                .arg(kind == ProgramKind::OnDuty ? words(word::ProgramCName) : words(word::ProgramName));
         if (!offerToSave(kind, question)) {
             event->ignore();
             return;

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "program/editor_state.h"
-#include "program/program_document.h"
 #include "program/item_editor.h"
+#include "program/program_document.h"
 #include "program/program_operations.h"
 #include "render/cross_preview.h"
 #include "render/preview_player.h"
@@ -22,13 +22,13 @@
 
 #include <QIcon>
 #include <QMainWindow>
-#include <QSet>
 #include <QMessageBox>
+#include <QSet>
 #include <QTimer>
 #include <functional>
-#include <set>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace Ui {
@@ -160,7 +160,9 @@ public:
     PreviewPlayer& previewPlayer();
     PreviewPlayer::Context previewContext() const;
     // The list being edited: the normal program unless the on-duty one is.
-    ProgramKind currentList() const { return editor_.kind == ProgramKind::OnDuty ? ProgramKind::OnDuty : ProgramKind::Normal; }
+    ProgramKind currentList() const {
+        return editor_.kind == ProgramKind::OnDuty ? ProgramKind::OnDuty : ProgramKind::Normal;
+    }
     // Fills both programs' list views from their items; the player gets the
     // current list's items.
     void refreshLists();

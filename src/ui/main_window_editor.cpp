@@ -20,10 +20,10 @@
 
 #include "ui/accessible_names.h"
 #include "ui/name_form.h"
-#include "ui/program_lists_panel.h"
 #include "ui/new_time.h"
-#include "ui/time_form.h"
+#include "ui/program_lists_panel.h"
 #include "ui/send_session.h"
+#include "ui/time_form.h"
 #include "ui/upgrade_form.h"
 #include "ui/virtual_cross_form.h"
 #include "ui_tpform.h"
@@ -67,9 +67,7 @@ void Ttpform::connectEditor() {
     connect(ui_->btn13, &QPushButton::clicked, this, &Ttpform::btn13Click);
     // The animation button opens the animation chooser (a mouse press is
     // caught by the chooser itself; the keyboard comes here).
-    connect(ui_->btn1, &QPushButton::clicked, this, [this] {
-        windows().animationChooser->openModal();
-    });
+    connect(ui_->btn1, &QPushButton::clicked, this, [this] { windows().animationChooser->openModal(); });
     connect(ui_->btn2, &QPushButton::clicked, this, [this] { kindButton(mbtime); });
     connect(ui_->btn3, &QPushButton::clicked, this, [this] { kindButton(mbdate); });
     connect(ui_->btn4, &QPushButton::clicked, this, [this] { kindButton(mbtemp); });
@@ -147,15 +145,10 @@ void Ttpform::updatePanes() {
     ui_->Save1->setEnabled(ui_->btn15->isEnabled());
     ui_->Open1->setEnabled(editor_.kind != ProgramKind::None);
     // What is greyed says why.
-    const QString saveWhy =
-        ui_->btn15->isEnabled()
-            ? QString()
-            : words(word::SaveNeedsProgram);
+    const QString saveWhy = ui_->btn15->isEnabled() ? QString() : words(word::SaveNeedsProgram);
     ui_->btn15->setToolTip(saveWhy.isEmpty() ? saveHint_ : saveWhy);
     ui_->Save1->setToolTip(saveWhy);
-    ui_->Open1->setToolTip(ui_->Open1->isEnabled()
-                               ? QString()
-                               : words(word::OpenNeedsProgram));
+    ui_->Open1->setToolTip(ui_->Open1->isEnabled() ? QString() : words(word::OpenNeedsProgram));
     ui_->button2->setEnabled(kindButtonsEnabled_ && roomForNewItem(editor_));
 }
 
@@ -170,9 +163,13 @@ bool Ttpform::emptyProgram(ProgramKind kind, bool forced) {
     return true;
 }
 
-bool Ttpform::DelFive(bool forced) { return emptyProgram(ProgramKind::Normal, forced); }
+bool Ttpform::DelFive(bool forced) {
+    return emptyProgram(ProgramKind::Normal, forced);
+}
 
-bool Ttpform::DelSix(bool forced) { return emptyProgram(ProgramKind::OnDuty, forced); }
+bool Ttpform::DelSix(bool forced) {
+    return emptyProgram(ProgramKind::OnDuty, forced);
+}
 
 QString Ttpform::scheduleSnapshot(ProgramKind kind, bool rebuild) {
     if (kind == ProgramKind::OnDuty)
@@ -190,8 +187,9 @@ bool Ttpform::saveThroughDialog(ProgramKind kind, bool rebuildSchedule, QString*
         return false;
     QString error;
     const QString file = withDbSuffix(chosen);
-    if (!saveProgram(file, kind, editor_, scheduleSnapshot(kind, rebuildSchedule && kind == ProgramKind::Normal),
-                     home_.settings(), &error)) {
+    if (!saveProgram(file, kind, editor_,
+                     scheduleSnapshot(kind, rebuildSchedule && kind == ProgramKind::Normal), home_.settings(),
+                     &error)) {
         prompts_.inform(error);
         return false;
     }
@@ -206,13 +204,18 @@ bool Ttpform::offerToSave(ProgramKind kind, const QString& question) {
     if (editor_.table(kind).count == 0 || !editor_.modified(kind))
         return true;  // nothing would be lost
     switch (prompts_.askSave(question)) {
-    case QMessageBox::Yes: return saveThroughDialog(kind);
-    case QMessageBox::No: return true;
-    default: return false;
+        case QMessageBox::Yes:
+            return saveThroughDialog(kind);
+        case QMessageBox::No:
+            return true;
+        default:
+            return false;
     }
 }
 
-bool Ttpform::askSaveBeforeReplacing(ProgramKind kind) { return offerToSave(kind, newMsg(u"AskSavetext")); }
+bool Ttpform::askSaveBeforeReplacing(ProgramKind kind) {
+    return offerToSave(kind, newMsg(u"AskSavetext"));
+}
 
 void Ttpform::startProgram(ProgramKind kind) {
     if (previewPlayer().autoplay())
@@ -236,9 +239,13 @@ void Ttpform::startProgram(ProgramKind kind) {
     kindButton(mbtext);
 }
 
-void Ttpform::btn11Click() { startProgram(ProgramKind::Normal); }
+void Ttpform::btn11Click() {
+    startProgram(ProgramKind::Normal);
+}
 
-void Ttpform::btn12Click() { startProgram(ProgramKind::OnDuty); }
+void Ttpform::btn12Click() {
+    startProgram(ProgramKind::OnDuty);
+}
 
 void Ttpform::btn13Click() {
     if (previewPlayer().autoplay())
@@ -258,7 +265,8 @@ void Ttpform::btn13Click() {
     setEnableof(kind == ProgramKind::Normal);
     kindButtonsEnabled_ = true;
     ui_->lbl4->setEnabled(true);
-    openThroughDialog(kind, home_.filePath(programFolder(kind, editor_.crossFamily)), OpenOperation::OpenNewDATA);
+    openThroughDialog(kind, home_.filePath(programFolder(kind, editor_.crossFamily)),
+                      OpenOperation::OpenNewDATA);
     showAnimationTab();
 }
 
@@ -330,12 +338,23 @@ QString Ttpform::kindName(int code) {
     // 3 date, 4 time, 5 temperature.
     int entry = 2;
     switch (code) {
-    case kind::Texte: entry = 0; break;
-    case kind::Text2: entry = 1; break;
-    case kind::Date: entry = 3; break;
-    case kind::Heure: entry = 4; break;
-    case kind::Temperature: entry = 5; break;
-    default: break;
+        case kind::Texte:
+            entry = 0;
+            break;
+        case kind::Text2:
+            entry = 1;
+            break;
+        case kind::Date:
+            entry = 3;
+            break;
+        case kind::Heure:
+            entry = 4;
+            break;
+        case kind::Temperature:
+            entry = 5;
+            break;
+        default:
+            break;
     }
     if (windows().itemTypes)
         return windows().itemTypes->kindLabel(entry);
@@ -374,21 +393,20 @@ void Ttpform::showAnimationTab() {
 }
 
 bool Ttpform::mayDropTypedItem() {
-    return !pendingHoldsTyping(editor_) ||
-           prompts_.ask(words(word::AskDropTyped));
+    return !pendingHoldsTyping(editor_) || prompts_.ask(words(word::AskDropTyped));
 }
 
 void Ttpform::kindButton(TLedProgram tab) {
-    if (editor_.kind == ProgramKind::None || previewPlayer().autoplay() || (tab == mbtext2 && !twoLineTexts()))
+    if (editor_.kind == ProgramKind::None || previewPlayer().autoplay() ||
+        (tab == mbtext2 && !twoLineTexts()))
         return;
     if (!mayDropTypedItem())
         return;
     ChgBtnColr(tab);
     if (tab == mbAnimination) {
         fillAnimationList();
-        if (ui_->lst1->count() > 0 &&
-            animationCount(editor_.table(editor_.kind)) <
-                (editor_.kind == ProgramKind::OnDuty ? speAniTotal_ : aniTotal_)) {
+        if (ui_->lst1->count() > 0 && animationCount(editor_.table(editor_.kind)) <
+                                          (editor_.kind == ProgramKind::OnDuty ? speAniTotal_ : aniTotal_)) {
             ui_->lst1->setCurrentRow(0);
             chooseAnimation(1);
         } else {
@@ -399,8 +417,8 @@ void Ttpform::kindButton(TLedProgram tab) {
         return;
     }
     const int code = kindForTab(tab);
-    const NewItemResult r = document_.createItem(code, kindName(code), home_.root(),
-                                                 editor_.kind == ProgramKind::OnDuty ? speAniTotal_ : aniTotal_);
+    const NewItemResult r = document_.createItem(
+        code, kindName(code), home_.root(), editor_.kind == ProgramKind::OnDuty ? speAniTotal_ : aniTotal_);
     if (r != NewItemResult::Created) {
         showRefusal(r);
         refreshLists();
@@ -544,12 +562,15 @@ void Ttpform::editDateWindow(ProgramKind list) {
     dialog->prepare(t.items[size_t(row)].caption, windowStart(windows, row), windowEnd(windows, row));
     dialog->exec();
     switch (dialog->outcome()) {
-    case TFDTsel::Outcome::Set:
-        if (QString error; !document_.setDateWindow(list, row, dialog->start(), dialog->end(), &error))
-            prompts_.inform(error);
-        break;
-    case TFDTsel::Outcome::Cleared: document_.clearDateWindow(list, row); break;
-    case TFDTsel::Outcome::Cancelled: return;
+        case TFDTsel::Outcome::Set:
+            if (QString error; !document_.setDateWindow(list, row, dialog->start(), dialog->end(), &error))
+                prompts_.inform(error);
+            break;
+        case TFDTsel::Outcome::Cleared:
+            document_.clearDateWindow(list, row);
+            break;
+        case TFDTsel::Outcome::Cancelled:
+            return;
     }
     refreshLists();
     showEditor();
@@ -611,8 +632,7 @@ void Ttpform::updateUndoEntries() {
 void Ttpform::showTwoLinesReason() {
     // Disabled for crosses that cannot show two lines: the reason is its tip.
     const bool refused = kindButtonsEnabled_ && !twoLineTexts();
-    ui_->btn6->setToolTip(refused ? words(word::TwoLinesRefused)
-                                  : twoLinesHint_);
+    ui_->btn6->setToolTip(refused ? words(word::TwoLinesRefused) : twoLinesHint_);
 }
 
 QString Ttpform::renderText(const QString& text) {

@@ -5,9 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QToolButton>
@@ -38,7 +38,9 @@ void setTextOf(QObject* o, const QString& text) {
 }
 
 // The marked letter, or a null character.
-QChar markedLetter(const QString& text) { return mnemonicLetter(text); }
+QChar markedLetter(const QString& text) {
+    return mnemonicLetter(text);
+}
 
 }  // namespace
 

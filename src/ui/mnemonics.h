@@ -31,5 +31,4 @@ QChar mnemonicLetter(const QString& text);
 // once on the application.
 void ignoreUntakenAltLetters();
 
-
 }  // namespace lc

@@ -12,8 +12,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QFileInfo>
+#include <QLabel>
 
 namespace lc {
 
@@ -28,7 +28,9 @@ TnameForm::TnameForm(QWidget* parent, const DataHome& home)
 
 TnameForm::~TnameForm() = default;
 
-QLineEdit* TnameForm::edit(int k) const { return findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(k)); }
+QLineEdit* TnameForm::edit(int k) const {
+    return findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(k));
+}
 
 void TnameForm::showEvent(QShowEvent* event) {
     load();
@@ -41,7 +43,8 @@ void TnameForm::load() {
     const IniFile ini = home_.settings().open();
     // The names as the animation chooser shows them in the language in use
     // (an LD cross's list), numbered as it numbers them.
-    const QString language = ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
+    const QString language =
+        ini.readString(keys::Language.section, keys::Language.key, keys::Language.def.toString());
     AnimationCatalogue catalogue;
     catalogue.build(ini, 2, false);
     catalogue.loadNames(IniFile(languages::filePath(home_.root(), language)));

@@ -16,8 +16,8 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 
 namespace lc {
@@ -55,9 +55,15 @@ TnewTime::TnewTime(QWidget* parent, SendSession& session, const DataHome& home)
 
 TnewTime::~TnewTime() = default;
 
-QLineEdit* TnewTime::timeField(int j) const { return findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(j)); }
-QDateEdit* TnewTime::datePicker(int i) const { return findChild<QDateEdit*>(QStringLiteral("DateTimePicker%1").arg(i)); }
-QCheckBox* TnewTime::unusedBox(int r) const { return findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(r)); }
+QLineEdit* TnewTime::timeField(int j) const {
+    return findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(j));
+}
+QDateEdit* TnewTime::datePicker(int i) const {
+    return findChild<QDateEdit*>(QStringLiteral("DateTimePicker%1").arg(i));
+}
+QCheckBox* TnewTime::unusedBox(int r) const {
+    return findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(r));
+}
 
 SpecialDays TnewTime::days() const {
     SpecialDays d(today());
@@ -183,9 +189,8 @@ void TnewTime::Valider() {
 }
 
 void TnewTime::chooseCalendar() {
-    const QString path = QFileDialog::getOpenFileName(
-        this, words(word::RotaChoose), QString(),
-        words(word::RotaFiles) + QStringLiteral(";;*"));
+    const QString path = QFileDialog::getOpenFileName(this, words(word::RotaChoose), QString(),
+                                                      words(word::RotaFiles) + QStringLiteral(";;*"));
     if (!path.isEmpty())
         fillFromCalendar(path);
 }
@@ -193,7 +198,8 @@ void TnewTime::chooseCalendar() {
 bool TnewTime::fillFromCalendar(const QString& path) {
     rota::Reading reading;
     QString error;
-    if (!rota::readCalendarFile(path, QDateTime::currentDateTime(), QTimeZone::systemTimeZone(), &reading, &error)) {
+    if (!rota::readCalendarFile(path, QDateTime::currentDateTime(), QTimeZone::systemTimeZone(), &reading,
+                                &error)) {
         showMessage(words(word::RotaRefused).arg(error));
         return false;
     }
@@ -203,8 +209,7 @@ bool TnewTime::fillFromCalendar(const QString& path) {
     if (reading.next.empty())
         showMessage(words(word::RotaNone));
     else if (!reading.notes.isEmpty())
-        showMessage(words(word::RotaFilled) +
-                    QStringLiteral("\n\n") + reading.notes.join(u'\n'));
+        showMessage(words(word::RotaFilled) + QStringLiteral("\n\n") + reading.notes.join(u'\n'));
     return true;
 }
 
@@ -244,13 +249,15 @@ bool TnewTime::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             typed_.finish(field, apply);
         switch (typed_.key(field, key->text(), j % 2 == 1 ? 23 : 59, apply)) {
-        case TypedDigits::Result::NotADigit: break;
-        case TypedDigits::Result::Applied:
-            // An hour typed: on to its minutes.
-            if (j % 2 == 1)
-                timeField(j + 1)->setFocus(Qt::TabFocusReason);
-            return true;
-        default: return true;
+            case TypedDigits::Result::NotADigit:
+                break;
+            case TypedDigits::Result::Applied:
+                // An hour typed: on to its minutes.
+                if (j % 2 == 1)
+                    timeField(j + 1)->setFocus(Qt::TabFocusReason);
+                return true;
+            default:
+                return true;
         }
         // Space, F4 or Alt+Down open the list, as a click does.
         if (key->key() == Qt::Key_Space || key->key() == Qt::Key_F4 ||
@@ -262,7 +269,8 @@ bool TnewTime::eventFilter(QObject* watched, QEvent* event) {
         // Other characters are not times.
         if (!key->text().isEmpty() && key->text()[0].isPrint() && !(key->modifiers() & Qt::ControlModifier))
             return true;
-        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && !(key->modifiers() & Qt::AltModifier)) {
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+            !(key->modifiers() & Qt::AltModifier)) {
             stepTime(j, steppedValue(j % 2 == 1 ? hourValues(true) : minuteValues(true), field->text(),
                                      key->key() == Qt::Key_Up ? 1 : -1));
             return true;

@@ -3,7 +3,8 @@
 
 namespace lc {
 
-QtPreviewHost::QtPreviewHost(std::array<QTimer*, 4> timers, CrossPreview& cross, GifMovie& movie, QObject* parent)
+QtPreviewHost::QtPreviewHost(std::array<QTimer*, 4> timers, CrossPreview& cross, GifMovie& movie,
+                             QObject* parent)
     : QObject(parent), timers_(timers), player_(*this, cross, movie) {
     clock_.start();
     for (size_t i = 0; i < timers_.size(); ++i) {
@@ -14,8 +15,12 @@ QtPreviewHost::QtPreviewHost(std::array<QTimer*, 4> timers, CrossPreview& cross,
     }
 }
 
-void QtPreviewHost::startTimer(TimerId id, int intervalMs) { timers_[size_t(id)]->start(qMax(1, intervalMs)); }
+void QtPreviewHost::startTimer(TimerId id, int intervalMs) {
+    timers_[size_t(id)]->start(qMax(1, intervalMs));
+}
 
-void QtPreviewHost::stopTimer(TimerId id) { timers_[size_t(id)]->stop(); }
+void QtPreviewHost::stopTimer(TimerId id) {
+    timers_[size_t(id)]->stop();
+}
 
 }  // namespace lc

@@ -17,7 +17,8 @@ class QtPreviewHost : public QObject, public PreviewHost {
 
 public:
     // The timers in PreviewHost::TimerId order; they stay the window's.
-    QtPreviewHost(std::array<QTimer*, 4> timers, CrossPreview& cross, GifMovie& movie, QObject* parent = nullptr);
+    QtPreviewHost(std::array<QTimer*, 4> timers, CrossPreview& cross, GifMovie& movie,
+                  QObject* parent = nullptr);
 
     PreviewPlayer& player() { return player_; }
 

@@ -11,7 +11,8 @@
 
 namespace lc {
 
-PreviewPanel::PreviewPanel(Ui::Ttpform& ui, const QString& homeRoot, QObject* parent) : QObject(parent), ui_(ui) {
+PreviewPanel::PreviewPanel(Ui::Ttpform& ui, const QString& homeRoot, QObject* parent)
+    : QObject(parent), ui_(ui) {
     auto makeTimer = [this](const char* name, int interval) {
         auto* t = new QTimer(this);
         t->setObjectName(QLatin1String(name));
@@ -25,8 +26,8 @@ PreviewPanel::PreviewPanel(Ui::Ttpform& ui, const QString& homeRoot, QObject* pa
     ui_.ShockwaveFlash1->setBaseFolder(homeRoot);
     ui_.Cross_UP->setBaseFolder(homeRoot);
     ui_.Cross_down->setBaseFolder(homeRoot);
-    host_ = new QtPreviewHost({tmrShowText, tmrtimeDraw, Anim_tmr, flashplay}, cross_, ui_.ShockwaveFlash1->gifMovie(),
-                              this);
+    host_ = new QtPreviewHost({tmrShowText, tmrtimeDraw, Anim_tmr, flashplay}, cross_,
+                              ui_.ShockwaveFlash1->gifMovie(), this);
     connect(host_, &QtPreviewHost::ticked, this, &PreviewPanel::updateView);
     host_->player().onSelect = [this](int i) {
         // Only the program preview moves the selection along.
@@ -35,13 +36,23 @@ PreviewPanel::PreviewPanel(Ui::Ttpform& ui, const QString& homeRoot, QObject* pa
     };
 }
 
-PreviewPlayer& PreviewPanel::player() { return host_->player(); }
-const PreviewPlayer& PreviewPanel::player() const { return host_->player(); }
-bool PreviewPanel::playing() const { return player().autoplay(); }
+PreviewPlayer& PreviewPanel::player() {
+    return host_->player();
+}
+const PreviewPlayer& PreviewPanel::player() const {
+    return host_->player();
+}
+bool PreviewPanel::playing() const {
+    return player().autoplay();
+}
 
-QList<QTimer*> PreviewPanel::timers() const { return {tmrShowText, tmrtimeDraw, Anim_tmr, flashplay}; }
+QList<QTimer*> PreviewPanel::timers() const {
+    return {tmrShowText, tmrtimeDraw, Anim_tmr, flashplay};
+}
 
-void PreviewPanel::setItems(const std::vector<ProgramItem>& items) { player().setItems(items); }
+void PreviewPanel::setItems(const std::vector<ProgramItem>& items) {
+    player().setItems(items);
+}
 
 void PreviewPanel::showItems(const std::vector<ProgramItem>& items, int current) {
     if (playing())
@@ -81,7 +92,9 @@ void PreviewPanel::updateView() {
     const int current = player().current();
     const auto& items = player().items();
     const QString shown = current >= 0 && current < int(items.size())
-                              ? QStringLiteral("%1/%2: %3").arg(current + 1).arg(items.size())
+                              ? QStringLiteral("%1/%2: %3")
+                                    .arg(current + 1)
+                                    .arg(items.size())
                                     .arg(items[size_t(current)].datastring.simplified())
                               : QString();
     ui_.Image11->setAccessibleDescription(shown);

@@ -53,11 +53,12 @@ ProgramListsPanel::ProgramListsPanel(Ui::Ttpform& ui, const EditorState& editor,
     for (auto [button, list] : deletes)
         connect(button, &QPushButton::clicked, this, [this, list = list] { emit deleteAsked(list); });
     const std::tuple<QPushButton*, ProgramKind, int> moves[] = {{ui_.BitBtn1, ProgramKind::Normal, -1},
-                                                               {ui_.BitBtn2, ProgramKind::Normal, 1},
-                                                               {ui_.cxButton3, ProgramKind::OnDuty, -1},
-                                                               {ui_.cxButton2, ProgramKind::OnDuty, 1}};
+                                                                {ui_.BitBtn2, ProgramKind::Normal, 1},
+                                                                {ui_.cxButton3, ProgramKind::OnDuty, -1},
+                                                                {ui_.cxButton2, ProgramKind::OnDuty, 1}};
     for (auto [button, list, step] : moves)
-        connect(button, &QPushButton::clicked, this, [this, list = list, step = step] { emit moveAsked(list, step); });
+        connect(button, &QPushButton::clicked, this,
+                [this, list = list, step = step] { emit moveAsked(list, step); });
     const std::pair<QPushButton*, ProgramKind> empties[] = {{ui_.BitBtn3, ProgramKind::Normal},
                                                             {ui_.cxButton1, ProgramKind::OnDuty}};
     for (auto [button, list] : empties)
@@ -82,7 +83,9 @@ QListWidget* ProgramListsPanel::data(ProgramKind list) const {
     return list == ProgramKind::OnDuty ? ui_.ListView4 : ui_.ListView1;
 }
 
-int ProgramListsPanel::selectedRow(ProgramKind list) const { return visible(list)->currentRow(); }
+int ProgramListsPanel::selectedRow(ProgramKind list) const {
+    return visible(list)->currentRow();
+}
 
 void ProgramListsPanel::select(ProgramKind list, int i) {
     for (QListWidget* lv : {visible(list), data(list)}) {
@@ -104,7 +107,8 @@ void ProgramListsPanel::refresh() {
                 const ProgramItem& it = table.items[size_t(i)];
                 auto* entry = new QListWidgetItem(it.caption, lv);
                 entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
-                entry->setCheckState(it.included || list == ProgramKind::OnDuty ? Qt::Checked : Qt::Unchecked);
+                entry->setCheckState(it.included || list == ProgramKind::OnDuty ? Qt::Checked
+                                                                                : Qt::Unchecked);
             }
         }
         if (edited)
@@ -123,9 +127,11 @@ void ProgramListsPanel::showTick(ProgramKind list, int i, bool on) {
 bool ProgramListsPanel::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
-        (watched == ui_.listview2 || watched == ui_.ListView3) && filterKey(watched, static_cast<QKeyEvent*>(event)))
+        (watched == ui_.listview2 || watched == ui_.ListView3) &&
+        filterKey(watched, static_cast<QKeyEvent*>(event)))
         return true;
-    if (type == QEvent::MouseButtonPress && (watched == ui_.listview2->viewport() || watched == ui_.ListView3->viewport())) {
+    if (type == QEvent::MouseButtonPress &&
+        (watched == ui_.listview2->viewport() || watched == ui_.ListView3->viewport())) {
         saidByPress_ = false;
         pressing_ = true;
     } else if (type == QEvent::MouseButtonRelease) {
@@ -146,7 +152,8 @@ bool ProgramListsPanel::filterKey(QObject* list, QKeyEvent* key) {
         return true;
     }
     // Delete: the selected entry goes, as with the list's delete button (Undo brings it back).
-    if (key->type() == QEvent::KeyPress && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+    if (key->type() == QEvent::KeyPress && key->key() == Qt::Key_Delete &&
+        key->modifiers() == Qt::NoModifier) {
         emit deleteAsked(kind);
         return true;
     }

@@ -28,13 +28,15 @@ struct CloseWatch : QObject {
 Prompts windowPrompts(QWidget* parent) {
     Prompts p;
     auto question = [parent](const QString& text, QMessageBox::StandardButton byDefault) {
-        QMessageBox box(QMessageBox::Question, msg(u"SystemMSG"), text, QMessageBox::Yes | QMessageBox::No, parent);
+        QMessageBox box(QMessageBox::Question, msg(u"SystemMSG"), text, QMessageBox::Yes | QMessageBox::No,
+                        parent);
         box.setDefaultButton(byDefault);
         return box.exec() == QMessageBox::Yes;
     };
     p.ask = [question](const QString& text) { return question(text, QMessageBox::No); };
     p.askKeep = [parent](const QString& text) -> std::optional<bool> {
-        QMessageBox box(QMessageBox::Question, msg(u"SystemMSG"), text, QMessageBox::Yes | QMessageBox::No, parent);
+        QMessageBox box(QMessageBox::Question, msg(u"SystemMSG"), text, QMessageBox::Yes | QMessageBox::No,
+                        parent);
         box.setDefaultButton(QMessageBox::Yes);
         // Yes and No are answers; the box closed otherwise (its close
         // button, the program quitting) is none.

@@ -7,7 +7,6 @@
 #include "ui/window_registry.h"
 #include "ui_regedit_show.h"
 
-
 namespace lc {
 
 TFRegeditShow::TFRegeditShow(QWidget* parent, SendSession& session, const DataHome& home)
@@ -24,8 +23,7 @@ TFRegeditShow::TFRegeditShow(QWidget* parent, SendSession& session, const DataHo
         model_.setChecked(i, item->checkState() == Qt::Checked);
         refresh();
     });
-    connect(ui_->rg1, &RadioGroup::itemIndexChanged, this,
-            [this](int i) { ui_->edt1->setVisible(i == 0); });
+    connect(ui_->rg1, &RadioGroup::itemIndexChanged, this, [this](int i) { ui_->edt1->setVisible(i == 0); });
     connect(ui_->Button1, &QPushButton::clicked, this, &TFRegeditShow::ok);
 }
 

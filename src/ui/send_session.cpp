@@ -17,7 +17,8 @@
 
 namespace lc {
 
-SendSession::SendSession(const DataHome& home, const EditorState& editor, DeviceJobRunner& jobs, QObject* parent)
+SendSession::SendSession(const DataHome& home, const EditorState& editor, DeviceJobRunner& jobs,
+                         QObject* parent)
     : QObject(parent), home_(home), editor_(editor), jobs_(jobs) {}
 
 ProgramKind SendSession::programKind() const {
@@ -105,27 +106,30 @@ void SendSession::send(ProgramKind kind) {
 
 void SendSession::showDialogs(ProgramKind kind) {
     switch (sendKind_) {
-    case SendKind::Program:
-        chain_.brightness->exec();
-        if (cancelled_)
+        case SendKind::Program:
+            chain_.brightness->exec();
+            if (cancelled_)
+                return stop();
+            if (kind == ProgramKind::Normal)
+                chain_.hours->exec();
+            else
+                chain_.days->exec();
+            if (cancelled_)
+                return stop();
+            // The schedule just confirmed is what a saved file keeps.
+            if (ask_(msg(u"Savehint")) && save_)
+                save_(kind);
+            if (!ask_(msg(u"Sendhint")))
+                return stop();
+            start(kind);
+            return;
+        case SendKind::Clock:
+        case SendKind::Brightness:
+        case SendKind::Hours:
+            start(kind);
+            return;
+        default:
             return stop();
-        if (kind == ProgramKind::Normal)
-            chain_.hours->exec();
-        else
-            chain_.days->exec();
-        if (cancelled_)
-            return stop();
-        // The schedule just confirmed is what a saved file keeps.
-        if (ask_(msg(u"Savehint")) && save_)
-            save_(kind);
-        if (!ask_(msg(u"Sendhint")))
-            return stop();
-        start(kind);
-        return;
-    case SendKind::Clock:
-    case SendKind::Brightness:
-    case SendKind::Hours: start(kind); return;
-    default: return stop();
     }
 }
 
@@ -168,38 +172,38 @@ void SendSession::start(ProgramKind kind) {
     // ended recorded beside it.
     auto planned = std::make_shared<const SendPlan>(std::move(plan));
     auto run = std::make_shared<SendRun>();
-    runJob(msg(u"Sending"), sendKind == SendKind::Brightness,
-           [planned, run, home = home_](Protocol& p, const CancelToken& cancel) {
-               *run = sendRecorded(*planned, home, p, &cancel);
-           },
-           planned->record.targets);
+    runJob(
+        msg(u"Sending"), sendKind == SendKind::Brightness,
+        [planned, run, home = home_](Protocol& p, const CancelToken& cancel) {
+            *run = sendRecorded(*planned, home, p, &cancel);
+        },
+        planned->record.targets);
     connect(
         &jobs_, &DeviceJobRunner::finished, this,
         [this, run] {
             sendKind_ = SendKind::Program;
             Tformerror* comm = chain_.communication;
             switch (run->ending) {
-            case SendRun::Ending::PortProblem: break;  // said by the port window
-            case SendRun::Ending::NotRecorded:
-                if (comm) {
-                    comm->allowClose(true);
-                    comm->close();
-                }
-                inform_(words(word::HistoryRefused)
-                            .arg(run->error));
-                break;
-            case SendRun::Ending::Sent:
-                if (!run->error.isEmpty() && comm)
-                    comm->showStatus(
-                        words(word::HistoryFailed).arg(run->error),
-                        StatusColour::Red);
-                break;
+                case SendRun::Ending::PortProblem:
+                    break;  // said by the port window
+                case SendRun::Ending::NotRecorded:
+                    if (comm) {
+                        comm->allowClose(true);
+                        comm->close();
+                    }
+                    inform_(words(word::HistoryRefused).arg(run->error));
+                    break;
+                case SendRun::Ending::Sent:
+                    if (!run->error.isEmpty() && comm)
+                        comm->showStatus(words(word::HistoryFailed).arg(run->error), StatusColour::Red);
+                    break;
             }
         },
         Qt::SingleShotConnection);
 }
 
-bool SendSession::runJob(const QString& status, bool okEnabled, DeviceJobRunner::Job job, const QStringList& crosses) {
+bool SendSession::runJob(const QString& status, bool okEnabled, DeviceJobRunner::Job job,
+                         const QStringList& crosses) {
     if (jobs_.busy())
         return false;
     if (Tformerror* comm = chain_.communication) {
@@ -212,7 +216,8 @@ bool SendSession::runJob(const QString& status, bool okEnabled, DeviceJobRunner:
         comm->raise();
         comm->form()->Button1->setEnabled(okEnabled);
     }
-    const ports::Choice choice = choosePort_ ? choosePort_() : ports::fromSettings(home_.settings(), true, {});
+    const ports::Choice choice =
+        choosePort_ ? choosePort_() : ports::fromSettings(home_.settings(), true, {});
     return jobs_.start(choice, std::move(job));
 }
 

@@ -36,7 +36,8 @@ public:
         Tformerror* communication = nullptr;
     };
 
-    SendSession(const DataHome& home, const EditorState& editor, DeviceJobRunner& jobs, QObject* parent = nullptr);
+    SendSession(const DataHome& home, const EditorState& editor, DeviceJobRunner& jobs,
+                QObject* parent = nullptr);
 
     void setChain(const Chain& chain);
     const Chain& chain() const { return chain_; }
@@ -91,7 +92,8 @@ public:
     void send(ProgramKind kind);
     // Shows the communication window (a row for each of `crosses`) and runs
     // a device job on the port; false while another job runs.
-    bool runJob(const QString& status, bool okEnabled, DeviceJobRunner::Job job, const QStringList& crosses = {});
+    bool runJob(const QString& status, bool okEnabled, DeviceJobRunner::Job job,
+                const QStringList& crosses = {});
 
 signals:
     // The crosses chosen changed: their family and animations apply.

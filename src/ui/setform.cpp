@@ -43,9 +43,8 @@ Tsetform::Tsetform(PortController& port, const DataHome& home, QWidget* parent)
         showPortDetails();
     });
     connect(ui_->btnVirtualCross, &QPushButton::clicked, this, &Tsetform::virtualCrossesRequested);
-    connect(ui_->rdcom, &RadioGroup::itemClicked, this, [this](int i) {
-        ui_->cbbPort->setCurrentText(QStringLiteral("COM%1").arg(i + 1));
-    });
+    connect(ui_->rdcom, &RadioGroup::itemClicked, this,
+            [this](int i) { ui_->cbbPort->setCurrentText(QStringLiteral("COM%1").arg(i + 1)); });
     // The settings the dialog reads when it is made.
     const IniFile ini = home_.settings().open();
     readKey(ini, keys::length);
@@ -84,7 +83,7 @@ void Tsetform::showEvent(QShowEvent* event) {
 #else
     // Nothing chosen yet: the transmitter, when there is one; else nothing,
     // for the operator to choose (never a port taken silently).
-    const QString shown = !named.isEmpty()                                             ? named
+    const QString shown = !named.isEmpty()                                          ? named
                           : !ports_.empty() && ports::isTransmitter(ports_.front()) ? ports_.front().portName
                                                                                     : QString();
     if (!shown.isEmpty() && ui_->cbbPort->findText(shown) < 0)
@@ -99,7 +98,8 @@ void Tsetform::showEvent(QShowEvent* event) {
     for (const QString& f : DeviceList(home_.root()).fileNames())
         ui_->cbb1->addItem(f.chopped(4));
     if (ui_->cbb1->count() > 0) {
-        const QString sn = ini.readString(keys::HardSN.section, keys::HardSN.key, keys::HardSN.def.toString());
+        const QString sn =
+            ini.readString(keys::HardSN.section, keys::HardSN.key, keys::HardSN.def.toString());
         ui_->cbb1->setCurrentIndex(ui_->cbb1->findText(sn));
         if (ui_->cbb1->count() == 1)
             ui_->cbb1->setCurrentIndex(0);
@@ -167,7 +167,8 @@ void Tsetform::ok() {
     close();
     if (sn.isEmpty())
         return;
-    port_.runCommand([sn, outline](Protocol& p, const CancelToken&) { commands::sendOutline(p, sn.toLatin1(), outline); });
+    port_.runCommand(
+        [sn, outline](Protocol& p, const CancelToken&) { commands::sendOutline(p, sn.toLatin1(), outline); });
 }
 
 void Tsetform::temperature() {
@@ -181,7 +182,9 @@ void Tsetform::temperature() {
     settings.writePortSetting(keys::HardSN, sn);
     if (sn.isEmpty())
         return;
-    port_.runCommand([sn, offset](Protocol& p, const CancelToken&) { commands::sendTemperatureOffset(p, sn.toLatin1(), offset); });
+    port_.runCommand([sn, offset](Protocol& p, const CancelToken&) {
+        commands::sendTemperatureOffset(p, sn.toLatin1(), offset);
+    });
 }
 
 void Tsetform::hardStyleOk() {
@@ -192,7 +195,8 @@ void Tsetform::hardStyleOk() {
     settings.writePortSetting(keys::HardSN, sn);
     if (sn.isEmpty())
         return;
-    port_.runCommand([sn, style](Protocol& p, const CancelToken&) { commands::sendHardStyle(p, sn.toLatin1(), style); });
+    port_.runCommand(
+        [sn, style](Protocol& p, const CancelToken&) { commands::sendHardStyle(p, sn.toLatin1(), style); });
 }
 
 }  // namespace lc

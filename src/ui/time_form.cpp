@@ -38,8 +38,9 @@ TtimeForm::TtimeForm(QWidget* parent, SendSession& session, const DataHome& home
         const QString day = QStringLiteral("Label%1").arg(d);
         for (int p = 1; p <= 2; ++p)
             for (int k = 0; k < 4; ++k)
-                setNameParts(timeField(28 * (p - 1) + 4 * d - 3 + k),
-                             {day, p == 1 ? QStringLiteral("Label8") : QStringLiteral("Label9"), fieldParts[k]});
+                setNameParts(
+                    timeField(28 * (p - 1) + 4 * d - 3 + k),
+                    {day, p == 1 ? QStringLiteral("Label8") : QStringLiteral("Label9"), fieldParts[k]});
         setNameParts(nonStopBox(d), {day, QStringLiteral("Label10")});
     }
     setNameParts(timeField(57), {QStringLiteral("CheckBox8"), QStringLiteral("msg:AccHour")});
@@ -61,7 +62,9 @@ QLineEdit* TtimeForm::timeField(int number) const {
     return findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(number));
 }
 
-QCheckBox* TtimeForm::nonStopBox(int day) const { return findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(day)); }
+QCheckBox* TtimeForm::nonStopBox(int day) const {
+    return findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(day));
+}
 
 WeeklySchedule TtimeForm::schedule() const {
     WeeklySchedule s;
@@ -121,11 +124,21 @@ void TtimeForm::showEvent(QShowEvent* event) {
 void TtimeForm::pickValue(int number, int value) {
     WeeklySchedule s = schedule();
     switch (number) {
-    case 57: s.pickSwitchOffHour(value); break;
-    case 58: s.pickSwitchOffMinute(value); break;
-    case 59: s.pickSwitchOnHour(value); break;
-    case 60: s.pickSwitchOnMinute(value); break;
-    default: s.pick(number, value); break;
+        case 57:
+            s.pickSwitchOffHour(value);
+            break;
+        case 58:
+            s.pickSwitchOffMinute(value);
+            break;
+        case 59:
+            s.pickSwitchOnHour(value);
+            break;
+        case 60:
+            s.pickSwitchOnMinute(value);
+            break;
+        default:
+            s.pick(number, value);
+            break;
     }
     setSchedule(s);
     changed();
@@ -189,65 +202,74 @@ bool TtimeForm::eventFilter(QObject* watched, QEvent* event) {
     const QStringList values = number % 2 == 1 ? hourValues(false) : minuteValues(false);
     const auto apply = [this, number](int v) { stepValue(number, v); };
     switch (event->type()) {
-    case QEvent::FocusOut: typed_.finish(field, apply); break;
-    case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && field->isEnabled()) {
-            field->setFocus();
-            openValuePicker(field, values, [this, number](const QString& v) { pickValue(number, v.toInt()); });
-            return true;
-        }
-        break;
-    case QEvent::KeyPress: {
-        // Up and Down step the field like a spin box, Space, F4 or Alt+Down
-        // open the list, two digits type a time. Tab, Enter and Escape work
-        // as in any dialog; other keys are discarded.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        lastTyped_ = field->isEnabled() ? typed_.key(field, key->text(), number % 2 == 1 ? 23 : 59, apply)
-                                        : TypedDigits::Result::NotADigit;
-        if (lastTyped_ != TypedDigits::Result::NotADigit)
-            return true;
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            // A single digit typed counts before "Valider" reads the fields.
+        case QEvent::FocusOut:
             typed_.finish(field, apply);
-            return false;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Escape: return false;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            // A step changes this field, and no other more than it must.
-            if (key->modifiers() & Qt::AltModifier)
-                break;
-            stepValue(number, steppedValue(values, field->text(), key->key() == Qt::Key_Up ? 1 : -1).toInt());
+            break;
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && field->isEnabled()) {
+                field->setFocus();
+                openValuePicker(field, values,
+                                [this, number](const QString& v) { pickValue(number, v.toInt()); });
+                return true;
+            }
+            break;
+        case QEvent::KeyPress: {
+            // Up and Down step the field like a spin box, Space, F4 or Alt+Down
+            // open the list, two digits type a time. Tab, Enter and Escape work
+            // as in any dialog; other keys are discarded.
+            const auto* key = static_cast<QKeyEvent*>(event);
+            lastTyped_ = field->isEnabled() ? typed_.key(field, key->text(), number % 2 == 1 ? 23 : 59, apply)
+                                            : TypedDigits::Result::NotADigit;
+            if (lastTyped_ != TypedDigits::Result::NotADigit)
+                return true;
+            switch (key->key()) {
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    // A single digit typed counts before "Valider" reads the fields.
+                    typed_.finish(field, apply);
+                    return false;
+                case Qt::Key_Tab:
+                case Qt::Key_Backtab:
+                case Qt::Key_Escape:
+                    return false;
+                case Qt::Key_Up:
+                case Qt::Key_Down:
+                    // A step changes this field, and no other more than it must.
+                    if (key->modifiers() & Qt::AltModifier)
+                        break;
+                    stepValue(number,
+                              steppedValue(values, field->text(), key->key() == Qt::Key_Up ? 1 : -1).toInt());
+                    return true;
+                default:
+                    break;
+            }
+            if (key->key() == Qt::Key_Space || key->key() == Qt::Key_F4 ||
+                (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)))
+                openValuePicker(field, values,
+                                [this, number](const QString& v) { pickValue(number, v.toInt()); });
             return true;
-        default: break;
         }
-        if (key->key() == Qt::Key_Space || key->key() == Qt::Key_F4 ||
-            (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)))
-            openValuePicker(field, values, [this, number](const QString& v) { pickValue(number, v.toInt()); });
-        return true;
-    }
-    case QEvent::KeyRelease:
-        // A typed character (discarded) moves on once the field is full;
-        // moving or stepping keys do not.
-        if (static_cast<QKeyEvent*>(event)->text().trimmed().isEmpty())
-            return false;
-        // Half a time typed, or a time refused: the field keeps the focus.
-        if (lastTyped_ == TypedDigits::Result::Waiting || lastTyped_ == TypedDigits::Result::Refused)
+        case QEvent::KeyRelease:
+            // A typed character (discarded) moves on once the field is full;
+            // moving or stepping keys do not.
+            if (static_cast<QKeyEvent*>(event)->text().trimmed().isEmpty())
+                return false;
+            // Half a time typed, or a time refused: the field keeps the focus.
+            if (lastTyped_ == TypedDigits::Result::Waiting || lastTyped_ == TypedDigits::Result::Refused)
+                return true;
+            if (number <= WeeklySchedule::kFields && field->text().size() == 2) {
+                // On to the next field of the day, then the day's non-stop box.
+                const int day = ((number - 1) % 28) / 4 + 1;
+                const int order = (number > 28 ? 4 : 0) + (number - 1) % 4;
+                if (order < 7)
+                    timeField(WeeklySchedule::fieldNumber(day, order < 3 ? 1 : 2, (order + 1) % 4))
+                        ->setFocus();
+                else
+                    nonStopBox(day)->setFocus();
+            }
             return true;
-        if (number <= WeeklySchedule::kFields && field->text().size() == 2) {
-            // On to the next field of the day, then the day's non-stop box.
-            const int day = ((number - 1) % 28) / 4 + 1;
-            const int order = (number > 28 ? 4 : 0) + (number - 1) % 4;
-            if (order < 7)
-                timeField(WeeklySchedule::fieldNumber(day, order < 3 ? 1 : 2, (order + 1) % 4))->setFocus();
-            else
-                nonStopBox(day)->setFocus();
-        }
-        return true;
-    default: break;
+        default:
+            break;
     }
     return QDialog::eventFilter(watched, event);
 }

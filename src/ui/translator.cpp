@@ -188,9 +188,9 @@ void Translator::apply(const IniFile& language, QWidget* window, const QString& 
             setCaption(o, read(captionKey, text));
             paintBlack(static_cast<QWidget*>(o));
         }
-        if (auto* button = qobject_cast<QAbstractButton*>(o);
-            button && !qobject_cast<QCheckBox*>(o) && !qobject_cast<QRadioButton*>(o) &&
-            !isToolBarButton(o)) {
+        if (auto* button = qobject_cast<QAbstractButton*>(o); button && !qobject_cast<QCheckBox*>(o) &&
+                                                              !qobject_cast<QRadioButton*>(o) &&
+                                                              !isToolBarButton(o)) {
             button->setText(read(captionKey, button->text()));
             button->setToolTip(read(base + QStringLiteral(".Hint"), button->toolTip()));
             paintBlack(button);
@@ -242,7 +242,8 @@ bool Translator::dumpTemplate(const QList<QWidget*>& windows, IniFile& out) {
             if (auto* action = qobject_cast<QAction*>(o))
                 out.writeString(kSection, base + QStringLiteral(".Caption"), action->text());
             if (isToolBarButton(o))
-                out.writeString(kSection, base + QStringLiteral(".hint"), static_cast<QToolButton*>(o)->toolTip());
+                out.writeString(kSection, base + QStringLiteral(".hint"),
+                                static_cast<QToolButton*>(o)->toolTip());
             if (isListLike(o)) {
                 const QStringList items = entries(o);
                 for (int i = 0; i < items.size(); ++i)
@@ -264,4 +265,3 @@ bool Translator::dumpTemplate(const QList<QWidget*>& windows, IniFile& out) {
 }
 
 }  // namespace lc
-

@@ -37,18 +37,27 @@ enum Column { kCross = 0, kVersion = 1, kUpgrade = 2 };
 // not verify is refused with its reason.
 QString originWords(const signing::Verdict& v) {
     switch (v.origin) {
-    case signing::Origin::Trusted: return words(word::SignedTrusted).arg(v.keyId);
-    case signing::Origin::UnknownKey: return words(word::SignedUnknownKey).arg(v.keyId);
-    case signing::Origin::Unsigned: return words(word::Unsigned);
-    case signing::Origin::Invalid: break;
+        case signing::Origin::Trusted:
+            return words(word::SignedTrusted).arg(v.keyId);
+        case signing::Origin::UnknownKey:
+            return words(word::SignedUnknownKey).arg(v.keyId);
+        case signing::Origin::Unsigned:
+            return words(word::Unsigned);
+        case signing::Origin::Invalid:
+            break;
     }
     return v.words();
 }
 
 }  // namespace
 
-TfrmUpgrade::TfrmUpgrade(PortController& port, LanguageController& language, const DataHome& home, QWidget* parent)
-    : QDialog(parent), port_(port), language_(language), home_(home), ui_(std::make_unique<Ui::TfrmUpgrade>()) {
+TfrmUpgrade::TfrmUpgrade(PortController& port, LanguageController& language, const DataHome& home,
+                         QWidget* parent)
+    : QDialog(parent),
+      port_(port),
+      language_(language),
+      home_(home),
+      ui_(std::make_unique<Ui::TfrmUpgrade>()) {
     ui_->setupUi(this);
     setDialogKeys(this, nullptr);
     WindowRegistry::add(this);
@@ -77,7 +86,8 @@ TfrmUpgrade::TfrmUpgrade(PortController& port, LanguageController& language, con
     };
     inform_ = [this](const QString& message) { QMessageBox::information(this, windowTitle(), message); };
     askConsent_ = [this](const QString& question) {
-        QMessageBox box(QMessageBox::Warning, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
+        QMessageBox box(QMessageBox::Warning, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                        this);
         box.setObjectName(QStringLiteral("UnsignedProgramQuestion"));
         box.setDefaultButton(QMessageBox::No);  // Enter does not install it
         box.setEscapeButton(QMessageBox::No);
@@ -93,7 +103,9 @@ TfrmUpgrade::~TfrmUpgrade() {
     }
 }
 
-bool TfrmUpgrade::busy() const { return running_ || unpacking_; }
+bool TfrmUpgrade::busy() const {
+    return running_ || unpacking_;
+}
 
 void TfrmUpgrade::showEvent(QShowEvent* event) {
     ui_->lv1->clear();
@@ -130,8 +142,7 @@ void TfrmUpgrade::btn1Click() {
     // The versions read are kept in the history: nothing is asked that it
     // could not keep.
     if (QString why; !historyCanRecord(home_, &why)) {
-        inform_(words(word::HistoryRefused)
-                    .arg(why));
+        inform_(words(word::HistoryRefused).arg(why));
         return;
     }
     auto replies = std::make_shared<std::vector<CrossVersion>>();
@@ -153,28 +164,31 @@ void TfrmUpgrade::btn1Click() {
         enableButtons();
         return;
     }
-    connect(&port_.jobs(), &DeviceJobRunner::finished, this, [this, replies] {
-        running_ = false;
-        QStringList notKept;
-        for (int r = 0; r < int(replies->size()) && r < ui_->lv1->topLevelItemCount(); ++r) {
-            QTreeWidgetItem* row = ui_->lv1->topLevelItem(r);
-            const CrossVersion& v = (*replies)[size_t(r)];
-            if (!v.reply.answered) {
-                row->setText(kVersion, QString());
-                row->setText(kUpgrade, QString());
-            } else if (v.read()) {
-                row->setText(kVersion, v.label);
-                versionRead_ = true;
+    connect(
+        &port_.jobs(), &DeviceJobRunner::finished, this,
+        [this, replies] {
+            running_ = false;
+            QStringList notKept;
+            for (int r = 0; r < int(replies->size()) && r < ui_->lv1->topLevelItemCount(); ++r) {
+                QTreeWidgetItem* row = ui_->lv1->topLevelItem(r);
+                const CrossVersion& v = (*replies)[size_t(r)];
+                if (!v.reply.answered) {
+                    row->setText(kVersion, QString());
+                    row->setText(kUpgrade, QString());
+                } else if (v.read()) {
+                    row->setText(kVersion, v.label);
+                    versionRead_ = true;
+                }
+                // Kept in the history, for the state of each cross; what was not kept is said.
+                if (!v.notKept.isEmpty())
+                    notKept << words(v.notKept);
             }
-            // Kept in the history, for the state of each cross; what was not kept is said.
-            if (!v.notKept.isEmpty())
-                notKept << words(v.notKept);
-        }
-        enableButtons();
-        if (!notKept.isEmpty())
-            inform_(notKept.join(u'\n'));
-        emit operationEnded();
-    }, Qt::SingleShotConnection);
+            enableButtons();
+            if (!notKept.isEmpty())
+                inform_(notKept.join(u'\n'));
+            emit operationEnded();
+        },
+        Qt::SingleShotConnection);
 }
 
 void TfrmUpgrade::btn2Click() {
@@ -186,7 +200,9 @@ void TfrmUpgrade::btn2Click() {
     usePackage(chosen);
 }
 
-void TfrmUpgrade::usePackage(const QString& path) { unpack(path, false); }
+void TfrmUpgrade::usePackage(const QString& path) {
+    unpack(path, false);
+}
 
 // The package is unpacked on a thread of its own: the window stays
 // responsive, shows how far it has come and can stop it.
@@ -211,7 +227,12 @@ void TfrmUpgrade::unpack(const QString& path, bool allowUnsigned) {
             return;
         last = percent;
         QMetaObject::invokeMethod(
-            bar, [bar, percent] { if (bar) bar->setValue(percent); }, Qt::QueuedConnection);
+            bar,
+            [bar, percent] {
+                if (bar)
+                    bar->setValue(percent);
+            },
+            Qt::QueuedConnection);
     };
     const QString upgradeRoot = home_.filePath(u"UpGrade");
     unpacking_ = true;
@@ -219,7 +240,8 @@ void TfrmUpgrade::unpack(const QString& path, bool allowUnsigned) {
     ui_->lblStatus->setText(words(word::UpgradeUnpacking));
     enableButtons();
     unpacker_ = QThread::create([path, upgradeRoot, options, result] {
-        result->ok = upgrade::unpackPackage(path, upgradeRoot, &result->folder, &result->error, options, &result->origin);
+        result->ok = upgrade::unpackPackage(path, upgradeRoot, &result->folder, &result->error, options,
+                                            &result->origin);
     });
     connect(unpacker_, &QThread::finished, this, [this, path, allowUnsigned, result] {
         unpacker_->deleteLater();
@@ -235,8 +257,7 @@ void TfrmUpgrade::unpacked(const QString& path, bool allowUnsigned, bool ok, con
     // Program files nobody trusted signed: only on the operator's word,
     // and the question's default is No.
     if (!ok && !allowUnsigned && !unpackCancel_.cancelled() && origin.needsConsent() &&
-        askConsent_(words(word::UpgradeUnsignedProgram)
-                        .arg(originWords(origin.verdict)))) {
+        askConsent_(words(word::UpgradeUnsignedProgram).arg(originWords(origin.verdict)))) {
         unpack(path, true);
         return;
     }
@@ -293,56 +314,60 @@ void TfrmUpgrade::btn3Click() {
         enableButtons();
         return;
     }
-    connect(&port_.jobs(), &DeviceJobRunner::finished, this, [this, result] {
-        running_ = false;
-        finished(*result);
-    }, Qt::SingleShotConnection);
+    connect(
+        &port_.jobs(), &DeviceJobRunner::finished, this,
+        [this, result] {
+            running_ = false;
+            finished(*result);
+        },
+        Qt::SingleShotConnection);
 }
 
 void TfrmUpgrade::finished(const upgrade::LoadResult& result) {
     enableButtons();
     QString message;
     switch (result.ending) {
-    case upgrade::Ending::FirmwareFailed:
-        ui_->pb1->setValue(100);
-        message = words(word::UpgradeFailed);
-        break;
-    case upgrade::Ending::AnimationFailed:
-        ui_->pb1->setValue(100);
-        message = words(word::UpgradeAnimationFailed);
-        if (!result.error.isEmpty())
-            message += u'\n' + result.error;
-        break;
-    case upgrade::Ending::Cancelled: message = words(word::UpgradeStopped); break;
-    case upgrade::Ending::Latest:
-        message = words(word::UpgradeLatest);
-        break;
-    case upgrade::Ending::NoVersion:
-        ui_->pb1->setValue(100);
-        message = words(word::UpgradeNoVersion)
-                      .arg(result.unread.join(QStringLiteral(", ")));
-        break;
-    case upgrade::Ending::Complete:
-        ui_->pb1->setValue(100);
-        // The program itself is updated only from a package's app/ folder,
-        // and never over what a system package manager installed.
-        switch (upgrade::programUpdateFor(package_, QCoreApplication::applicationDirPath())) {
-        case upgrade::ProgramUpdate::Updater:
-            restart_ = true;
-            message = words(word::UpgradeRestart);
+        case upgrade::Ending::FirmwareFailed:
+            ui_->pb1->setValue(100);
+            message = words(word::UpgradeFailed);
             break;
-        case upgrade::ProgramUpdate::SystemPackageManager:
-            message = words(word::UpgradeComplete) + u'\n' +
-                      words(word::UpgradeSystemPackage);
+        case upgrade::Ending::AnimationFailed:
+            ui_->pb1->setValue(100);
+            message = words(word::UpgradeAnimationFailed);
+            if (!result.error.isEmpty())
+                message += u'\n' + result.error;
             break;
-        case upgrade::ProgramUpdate::None: message = words(word::UpgradeComplete); break;
-        }
-        break;
+        case upgrade::Ending::Cancelled:
+            message = words(word::UpgradeStopped);
+            break;
+        case upgrade::Ending::Latest:
+            message = words(word::UpgradeLatest);
+            break;
+        case upgrade::Ending::NoVersion:
+            ui_->pb1->setValue(100);
+            message = words(word::UpgradeNoVersion).arg(result.unread.join(QStringLiteral(", ")));
+            break;
+        case upgrade::Ending::Complete:
+            ui_->pb1->setValue(100);
+            // The program itself is updated only from a package's app/ folder,
+            // and never over what a system package manager installed.
+            switch (upgrade::programUpdateFor(package_, QCoreApplication::applicationDirPath())) {
+                case upgrade::ProgramUpdate::Updater:
+                    restart_ = true;
+                    message = words(word::UpgradeRestart);
+                    break;
+                case upgrade::ProgramUpdate::SystemPackageManager:
+                    message = words(word::UpgradeComplete) + u'\n' + words(word::UpgradeSystemPackage);
+                    break;
+                case upgrade::ProgramUpdate::None:
+                    message = words(word::UpgradeComplete);
+                    break;
+            }
+            break;
     }
     // A cross whose version was not read is never said to be up to date.
     if (result.ending != upgrade::Ending::NoVersion && !result.unread.isEmpty())
-        message += u'\n' + words(word::UpgradeNoVersion)
-                              .arg(result.unread.join(QStringLiteral(", ")));
+        message += u'\n' + words(word::UpgradeNoVersion).arg(result.unread.join(QStringLiteral(", ")));
     ui_->lblStatus->setText(message);
     // The animations' names and the title may have changed: shown again.
     emit titleMayHaveChanged();

@@ -28,7 +28,8 @@ class TfrmUpgrade : public QDialog {
     Q_OBJECT
 
 public:
-    TfrmUpgrade(PortController& port, LanguageController& language, const DataHome& home, QWidget* parent = nullptr);
+    TfrmUpgrade(PortController& port, LanguageController& language, const DataHome& home,
+                QWidget* parent = nullptr);
     ~TfrmUpgrade() override;
 
     Ui::TfrmUpgrade* form() const { return ui_.get(); }
@@ -38,7 +39,9 @@ public:
     void btn2Click();
     void btn3Click();
     // The package chosen in btn2's dialog (tests choose it).
-    void setPackageChooser(std::function<QString(const QString& folder)> choose) { choosePackage_ = std::move(choose); }
+    void setPackageChooser(std::function<QString(const QString& folder)> choose) {
+        choosePackage_ = std::move(choose);
+    }
     void setInformer(std::function<void(const QString&)> inform) { inform_ = std::move(inform); }
     // The question before program files no trusted key signed are accepted
     // (true: Yes). Its default answer is No.
@@ -75,8 +78,8 @@ private:
     void finished(const upgrade::LoadResult& result);
     void enableButtons();
     void unpack(const QString& path, bool allowUnsigned);
-    void unpacked(const QString& path, bool allowUnsigned, bool ok, const QString& folder, const QString& error,
-                  const upgrade::PackageOrigin& origin);
+    void unpacked(const QString& path, bool allowUnsigned, bool ok, const QString& folder,
+                  const QString& error, const upgrade::PackageOrigin& origin);
 
     PortController& port_;
     LanguageController& language_;

@@ -4,13 +4,13 @@
 
 #include "i18n/messages.h"
 #include "i18n/words.h"
+#include "render/animation_catalogue.h"
 #include "render/bmp_io.h"
 #include "settings/settings_keys.h"
 #include "sim/link_factory.h"
 #include "ui/bright_forms.h"
 #include "ui/device_job.h"
 #include "ui/dialog_keys.h"
-#include "render/animation_catalogue.h"
 #include "ui/port_controller.h"
 #include "ui/preview_host.h"
 #include "ui/time_form.h"
@@ -39,10 +39,15 @@ QString captionOf(const QWidget* window, const char* control, const char* design
 }  // namespace
 
 TfrmVirtualCross::TfrmVirtualCross(PortController& port, const AnimationCatalogue& catalogue,
-                                   const QWidget* brightnessWords, const QWidget* hoursWords, const DataHome& home,
-                                   QWidget* parent)
-    : QDialog(parent), port_(port), catalogue_(catalogue), brightnessWords_(brightnessWords), hoursWords_(hoursWords),
-      home_(home), ui_(std::make_unique<Ui::TfrmVirtualCross>()) {
+                                   const QWidget* brightnessWords, const QWidget* hoursWords,
+                                   const DataHome& home, QWidget* parent)
+    : QDialog(parent),
+      port_(port),
+      catalogue_(catalogue),
+      brightnessWords_(brightnessWords),
+      hoursWords_(hoursWords),
+      home_(home),
+      ui_(std::make_unique<Ui::TfrmVirtualCross>()) {
     ui_->setupUi(this);
     setDialogKeys(this, nullptr);
     WindowRegistry::add(this);
@@ -111,14 +116,15 @@ void TfrmVirtualCross::showCross(int index) {
     const QString nothing = words(word::VirtualNothing);
     tickClock();
     // Each program has its brightness.
-    static const char* const levelWords[][2] = {{"lbl7", "AUTO"}, {"lbl8", "LOW"}, {"lbl9", "NORMAL"}, {"lbl10", "STRONG"}};
+    static const char* const levelWords[][2] = {
+        {"lbl7", "AUTO"}, {"lbl8", "LOW"}, {"lbl9", "NORMAL"}, {"lbl10", "STRONG"}};
     auto brightness = [&](int level) {
         return level < 0 ? nothing : captionOf(brightnessWords_, levelWords[level][0], levelWords[level][1]);
     };
-    ui_->lblBright->setText(view_.brightnessOnDuty < 0
-                                ? brightness(view_.brightnessNormal)
-                                : words(word::VirtualBrightnessBoth)
-                                      .arg(brightness(view_.brightnessNormal), brightness(view_.brightnessOnDuty)));
+    ui_->lblBright->setText(view_.brightnessOnDuty < 0 ? brightness(view_.brightnessNormal)
+                                                       : words(word::VirtualBrightnessBoth)
+                                                             .arg(brightness(view_.brightnessNormal),
+                                                                  brightness(view_.brightnessOnDuty)));
     ui_->lblFirmware->setText(view_.firmware.isEmpty() ? nothing : view_.firmware);
     QStringList days;
     for (int d = 1; d <= 7; ++d)
@@ -131,10 +137,11 @@ void TfrmVirtualCross::showCross(int index) {
             week[size_t(d)].push_back({p.from, p.to});
     ui_->wgtHours->setWeek(week, view_.hasWeek);
     ui_->wgtHours->setSwitchOff(view_.switchOff);
-    ui_->lblSwitch->setText(view_.switchOff ? words(word::VirtualSwitchOff)
-                                                  .arg(view_.switchOff->first.toString(QStringLiteral("HH:mm")),
-                                                       view_.switchOff->second.toString(QStringLiteral("HH:mm")))
-                                            : words(word::VirtualNoSwitchOff));
+    ui_->lblSwitch->setText(view_.switchOff
+                                ? words(word::VirtualSwitchOff)
+                                      .arg(view_.switchOff->first.toString(QStringLiteral("HH:mm")),
+                                           view_.switchOff->second.toString(QStringLiteral("HH:mm")))
+                                : words(word::VirtualNoSwitchOff));
     ui_->lstSpecial->clear();
     for (const CrossView::SpecialPeriod& p : view_.special)
         ui_->lstSpecial->addItem(QStringLiteral("%1 – %2").arg(shownDateTime(p.from), shownDateTime(p.to)));
@@ -154,8 +161,11 @@ void TfrmVirtualCross::showCross(int index) {
                 what = words(word::VirtualTemperature);
             else
                 what = animationName(what.section(u' ', 1).toInt());
-            ui_->lstProgram->addItem(QStringLiteral("%1: %2%3").arg(i.number).arg(what,
-                                     i.played ? QString() : QStringLiteral(" (") + words(word::VirtualNotPlayed) + u')'));
+            ui_->lstProgram->addItem(
+                QStringLiteral("%1: %2%3")
+                    .arg(i.number)
+                    .arg(what,
+                         i.played ? QString() : QStringLiteral(" (") + words(word::VirtualNotPlayed) + u')'));
         }
     };
     listItems(view_.normal);
@@ -205,7 +215,9 @@ QString TfrmVirtualCross::animationName(int number) const {
     return words(word::VirtualAnimation).arg(number);
 }
 
-bool TfrmVirtualCross::playing() const { return host_->player().autoplay(); }
+bool TfrmVirtualCross::playing() const {
+    return host_->player().autoplay();
+}
 
 void TfrmVirtualCross::togglePlay() {
     PreviewPlayer& player = host_->player();
@@ -228,8 +240,9 @@ void TfrmVirtualCross::paintCross() {
     ui_->gifAnim->update();
     // What the cross plays, said as the program list says it.
     const int row = playedFirstRow_ + player.current();
-    const QString shown = player.current() >= 0 && row < ui_->lstProgram->count() ? ui_->lstProgram->item(row)->text()
-                                                                                  : QString();
+    const QString shown = player.current() >= 0 && row < ui_->lstProgram->count()
+                              ? ui_->lstProgram->item(row)->text()
+                              : QString();
     ui_->imgCross->setAccessibleDescription(shown);
     ui_->gifAnim->setAccessibleDescription(shown);
     if (player.autoplay() && player.current() >= 0)

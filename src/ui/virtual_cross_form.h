@@ -32,8 +32,9 @@ class TfrmVirtualCross : public QDialog {
 public:
     // The brightness and opening-hours windows lend their words for the
     // levels and the days; the catalogue names the animations.
-    TfrmVirtualCross(PortController& port, const AnimationCatalogue& catalogue, const QWidget* brightnessWords,
-                     const QWidget* hoursWords, const DataHome& home, QWidget* parent = nullptr);
+    TfrmVirtualCross(PortController& port, const AnimationCatalogue& catalogue,
+                     const QWidget* brightnessWords, const QWidget* hoursWords, const DataHome& home,
+                     QWidget* parent = nullptr);
     ~TfrmVirtualCross() override;
 
     Ui::TfrmVirtualCross* form() const { return ui_.get(); }

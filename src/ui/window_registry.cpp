@@ -23,6 +23,8 @@ QList<QWidget*> WindowRegistry::windows() {
     return out;
 }
 
-void WindowRegistry::clear() { registry().clear(); }
+void WindowRegistry::clear() {
+    registry().clear();
+}
 
 }  // namespace lc

@@ -59,7 +59,8 @@ bool writeJournal(const QString& programFolder, const Journal& j, QString* error
                                  {"kept", s.kept},
                                  {"hadOld", s.hadOld},
                                  {"executable", s.executable}});
-    const QJsonObject doc{{"phase", j.phase}, {"steps", steps}, {"madeFolders", QJsonArray::fromStringList(j.madeFolders)}};
+    const QJsonObject doc{
+        {"phase", j.phase}, {"steps", steps}, {"madeFolders", QJsonArray::fromStringList(j.madeFolders)}};
     return writeFileReplacing(journalPath(programFolder), QJsonDocument(doc).toJson(), error);
 }
 
@@ -103,7 +104,8 @@ bool readJournal(const QString& programFolder, Journal* j) {
         const QJsonObject o = v.toObject();
         Step s{o.value("target").toString(), o.value("fresh").toString(), o.value("kept").toString(),
                o.value("hadOld").toBool(), o.value("executable").toBool()};
-        if (s.target.isEmpty() || s.fresh.isEmpty() || !inside(s.target) || !inside(s.fresh) || !inside(s.kept))
+        if (s.target.isEmpty() || s.fresh.isEmpty() || !inside(s.target) || !inside(s.fresh) ||
+            !inside(s.kept))
             return false;
         j->steps.push_back(s);
     }
@@ -113,8 +115,9 @@ bool readJournal(const QString& programFolder, Journal* j) {
     return !j->phase.isEmpty();
 }
 
-bool exists(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
-
+bool exists(const QString& path) {
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
 
 // Puts every old file back and removes what the update made; each action
 // is one that can be repeated, so a stop in the middle is finished by the
@@ -159,7 +162,8 @@ bool finish(const QString& programFolder, const Journal& j) {
 bool keepBackup(const QString& target, const QString& kept) {
     // A second name for the old file: the target itself is never missing.
     std::error_code ec;
-    std::filesystem::create_hard_link(QFile::encodeName(target).toStdString(), QFile::encodeName(kept).toStdString(), ec);
+    std::filesystem::create_hard_link(QFile::encodeName(target).toStdString(),
+                                      QFile::encodeName(kept).toStdString(), ec);
     return !ec || QFile::copy(target, kept);
 }
 
@@ -211,15 +215,16 @@ QString planSteps(const QDir& from, const QDir& to, const QString& tag, Journal*
             return QStringLiteral("%1 cannot be replaced: it is a folder").arg(s.target);
         // The folders this update makes, outermost first.
         QStringList missing;
-        for (QString d = QFileInfo(s.target).absolutePath(); d.startsWith(to.path() + u'/') && !QFileInfo(d).isDir();
-             d = QFileInfo(d).absolutePath())
+        for (QString d = QFileInfo(s.target).absolutePath();
+             d.startsWith(to.path() + u'/') && !QFileInfo(d).isDir(); d = QFileInfo(d).absolutePath())
             missing.prepend(d);
         for (const QString& d : missing)
             if (!j->madeFolders.contains(d))
                 j->madeFolders << d;
         j->steps.push_back(s);
     }
-    std::sort(j->steps.begin(), j->steps.end(), [](const Step& a, const Step& b) { return a.target < b.target; });
+    std::sort(j->steps.begin(), j->steps.end(),
+              [](const Step& a, const Step& b) { return a.target < b.target; });
     return {};
 }
 
@@ -233,8 +238,9 @@ QString stageFiles(const QDir& from, const QDir& to, const Journal& j) {
         const QString source = from.filePath(to.relativeFilePath(s.target));
         // Read and write for the owner; execute where the package says so;
         // never set-user or set-group.
-        QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                               QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                               QFileDevice::ReadGroup | QFileDevice::ReadOther;
         if (s.executable)
             permissions |= kExecutable;
         if (!copyFlushed(source, s.fresh, permissions))
@@ -301,8 +307,8 @@ QString updaterFor(const QString& programFolder) {
     return QDir::cleanPath(folder.filePath(QStringLiteral("../lib/ledcross/") + name));
 }
 
-bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, QStringList* done, QString* error,
-                 const signing::Manifest* signedList) {
+bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, QStringList* done,
+                 QString* error, const signing::Manifest* signedList) {
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
@@ -313,7 +319,8 @@ bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, 
     if (!from.exists())
         return fail(QStringLiteral("%1 does not exist").arg(packageAppFolder));
     if (installedByPackageManager(to.path()))
-        return fail(QStringLiteral("the program in %1 was installed by the system's package manager, which updates it")
+        return fail(QStringLiteral(
+                        "the program in %1 was installed by the system's package manager, which updates it")
                         .arg(to.path()));
     QLockFile lock(lockPath(to.path()));
     if (!lock.tryLock(10000))
@@ -332,8 +339,9 @@ bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, 
     auto journal = [&](const char* phase) {
         j.phase = QString::fromLatin1(phase);
         QString why;
-        return writeJournal(to.path(), j, &why) ? QString()
-                                                 : QStringLiteral("the update journal cannot be written: %1").arg(why);
+        return writeJournal(to.path(), j, &why)
+                   ? QString()
+                   : QStringLiteral("the update journal cannot be written: %1").arg(why);
     };
     if (const QString why = journal("stage"); !why.isEmpty())
         return fail(why);
@@ -396,7 +404,9 @@ Recovery recoverLocked(const QString& folder, QString* error) {
 
 // Held while an update runs: a start meanwhile leaves its journal alone. A
 // lock whose process died is taken over.
-QString lockPath(const QString& folder) { return QDir(folder).filePath(QStringLiteral(".ledcross-update.lock")); }
+QString lockPath(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral(".ledcross-update.lock"));
+}
 
 }  // namespace
 

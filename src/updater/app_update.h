@@ -29,8 +29,8 @@ namespace lc {
 // package's signed manifest), every staged file must be the app/ entry it
 // lists, and every app/ file it lists must be there, or nothing is swapped.
 // `done` lists the files replaced.
-bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, QStringList* done, QString* error,
-                 const signing::Manifest* signedList = nullptr);
+bool applyUpdate(const QString& packageAppFolder, const QString& programFolder, QStringList* done,
+                 QString* error, const signing::Manifest* signedList = nullptr);
 
 // What a start finds and does when an update was stopped midway.
 // Busy: an update is running now (it holds the lock).

@@ -28,8 +28,8 @@
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
 #include <sys/types.h>
+#include <csignal>
 #elif defined(Q_OS_WIN)
 #include <windows.h>
 #endif
@@ -122,11 +122,21 @@ bool readOptions(const QStringList& args, QTextStream& err, Options* o) {
 int recoverOnly(const QString& program, QTextStream& err) {
     QString why;
     switch (lc::recoverUpdate(program, &why)) {
-    case lc::Recovery::Nothing: err << "ledcross-updater: no update to recover\n"; return 0;
-    case lc::Recovery::Finished: err << "ledcross-updater: the stopped update was finished\n"; return 0;
-    case lc::Recovery::RolledBack: err << "ledcross-updater: the stopped update was rolled back\n"; return 0;
-    case lc::Recovery::Busy: err << "ledcross-updater: an update is running\n"; return 1;
-    case lc::Recovery::Failed: err << "ledcross-updater: " << why << '\n'; return 1;
+        case lc::Recovery::Nothing:
+            err << "ledcross-updater: no update to recover\n";
+            return 0;
+        case lc::Recovery::Finished:
+            err << "ledcross-updater: the stopped update was finished\n";
+            return 0;
+        case lc::Recovery::RolledBack:
+            err << "ledcross-updater: the stopped update was rolled back\n";
+            return 0;
+        case lc::Recovery::Busy:
+            err << "ledcross-updater: an update is running\n";
+            return 1;
+        case lc::Recovery::Failed:
+            err << "ledcross-updater: " << why << '\n';
+            return 1;
     }
     return 1;
 }
@@ -150,12 +160,14 @@ int update(const Options& o, QTextStream& err) {
     QString error;
     std::optional<lc::signing::Manifest> signedList;
     if (!QFileInfo(appFolder).isDir()) {
-        reportFailure(err, o.report,
-                      QStringLiteral("%1 holds no program files; the program was left as it was").arg(o.package));
+        reportFailure(
+            err, o.report,
+            QStringLiteral("%1 holds no program files; the program was left as it was").arg(o.package));
         return 1;
     }
     if (!lc::installedByPackageManager(o.program) &&  // said by applyUpdate below
-        !lc::programFilesOrigin(o.package, lc::signing::KeyRing(o.keyFolders), o.allowUnsigned, &signedList, &error)) {
+        !lc::programFilesOrigin(o.package, lc::signing::KeyRing(o.keyFolders), o.allowUnsigned, &signedList,
+                                &error)) {
         reportFailure(err, o.report, error + QStringLiteral("; the program was left as it was"));
         return 1;
     }

@@ -3,12 +3,12 @@
 // and --version answer, a wrong option or a missing value is refused with
 // a usage line, and ledcrossctl takes its global options anywhere.
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -78,7 +78,8 @@ TEST(CommandLine, CtlTakesGlobalOptionsAnywhereAndCommandHelpIsHelpCommand) {
         EXPECT_TRUE(asked.out.contains(command)) << asked.out.data();
     }
     // A command's own options: refused with its usage line.
-    for (const QStringList& wrong : {QStringList{"send", "--bogus", "p.db"}, QStringList{"render", "--style"}}) {
+    for (const QStringList& wrong :
+         {QStringList{"send", "--bogus", "p.db"}, QStringList{"render", "--style"}}) {
         const Outcome refused = run(LEDCROSS_CTL_BINARY, wrong);
         EXPECT_EQ(refused.code, 2);
         EXPECT_TRUE(refused.err.contains("Usage: ledcrossctl") && refused.err.contains(wrong[0].toUtf8()))
@@ -88,7 +89,8 @@ TEST(CommandLine, CtlTakesGlobalOptionsAnywhereAndCommandHelpIsHelpCommand) {
     const QStringList add{"devices", "add", "LD010-0006"};
     ASSERT_EQ(run(LEDCROSS_CTL_BINARY, QStringList{"--home", home.path()} + add).code, 0);
     // The same command with --home and --port after the command word.
-    const Outcome after = run(LEDCROSS_CTL_BINARY, {"version", "--to", "LD010-0006", "--home", home.path(), "--port", "virtual"});
+    const Outcome after = run(LEDCROSS_CTL_BINARY,
+                              {"version", "--to", "LD010-0006", "--home", home.path(), "--port", "virtual"});
     EXPECT_EQ(after.code, 0) << after.err.data();
     EXPECT_TRUE(after.out.contains("LD010-0006")) << after.out.data();
 }
@@ -104,13 +106,17 @@ TEST(CommandLine, CtlOutputsGoToStandardOutputOrToFoldersThatExist) {
     items.write(R"({"items": [{"name": 141, "text": "Pharmacie", "inmode": 3}]})");
     items.close();
     const QString program = dir.filePath("p.db");
-    ASSERT_EQ(run(LEDCROSS_CTL_BINARY, {"--home", home, "program", "build", items.fileName(), "-o", program}).code, 0);
+    ASSERT_EQ(
+        run(LEDCROSS_CTL_BINARY, {"--home", home, "program", "build", items.fileName(), "-o", program}).code,
+        0);
 
-    const Outcome gif = run(LEDCROSS_CTL_BINARY, {"--home", home, "preview", program, "--seconds", "1", "-o", "-"});
+    const Outcome gif =
+        run(LEDCROSS_CTL_BINARY, {"--home", home, "preview", program, "--seconds", "1", "-o", "-"});
     EXPECT_EQ(gif.code, 0) << gif.err.data();
     EXPECT_TRUE(gif.out.startsWith("GIF89a")) << gif.out.left(16).toHex().data();
     EXPECT_TRUE(gif.err.contains("frames")) << gif.err.data();
-    const Outcome bmp = run(LEDCROSS_CTL_BINARY, {"--home", home, "render", "--style", "LD0", "-o", "-", "Bonjour"});
+    const Outcome bmp =
+        run(LEDCROSS_CTL_BINARY, {"--home", home, "render", "--style", "LD0", "-o", "-", "Bonjour"});
     EXPECT_EQ(bmp.code, 0) << bmp.err.data();
     EXPECT_TRUE(bmp.out.startsWith("BM"));
     EXPECT_FALSE(QFile::exists("-"));

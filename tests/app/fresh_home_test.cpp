@@ -3,13 +3,13 @@
 // preview pictures are copied; they follow it, and a start that ended at the
 // first paint leaves the home marked for the next one to complete.
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -57,7 +57,8 @@ TEST(FreshHome, ThePreviewPicturesFollowTheFirstPaint) {
         SCOPED_TRACE(next);
         const QString home = dir.filePath(QString::fromLatin1(next));
         // Ended at the first paint: the home works, its previews are to come.
-        const Ended painted = start(LEDCROSS_APP_BINARY, {"--home", home, "--no-splash", "--quit-after-show"});
+        const Ended painted =
+            start(LEDCROSS_APP_BINARY, {"--home", home, "--no-splash", "--quit-after-show"});
         ASSERT_EQ(painted.code, 0) << painted.err.data();
         EXPECT_TRUE(QFileInfo::exists(home + "/davavazo.ini"));
         EXPECT_TRUE(QFileInfo::exists(home + "/language/FRANCAIS.ini"));
@@ -65,10 +66,11 @@ TEST(FreshHome, ThePreviewPicturesFollowTheFirstPaint) {
         EXPECT_EQ(previewsMatching(home), 0);
         // The next start completes it: the window once it is painted (here,
         // with a picture of it taken), or ledcrossctl before its command.
-        const Ended ended = QByteArray(next) == "window"
-                             ? start(LEDCROSS_APP_BINARY, {"--home", home, "--no-splash", "--screenshot",
-                                                           "tpform=" + dir.filePath("window.png")})
-                             : start(LEDCROSS_CTL_BINARY, {"--home", home, "devices", "add", "LD010-0006"});
+        const Ended ended =
+            QByteArray(next) == "window"
+                ? start(LEDCROSS_APP_BINARY, {"--home", home, "--no-splash", "--screenshot",
+                                              "tpform=" + dir.filePath("window.png")})
+                : start(LEDCROSS_CTL_BINARY, {"--home", home, "devices", "add", "LD010-0006"});
         ASSERT_EQ(ended.code, 0) << ended.err.data();
         EXPECT_EQ(previewsMatching(home), shipped);
         EXPECT_FALSE(QFileInfo::exists(home + "/.previews-pending"));

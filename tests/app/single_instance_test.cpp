@@ -2,13 +2,13 @@
 // Two real processes of the desktop program: the second start without
 // parameters raises the first and exits; with a parameter it runs.
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -131,8 +131,8 @@ TEST(SingleInstance, OnlyTheUserReachesTheSocketAndACrashedCopyLeavesNothingInTh
     const QString socket = made.front();
     const QFileInfo listening(socket);
     ASSERT_TRUE(listening.exists());
-    EXPECT_EQ(listening.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                         QFile::WriteOther | QFile::ExeOther),
+    EXPECT_EQ(listening.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
     crashed.kill();
     crashed.waitForFinished();

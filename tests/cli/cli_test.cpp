@@ -10,30 +10,30 @@
 #include "support/qt_print.h"
 #include "support/temp_home.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QElapsedTimer>
 #include <QThread>
 #include <csignal>
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
-#include <iostream>
-#include <thread>
-#include <algorithm>
-#include <map>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
-#include <gtest/gtest.h>
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <thread>
 
 using lc::test::TempHome;
 
@@ -42,7 +42,8 @@ using lc::test::CtlResult;
 
 TEST(Cli, RenderWritesABitmapOrFailsWithCode2) {
     TempHome home;
-    CtlResult r = ctl({"--home", home.path(), "render", "--style", "HD3", "-o", home.file("a.bmp"), "Pharmacie"});
+    CtlResult r =
+        ctl({"--home", home.path(), "render", "--style", "HD3", "-o", home.file("a.bmp"), "Pharmacie"});
     EXPECT_EQ(r.code, 0) << r.err.data();
     EXPECT_TRUE(r.out.isEmpty());
     const QImage img = lc::readBmp(home.file("a.bmp"));
@@ -136,7 +137,8 @@ TEST(Cli, WithoutTheDrawingModuleTheDrawingCommandsFailAndSaySo) {
         QProcess p;
         p.start(lone, QStringList{"--home", home.path()} + args);
         p.waitForFinished(60000);
-        return CtlResult{p.exitCode(), lc::test::asText(p.readAllStandardOutput()), lc::test::asText(p.readAllStandardError())};
+        return CtlResult{p.exitCode(), lc::test::asText(p.readAllStandardOutput()),
+                         lc::test::asText(p.readAllStandardError())};
     };
     const CtlResult render = run({"render", "--style", "LD0", "-o", home.file("a.bmp"), "x"});
     EXPECT_EQ(render.code, 1);
@@ -152,18 +154,23 @@ TEST(Cli, AFailedSendIsStillInTheHistory) {
     TempHome home(true);
     home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
     home.write("in.json", R"({"items":[{"name":138}]})");
-    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+    ASSERT_EQ(
+        ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code,
+        0);
     // The virtual cross plays LD010-0006 only: LD010-0099 never answers.
-    const CtlResult sent = ctl({"--home", home.path(), "--port", "virtual", "send", "--to", "LD010-0006", home.file("p.db")});
+    const CtlResult sent =
+        ctl({"--home", home.path(), "--port", "virtual", "send", "--to", "LD010-0006", home.file("p.db")});
     EXPECT_EQ(sent.code, 0) << sent.err.data();
     EXPECT_TRUE(sent.out.contains("LD010-0006 item 1: accepted"));
     EXPECT_TRUE(QFile::exists(home.file("virtual-cross/state.json")));
-    const CtlResult bright = ctl({"--home", home.path(), "--port", "virtual", "brightness", "--to", "LD010-0099", "strong"});
+    const CtlResult bright =
+        ctl({"--home", home.path(), "--port", "virtual", "brightness", "--to", "LD010-0099", "strong"});
     EXPECT_EQ(bright.code, 1);
     // Each step in words, each failure on stderr too.
     EXPECT_EQ(bright.out, "LD010-0099 brightness: no answer\n");
     EXPECT_TRUE(bright.err.contains("ledcrossctl: LD010-0099 brightness: no answer")) << bright.err.data();
-    const QJsonArray rows = QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
+    const QJsonArray rows =
+        QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].toObject()["ID"].toInt(), 1);  // the failed brightness send, newest first
     EXPECT_EQ(rows[0].toObject()["Sn"].toArray()[0].toString(), "LD010-0099");
@@ -184,7 +191,8 @@ TEST(Cli, AFailedSendIsStillInTheHistory) {
     EXPECT_EQ(doc["steps"].toArray()[0].toObject()["result"].toString(), "accepted");
     // Per cross of the list: its last send and how it went there, its last clock.
     ASSERT_EQ(ctl({"--home", home.path(), "devices", "add", "LD010-0099"}).code, 0);
-    const QJsonArray status = QJsonDocument::fromJson(ctl({"--home", home.path(), "devices", "status"}).out).array();
+    const QJsonArray status =
+        QJsonDocument::fromJson(ctl({"--home", home.path(), "devices", "status"}).out).array();
     ASSERT_EQ(status.size(), 2);
     EXPECT_EQ(status[0].toObject()["serial"].toString(), "LD010-0006");
     EXPECT_EQ(status[0].toObject()["lastSend"].toObject()["result"].toString(), "accepted");
@@ -199,7 +207,8 @@ TEST(Cli, ProgramBuildThenShowRoundTrips) {
     TempHome home(true);
     home.write("in.json", R"({"items":[{"name":141,"text":"Pharmacie"},{"name":146,"text":"OUVERT\r\n24H"},
                           {"name":5,"inspeed":131},{"name":138}], "Bright":35})");
-    CtlResult b = ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")});
+    CtlResult b =
+        ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")});
     ASSERT_EQ(b.code, 0) << b.err.data();
     CtlResult s1 = ctl({"--home", home.path(), "program", "show", home.file("p.db")});
     ASSERT_EQ(s1.code, 0) << s1.err.data();
@@ -216,16 +225,20 @@ TEST(Cli, ProgramBuildThenShowRoundTrips) {
     EXPECT_EQ(doc["TimeSect"].toString().size(), 128);  // the weekly snapshot of the home
 
     home.write("s1.json", s1.out);
-    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("s1.json"), "-o", home.file("p2.db")}).code, 0);
+    ASSERT_EQ(
+        ctl({"--home", home.path(), "program", "build", home.file("s1.json"), "-o", home.file("p2.db")}).code,
+        0);
     const CtlResult s2 = ctl({"--home", home.path(), "program", "show", home.file("p2.db")});
     EXPECT_EQ(s2.out, s1.out);
 
     // On duty: the special-days snapshot.
     home.write("duty.json", R"({"items":[{"name":139}]})");
     ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("duty.json"), "-o", home.file("d.db"),
-                   "--on-duty"}).code,
+                   "--on-duty"})
+                  .code,
               0);
-    const QJsonObject duty = QJsonDocument::fromJson(ctl({"program", "show", home.file("d.db")}).out).object();
+    const QJsonObject duty =
+        QJsonDocument::fromJson(ctl({"program", "show", home.file("d.db")}).out).object();
     EXPECT_EQ(duty["TimeSect"].toString().size(), 87);
 
     const CtlResult unreadable = ctl({"program", "show", home.file("in.json")});
@@ -238,7 +251,9 @@ TEST(Cli, PreviewWritesTheSimulatedCrossAsAnAnimatedGif) {
     // Position 1 of the shipped catalogue is animation 41, the flashing cross.
     home.write("in.json", R"({"items":[{"name":141,"text":"OUVERT","inmode":1,"stoptime":1},
                           {"name":1,"inspeed":1,"stoptime":1}]})");
-    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+    ASSERT_EQ(
+        ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code,
+        0);
 
     auto frames = [](const QString& path) {
         std::vector<QImage> out;
@@ -255,8 +270,8 @@ TEST(Cli, PreviewWritesTheSimulatedCrossAsAnAnimatedGif) {
         return lit;
     };
 
-    const CtlResult text =
-        ctl({"--home", home.path(), "preview", home.file("p.db"), "--item", "1", "--seconds", "2", "-o", home.file("t.gif")});
+    const CtlResult text = ctl({"--home", home.path(), "preview", home.file("p.db"), "--item", "1",
+                                "--seconds", "2", "-o", home.file("t.gif")});
     ASSERT_EQ(text.code, 0) << text.err.data();
     const std::vector<QImage> still = frames(home.file("t.gif"));
     ASSERT_EQ(still.size(), 1u);  // a static text does not move
@@ -265,7 +280,8 @@ TEST(Cli, PreviewWritesTheSimulatedCrossAsAnAnimatedGif) {
     EXPECT_LT(litInBand(still[0]), 192 * 64 / 2);
 
     ASSERT_EQ(ctl({"--home", home.path(), "preview", home.file("p.db"), "--item", "2", "--seconds", "2", "-o",
-                   home.file("a.gif")}).code,
+                   home.file("a.gif")})
+                  .code,
               0);
     const std::vector<QImage> flashing = frames(home.file("a.gif"));
     ASSERT_GE(flashing.size(), 4u);
@@ -273,26 +289,36 @@ TEST(Cli, PreviewWritesTheSimulatedCrossAsAnAnimatedGif) {
     EXPECT_NE(flashing[2].pixel(96, 96), qRgb(0, 255, 0));
 
     // The whole program: the text, then the animation, then the text again.
-    const CtlResult all = ctl({"--home", home.path(), "preview", home.file("p.db"), "--seconds", "6", "-o", home.file("all.gif")});
+    const CtlResult all = ctl(
+        {"--home", home.path(), "preview", home.file("p.db"), "--seconds", "6", "-o", home.file("all.gif")});
     ASSERT_EQ(all.code, 0) << all.err.data();
     const std::vector<QImage> played = frames(home.file("all.gif"));
     ASSERT_GE(played.size(), 5u);
     EXPECT_EQ(played.front(), still[0]);
     EXPECT_EQ(played.back(), still[0]);
 
-    EXPECT_EQ(ctl({"--home", home.path(), "preview", home.file("in.json"), "-o", home.file("x.gif")}).code, 1);
-    EXPECT_EQ(ctl({"--home", home.path(), "preview", home.file("p.db"), "--item", "3", "-o", home.file("x.gif")}).code, 2);
-    EXPECT_EQ(ctl({"--home", home.path(), "preview", home.file("p.db"), "-o", home.file("no/dir/x.gif")}).code, 1);
+    EXPECT_EQ(ctl({"--home", home.path(), "preview", home.file("in.json"), "-o", home.file("x.gif")}).code,
+              1);
+    EXPECT_EQ(
+        ctl({"--home", home.path(), "preview", home.file("p.db"), "--item", "3", "-o", home.file("x.gif")})
+            .code,
+        2);
+    EXPECT_EQ(
+        ctl({"--home", home.path(), "preview", home.file("p.db"), "-o", home.file("no/dir/x.gif")}).code, 1);
 }
 
 // A temperature with its default effect (a movie of one frame) holds for its
 // pause and the program goes on: no frame lasts longer than that hold.
 TEST(Cli, PreviewMovesOnAfterAOneFrameMovie) {
     TempHome home(true);
-    home.write("in.json", R"({"items":[{"name":140,"stoptime":1},{"name":141,"text":"OUVERT","inmode":1,"stoptime":1}]})");
-    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
-    const CtlResult r =
-        ctl({"--home", home.path(), "preview", home.file("p.db"), "--seconds", "12", "-o", home.file("p.gif")});
+    home.write(
+        "in.json",
+        R"({"items":[{"name":140,"stoptime":1},{"name":141,"text":"OUVERT","inmode":1,"stoptime":1}]})");
+    ASSERT_EQ(
+        ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code,
+        0);
+    const CtlResult r = ctl(
+        {"--home", home.path(), "preview", home.file("p.db"), "--seconds", "12", "-o", home.file("p.gif")});
     ASSERT_EQ(r.code, 0) << r.err.data();
     QImageReader reader(home.file("p.gif"));
     std::vector<QImage> frames;
@@ -312,7 +338,8 @@ TEST(Cli, ProgramsCarryDateWindows) {
     TempHome home(true);
     home.write("in.json", R"({"items":[{"name":141,"text":"Garde",
         "window":{"from":"2024-03-05 08:30","to":"2024-04-12 19:05"}},{"name":139}]})");
-    const CtlResult built = ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")});
+    const CtlResult built =
+        ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")});
     ASSERT_EQ(built.code, 0) << built.err.data();
     const QJsonArray items =
         QJsonDocument::fromJson(ctl({"program", "show", home.file("p.db")}).out).object()["items"].toArray();
@@ -326,14 +353,16 @@ TEST(Cli, ProgramsCarryDateWindows) {
     EXPECT_FALSE(items[1].toObject().contains("window"));
 
     const std::pair<const char*, const char*> bad[] = {
-        {R"({"from":"2024-03-05","to":"2024-04-12 19:05"})", "item 1: window.from \"2024-03-05\" is not a date"},
+        {R"({"from":"2024-03-05","to":"2024-04-12 19:05"})",
+         "item 1: window.from \"2024-03-05\" is not a date"},
         {R"({"from":"2024-02-30 08:00","to":"2024-04-12 19:05"})", "is not a date"},
         {R"({"from":"2024-04-12 08:00","to":"2024-03-05 19:05"})", "item 1: the window ends"},
         {R"({"from":"1999-04-12 08:00","to":"2024-03-05 19:05"})", "between 2000 and 2099"},
     };
     for (auto [window, says] : bad) {
         home.write("bad.json", QByteArray(R"({"items":[{"name":138,"window":)") + window + "}]}");
-        const CtlResult r = ctl({"--home", home.path(), "program", "build", home.file("bad.json"), "-o", home.file("b.db")});
+        const CtlResult r =
+            ctl({"--home", home.path(), "program", "build", home.file("bad.json"), "-o", home.file("b.db")});
         EXPECT_EQ(r.code, 1) << window;
         EXPECT_TRUE(r.err.contains(says)) << r.err.data();
         EXPECT_FALSE(QFile::exists(home.file("b.db")));
@@ -375,7 +404,8 @@ TEST(Cli, SpeaksEnglishUnlessTheEnvironmentNamesALanguageOfTheHome) {
     } cases[] = {
         {"", "C.UTF-8", "LD010-0006 and GB010-0003 are crosses of different kinds: send to them separately"},
         {"", "de_DE.UTF-8", "LD010-0006 and GB010-0003 are crosses of different kinds"},
-        {"", "fr_FR.UTF-8", "LD010-0006 et GB010-0003 sont des croix de types différents : envoyez-leur séparément"},
+        {"", "fr_FR.UTF-8",
+         "LD010-0006 et GB010-0003 sont des croix de types différents : envoyez-leur séparément"},
         {"it_IT.UTF-8", "fr_FR.UTF-8", "LD010-0006 e GB010-0003 sono croci di tipi diversi"},
         {"", "nl_BE.UTF-8", "LD010-0006 en GB010-0003 zijn kruisen van verschillende soorten"},
     };
@@ -389,15 +419,16 @@ TEST(Cli, SpeaksEnglishUnlessTheEnvironmentNamesALanguageOfTheHome) {
         QProcessEnvironment env = lc::test::environmentIn(QString::fromLatin1(c.lang));
         if (*c.lcAll)
             env.insert("LC_ALL", c.lcAll);
-        const CtlResult r =
-            ctl({"--home", home.path(), "--port", "virtual", "set-time", "--to", "LD010-0006,GB010-0003"}, env);
+        const CtlResult r = ctl(
+            {"--home", home.path(), "--port", "virtual", "set-time", "--to", "LD010-0006,GB010-0003"}, env);
         EXPECT_EQ(r.code, 1) << c.lang;
-        EXPECT_TRUE(QString::fromUtf8(r.err).contains(QString::fromUtf8(c.says))) << c.lang << ": " << r.err.data();
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(QString::fromUtf8(c.says)))
+            << c.lang << ": " << r.err.data();
     }
     // A step that found no answer, in French: LD010-0099 is no cross the virtual port plays.
-    const CtlResult silent = ctl({"--home", home.path(), "--port", "virtual", "brightness", "--to", "LD010-0099",
-                                  "strong"},
-                                 lc::test::environmentIn("fr_FR.UTF-8"));
+    const CtlResult silent =
+        ctl({"--home", home.path(), "--port", "virtual", "brightness", "--to", "LD010-0099", "strong"},
+            lc::test::environmentIn("fr_FR.UTF-8"));
     EXPECT_EQ(silent.code, 1);
     EXPECT_EQ(QString::fromUtf8(silent.out), QString::fromUtf8("LD010-0099 luminosité : pas de réponse\n"));
     // The help and a mistyped command too, in the same language.
@@ -426,7 +457,9 @@ TEST(Cli, SendsACrossCannotTakeAreRefusedBeforeAnyByte) {
     TempHome home(true);
     home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
     home.write("in.json", R"({"items":[{"name":138},{"name":139}]})");
-    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+    ASSERT_EQ(
+        ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code,
+        0);
     // Seven items as an on-duty program, 45 as a normal one.
     std::vector<lc::program_file::Record> records;
     QString error;
@@ -445,9 +478,11 @@ TEST(Cli, SendsACrossCannotTakeAreRefusedBeforeAnyByte) {
     home.write("text.json", R"({"items":[{"name":139},{"name":141,"text":"Garde"}]})");
     home.write("far.json", R"({"items":[{"name":130}]})");
     for (const char* name : {"text", "far"})
-        ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file(QStringLiteral("%1.json").arg(name)), "-o",
-                       home.file(QStringLiteral("%1.db").arg(name))}).code,
-                  0);
+        ASSERT_EQ(
+            ctl({"--home", home.path(), "program", "build", home.file(QStringLiteral("%1.json").arg(name)),
+                 "-o", home.file(QStringLiteral("%1.db").arg(name))})
+                .code,
+            0);
 
     const QString port = "virtual";
     const struct {
@@ -467,7 +502,8 @@ TEST(Cli, SendsACrossCannotTakeAreRefusedBeforeAnyByte) {
     for (const auto& c : cases) {
         const CtlResult r = ctl(QStringList{"--home", home.path(), "--port", port} + c.args);
         // A serial that is none is a wrong argument; the rest, sends refused.
-        EXPECT_EQ(r.code, QByteArray(c.says) == "is not a cross serial" ? 2 : 1) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.code, QByteArray(c.says) == "is not a cross serial" ? 2 : 1)
+            << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.says)) << r.err.data();
         EXPECT_TRUE(r.out.isEmpty()) << r.out.data();
     }
@@ -477,7 +513,8 @@ TEST(Cli, SendsACrossCannotTakeAreRefusedBeforeAnyByte) {
     EXPECT_EQ(hours.code, 1);
     EXPECT_TRUE(hours.err.contains("not two digits")) << hours.err.data();
     // Nothing of it reached the history or the cross.
-    EXPECT_TRUE(QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array().isEmpty());
+    EXPECT_TRUE(
+        QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array().isEmpty());
     EXPECT_FALSE(QFile::exists(home.file("virtual-cross/state.json")));
 }
 
@@ -487,10 +524,12 @@ TEST(Cli, SettingTheClockIsRecordedLikeInTheWindow) {
     const CtlResult r = ctl({"--home", home.path(), "--port", "virtual", "set-time", "--to", "LD010-0006"});
     EXPECT_EQ(r.code, 0) << r.err.data();
     EXPECT_TRUE(r.out.contains("accepted"));
-    const QJsonArray rows = QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
+    const QJsonArray rows =
+        QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].toObject()["ID"].toInt(), 0);  // a clock send
-    EXPECT_EQ(rows[0].toObject()["Name"].toString(), QString::fromUtf8("RÉGLER L'HEURE"));  // as the menu reads
+    EXPECT_EQ(rows[0].toObject()["Name"].toString(),
+              QString::fromUtf8("RÉGLER L'HEURE"));  // as the menu reads
     EXPECT_EQ(rows[0].toObject()["Sn"].toArray()[0].toString(), "LD010-0006");
 }
 
@@ -503,23 +542,29 @@ TEST(Cli, ProgramBuildNamesTheItemAndTheField) {
         {R"([{"name":139,"stoptime":2.5}])", "item 1: stoptime must be a whole number"},
         {R"([{"name":139,"time":"x"}])", "item 1: time must be"},
         {R"([{"name":"soon"}])", "item 1: \"name\" must be a kind code"},
-        {"[{\"name\":141,\"text\":\"" + QByteArray(201, 'x') + "\"}]", "item 1: text is longer than 200 characters"},
+        {"[{\"name\":141,\"text\":\"" + QByteArray(201, 'x') + "\"}]",
+         "item 1: text is longer than 200 characters"},
     };
     for (const auto& [items, says] : cases) {
         home.write("in.json", "{\"items\":" + items + "}");
-        const CtlResult r = ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")});
+        const CtlResult r =
+            ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")});
         EXPECT_EQ(r.code, 1) << items.data();
         EXPECT_TRUE(r.err.contains(says)) << r.err.data();
         EXPECT_FALSE(QFile::exists(home.file("p.db")));
     }
     home.write("in.json", "{\"items\":[{\"name\":141,\"text\":\"" + QByteArray(200, 'i') + "\"}]}");
-    EXPECT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+    EXPECT_EQ(
+        ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code,
+        0);
 }
 
 TEST(Cli, ShowRefusesWhatPreviewAndSendRefuse) {
     TempHome home(true);
     home.write("in.json", R"({"items":[{"name":138},{"name":139}]})");
-    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+    ASSERT_EQ(
+        ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code,
+        0);
     std::vector<lc::program_file::Record> records;
     QString error;
     ASSERT_TRUE(lc::program_file::readRecords(home.file("p.db"), &records, &error));
@@ -527,7 +572,8 @@ TEST(Cli, ShowRefusesWhatPreviewAndSendRefuse) {
     std::reverse(records.begin(), records.end());
     ASSERT_TRUE(lc::program_file::writeRecords(home.file("bad.db"), records, &error));
     const CtlResult show = ctl({"--home", home.path(), "program", "show", home.file("bad.db")});
-    const CtlResult preview = ctl({"--home", home.path(), "preview", home.file("bad.db"), "-o", home.file("x.gif")});
+    const CtlResult preview =
+        ctl({"--home", home.path(), "preview", home.file("bad.db"), "-o", home.file("x.gif")});
     EXPECT_EQ(show.code, 1);
     EXPECT_EQ(preview.code, 1);
     EXPECT_TRUE(show.err.contains("invalid position")) << show.err.data();
@@ -539,10 +585,10 @@ TEST(Cli, DevicesHistoryAndHelpAsInTheWindow) {
     const QString h = home.path();
     EXPECT_EQ(ctl({"--home", h, "devices", "add", "LD010-0006"}).code, 0);
     EXPECT_EQ(ctl({"--home", h, "devices", "add", "LD010-0007"}).code, 0);
-    EXPECT_EQ(ctl({"--home", h, "devices", "add", "LD010-0006"}).code, 1);      // already listed
-    EXPECT_EQ(ctl({"--home", h, "devices", "add", "../../evil"}).code, 2);      // the dialog's check
+    EXPECT_EQ(ctl({"--home", h, "devices", "add", "LD010-0006"}).code, 1);  // already listed
+    EXPECT_EQ(ctl({"--home", h, "devices", "add", "../../evil"}).code, 2);  // the dialog's check
     EXPECT_EQ(ctl({"--home", h, "devices", "remove", "LD010-0007"}).code, 0);
-    EXPECT_EQ(ctl({"--home", h, "devices", "remove", "LD010-0007"}).code, 1);   // not listed
+    EXPECT_EQ(ctl({"--home", h, "devices", "remove", "LD010-0007"}).code, 1);  // not listed
     const QJsonArray devices = QJsonDocument::fromJson(ctl({"--home", h, "devices", "list"}).out).array();
     ASSERT_EQ(devices.size(), 1);
     EXPECT_EQ(devices[0].toObject()["serial"].toString(), "LD010-0006");
@@ -550,7 +596,8 @@ TEST(Cli, DevicesHistoryAndHelpAsInTheWindow) {
     // A program send, shown and sent again from the history.
     home.write("in.json", R"({"items":[{"name":138},{"name":139}]})");
     ASSERT_EQ(ctl({"--home", h, "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
-    ASSERT_EQ(ctl({"--home", h, "--port", "virtual", "send", "--to", "LD010-0006", home.file("p.db")}).code, 0);
+    ASSERT_EQ(ctl({"--home", h, "--port", "virtual", "send", "--to", "LD010-0006", home.file("p.db")}).code,
+              0);
     QJsonArray rows = QJsonDocument::fromJson(ctl({"--home", h, "history", "list"}).out).array();
     ASSERT_EQ(rows.size(), 1);
     const QString id = QString::number(rows[0].toObject()["Bianhao"].toInteger());
@@ -578,7 +625,8 @@ namespace {
 void writeSpecialDays(TempHome& home) {
     lc::IniFile ini(home.file("davavazo.ini"));
     for (int i = 1; i <= 6; ++i)
-        ini.writeString(u"time", QStringLiteral("SpecialTimeYear%1").arg(i), QStringLiteral("0%1-01-2099").arg(i));
+        ini.writeString(u"time", QStringLiteral("SpecialTimeYear%1").arg(i),
+                        QStringLiteral("0%1-01-2099").arg(i));
 }
 
 QJsonObject crossState(const TempHome& home, const QString& serial) {
@@ -592,7 +640,8 @@ QJsonObject crossState(const TempHome& home, const QString& serial) {
 }
 
 qint64 newestSend(const TempHome& home) {
-    const QJsonArray rows = QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
+    const QJsonArray rows =
+        QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
     return rows.isEmpty() ? -1 : rows[0].toObject()["Bianhao"].toInteger();
 }
 
@@ -603,11 +652,16 @@ TEST(Cli, AnOnDutySendKeepsItsCopyForTheCrossFamily) {
     home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
     writeSpecialDays(home);
     home.write("duty.json", R"({"items":[{"name":1},{"name":139}]})");
-    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("duty.json"), "-o", home.file("d.db"), "--on-duty"}).code, 0);
-    const CtlResult sent = ctl({"--home", home.path(), "--port", "virtual", "send", "--on-duty", "--to", "LD010-0006", home.file("d.db")});
+    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("duty.json"), "-o", home.file("d.db"),
+                   "--on-duty"})
+                  .code,
+              0);
+    const CtlResult sent = ctl({"--home", home.path(), "--port", "virtual", "send", "--on-duty", "--to",
+                                "LD010-0006", home.file("d.db")});
     ASSERT_EQ(sent.code, 0) << sent.err.data();
     const QString copy = home.file(QStringLiteral("temp/%1.db").arg(newestSend(home)));
-    const QJsonArray items = QJsonDocument::fromJson(ctl({"program", "show", copy}).out).object()["items"].toArray();
+    const QJsonArray items =
+        QJsonDocument::fromJson(ctl({"program", "show", copy}).out).object()["items"].toArray();
     ASSERT_EQ(items.size(), 2);
     // An LD cross is of family 2: a preview of the copy plays what the cross got.
     for (const QJsonValue item : items)
@@ -618,8 +672,13 @@ TEST(Cli, ResendingAProgramPutsItsRecordedSettingsBack) {
     TempHome home(true);
     home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
     home.write("in.json", R"({"items":[{"name":138}]})");
-    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
-    ASSERT_EQ(ctl({"--home", home.path(), "--port", "virtual", "send", "--to", "LD010-0006", home.file("p.db")}).code, 0);
+    ASSERT_EQ(
+        ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code,
+        0);
+    ASSERT_EQ(
+        ctl({"--home", home.path(), "--port", "virtual", "send", "--to", "LD010-0006", home.file("p.db")})
+            .code,
+        0);
     const QString id = QString::number(newestSend(home));
     // The hours change after the send; resending it brings the recorded ones back.
     ASSERT_EQ(ctl({"--home", home.path(), "settings", "set", "time", "starth1.1", "11"}).code, 0);
@@ -649,9 +708,11 @@ TEST(Cli, ScheduleFieldsGoOutAsTwoDigitsOrAreRefusedByName) {
         TempHome home(true);
         home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
         writeSpecialDays(home);
-        lc::IniFile(home.file("davavazo.ini")).writeString(u"time", QString::fromLatin1(c.key), QString::fromLatin1(c.value));
+        lc::IniFile(home.file("davavazo.ini"))
+            .writeString(u"time", QString::fromLatin1(c.key), QString::fromLatin1(c.value));
         home.write("in.json", R"({"items":[{"name":139}]})");
-        QStringList build{"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")};
+        QStringList build{"--home", home.path(),      "program", "build", home.file("in.json"),
+                          "-o",     home.file("p.db")};
         QStringList send{"--home", home.path(), "--port", "virtual", "send", "--to", "LD010-0006"};
         if (c.onDuty) {
             build << "--on-duty";
@@ -662,7 +723,8 @@ TEST(Cli, ScheduleFieldsGoOutAsTwoDigitsOrAreRefusedByName) {
             // Neither a program file nor a send carries the field.
             EXPECT_EQ(built.code, 1) << c.key;
             EXPECT_TRUE(built.err.contains(c.refusal)) << built.err.data();
-            const CtlResult hours = ctl({"--home", home.path(), "--port", "virtual", "hours", "--to", "LD010-0006"});
+            const CtlResult hours =
+                ctl({"--home", home.path(), "--port", "virtual", "hours", "--to", "LD010-0006"});
             if (!c.onDuty) {
                 EXPECT_EQ(hours.code, 1) << c.key;
                 EXPECT_TRUE(hours.err.contains(c.refusal)) << hours.err.data();
@@ -679,8 +741,10 @@ TEST(Cli, ScheduleFieldsGoOutAsTwoDigitsOrAreRefusedByName) {
         } else {
             EXPECT_TRUE(cross["weeklyHours"].toString().startsWith("0700")) << c.key;
         }
-        const QJsonObject shown = QJsonDocument::fromJson(
-            ctl({"--home", home.path(), "history", "show", QString::number(newestSend(home))}).out).object();
+        const QJsonObject shown =
+            QJsonDocument::fromJson(
+                ctl({"--home", home.path(), "history", "show", QString::number(newestSend(home))}).out)
+                .object();
         EXPECT_EQ(shown[c.onDuty ? "special" : "weekly"].toString().size(), c.onDuty ? 87 : 128) << c.key;
     }
 }
@@ -689,8 +753,12 @@ TEST(Cli, ProgramBuildStoresTextItemsAsTheEditorDoes) {
     TempHome home(true);
     const QString wide = QString("Pharmacie de garde ").repeated(10).trimmed();
     home.write("in.json", QStringLiteral(R"({"items":[{"name":141,"text":"   "},{"name":138},
-                          {"name":141,"text":"%1"}]})").arg(wide).toUtf8());
-    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+                          {"name":141,"text":"%1"}]})")
+                              .arg(wide)
+                              .toUtf8());
+    ASSERT_EQ(
+        ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code,
+        0);
     const QJsonArray items =
         QJsonDocument::fromJson(ctl({"program", "show", home.file("p.db")}).out).object()["items"].toArray();
     ASSERT_EQ(items.size(), 3);
@@ -716,8 +784,8 @@ TEST(Cli, TwoProgramsWritingTheSettingsAtOnceKeepEveryKey) {
         writers.emplace_back([&, w] {
             const QString who = QLatin1String(w == 0 ? "a" : "b");
             for (int i = 1; i <= 40; ++i)
-                if (const CtlResult r = ctl({"--home", home.path(), "settings", "set", "race", who + QString::number(i),
-                                             QString::number(i)});
+                if (const CtlResult r = ctl({"--home", home.path(), "settings", "set", "race",
+                                             who + QString::number(i), QString::number(i)});
                     r.code != 0)
                     failures[size_t(w)] += r.err;
         });
@@ -746,7 +814,8 @@ TEST(Cli, TheVersionsReadAreKeptInTheHistory) {
         ctl({"--home", home.path(), "--port", "virtual", "version", "--to", "LD010-0006,LD010-0007"});
     ASSERT_EQ(r.code, 0) << r.err.data();
     EXPECT_EQ(r.out.count("version 5.0.53"), 2) << r.out.data();
-    const QJsonArray crosses = QJsonDocument::fromJson(ctl({"--home", home.path(), "devices", "status"}).out).array();
+    const QJsonArray crosses =
+        QJsonDocument::fromJson(ctl({"--home", home.path(), "devices", "status"}).out).array();
     ASSERT_EQ(crosses.size(), 2);
     for (const QJsonValue& c : crosses)
         EXPECT_TRUE(c.toObject()["version"].toObject()["version"].toString().startsWith("5.0.53"))
@@ -762,15 +831,18 @@ TEST(Cli, NothingGoesOutThatTheHistoryCannotRecord) {
         TempHome home(true);
         ASSERT_EQ(ctl({"--home", home.path(), "devices", "add", "LD010-0006"}).code, 0);
         home.write("in.json", R"({"items":[{"name":138}]})");
-        ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code,
-                  0);
+        ASSERT_EQ(
+            ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")})
+                .code,
+            0);
         if (QString(unwritable).startsWith("a folder")) {
             QDir().mkpath(home.file("history.db"));
         } else {
             // The file reads, but no write can begin: a folder stands where
             // its journal would go (as a read-only file would refuse, even
             // to root).
-            ASSERT_EQ(ctl({"--home", home.path(), "--port", "virtual", "set-time", "--to", "LD010-0006"}).code, 0);
+            ASSERT_EQ(
+                ctl({"--home", home.path(), "--port", "virtual", "set-time", "--to", "LD010-0006"}).code, 0);
             ASSERT_TRUE(QDir(home.file("virtual-cross")).removeRecursively());
             QDir().mkpath(home.file("history.db-journal"));
         }
@@ -798,11 +870,13 @@ TEST(Cli, ADamagedHistoryIsSaidWithCode2) {
         db.setDatabaseName(home.file("history.db"));
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("CREATE TABLE List (Bianhao INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Datatime TEXT, "
-                           "Name TEXT)"));
-        ASSERT_TRUE(q.exec("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 400) "
-                           "INSERT INTO List (ID, Datatime, Name) SELECT 4, '2026-12-13 10:00:00', "
-                           "printf('Program %0100d', x) FROM c"));
+        ASSERT_TRUE(
+            q.exec("CREATE TABLE List (Bianhao INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Datatime TEXT, "
+                   "Name TEXT)"));
+        ASSERT_TRUE(
+            q.exec("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 400) "
+                   "INSERT INTO List (ID, Datatime, Name) SELECT 4, '2026-12-13 10:00:00', "
+                   "printf('Program %0100d', x) FROM c"));
         db.close();
     }
     QSqlDatabase::removeDatabase("damaged");
@@ -830,7 +904,8 @@ TEST(Cli, PackagesKeepTheExecutableBitAndNothingElse) {
     home.write("app/share/notes.txt", "notes");
     QFile::setPermissions(home.file("app/ledcross"), QFile::permissions(home.file("app/ledcross")) |
                                                          QFileDevice::ExeOwner | QFileDevice::ExeUser);
-    const CtlResult made = ctl({"package", "make", "-o", home.file("p.cross"), "--app", home.file("app"), "--will-update"});
+    const CtlResult made =
+        ctl({"package", "make", "-o", home.file("p.cross"), "--app", home.file("app"), "--will-update"});
     ASSERT_EQ(made.code, 0) << made.err.data();
     // What the archive records, as any zip tool reads it.
     std::map<QString, zip_uint32_t> modes;
@@ -864,7 +939,8 @@ TEST(Cli, PackagesKeepTheExecutableBitAndNothingElse) {
     QString folder, error;
     lc::upgrade::UnpackOptions unsignedAccepted;
     unsignedAccepted.allowUnsignedProgram = true;
-    ASSERT_TRUE(lc::upgrade::unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error, unsignedAccepted))
+    ASSERT_TRUE(lc::upgrade::unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error,
+                                           unsignedAccepted))
         << error.toStdString();
     auto mode = [](const QString& path) {
         struct stat st {};
@@ -898,8 +974,11 @@ TEST(Cli, PackagesAreSignedAndProgramFilesNeedATrustedKey) {
     EXPECT_TRUE(home.read("release.pub").contains("id " + id));
     EXPECT_EQ(ctl({"package", "keygen", "-o", home.file("release")}).code, 1);  // never replaced
 
-    const QStringList make{"package", "make", "-o", home.file("s.cross"), "--firmware", "LD0=" + home.file("fw.bin"),
-                           "--app", home.file("app"), "--will-update"};
+    const QStringList make{"package",      "make",
+                           "-o",           home.file("s.cross"),
+                           "--firmware",   "LD0=" + home.file("fw.bin"),
+                           "--app",        home.file("app"),
+                           "--will-update"};
     ASSERT_EQ(ctl(make + QStringList{"--sign", home.file("release.secret")}).code, 0);
     auto check = [&](const QString& package) {
         const CtlResult r = ctl({"--home", h, "package", "check", package});
@@ -919,14 +998,17 @@ TEST(Cli, PackagesAreSignedAndProgramFilesNeedATrustedKey) {
     // Unsigned program files: refused, nothing unpacked, unless accepted.
     ASSERT_EQ(ctl(make).code, 0);
     EXPECT_EQ(check(home.file("s.cross")).first.value("state").toString(), "unsigned");
-    const QStringList upgrade{"--home", h, "--port", "virtual", "upgrade", "--to", "LD010-0006", home.file("s.cross")};
+    const QStringList upgrade{"--home",  h,      "--port",     "virtual",
+                              "upgrade", "--to", "LD010-0006", home.file("s.cross")};
     const CtlResult refused = ctl(upgrade);
     EXPECT_EQ(refused.code, 1);
-    EXPECT_TRUE(refused.err.contains("is unsigned; no trusted key signed it (--allow-unsigned")) << refused.err.data();
+    EXPECT_TRUE(refused.err.contains("is unsigned; no trusted key signed it (--allow-unsigned"))
+        << refused.err.data();
     EXPECT_FALSE(QFile::exists(home.file("h/UpGrade/s")));
     const CtlResult accepted = ctl(upgrade + QStringList{"--allow-unsigned"});
     EXPECT_EQ(accepted.code, 0) << accepted.err.data();
-    EXPECT_TRUE(accepted.err.contains("note: " + home.file("s.cross").toUtf8() + ": unsigned")) << accepted.err.data();
+    EXPECT_TRUE(accepted.err.contains("note: " + home.file("s.cross").toUtf8() + ": unsigned"))
+        << accepted.err.data();
     EXPECT_TRUE(QFile::exists(home.file("h/UpGrade/s/app/ledcross")));
 
     // A signed package whose program file was swapped in the archive.
@@ -959,8 +1041,10 @@ TEST(Cli, ASignalStopsASendAndTheHistorySaysSo) {
         SCOPED_TRACE(c.code);
         TempHome home(true);
         home.write("in.json", R"({"items":[{"name":138}]})");
-        ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code,
-                  0);
+        ASSERT_EQ(
+            ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")})
+                .code,
+            0);
         // LD010-0099 is not on the line: the first step waits for an answer.
         QProcess p;
 #ifdef Q_OS_WIN
@@ -970,8 +1054,8 @@ TEST(Cli, ASignalStopsASendAndTheHistorySaysSo) {
         p.setCreateProcessArgumentsModifier(
             [](QProcess::CreateProcessArguments* a) { a->flags |= CREATE_NEW_PROCESS_GROUP; });
 #endif
-        p.start(LEDCROSS_CTL_BINARY,
-                {"--home", home.path(), "--port", "virtual", "send", "--to", "LD010-0099", home.file("p.db")});
+        p.start(LEDCROSS_CTL_BINARY, {"--home", home.path(), "--port", "virtual", "send", "--to",
+                                      "LD010-0099", home.file("p.db")});
         ASSERT_TRUE(p.waitForStarted(10000));
         // Until the send is recorded (the record is written before the first byte).
         for (int i = 0; i < 200 && !QFile::exists(home.file("temp/1.db")); ++i)
@@ -980,11 +1064,13 @@ TEST(Cli, ASignalStopsASendAndTheHistorySaysSo) {
         QElapsedTimer stopping;
         stopping.start();
 #ifdef Q_OS_WIN
-        if (!GenerateConsoleCtrlEvent(c.signal == SIGINT ? CTRL_C_EVENT : CTRL_BREAK_EVENT, DWORD(p.processId()))) {
+        if (!GenerateConsoleCtrlEvent(c.signal == SIGINT ? CTRL_C_EVENT : CTRL_BREAK_EVENT,
+                                      DWORD(p.processId()))) {
             p.kill();
             p.waitForFinished();
-            GTEST_SKIP() << "this system delivers no console event to the program (Wine without a console), error "
-                         << GetLastError();
+            GTEST_SKIP()
+                << "this system delivers no console event to the program (Wine without a console), error "
+                << GetLastError();
         }
 #else
         ::kill(pid_t(p.processId()), c.signal);
@@ -994,18 +1080,22 @@ TEST(Cli, ASignalStopsASendAndTheHistorySaysSo) {
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), c.code);
         const QByteArray err = p.readAllStandardError();
-        EXPECT_TRUE(err.contains(c.signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM")) << err.data();
+        EXPECT_TRUE(err.contains(c.signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"))
+            << err.data();
         const QJsonObject shown =
             QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "show", "1"}).out).object();
         const QJsonArray steps = shown["steps"].toArray();
         ASSERT_FALSE(steps.isEmpty()) << QJsonDocument(shown).toJson().data();
         for (const QJsonValue& s : steps)
-            EXPECT_EQ(s.toObject()["result"].toString(), "cancelled") << s.toObject()["step"].toString().toStdString();
-        const QJsonArray listed = QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
+            EXPECT_EQ(s.toObject()["result"].toString(), "cancelled")
+                << s.toObject()["step"].toString().toStdString();
+        const QJsonArray listed =
+            QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
         ASSERT_EQ(listed.size(), 1);
         EXPECT_EQ(listed[0].toObject()["outcome"].toObject()["result"].toString(), "stopped");
         ASSERT_EQ(ctl({"--home", home.path(), "devices", "add", "LD010-0099"}).code, 0);
-        const QJsonArray status = QJsonDocument::fromJson(ctl({"--home", home.path(), "devices", "status"}).out).array();
+        const QJsonArray status =
+            QJsonDocument::fromJson(ctl({"--home", home.path(), "devices", "status"}).out).array();
         ASSERT_EQ(status.size(), 1);
         EXPECT_EQ(status[0].toObject()["lastSend"].toObject()["result"].toString(), "stopped");
     }
@@ -1017,7 +1107,9 @@ TEST(Cli, ASignalStopsASendAndTheHistorySaysSo) {
 TEST(Cli, AKilledSendIsListedAsItsStepRowsSay) {
     TempHome home(true);
     home.write("in.json", R"({"items":[{"name":138}]})");
-    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+    ASSERT_EQ(
+        ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code,
+        0);
     QProcess p;
     // LD010-0099 is not on the line: the first step waits for an answer.
     p.start(LEDCROSS_CTL_BINARY,
@@ -1031,7 +1123,8 @@ TEST(Cli, AKilledSendIsListedAsItsStepRowsSay) {
     ASSERT_TRUE(p.waitForFinished(10000));
     const QString rowsSay = lc::test::expectedListing(home.file("history.db"), 1);
     EXPECT_EQ(rowsSay, "LD010-0099 master 0 unfinished => unfinished");
-    const QJsonArray listed = QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
+    const QJsonArray listed =
+        QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array();
     ASSERT_EQ(listed.size(), 1);
     const QJsonObject outcome = listed[0].toObject()["outcome"].toObject();
     EXPECT_EQ(outcome["result"].toString(), "unfinished");
@@ -1049,7 +1142,9 @@ TEST(Cli, AKilledSendIsListedAsItsStepRowsSay) {
 TEST(Cli, APortThatCannotBeOpenedIsSaidOnceAndNothingIsRecorded) {
     TempHome home(true);
     home.write("in.json", R"({"items":[{"name":138},{"name":141,"text":"OUVERT"}]})");
-    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code, 0);
+    ASSERT_EQ(
+        ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")}).code,
+        0);
     home.write("not-a-port", "a plain file");
     const struct {
         QString port;
@@ -1071,7 +1166,8 @@ TEST(Cli, APortThatCannotBeOpenedIsSaidOnceAndNothingIsRecorded) {
             EXPECT_TRUE(r.err.contains("--port")) << r.err.data();
         }
     }
-    EXPECT_TRUE(QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array().isEmpty());
+    EXPECT_TRUE(
+        QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array().isEmpty());
     EXPECT_EQ(QDir(home.path()).entryList({"*.bmp"}, QDir::Files), QStringList{});
 }
 
@@ -1111,7 +1207,8 @@ TEST(Cli, ConventionsOfCommandLineTools) {
         EXPECT_EQ(e.error, QJsonParseError::NoError) << r.out.data();
     }
     const QJsonObject got =
-        QJsonDocument::fromJson(ctl({"--home", h, "--json", "settings", "get", "Language", "Language"}).out).object();
+        QJsonDocument::fromJson(ctl({"--home", h, "--json", "settings", "get", "Language", "Language"}).out)
+            .object();
     EXPECT_EQ(got["value"].toString(), "FRANCAIS");
     // Every port is listed with the virtual one, in words and in JSON.
     EXPECT_TRUE(ctl({"--home", h, "ports"}).out.contains("virtual"));
@@ -1130,7 +1227,8 @@ TEST(Cli, ConventionsOfCommandLineTools) {
     // Errors name the whole path.
     const CtlResult absent = ctl({"--home", h, "program", "show", "/nonexistent/folder/x.db"});
     EXPECT_EQ(absent.code, 1);
-    EXPECT_TRUE(absent.err.contains(QDir::toNativeSeparators("/nonexistent/folder/x.db").toUtf8())) << absent.err.data();
+    EXPECT_TRUE(absent.err.contains(QDir::toNativeSeparators("/nonexistent/folder/x.db").toUtf8()))
+        << absent.err.data();
 #ifdef Q_OS_UNIX  // (Windows takes COM<commport>, COM1 by default, as the system always did)
     // No port named and no transmitter: said, with what to do; no /dev/ttyS0 taken silently.
     const CtlResult unchosen = ctl({"--home", h, "set-time", "--to", "LD010-0006"});
@@ -1147,8 +1245,9 @@ namespace {
 QByteArray nightTurns(const QList<QDate>& days) {
     QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//rota//EN\r\n";
     for (const QDate& d : days)
-        ics += "BEGIN:VEVENT\r\nUID:" + d.toString("yyyyMMdd").toLatin1() + "\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:" +
-               d.toString("yyyyMMdd").toLatin1() + "T190200\r\nDTEND:" + d.addDays(1).toString("yyyyMMdd").toLatin1() +
+        ics += "BEGIN:VEVENT\r\nUID:" + d.toString("yyyyMMdd").toLatin1() +
+               "\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:" + d.toString("yyyyMMdd").toLatin1() +
+               "T190200\r\nDTEND:" + d.addDays(1).toString("yyyyMMdd").toLatin1() +
                "T090000\r\nEND:VEVENT\r\n";
     return ics + "END:VCALENDAR\r\n";
 }
@@ -1169,7 +1268,8 @@ QString nightPayload(const QList<QDate>& days) {
 
 int onDutySends(const TempHome& home) {
     int n = 0;
-    for (const QJsonValue v : QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array())
+    for (const QJsonValue v :
+         QJsonDocument::fromJson(ctl({"--home", home.path(), "history", "list"}).out).array())
         n += v.toObject()["ID"].toInt() == 5;
     return n;
 }
@@ -1181,19 +1281,23 @@ TEST(Cli, RotaSyncSendsTheNextPeriodsOnceAndOnlyToTheCrossesThatLackThem) {
     for (const char* serial : {"LD010-0006", "LD010-0007"})
         home.write(QStringLiteral("Regedit/%1.ini").arg(serial), "[system]\nusing=0\n");
     home.write("duty.json", R"({"items":[{"name":141,"text":"De garde"}]})");
-    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("duty.json"), "-o", home.file("duty.db"), "--on-duty"}).code, 0);
+    ASSERT_EQ(ctl({"--home", home.path(), "program", "build", home.file("duty.json"), "-o",
+                   home.file("duty.db"), "--on-duty"})
+                  .code,
+              0);
     const QDate first = QDate::currentDate().addDays(2);
     home.write("rota.ics", nightTurns({first, first.addDays(7)}));
     const auto sync = [&](const char* to) {
-        return ctl({"--home", home.path(), "--port", "virtual", "rota", "sync", home.file("rota.ics"), "--to", to,
-                    "--program", home.file("duty.db")});
+        return ctl({"--home", home.path(), "--port", "virtual", "rota", "sync", home.file("rota.ics"), "--to",
+                    to, "--program", home.file("duty.db")});
     };
 
     const CtlResult once = sync("LD010-0006");
     ASSERT_EQ(once.code, 0) << once.err.data();
     EXPECT_TRUE(once.out.contains("LD010-0006 on-duty days: accepted")) << once.out.data();
     EXPECT_TRUE(once.out.contains("rounded down to 19:00")) << once.out.data();
-    EXPECT_EQ(crossState(home, "LD010-0006")["specialDays"].toString(), nightPayload({first, first.addDays(7)}));
+    EXPECT_EQ(crossState(home, "LD010-0006")["specialDays"].toString(),
+              nightPayload({first, first.addDays(7)}));
     // The dialog's settings hold them too.
     EXPECT_EQ(ctl({"--home", home.path(), "settings", "get", "time", "SpecialTimeYear1"}).out.trimmed(),
               first.toString("dd-MM-yyyy").toLatin1());
@@ -1202,7 +1306,8 @@ TEST(Cli, RotaSyncSendsTheNextPeriodsOnceAndOnlyToTheCrossesThatLackThem) {
     // Again: nothing goes out, and it says so.
     const CtlResult twice = sync("LD010-0006");
     EXPECT_EQ(twice.code, 0) << twice.err.data();
-    EXPECT_TRUE(twice.out.contains("every cross holds the rota's next periods; nothing was sent")) << twice.out.data();
+    EXPECT_TRUE(twice.out.contains("every cross holds the rota's next periods; nothing was sent"))
+        << twice.out.data();
     EXPECT_EQ(onDutySends(home), 1);
 
     // A cross that lacks them gets them; the one that holds them nothing.
@@ -1216,7 +1321,8 @@ TEST(Cli, RotaSyncSendsTheNextPeriodsOnceAndOnlyToTheCrossesThatLackThem) {
     // A new turn in the rota goes to both, from the settings' [rota] this time.
     const QList<QDate> three{first, first.addDays(3), first.addDays(7)};
     home.write("rota.ics", nightTurns(three));
-    for (const auto& [key, value] : {std::pair{"calendar", QString("rota.ics")}, {"crosses", QString("LD010-0006,LD010-0007")},
+    for (const auto& [key, value] : {std::pair{"calendar", QString("rota.ics")},
+                                     {"crosses", QString("LD010-0006,LD010-0007")},
                                      {"program", home.file("duty.db")}})
         ASSERT_EQ(ctl({"--home", home.path(), "settings", "set", "rota", key, value}).code, 0);
     const CtlResult changed = ctl({"--home", home.path(), "--port", "virtual", "--json", "rota", "sync"});
@@ -1248,10 +1354,14 @@ TEST(Cli, UsageErrorsExit2WithTheCommandsUsageAndFailuresExit1) {
     } cases[] = {
         {{"frob"}, 2, "ledcrossctl help lists the commands"},
         {{"help", "nonsense"}, 2, "unknown command \"nonsense\""},
-        {{"send", home.file("p.db")}, 2, "ledcrossctl [--home DIR] [--port NAME] [--json] send …\n  send --to"},
+        {{"send", home.file("p.db")},
+         2,
+         "ledcrossctl [--home DIR] [--port NAME] [--json] send …\n  send --to"},
         {{"devices", "add"}, 2, "devices list | devices add SERIAL"},
         {{"devices", "add", "../x"}, 2, "is not a cross serial number"},
-        {{"render", "--style", "LD0", "--size", "10", "-o", home.file("b.bmp"), "x"}, 2, "Usage: ledcrossctl"},
+        {{"render", "--style", "LD0", "--size", "10", "-o", home.file("b.bmp"), "x"},
+         2,
+         "Usage: ledcrossctl"},
         {{"history", "show", "one"}, 2, "history list | history show ID"},
         {{"devices", "remove", "LD010-0009"}, 1, "LD010-0009 is not listed"},
         {{"history", "show", "7"}, 1, "the history holds no send 7"},
@@ -1299,10 +1409,11 @@ TEST(Cli, CommandsThatOnlyReadMakeNothing) {
     }
     EXPECT_EQ(ctl({"--home", unmade, "history", "list"}).out.trimmed(), "[\n]");
     // The shipped settings, as a fresh home holds them.
-    const QString shipped =
-        lc::IniFile(QStringLiteral(LEDCROSS_SEED_DIR_FOR_TESTS "/davavazo.ini")).readString(u"Language", u"Language", "");
+    const QString shipped = lc::IniFile(QStringLiteral(LEDCROSS_SEED_DIR_FOR_TESTS "/davavazo.ini"))
+                                .readString(u"Language", u"Language", "");
     ASSERT_FALSE(shipped.isEmpty());
-    EXPECT_EQ(ctl({"--home", unmade, "settings", "get", "Language", "Language"}).out, (shipped + "\n").toUtf8());
+    EXPECT_EQ(ctl({"--home", unmade, "settings", "get", "Language", "Language"}).out,
+              (shipped + "\n").toUtf8());
 
     TempHome home(true);
     ASSERT_EQ(ctl({"--home", home.path(), "devices", "add", "LD010-0006"}).code, 0);
@@ -1310,7 +1421,8 @@ TEST(Cli, CommandsThatOnlyReadMakeNothing) {
                                        QStringList{"devices", "status"}})
         ctl(QStringList{"--home", home.path()} + command);
     EXPECT_FALSE(QFileInfo::exists(home.file("history.db")));
-    const QJsonArray status = QJsonDocument::fromJson(ctl({"--home", home.path(), "devices", "status"}).out).array();
+    const QJsonArray status =
+        QJsonDocument::fromJson(ctl({"--home", home.path(), "devices", "status"}).out).array();
     ASSERT_EQ(status.size(), 1);
     EXPECT_EQ(status[0].toObject(), (QJsonObject{{"serial", "LD010-0006"}}));
 }
@@ -1368,15 +1480,18 @@ TEST(Cli, ProgramBuildChecksTheProgramFields) {
         {R"("isyesorno":"yes","items":[)" + item + "]", "isyesorno must be true or false"},
         {R"("TimeSect":")" + QByteArray(5 * 1024 * 1024, '0') + R"(","items":[)" + item + "]",
          "TimeSect must be the opening hours' schedule snapshot of 128 characters"},
-        {R"("TimeSect":")" + QByteArray(128, '9') + R"(","items":[)" + item + "]", "not an hour from 00 to 24"},
+        {R"("TimeSect":")" + QByteArray(128, '9') + R"(","items":[)" + item + "]",
+         "not an hour from 00 to 24"},
         // The other side of each: taken.
-        {R"("Bright":35,"Ctimeflag":0,"isyesorno":true,"TimeSect":")" + week + R"(","items":[{"name":136},{"name":146}])",
+        {R"("Bright":35,"Ctimeflag":0,"isyesorno":true,"TimeSect":")" + week +
+             R"(","items":[{"name":136},{"name":146}])",
          ""},
     };
     for (const auto& [fields, says] : cases) {
         QFile::remove(home.file("p.db"));
         home.write("in.json", "{" + fields + "}");
-        const CtlResult r = ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")});
+        const CtlResult r =
+            ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")});
         if (QByteArray(says).isEmpty()) {
             EXPECT_EQ(r.code, 0) << r.err.data();
             EXPECT_TRUE(QFile::exists(home.file("p.db")));
@@ -1388,9 +1503,11 @@ TEST(Cli, ProgramBuildChecksTheProgramFields) {
     }
     // A description larger than is read is said as such, not as broken JSON.
     home.write("in.json", R"({"items":[{"name":138}],"note":")" + QByteArray(17 * 1024 * 1024, 'x') + "\"}");
-    const CtlResult big = ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")});
+    const CtlResult big =
+        ctl({"--home", home.path(), "program", "build", home.file("in.json"), "-o", home.file("p.db")});
     EXPECT_EQ(big.code, 1);
-    EXPECT_TRUE(big.err.contains("is larger than 16 MiB, the most a program description may be")) << big.err.data();
+    EXPECT_TRUE(big.err.contains("is larger than 16 MiB, the most a program description may be"))
+        << big.err.data();
 }
 
 // A home whose path the system's code page cannot say (a user name in

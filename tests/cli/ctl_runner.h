@@ -44,8 +44,8 @@ inline CtlResult ctl(const QStringList& args, const QProcessEnvironment& env = e
     // for: never taken for a success.
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return {-1, asText(p.readAllStandardOutput()),
-                asText(p.readAllStandardError()) + "\n[ledcrossctl did not end by itself: " +
-                    p.errorString().toUtf8() + "]\n"};
+                asText(p.readAllStandardError()) +
+                    "\n[ledcrossctl did not end by itself: " + p.errorString().toUtf8() + "]\n"};
     return {p.exitCode(), asText(p.readAllStandardOutput()), asText(p.readAllStandardError())};
 }
 

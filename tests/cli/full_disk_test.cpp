@@ -8,6 +8,7 @@
 #include "support/temp_home.h"
 #include "support/zip_writer.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
-#include <gtest/gtest.h>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -44,8 +44,12 @@ public:
         if (mounted_)
             QProcess::execute("umount", {dir_.path()});
     }
-    bool mounted() const { return mounted_; }
-    QString file(const QString& relative) const { return dir_.filePath(relative); }
+    bool mounted() const {
+        return mounted_;
+    }
+    QString file(const QString& relative) const {
+        return dir_.filePath(relative);
+    }
     // Takes every free byte.
     void fill() {
         QFile filler(file(".filler"));
@@ -79,7 +83,8 @@ std::map<QString, QByteArray> treeOf(const QString& folder) {
         if (it.fileName().startsWith(".filler"))
             continue;
         QFile f(path);
-        tree[QDir(folder).relativeFilePath(path)] = f.open(QIODevice::ReadOnly) ? f.readAll() : "(unreadable)";
+        tree[QDir(folder).relativeFilePath(path)] =
+            f.open(QIODevice::ReadOnly) ? f.readAll() : "(unreadable)";
     }
     return tree;
 }
@@ -112,10 +117,16 @@ TEST(FullDisk, EveryWriterFailsSayingWhyAndLeavesTheHomeAsItWas) {
     // The things written from outside the small disk.
     const TempHome outside(true);
     outside.write("in.json", R"({"items":[{"name":141,"text":"OUVERT"},{"name":138}]})");
-    ASSERT_EQ(ctl({"--home", outside.path(), "program", "build", outside.file("in.json"), "-o", outside.file("p.db")}).code, 0);
+    ASSERT_EQ(ctl({"--home", outside.path(), "program", "build", outside.file("in.json"), "-o",
+                   outside.file("p.db")})
+                  .code,
+              0);
     // Animations only: a send of it renders no bitmap, so it reaches the history.
     outside.write("anim.json", R"({"items":[{"name":138},{"name":139}]})");
-    ASSERT_EQ(ctl({"--home", outside.path(), "program", "build", outside.file("anim.json"), "-o", outside.file("a.db")}).code, 0);
+    ASSERT_EQ(ctl({"--home", outside.path(), "program", "build", outside.file("anim.json"), "-o",
+                   outside.file("a.db")})
+                  .code,
+              0);
     // A package too big for what is left, whatever the compression.
     lc::test::writeZip(outside.file("big.cross"), {{"bin/LD0.BIN", noise(512 * 1024)}});
 
@@ -123,22 +134,31 @@ TEST(FullDisk, EveryWriterFailsSayingWhyAndLeavesTheHomeAsItWas) {
     ASSERT_TRUE(copyTree(outside.path(), home));
     ASSERT_EQ(ctl({"--home", home, "devices", "add", "LD010-0006"}).code, 0);
     // Files that exist before the disk fills: the ones a failed write must keep.
-    ASSERT_EQ(ctl({"--home", home, "--port", "virtual", "send", "--to", "LD010-0006", home + "/p.db"}).code, 0);
-    ASSERT_EQ(ctl({"--home", home, "preview", home + "/p.db", "--seconds", "1", "-o", home + "/p.gif"}).code, 0);
+    ASSERT_EQ(ctl({"--home", home, "--port", "virtual", "send", "--to", "LD010-0006", home + "/p.db"}).code,
+              0);
+    ASSERT_EQ(ctl({"--home", home, "preview", home + "/p.db", "--seconds", "1", "-o", home + "/p.gif"}).code,
+              0);
     ASSERT_TRUE(QFile::exists(home + "/virtual-cross/state.json"));
 
     QProcessEnvironment fullTemp = QProcessEnvironment::systemEnvironment();
     fullTemp.insert("TMPDIR", disk.file("tmp"));
     ASSERT_TRUE(QDir().mkpath(disk.file("tmp")));
-    const auto run = [&](const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    const auto run = [&](const QStringList& args,
+                         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
         return ctl(QStringList{"--home", home} + args, env);
     };
     const struct {
         const char* writer;
         std::function<CtlResult()> act;
     } cases[] = {
-        {"settings", [&] { return run({"settings", "set", "system", "Caption", QString(3000, 'C')}); }},
-        {"cross file", [&] { return run({"devices", "add", "LD010-0009"}); }},
+        {"settings",
+         [&] {
+             return run({"settings", "set", "system", "Caption", QString(3000, 'C')});
+         }},
+        {"cross file",
+         [&] {
+             return run({"devices", "add", "LD010-0009"});
+         }},
         {"language file",
          [&] {
              lc::IniFile language(home + "/language/ENGLISH.ini");
@@ -146,14 +166,33 @@ TEST(FullDisk, EveryWriterFailsSayingWhyAndLeavesTheHomeAsItWas) {
              return CtlResult{ok ? 0 : 1, {}, language.writeError().toUtf8()};
          }},
         {"program save",
-         [&] { return run({"program", "build", outside.file("in.json"), "-o", home + "/p.db"}); }},
-        {"text bitmaps", [&] { return run({"--port", "virtual", "send", "--to", "LD010-0006", home + "/p.db"}); }},
-        {"history copy", [&] { return run({"--port", "virtual", "send", "--to", "LD010-0006", home + "/a.db"}); }},
+         [&] {
+             return run({"program", "build", outside.file("in.json"), "-o", home + "/p.db"});
+         }},
+        {"text bitmaps",
+         [&] {
+             return run({"--port", "virtual", "send", "--to", "LD010-0006", home + "/p.db"});
+         }},
+        {"history copy",
+         [&] {
+             return run({"--port", "virtual", "send", "--to", "LD010-0006", home + "/a.db"});
+         }},
         {"preview GIF",
-         [&] { return run({"preview", home + "/p.db", "--seconds", "2", "-o", home + "/p.gif"}); }},
-        {"unpacking", [&] { return run({"--port", "virtual", "upgrade", "--to", "LD010-0006", outside.file("big.cross")}); }},
-        {"package check", [&] { return run({"package", "check", outside.file("big.cross")}, fullTemp); }},
-        {"virtual cross dump", [&] { return run({"--port", "virtual", "set-time", "--to", "LD010-0006"}); }},
+         [&] {
+             return run({"preview", home + "/p.db", "--seconds", "2", "-o", home + "/p.gif"});
+         }},
+        {"unpacking",
+         [&] {
+             return run({"--port", "virtual", "upgrade", "--to", "LD010-0006", outside.file("big.cross")});
+         }},
+        {"package check",
+         [&] {
+             return run({"package", "check", outside.file("big.cross")}, fullTemp);
+         }},
+        {"virtual cross dump",
+         [&] {
+             return run({"--port", "virtual", "set-time", "--to", "LD010-0006"});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.writer);

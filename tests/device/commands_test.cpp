@@ -13,7 +13,8 @@ TEST(Commands, ClockBytesFromLocalTime) {
     EXPECT_EQ(commands::clockData(QDateTime(QDate(2024, 3, 10), QTime(9, 0, 5))).at(8), '7');  // Sunday
     EXPECT_EQ(commands::clockData(QDateTime(QDate(2024, 3, 4), QTime(9, 0, 5))).at(8), '1');   // Monday
     EXPECT_EQ(commands::clockData(QDateTime(QDate(2024, 3, 4), QTime(9, 0, 5))).at(0), char(0x05));
-    EXPECT_EQ(commands::clockBody("LD010-0006", t).left(13), QByteArray::fromHex("FF004C443031302D30303036DA"));
+    EXPECT_EQ(commands::clockBody("LD010-0006", t).left(13),
+              QByteArray::fromHex("FF004C443031302D30303036DA"));
 }
 
 TEST(Commands, SettingsBodies) {
@@ -22,8 +23,9 @@ TEST(Commands, SettingsBodies) {
     EXPECT_EQ(commands::outlineBody("LD010-0006", 1).right(3), QByteArray::fromHex("E00101"));
     EXPECT_EQ(commands::hardStyleBody("LD010-0006", 1).right(3), QByteArray::fromHex("A30202"));
     EXPECT_EQ(commands::allCrossesBody(), QByteArray::fromHex("FF0046464646464646464646A4"));
-    EXPECT_EQ(commands::masterBody("LD010-0007", "00000-0000").right(12),
-              QByteArray("\xA0" "00000-0000\xDD", 12));
+    EXPECT_EQ(commands::masterBody("LD010-0007", "00000-0000").right(12), QByteArray("\xA0"
+                                                                                     "00000-0000\xDD",
+                                                                                     12));
     EXPECT_EQ(commands::transmitterCommand(), QByteArray::fromHex("A55A1A33323154"));
 }
 
@@ -39,8 +41,10 @@ TEST(Commands, TransmitterCommandGoesOutTwelveTimesUnanswered) {
 
 TEST(Commands, VersionNumbersAndLabels) {
     EXPECT_DOUBLE_EQ(commands::versionNumber({0x14, 0x07, 0x11, 0x03}), 140711.3);
-    EXPECT_EQ(commands::versionLabel(commands::versionNumber({0x14, 0x07, 0x11, 0x00}), "LD010-0006"), "5.0.53");
-    EXPECT_EQ(commands::versionLabel(commands::versionNumber({0x15, 0x01, 0x01, 0x02}), "LD010-0006"), "5.0.53 150101");
+    EXPECT_EQ(commands::versionLabel(commands::versionNumber({0x14, 0x07, 0x11, 0x00}), "LD010-0006"),
+              "5.0.53");
+    EXPECT_EQ(commands::versionLabel(commands::versionNumber({0x15, 0x01, 0x01, 0x02}), "LD010-0006"),
+              "5.0.53 150101");
     EXPECT_EQ(commands::versionLabel(150101.2, "BC010-0001"), "1.1");
     EXPECT_EQ(commands::versionLabel(140000, "BC010-0001"), "1.0");
 }

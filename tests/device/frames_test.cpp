@@ -14,7 +14,8 @@ TEST(Frames, DataSumAndCrcKnownValues) {
 }
 
 TEST(Frames, EscapingUsesTheTableNotAnXor) {
-    EXPECT_EQ(EscapeBlock(QByteArray::fromHex("7D7E55FFF0A5A6")), QByteArray::fromHex("7DE17DE27DE37DE47DE57DE67DE7"));
+    EXPECT_EQ(EscapeBlock(QByteArray::fromHex("7D7E55FFF0A5A6")),
+              QByteArray::fromHex("7DE17DE27DE37DE47DE57DE67DE7"));
     EXPECT_EQ(EscapeBlock(QByteArray::fromHex("0102")), QByteArray::fromHex("0102"));
     QByteArray back;
     ASSERT_TRUE(UnescapeBlock(QByteArray::fromHex("017DE202"), &back));

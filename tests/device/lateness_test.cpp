@@ -71,14 +71,22 @@ ProgramItem dateItem() {
 // The exchange a step stands for, as LateCross numbers them.
 int exchangeOfStep(const StepOutcome& s) {
     switch (s.kind) {
-    case StepKind::Clock: return 0xDA;
-    case StepKind::Brightness: return 0xDC;
-    case StepKind::Hours: return 0xDB;
-    case StepKind::SwitchOff: return 0xA5;
-    case StepKind::SwitchOn: return 0xA6;
-    case StepKind::Master: return 0xA0;
-    case StepKind::Item: return s.item;
-    default: return -1;
+        case StepKind::Clock:
+            return 0xDA;
+        case StepKind::Brightness:
+            return 0xDC;
+        case StepKind::Hours:
+            return 0xDB;
+        case StepKind::SwitchOff:
+            return 0xA5;
+        case StepKind::SwitchOn:
+            return 0xA6;
+        case StepKind::Master:
+            return 0xA0;
+        case StepKind::Item:
+            return s.item;
+        default:
+            return -1;
     }
 }
 
@@ -126,18 +134,20 @@ TEST(Lateness, NoExchangeIsAcceptedOnAnotherOnesAnswer) {
                     const std::string name = stepText(step.kind, step.item).toStdString();
                     if (said && !took) {
                         ++falseAccepted;
-                        std::cout << "false acceptance: " << row.name << ", " << late << " ms late, " << name << '\n';
+                        std::cout << "false acceptance: " << row.name << ", " << late << " ms late, " << name
+                                  << '\n';
                     }
                     if (!said && inTime) {
                         ++falseFailed;
-                        std::cout << "false failure: " << row.name << ", " << late << " ms late, " << name << '\n';
+                        std::cout << "false failure: " << row.name << ", " << late << " ms late, " << name
+                                  << '\n';
                     }
                 }
             }
         }
     }
-    std::cout << "lateness table: " << cases << " sends, " << falseAccepted << " false acceptances, " << falseFailed
-              << " false failures\n";
+    std::cout << "lateness table: " << cases << " sends, " << falseAccepted << " false acceptances, "
+              << falseFailed << " false failures\n";
     EXPECT_EQ(falseAccepted, 0);
     EXPECT_EQ(falseFailed, 0);
 }
@@ -161,11 +171,13 @@ struct BlockLine {
         const bool isA = serial == "LD010-0006";
         if (!isA && !bPresent)
             return std::nullopt;
-        QByteArray answer(code == frames::VersionQuery ? frames::kVersionAnswerLength : frames::kBlockAnswerLength, '\0');
+        QByteArray answer(
+            code == frames::VersionQuery ? frames::kVersionAnswerLength : frames::kBlockAnswerLength, '\0');
         answer[0] = char(frames::kFlag);
         answer[1] = isA ? 'A' : 'B';
         if (code == frames::VersionQuery) {
-            const QByteArray version = isA ? QByteArray::fromHex("15010102") : QByteArray::fromHex("16010105");
+            const QByteArray version =
+                isA ? QByteArray::fromHex("15010102") : QByteArray::fromHex("16010105");
             answer.replace(15, 4, version);
         }
         return std::make_pair(qint64(isA ? late : 30), answer);
@@ -182,7 +194,8 @@ TEST(Lateness, NoBlockAnswerIsCreditedToAnotherCross) {
         const char* name;
         uint8_t code;
         int windowMs;
-    } exchanges[] = {{"version query", frames::VersionQuery, 5000}, {"firmware block", frames::FirmwareBlock, 8000}};
+    } exchanges[] = {{"version query", frames::VersionQuery, 5000},
+                     {"firmware block", frames::FirmwareBlock, 8000}};
     int falseCredits = 0, cases = 0, lostOwnAnswers = 0;
     for (const auto& x : exchanges) {
         for (const int late : {5200, 6500, 7900, 8200, 9000}) {
@@ -193,11 +206,12 @@ TEST(Lateness, NoBlockAnswerIsCreditedToAnotherCross) {
                 BlockLine line{late, bPresent};
                 port.responder = [&](const QByteArray& w) { return line.respond(w); };
                 Protocol protocol(port, clock);
-                const QByteArray fields = x.code == frames::FirmwareBlock ? QByteArray(10, '\x01') : QByteArray();
-                const Protocol::BlockResult a =
-                    protocol.ExchangeBlockFrame(frames::blockFrame("LD010-0006", x.code, fields), x.code, x.windowMs);
-                const Protocol::BlockResult b =
-                    protocol.ExchangeBlockFrame(frames::blockFrame("LD010-0007", x.code, fields), x.code, x.windowMs);
+                const QByteArray fields =
+                    x.code == frames::FirmwareBlock ? QByteArray(10, '\x01') : QByteArray();
+                const Protocol::BlockResult a = protocol.ExchangeBlockFrame(
+                    frames::blockFrame("LD010-0006", x.code, fields), x.code, x.windowMs);
+                const Protocol::BlockResult b = protocol.ExchangeBlockFrame(
+                    frames::blockFrame("LD010-0007", x.code, fields), x.code, x.windowMs);
                 const bool bTookA = b.answered && b.answer.at(1) == 'A';
                 const bool bWrong = bTookA || (b.answered != bPresent);
                 falseCredits += bWrong;

@@ -9,12 +9,12 @@
 #include "support/zip_writer.h"
 #include "updater/app_update.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <algorithm>
 #include <functional>
-#include <gtest/gtest.h>
 #ifdef Q_OS_WIN
 #include <windows.h>
 
@@ -22,8 +22,8 @@
 #include <sddl.h>
 #endif
 #include <sodium.h>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace lc::upgrade;
 using lc::test::TempHome;
@@ -38,11 +38,13 @@ struct Keys {
     QByteArray secret = QByteArray(crypto_sign_SECRETKEYBYTES, '\0');
     Keys() {
         EXPECT_GE(sodium_init(), 0);
-        crypto_sign_keypair(reinterpret_cast<unsigned char*>(pub.data()), reinterpret_cast<unsigned char*>(secret.data()));
+        crypto_sign_keypair(reinterpret_cast<unsigned char*>(pub.data()),
+                            reinterpret_cast<unsigned char*>(secret.data()));
     }
     QString id() const {
         unsigned char h[32];
-        crypto_generichash(h, 32, reinterpret_cast<const unsigned char*>(pub.constData()), size_t(pub.size()), nullptr, 0);
+        crypto_generichash(h, 32, reinterpret_cast<const unsigned char*>(pub.constData()), size_t(pub.size()),
+                           nullptr, 0);
         return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(h), 8).toHex());
     }
     void writePublic(TempHome& home, const QString& name) const {
@@ -53,7 +55,8 @@ struct Keys {
 QByteArray blake2b(const QByteArray& bytes) {
     QByteArray h(32, '\0');
     crypto_generichash(reinterpret_cast<unsigned char*>(h.data()), 32,
-                       reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()), nullptr, 0);
+                       reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()),
+                       nullptr, 0);
     return h;
 }
 
@@ -75,8 +78,8 @@ QByteArray signatureOver(const QByteArray& manifest, const Keys& keys) {
     crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
                          reinterpret_cast<const unsigned char*>(manifest.constData()), manifest.size(),
                          reinterpret_cast<const unsigned char*>(keys.secret.constData()));
-    return "ledcross package signature 1\nid " + keys.id().toLatin1() + "\nkey " + keys.pub.toBase64() + "\nsignature " +
-           sig.toBase64() + "\nmanifest\n" + manifest;
+    return "ledcross package signature 1\nid " + keys.id().toLatin1() + "\nkey " + keys.pub.toBase64() +
+           "\nsignature " + sig.toBase64() + "\nmanifest\n" + manifest;
 }
 
 QStringList filesUnder(const QString& dir) {
@@ -109,8 +112,9 @@ TEST(PackageSignature, EachPackageGetsItsVerdictAndOnlyTrustedProgramFilesPass) 
         return entries;
     };
     auto without = [](Entries entries, const QByteArray& name) {
-        entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == name; }),
-                      entries.end());
+        entries.erase(
+            std::remove_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == name; }),
+            entries.end());
         return entries;
     };
     Entries truncated = signedBy(program, trusted);
@@ -124,9 +128,9 @@ TEST(PackageSignature, EachPackageGetsItsVerdictAndOnlyTrustedProgramFilesPass) 
     struct Row {
         const char* what;
         Entries entries;
-        bool accepted;              // without the operator's consent
-        bool acceptedWithConsent;   // with --allow-unsigned / Yes
-        QString words;              // who made it
+        bool accepted;             // without the operator's consent
+        bool acceptedWithConsent;  // with --allow-unsigned / Yes
+        QString words;             // who made it
     };
     const std::vector<Row> rows = {
         {"signed by a trusted key", signedBy(program, trusted), true, true,
@@ -137,8 +141,8 @@ TEST(PackageSignature, EachPackageGetsItsVerdictAndOnlyTrustedProgramFilesPass) 
          QStringLiteral("signed by %1 (unknown key)").arg(strangerId)},
         {"a changed entry", with(signedBy(program, trusted), "app/ledcross", "another program"), false, false,
          "the signature does not verify: entry \"app/ledcross\" changed after signing"},
-        {"an entry changed to as many bytes", with(signedBy(program, trusted), "app/ledcross", "A program"), false,
-         false, "the signature does not verify: entry \"app/ledcross\" changed after signing"},
+        {"an entry changed to as many bytes", with(signedBy(program, trusted), "app/ledcross", "A program"),
+         false, false, "the signature does not verify: entry \"app/ledcross\" changed after signing"},
         {"an added entry", with(signedBy(firmware, trusted), "bin/GB0.bin", "more"), false, false,
          "the signature does not verify: entry \"bin/GB0.bin\" was added after signing"},
         {"a removed entry", without(signedBy(program, trusted), "Change.ini"), false, false,
@@ -167,8 +171,10 @@ TEST(PackageSignature, EachPackageGetsItsVerdictAndOnlyTrustedProgramFilesPass) 
             options.allowUnsignedProgram = consent;
             QString folder, error;
             PackageOrigin origin;
-            const bool ok = unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error, options, &origin);
-            EXPECT_EQ(ok, consent ? row.acceptedWithConsent : row.accepted) << consent << " " << error.toStdString();
+            const bool ok =
+                unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error, options, &origin);
+            EXPECT_EQ(ok, consent ? row.acceptedWithConsent : row.accepted)
+                << consent << " " << error.toStdString();
             EXPECT_TRUE(origin.checked);
             EXPECT_EQ(origin.verdict.words(), row.words);
             if (!ok) {
@@ -210,13 +216,15 @@ TEST(PackageSignature, TheUpdaterInstallsOnlyTheSignedProgramFiles) {
     freshProgram();
     ASSERT_TRUE(lc::programFilesOrigin(t.file("package"), ring, false, &list, &error)) << error.toStdString();
     ASSERT_TRUE(list.has_value());
-    ASSERT_TRUE(lc::applyUpdate(t.file("package/app"), t.file("program"), nullptr, &error, &*list)) << error.toStdString();
+    ASSERT_TRUE(lc::applyUpdate(t.file("package/app"), t.file("program"), nullptr, &error, &*list))
+        << error.toStdString();
     EXPECT_EQ(t.read("program/ledcross"), "new program");
 
     // Changed, added or removed after the check: nothing replaced.
     const std::vector<std::pair<const char*, std::function<void()>>> tampering = {
         {"is not the file that was signed", [&] { t.write("package/app/ledcross", "a planted program"); }},
-        {"is not the file that was signed", [&] { t.write("package/app/ledcross", "NEW PROGRAM"); }},  // as long
+        {"is not the file that was signed",
+         [&] { t.write("package/app/ledcross", "NEW PROGRAM"); }},  // as long
         {"is not among the signed files", [&] { t.write("package/app/extra.so", "planted"); }},
         {"was signed but is missing", [&] { QFile::remove(t.file("package/app/share/data.txt")); }},
     };
@@ -264,7 +272,8 @@ Access accessOf(const QString& path) {
     PSECURITY_DESCRIPTOR sd = nullptr;
     PACL dacl = nullptr;
     if (::GetNamedSecurityInfoW(QDir::toNativeSeparators(path).toStdWString().c_str(), SE_FILE_OBJECT,
-                                DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
+                                DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                                &sd) != ERROR_SUCCESS)
         return a;
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
@@ -344,7 +353,8 @@ TEST(PackageSignature, GeneratedKeysSignAndAreNeverOverwritten) {
     EXPECT_EQ(manifest, "ledcross package manifest 1\n" + blake2b("image").toHex() + " 5 bin/LD0.bin\n");
     const QByteArray sig = QByteArray::fromBase64(entry.split('\n')[3].mid(10));
     EXPECT_EQ(crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig.constData()),
-                                          reinterpret_cast<const unsigned char*>(manifest.constData()), manifest.size(),
+                                          reinterpret_cast<const unsigned char*>(manifest.constData()),
+                                          manifest.size(),
                                           reinterpret_cast<const unsigned char*>(pub->key.constData())),
               0);
 
@@ -391,7 +401,8 @@ TEST(PackageSignature, ASignedListOutOfOrderOrWithANameTwiceIsRefusedAsSuch) {
         const char* reason;  // empty: read
     } cases[] = {
         {"sorted", header + line("Change.ini") + line("bin/LD0.bin"), ""},
-        {"a name twice", header + line("bin/LD0.bin") + line("bin/LD0.bin"), "\"bin/LD0.bin\" is listed twice"},
+        {"a name twice", header + line("bin/LD0.bin") + line("bin/LD0.bin"),
+         "\"bin/LD0.bin\" is listed twice"},
         {"out of order", header + line("bin/LD0.bin") + line("Change.ini"), "\"Change.ini\" is out of order"},
         // A folder and an empty file are entries of no bytes.
         {"a folder and an empty file",

@@ -9,9 +9,9 @@
 #include "support/lock_files.h"
 #include "support/scripted_transport.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QFile>
-#include <gtest/gtest.h>
 
 using namespace lc;
 
@@ -84,7 +84,8 @@ TEST(PortLease, ASecondJobWaitsForTheFirstAndSaysWhoseItIs) {
             ASSERT_EQ(reporter.waited.size(), 1);
             EXPECT_TRUE(reporter.waited[0].startsWith("Waiting for the port " + name + ": "))
                 << reporter.waited[0].toStdString();
-            EXPECT_TRUE(reporter.waited[0].contains(QStringLiteral("(process %1)").arg(QCoreApplication::applicationPid())))
+            EXPECT_TRUE(reporter.waited[0].contains(
+                QStringLiteral("(process %1)").arg(QCoreApplication::applicationPid())))
                 << reporter.waited[0].toStdString();
         }
         if (c.goesOn) {
@@ -101,7 +102,8 @@ TEST(PortLease, ASecondJobWaitsForTheFirstAndSaysWhoseItIs) {
             EXPECT_EQ(line.count(test::ScriptedTransport::Event::Open), 0);
             EXPECT_FALSE(second.lost());
             // Every later exchange fails at once, without a byte.
-            EXPECT_FALSE(second.SendCommand(QByteArray::fromHex("FF00") + "LD010-0006" + QByteArray::fromHex("A0")));
+            EXPECT_FALSE(
+                second.SendCommand(QByteArray::fromHex("FF00") + "LD010-0006" + QByteArray::fromHex("A0")));
             EXPECT_TRUE(line.written().isEmpty());
         }
     }

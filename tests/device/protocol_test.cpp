@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "device/protocol.h"
 #include "device/clock.h"
 #include "device/frames.h"
-#include "device/protocol.h"
 #include "support/qt_print.h"
 #include "support/scripted_transport.h"
 
+#include <gtest/gtest.h>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <chrono>
 #include <vector>
-#include <gtest/gtest.h>
 
 using namespace lc;
 using lc::test::RecordingReporter;
@@ -78,11 +78,13 @@ TEST(Protocol, AnswerRules) {
     } cases[] = {
         {"AA", true, 210, StepResult::Accepted, -1},
         {"AA0000", true, 210, StepResult::Accepted, -1},
-        {"AA00000000000000000000", true, 210, StepResult::Accepted, -1},        // 11 bytes: still judged by the first
-        {"AA0000000000000000000000", false, 210, StepResult::NotAnswered, -1},  // 12 bytes: purged, unanswered
-        {"55AA", false, 210, StepResult::Refused, 0x55},                        // judged by the first byte only
-        {"00", false, 210, StepResult::Refused, 0x00},                          // a zero byte is an answer too
-        {"", false, 5200, StepResult::NotAnswered, -1},                         // nothing within 5000 ms
+        {"AA00000000000000000000", true, 210, StepResult::Accepted,
+         -1},  // 11 bytes: still judged by the first
+        {"AA0000000000000000000000", false, 210, StepResult::NotAnswered,
+         -1},                                             // 12 bytes: purged, unanswered
+        {"55AA", false, 210, StepResult::Refused, 0x55},  // judged by the first byte only
+        {"00", false, 210, StepResult::Refused, 0x00},    // a zero byte is an answer too
+        {"", false, 5200, StepResult::NotAnswered, -1},   // nothing within 5000 ms
     };
     for (const Case& c : cases) {
         Rig r;
@@ -102,13 +104,16 @@ TEST(Protocol, AnswerRules) {
 }
 
 TEST(Protocol, EchoRule) {
-    EXPECT_EQ(Protocol::expectedEcho(frames::commandBody("LD010-0006", 0xA3, QByteArray::fromHex("0202"))), 0x02);
-    EXPECT_EQ(Protocol::expectedEcho(frames::commandBody("LD010-0006", 0xE0, QByteArray::fromHex("0101"))), 0xAA);
+    EXPECT_EQ(Protocol::expectedEcho(frames::commandBody("LD010-0006", 0xA3, QByteArray::fromHex("0202"))),
+              0x02);
+    EXPECT_EQ(Protocol::expectedEcho(frames::commandBody("LD010-0006", 0xE0, QByteArray::fromHex("0101"))),
+              0xAA);
     for (const char* answer : {"AA", "02"}) {
         Rig r;
         r.port.answer(QByteArray::fromHex(answer));
-        EXPECT_EQ(r.protocol.SendCommandEcho(frames::commandBody("LD010-0006", 0xA3, QByteArray::fromHex("0202"))),
-                  QByteArray(answer) == "02")
+        EXPECT_EQ(
+            r.protocol.SendCommandEcho(frames::commandBody("LD010-0006", 0xA3, QByteArray::fromHex("0202"))),
+            QByteArray(answer) == "02")
             << answer;
     }
 }
@@ -190,7 +195,8 @@ TEST(Protocol, BlockAnswers) {
     {
         Rig r;  // an unknown block code is refused
         r.port.answer(frame(0x7E, 0));
-        EXPECT_FALSE(r.protocol.ExchangeBlockFrame(frames::blockFrame("LD010-0006", 0xE9), 0xE9, 8000).accepted);
+        EXPECT_FALSE(
+            r.protocol.ExchangeBlockFrame(frames::blockFrame("LD010-0006", 0xE9), 0xE9, 8000).accepted);
     }
 }
 
@@ -264,7 +270,8 @@ TEST(Protocol, ShortPausesOnlyWhenATestAsksForThem) {
     const struct {
         const char* value;  // nullptr: not set
         int afterFirmware, afterAnimations;
-    } cases[] = {{nullptr, 5000, 7000}, {"", 5000, 7000}, {"0", 5000, 7000}, {"yes", 5000, 7000}, {"1", 50, 50}};
+    } cases[] = {
+        {nullptr, 5000, 7000}, {"", 5000, 7000}, {"0", 5000, 7000}, {"yes", 5000, 7000}, {"1", 50, 50}};
     for (const auto& c : cases) {
         if (c.value)
             qputenv("LEDCROSS_TEST_SHORT_PAUSES", c.value);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "device/device_list.h"
 #include "device/selection.h"
+#include "device/device_list.h"
 #include "settings/ini_file.h"
 #include "support/temp_home.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 using namespace lc;
 using lc::test::TempHome;
@@ -65,7 +65,8 @@ TEST(DeviceList, AddChecksTheSerialAndUsingFollowsTheSelection) {
     TempHome home;
     const DeviceList list(home.path());
     QString error;
-    for (const char* bad : {"../evil0-0000", "LD010_0006", "LD01-00006", "ld010-0006", "/etc/passw", "LD010-0006x"})
+    for (const char* bad :
+         {"../evil0-0000", "LD010_0006", "LD01-00006", "ld010-0006", "/etc/passw", "LD010-0006x"})
         EXPECT_FALSE(list.add(bad, home.file("davavazo.ini"), &error)) << bad;
     EXPECT_TRUE(error.contains("LD010-0006"));
     EXPECT_TRUE(list.add("LD010-0006", home.file("davavazo.ini"), &error));

@@ -21,9 +21,9 @@ using namespace lc::transfer;
 
 namespace {
 
-const QByteArray kServed = "LD010-0006";   // plays the cross: answers everything right
-const QByteArray kWrong = "LD010-0007";    // answers every command, with a wrong byte
-const QByteArray kSilent = "LD010-0099";   // not on the line at all
+const QByteArray kServed = "LD010-0006";  // plays the cross: answers everything right
+const QByteArray kWrong = "LD010-0007";   // answers every command, with a wrong byte
+const QByteArray kSilent = "LD010-0099";  // not on the line at all
 
 // The crosses of the line, answering in 30 ms: the served one as a cross
 // does, the wrong one with 0x01 to every command body (and its version to
@@ -116,7 +116,8 @@ TEST(SilentCross, IsGivenUpAfterTwoSilentStepsAndTheOtherCrossesGoOn) {
         Protocol protocol(port, clock);
         ProgramSender sender(protocol);
         const ProgramToSend program = threeItems();
-        sender.SendRecord(SendKind::Program, database({QString::fromLatin1(c.first), QString::fromLatin1(kServed)}), &program,
+        sender.SendRecord(SendKind::Program,
+                          database({QString::fromLatin1(c.first), QString::fromLatin1(kServed)}), &program,
                           "00000-0000");
         std::map<StepResult, int> first;
         int skippedOutOfReach = 0, served = 0, servedAccepted = 0;
@@ -165,7 +166,8 @@ TEST(Stop, EndsTheSendAtOnceAndRecordsWhatWasNotDoneAsCancelled) {
         ProgramSender sender(protocol, &token);
         const ProgramToSend program = threeItems();
         const bool all = sender.SendRecord(
-            SendKind::Program, database({QString::fromLatin1(kServed), QString::fromLatin1(kSilent)}), &program, "00000-0000");
+            SendKind::Program, database({QString::fromLatin1(kServed), QString::fromLatin1(kSilent)}),
+            &program, "00000-0000");
         EXPECT_FALSE(all);
         EXPECT_LE(clock.nowMs(), stopAt + 10);
         // Nothing was written after the stop.
@@ -181,8 +183,8 @@ TEST(Stop, EndsTheSendAtOnceAndRecordsWhatWasNotDoneAsCancelled) {
             if (s.result == StepResult::Cancelled)
                 afterStop = true;
             if (afterStop) {
-                EXPECT_EQ(s.result, StepResult::Cancelled) << s.serial.toStdString() << ' '
-                                                           << stepText(s.kind, s.item).toStdString();
+                EXPECT_EQ(s.result, StepResult::Cancelled)
+                    << s.serial.toStdString() << ' ' << stepText(s.kind, s.item).toStdString();
             }
             cancelled += s.result == StepResult::Cancelled;
         }
@@ -208,9 +210,9 @@ TEST(Stop, ARecordCutByAStopGoesNoFurther) {
 namespace {
 
 // One cross on a slow link: it takes each body as it arrives, and its answer
-// comes a second later (later still when it is told to be late). The log is the line's own account of every answer
-// it gave: what it answered and when that had been written. It is the
-// oracle of what the cross took and of what the sender could know.
+// comes a second later (later still when it is told to be late). The log is the line's own account of every
+// answer it gave: what it answered and when that had been written. It is the oracle of what the cross took
+// and of what the sender could know.
 struct SlowLine {
     static constexpr qint64 kAnswerMs = 1000;
     struct Answered {
@@ -240,13 +242,20 @@ struct SlowLine {
         if (at < 0 || at + 12 >= sinceLastAnswer.size())
             return {};
         switch (uint8_t(sinceLastAnswer[at + 12])) {
-        case 0xA0: return QStringLiteral("master");
-        case 0xDA: return QStringLiteral("clock");
-        case 0xDC: return QStringLiteral("brightness");
-        case 0xDB: return QStringLiteral("hours");
-        case 0xA5: return QStringLiteral("switch-off");
-        case 0xA6: return QStringLiteral("switch-on");
-        default: return QStringLiteral("item %1").arg(uint8_t(sinceLastAnswer[at + 12]));
+            case 0xA0:
+                return QStringLiteral("master");
+            case 0xDA:
+                return QStringLiteral("clock");
+            case 0xDC:
+                return QStringLiteral("brightness");
+            case 0xDB:
+                return QStringLiteral("hours");
+            case 0xA5:
+                return QStringLiteral("switch-off");
+            case 0xA6:
+                return QStringLiteral("switch-on");
+            default:
+                return QStringLiteral("item %1").arg(uint8_t(sinceLastAnswer[at + 12]));
         }
     }
     // Whether the cross holds what the step carries.
@@ -299,7 +308,8 @@ StoppedSend sendToTheSlowCross(qint64 stopAt, const char* faults, bool interrupt
     program.items = {dateItem(), time};
     sender.SendRecord(SendKind::Program, database({QString::fromLatin1(kServed)}), &program, "00000-0000");
     StoppedSend out{sender.outcome(), line.log, port.written(), {}};
-    for (const char* step : {"master", "clock", "brightness", "hours", "switch-off", "switch-on", "item 1", "item 2"})
+    for (const char* step :
+         {"master", "clock", "brightness", "hours", "switch-off", "switch-on", "item 1", "item 2"})
         out.held[QString::fromLatin1(step)] = line.holds(QString::fromLatin1(step));
     return out;
 }
@@ -314,9 +324,18 @@ StoppedSend sendToTheSlowCross(qint64 stopAt, const char* faults, bool interrupt
 // before keep how they ended; those after are cancelled; nothing goes out
 // after the stop. The line's log says when each answer came.
 TEST(Stop, TheStepUnderWayIsCancelledUnlessItsAnswerCameAtEveryPointOfTheJob) {
-    enum Point { Settle, Waiting, JustBeforeTheAnswer, AtTheAnswer, Resynchronising, WaitedOut, BeforeTheClosingStep };
-    const char* const pointNames[] = {"in the settle", "waiting", "1 ms before the answer", "at the answer",
-                                      "resynchronising", "waited out", "in the settle after the last item"};
+    enum Point {
+        Settle,
+        Waiting,
+        JustBeforeTheAnswer,
+        AtTheAnswer,
+        Resynchronising,
+        WaitedOut,
+        BeforeTheClosingStep
+    };
+    const char* const pointNames[] = {
+        "in the settle",   "waiting",    "1 ms before the answer",           "at the answer",
+        "resynchronising", "waited out", "in the settle after the last item"};
     constexpr StepResult kAccepted = StepResult::Accepted, kCancelled = StepResult::Cancelled;
     const struct {
         const char* step;
@@ -373,16 +392,26 @@ TEST(Stop, TheStepUnderWayIsCancelledUnlessItsAnswerCameAtEveryPointOfTheJob) {
         ASSERT_GE(writtenAt, 0);
         qint64 stopAt = 0;
         switch (c.point) {
-        case Settle: stopAt = writtenAt - 100; break;  // the settle is 200 ms
-        case Waiting:
-        case WaitedOut: stopAt = writtenAt + SlowLine::kAnswerMs / 2; break;
-        case JustBeforeTheAnswer: stopAt = writtenAt + SlowLine::kAnswerMs - 1; break;
-        case AtTheAnswer: stopAt = writtenAt + SlowLine::kAnswerMs; break;
-        case Resynchronising:
-            ASSERT_GE(syncAt, 0);
-            stopAt = syncAt + SlowLine::kAnswerMs / 2;
-            break;
-        case BeforeTheClosingStep: stopAt = writtenAt + SlowLine::kAnswerMs + 100; break;
+            case Settle:
+                stopAt = writtenAt - 100;
+                break;  // the settle is 200 ms
+            case Waiting:
+            case WaitedOut:
+                stopAt = writtenAt + SlowLine::kAnswerMs / 2;
+                break;
+            case JustBeforeTheAnswer:
+                stopAt = writtenAt + SlowLine::kAnswerMs - 1;
+                break;
+            case AtTheAnswer:
+                stopAt = writtenAt + SlowLine::kAnswerMs;
+                break;
+            case Resynchronising:
+                ASSERT_GE(syncAt, 0);
+                stopAt = syncAt + SlowLine::kAnswerMs / 2;
+                break;
+            case BeforeTheClosingStep:
+                stopAt = writtenAt + SlowLine::kAnswerMs + 100;
+                break;
         }
         if (c.point == BeforeTheClosingStep) {
             // Unstopped, the closing bytes go out at the end of that settle.
@@ -402,17 +431,21 @@ TEST(Stop, TheStepUnderWayIsCancelledUnlessItsAnswerCameAtEveryPointOfTheJob) {
             const QString name = stepName(s);
             ASSERT_EQ(name, stepName(whole.outcome.steps[i]));
             const bool underWay = !reached && name == step;
-            const StepResult expected = underWay ? c.underWay : reached ? kCancelled : whole.outcome.steps[i].result;
+            const StepResult expected = underWay  ? c.underWay
+                                        : reached ? kCancelled
+                                                  : whole.outcome.steps[i].result;
             EXPECT_EQ(resultCode(s.result), resultCode(expected)) << name.toStdString();
             // Cancelled once its bytes had gone out: the record says the cross may have taken it.
             if (underWay) {
-                EXPECT_EQ(s.detail == kInFlight, expected == kCancelled && stopped.held.count(step) && stopped.held.at(step));
+                EXPECT_EQ(s.detail == kInFlight,
+                          expected == kCancelled && stopped.held.count(step) && stopped.held.at(step));
             } else if (s.result == kCancelled) {
                 EXPECT_TRUE(s.detail.isEmpty()) << name.toStdString();
             }
             reached = reached || underWay;
         }
-        EXPECT_EQ(stopped.outcome.partialPrograms(), c.partial ? QStringList{QString::fromLatin1(kServed)} : QStringList{});
+        EXPECT_EQ(stopped.outcome.partialPrograms(),
+                  c.partial ? QStringList{QString::fromLatin1(kServed)} : QStringList{});
         EXPECT_FALSE(stopped.written.contains("Startdisplay"));
     }
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "device/frames.h"
 #include "device/transfer.h"
+#include "device/frames.h"
 #include "render/bmp_io.h"
 #include "sim/virtual_cross.h"
 #include "sim/virtual_transport.h"
@@ -35,7 +35,8 @@ ProgramItem item(int code, uint8_t in = 1) {
 SendDatabase database(QStringList targets, ProgramKind kind) {
     SendDatabase db;
     db.Number = targets;
-    db.Brightness = kind == ProgramKind::OnDuty ? QByteArray::fromHex("DE31") : QByteArray::fromHex("DC30FF27");
+    db.Brightness =
+        kind == ProgramKind::OnDuty ? QByteArray::fromHex("DE31") : QByteArray::fromHex("DC30FF27");
     db.Timeness = kind == ProgramKind::OnDuty ? QByteArray(72, '0') : QByteArray(112, '1');
     db.TimeStop = "2400";
     db.TimeStart = "2400";
@@ -66,7 +67,8 @@ TEST(Transfer, AnimationAndDateItemsOfANormalProgram) {
     p.items = {item(5), item(kind::Date, 3)};
     p.catalogue = {41, 42, 1, 2, 3, 4, 5};
     p.language = "FRANCAIS";
-    ASSERT_TRUE(r.sender.SendRecord(SendKind::Program, database({"LD010-0006"}, ProgramKind::Normal), &p, "00000-0000"));
+    ASSERT_TRUE(r.sender.SendRecord(SendKind::Program, database({"LD010-0006"}, ProgramKind::Normal), &p,
+                                    "00000-0000"));
     const CrossState s = r.cross->state("LD010-0006");
     ASSERT_EQ(s.items.size(), 2u);
     EXPECT_EQ(s.items.at(1).front().kind, 3);  // the fifth entry of the list
@@ -82,7 +84,8 @@ TEST(Transfer, AnimationAndDateItemsOfANormalProgram) {
     EXPECT_EQ(r.cross->startDisplayCount(), 1);
     // The literal item record of the animation.
     const QByteArray record = QByteArray::fromHex("FF00") + "LD010-0006" + QByteArray::fromHex("01") +
-                              QByteArray(15, '\0') + QByteArray::fromHex("01 00000000 00 01 01 03 05 01 03 01 03 03 FF27");
+                              QByteArray(15, '\0') +
+                              QByteArray::fromHex("01 00000000 00 01 01 03 05 01 03 01 03 03 FF27");
     EXPECT_TRUE(r.port.written.contains(record));
     // Order: master, clock, brightness, hours, switch-off, switch-on, items, Startdisplay.
     const QByteArray w = r.port.written;
@@ -99,7 +102,7 @@ TEST(Transfer, TheSpeedByteCarriesTheInverseAndStaticFlags) {
         bool inverse, still;
         uint8_t byte;
     } cases[] = {
-        {3, false, false, 0x03}, {3, true, false, 0x43}, {3, false, true, 0x83},
+        {3, false, false, 0x03}, {3, true, false, 0x43},     {3, false, true, 0x83},
         {3, true, true, 0xC3},   {0x1F, false, false, 0x0F}, {0, true, false, 0x40},
     };
     for (const auto& c : cases) {
@@ -122,7 +125,8 @@ TEST(Transfer, OnDutyProgramNumbersFrom100WithoutSwitchTimes) {
     p.items = {item(5), item(kind::Date, 3)};
     p.catalogue = {41, 42, 1, 2, 3};
     p.language = "FRANCAIS";
-    ASSERT_TRUE(r.sender.SendRecord(SendKind::Program, database({"LD010-0006"}, ProgramKind::OnDuty), &p, "00000-0000"));
+    ASSERT_TRUE(r.sender.SendRecord(SendKind::Program, database({"LD010-0006"}, ProgramKind::OnDuty), &p,
+                                    "00000-0000"));
     const CrossState s = r.cross->state("LD010-0006");
     EXPECT_EQ(s.items.count(100), 1u);
     EXPECT_EQ(s.items.count(101), 1u);
@@ -148,7 +152,8 @@ TEST(Transfer, EightFramesAreTheLongestPictureUnderOneNumber) {
         Rig r;
         ProgramToSend p;
         p.items = {textItem(home, "w", c.width), item(kind::Heure)};
-        ASSERT_TRUE(r.sender.SendRecord(SendKind::Program, database({"LD010-0006"}, ProgramKind::Normal), &p, "00000-0000"));
+        ASSERT_TRUE(r.sender.SendRecord(SendKind::Program, database({"LD010-0006"}, ProgramKind::Normal), &p,
+                                        "00000-0000"));
         const CrossState s = r.cross->state("LD010-0006");
         ASSERT_EQ(s.items.size(), c.kinds.size());
         for (size_t n = 0; n < c.kinds.size(); ++n) {
@@ -170,7 +175,8 @@ TEST(Transfer, PicturesSplitIntoFramesAndF6F7Records) {
     Rig r;
     ProgramToSend p;
     p.items = {textItem(home, "a", 144), textItem(home, "b", 480), item(kind::Heure)};
-    ASSERT_TRUE(r.sender.SendRecord(SendKind::Program, database({"LD010-0006"}, ProgramKind::Normal), &p, "00000-0000"));
+    ASSERT_TRUE(r.sender.SendRecord(SendKind::Program, database({"LD010-0006"}, ProgramKind::Normal), &p,
+                                    "00000-0000"));
     const CrossState s = r.cross->state("LD010-0006");
     // 144 × 16: three F5 records, headers 30 31 32, 96 bytes each, both effects FF.
     const auto& a = s.items.at(1);
@@ -227,7 +233,7 @@ TEST(Transfer, AnimationNumbersByLanguageAndFp) {
     struct Case {
         const char* language;
         int n, sent;
-    } cases[] = {{"ENGLISH", 17, 88}, {"ENGLISH", 6, 82}, {"ENGLISH", 12, 12}, {"FRANCAIS", 17, 17},
+    } cases[] = {{"ENGLISH", 17, 88},     {"ENGLISH", 6, 82},   {"ENGLISH", 12, 12}, {"FRANCAIS", 17, 17},
                  {"NEDERLANDS", 29, 125}, {"ITALIANO", 11, 84}, {"Chinese", 6, 81}};
     for (const Case& c : cases)
         EXPECT_EQ(SignAnimationNumber(c.n, c.language), c.sent) << c.language << " " << c.n;
@@ -269,14 +275,15 @@ TEST(Transfer, AnUnansweredRecordStopsThatCrossOnlyAfterFiveAttempts) {
     ProgramToSend p;
     p.items = {item(kind::Date), item(kind::Heure), item(kind::Temperature), item(kind::Heure)};
     const qint64 start = r.clock.nowMs();
-    EXPECT_FALSE(r.sender.SendRecord(SendKind::Program, database({"LD010-0006", "LD010-0007"}, ProgramKind::Normal), &p, "00000-0000"));
+    EXPECT_FALSE(r.sender.SendRecord(
+        SendKind::Program, database({"LD010-0006", "LD010-0007"}, ProgramKind::Normal), &p, "00000-0000"));
     const CrossState first = r.cross->state("LD010-0006");
     EXPECT_EQ(first.items.count(2), 1u);
     EXPECT_EQ(first.items.count(4), 0u);  // record 3 never acknowledged: item 4 is never sent
     const QByteArray third = QByteArray("LD010-0006\x03", 11);
     EXPECT_EQ(r.port.written.count(third), 5);
     EXPECT_EQ(r.cross->state("LD010-0007").items.size(), 4u);  // the next cross is served
-    EXPECT_GE(r.clock.nowMs() - start, 5 * 5000);  // five full answer windows, in virtual time
+    EXPECT_GE(r.clock.nowMs() - start, 5 * 5000);              // five full answer windows, in virtual time
     EXPECT_TRUE(r.report.failurePanels >= 1);
 }
 

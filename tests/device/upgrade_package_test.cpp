@@ -5,10 +5,10 @@
 #include "support/temp_home.h"
 #include "support/zip_writer.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <gtest/gtest.h>
 
 using namespace lc;
 using namespace lc::upgrade;
@@ -19,7 +19,8 @@ namespace {
 
 QStringList filesUnder(const QString& dir) {
     QStringList out;
-    QDirIterator it(dir, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(dir, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         out << it.next();
     return out;
@@ -53,7 +54,8 @@ TEST(UpgradePackage, HostileArchivesAreRefusedAndWriteNothing) {
         QString folder, error;
         EXPECT_FALSE(unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error)) << says;
         EXPECT_TRUE(error.contains(QLatin1String(says))) << error.toStdString();
-        EXPECT_TRUE(filesUnder(home.file("UpGrade")).isEmpty()) << filesUnder(home.file("UpGrade")).join(' ').toStdString();
+        EXPECT_TRUE(filesUnder(home.file("UpGrade")).isEmpty())
+            << filesUnder(home.file("UpGrade")).join(' ').toStdString();
         EXPECT_FALSE(QFile::exists(home.file("x")));
         EXPECT_FALSE(QFile::exists(home.file("UpGrade/x")));
     }
@@ -69,12 +71,22 @@ TEST(UpgradePackage, EachLimitTakesItsValueAndRefusesOneMore) {
         const char* says;  // null: unpacked
     } cases[] = {
         {"3 of 3 entries", {3, 64 * mib, 256 * mib, 100}, {{"a", "1"}, {"b", "2"}, {"c", "3"}}, nullptr},
-        {"4 of 3 entries", {3, 64 * mib, 256 * mib, 100}, {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}},
+        {"4 of 3 entries",
+         {3, 64 * mib, 256 * mib, 100},
+         {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}},
          "4 entries, more than a package holds (3)"},
         {"10 of 10 bytes", {4096, 10, 256 * mib, 100}, {{"a", QByteArray(10, 'x')}}, nullptr},
-        {"11 of 10 bytes", {4096, 10, 256 * mib, 100}, {{"a", QByteArray(11, 'x')}}, "entry \"a\": larger than"},
-        {"10 of 10 in all", {4096, 64 * mib, 10, 100}, {{"a", QByteArray(4, 'x')}, {"b", QByteArray(6, 'y')}}, nullptr},
-        {"11 of 10 in all", {4096, 64 * mib, 10, 100}, {{"a", QByteArray(4, 'x')}, {"b", QByteArray(7, 'y')}},
+        {"11 of 10 bytes",
+         {4096, 10, 256 * mib, 100},
+         {{"a", QByteArray(11, 'x')}},
+         "entry \"a\": larger than"},
+        {"10 of 10 in all",
+         {4096, 64 * mib, 10, 100},
+         {{"a", QByteArray(4, 'x')}, {"b", QByteArray(6, 'y')}},
+         nullptr},
+        {"11 of 10 in all",
+         {4096, 64 * mib, 10, 100},
+         {{"a", QByteArray(4, 'x')}, {"b", QByteArray(7, 'y')}},
          "it would unpack to more than"},
     };
     for (const auto& c : cases) {
@@ -84,7 +96,8 @@ TEST(UpgradePackage, EachLimitTakesItsValueAndRefusesOneMore) {
         UnpackOptions options;
         options.limits = c.limits;
         QString folder, error;
-        EXPECT_EQ(unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error, options), !c.says)
+        EXPECT_EQ(unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error, options),
+                  !c.says)
             << error.toStdString();
         if (c.says) {
             EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
@@ -97,7 +110,8 @@ TEST(UpgradePackage, ADamagedEntryIsRefusedAndTheOldFolderStays) {
     TempHome home;
     writeZip(home.file("p.cross"), {{"bin/LD0.bin", "first"}});
     QString folder, error;
-    ASSERT_TRUE(unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error)) << error.toStdString();
+    ASSERT_TRUE(unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error))
+        << error.toStdString();
     EXPECT_EQ(folder, home.file("UpGrade/p"));
     EXPECT_EQ(home.read("UpGrade/p/bin/LD0.bin"), "first");
     // A second package of that name whose data does not match its CRC.
@@ -120,7 +134,8 @@ TEST(UpgradePackage, ALinkInThePlaceOfThePackageFolderIsNotFollowed) {
     ASSERT_TRUE(QFile::link(outside.path(), home.file("UpGrade/p")));
     writeZip(home.file("p.cross"), {{"bin/LD0.bin", "firmware"}});
     QString folder, error;
-    ASSERT_TRUE(unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error)) << error.toStdString();
+    ASSERT_TRUE(unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error))
+        << error.toStdString();
     // The link went, not what it led to.
     EXPECT_EQ(outside.read("precious.txt"), "keep me");
     EXPECT_FALSE(QFileInfo(home.file("UpGrade/p")).isSymLink());
@@ -129,18 +144,20 @@ TEST(UpgradePackage, ALinkInThePlaceOfThePackageFolderIsNotFollowed) {
 
 TEST(UpgradePackage, AnimationsAreFoundByNumberAndStyle) {
     TempHome home;
-    writeZip(home.file("p.cross"), {
-                                       {"bin/LD0_160101.bin", "image"},
-                                       {"bin/readme.txt", "not firmware"},
-                                       {"AnimData/07/LD0/Config.ini", "[setting]\nStaticFrame=4\n"},  // no 07.txtbin
-                                       {"AnimData/12/LD0/12.txtbin", "twelve"},
-                                       {"AnimData/12/HD1/12.txtbin", "twelve hd"},
-                                       {"AnimData/abc/LD0/abc.txtbin", "x"},
-                                       {"AnimData/300/LD0/300.txtbin", "x"},
-                                       {"Change.ini", "[System]\nWillUpdate=1\n"},
-                                   });
+    writeZip(home.file("p.cross"),
+             {
+                 {"bin/LD0_160101.bin", "image"},
+                 {"bin/readme.txt", "not firmware"},
+                 {"AnimData/07/LD0/Config.ini", "[setting]\nStaticFrame=4\n"},  // no 07.txtbin
+                 {"AnimData/12/LD0/12.txtbin", "twelve"},
+                 {"AnimData/12/HD1/12.txtbin", "twelve hd"},
+                 {"AnimData/abc/LD0/abc.txtbin", "x"},
+                 {"AnimData/300/LD0/300.txtbin", "x"},
+                 {"Change.ini", "[System]\nWillUpdate=1\n"},
+             });
     QString folder, error;
-    ASSERT_TRUE(unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error)) << error.toStdString();
+    ASSERT_TRUE(unpackPackage(home.file("p.cross"), home.file("UpGrade"), &folder, &error))
+        << error.toStdString();
     const PackageContents c = readPackage(folder);
     EXPECT_EQ(c.firmwareFor(u"LD0"), folder + "/bin/LD0_160101.bin");
     EXPECT_TRUE(c.firmwareFor(u"HD1").isEmpty());
@@ -175,9 +192,11 @@ TEST(UpgradePackage, InstallingAnAnimationOnThePc) {
     const IniFile settings(home.file("davavazo.ini"));
     EXPECT_EQ(settings.readString(u"AnimationList", u"LDList", {}), "1,17");  // "7" occurs in "17"
     EXPECT_EQ(settings.readString(u"system", u"Caption", {}), "TERNO 5.0.53 160101");
-    EXPECT_EQ(IniFile(home.file("language/ENGLISH.ini")).readString(u"Translations", u"filetypeForm.ComboBox2Items.6", {}),
+    EXPECT_EQ(IniFile(home.file("language/ENGLISH.ini"))
+                  .readString(u"Translations", u"filetypeForm.ComboBox2Items.6", {}),
               "Snow");
-    EXPECT_EQ(IniFile(home.file("language/NEDERLANDS.ini")).readString(u"Translations", u"filetypeForm.ComboBox2Items.6", {}),
+    EXPECT_EQ(IniFile(home.file("language/NEDERLANDS.ini"))
+                  .readString(u"Translations", u"filetypeForm.ComboBox2Items.6", {}),
               "Sneeuw");
     EXPECT_EQ(home.read("video/7.gif"), "gif");
     EXPECT_EQ(home.read("video/7.swf"), "swf");

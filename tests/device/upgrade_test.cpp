@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "device/frames.h"
 #include "device/upgrade.h"
+#include "device/frames.h"
 #include "sim/virtual_cross.h"
 #include "sim/virtual_transport.h"
 #include "support/qt_print.h"
 #include "support/scripted_transport.h"
 #include "support/virtual_link.h"
 
-#include <QtEndian>
 #include <gtest/gtest.h>
+#include <QtEndian>
 
 using namespace lc;
 using namespace lc::upgrade;
@@ -22,8 +22,12 @@ QByteArray fieldsOf(const QByteArray& frame) {
     return plain.mid(12, plain.size() - 14);
 }
 
-int be16(const QByteArray& b, int at) { return qFromBigEndian<quint16>(b.constData() + at); }
-quint32 be32(const QByteArray& b, int at) { return qFromBigEndian<quint32>(b.constData() + at); }
+int be16(const QByteArray& b, int at) {
+    return qFromBigEndian<quint16>(b.constData() + at);
+}
+quint32 be32(const QByteArray& b, int at) {
+    return qFromBigEndian<quint32>(b.constData() + at);
+}
 
 QByteArray firmware(int size, std::array<uint8_t, 4> version) {
     QByteArray f(size, '\x11');
@@ -61,7 +65,8 @@ TEST(Upgrade, FirmwareGoesInBlocksOf1020) {
     }
     EXPECT_DOUBLE_EQ(imageVersion(image), 160101.5);
     // An animation block: length, number, 13 12 06 8D, static frame, mirror, size, offset.
-    const QByteArray a = fieldsOf(animationBlockFrame("LD010-0006", 7, 3, 126, 3000, 2, QByteArray(988, 'x')));
+    const QByteArray a =
+        fieldsOf(animationBlockFrame("LD010-0006", 7, 3, 126, 3000, 2, QByteArray(988, 'x')));
     EXPECT_EQ(be16(a, 0), 988 + 18);
     EXPECT_EQ(be16(a, 2), 7);
     EXPECT_EQ(a.mid(4, 4), QByteArray::fromHex("1312068D"));
@@ -89,11 +94,12 @@ TEST(Upgrade, EqualVersionsAreUpgradedOlderOnesNot) {
     anim.file = QByteArray(3000, 'a');
     rows[0].animations = {anim};
     int installed = 0;
-    const LoadResult result = load(r.protocol, nullptr, rows, 1, [&](const CrossUpload&, const AnimationUpload& a, QString*) {
-        EXPECT_EQ(a.number, 7);
-        ++installed;
-        return true;
-    });
+    const LoadResult result =
+        load(r.protocol, nullptr, rows, 1, [&](const CrossUpload&, const AnimationUpload& a, QString*) {
+            EXPECT_EQ(a.number, 7);
+            ++installed;
+            return true;
+        });
     EXPECT_EQ(result.ending, Ending::Complete);
     EXPECT_EQ(result.upgraded, 1);  // the GB2 cross runs a newer version
     EXPECT_EQ(installed, 1);
@@ -137,10 +143,11 @@ TEST(Upgrade, AnAnimationThatCannotBeInstalledIsNotSent) {
     anim.number = 7;
     anim.file = QByteArray(100, 'a');
     only.animations = {anim};
-    const LoadResult result = load(r.protocol, nullptr, {only}, 1, [](const CrossUpload&, const AnimationUpload&, QString* e) {
-        *e = "animation 7: language/ENGLISH.ini cannot be written";
-        return false;
-    });
+    const LoadResult result =
+        load(r.protocol, nullptr, {only}, 1, [](const CrossUpload&, const AnimationUpload&, QString* e) {
+            *e = "animation 7: language/ENGLISH.ini cannot be written";
+            return false;
+        });
     EXPECT_EQ(result.ending, Ending::AnimationFailed);
     EXPECT_EQ(result.error, "animation 7: language/ENGLISH.ini cannot be written");
     EXPECT_EQ(r.port.count(frames::AnimationBlock), 0);
@@ -165,7 +172,7 @@ TEST(Upgrade, RefusalsStopTheLoadButTheEndCommandStillGoes) {
     const Case cases[] = {
         {"wrong@block=2", Ending::FirmwareFailed, 1 + 3},  // block 2 refused three times
         {"never@block=3", Ending::FirmwareFailed, 2 + 3},
-        {"wrong@code=E1", Ending::FirmwareFailed, 0},      // the start refused: no block at all
+        {"wrong@code=E1", Ending::FirmwareFailed, 0},  // the start refused: no block at all
         {"wrong@code=E7", Ending::AnimationFailed, 3},
     };
     for (const Case& c : cases) {
@@ -181,7 +188,7 @@ TEST(Upgrade, RefusalsStopTheLoadButTheEndCommandStillGoes) {
         EXPECT_EQ(result.ending, c.ending) << c.faults;
         EXPECT_EQ(result.failedSerial, "LD010-0006");
         EXPECT_EQ(r.port.count(frames::FirmwareBlock), c.blocksWritten) << c.faults;
-        EXPECT_EQ(r.port.count(frames::FirmwareEnd), 1) << c.faults;  // in every case
+        EXPECT_EQ(r.port.count(frames::FirmwareEnd), 1) << c.faults;               // in every case
         EXPECT_TRUE(r.cross->state("LD010-0007").firmware.isEmpty()) << c.faults;  // the rest untouched
         EXPECT_EQ(r.report.progressValues.back(), 100);
     }
@@ -200,7 +207,8 @@ TEST(Upgrade, ACancelStopsAfterTheCurrentBlock) {
     } report;
     report.token = &cancel;
     Protocol protocol(r.port, r.clock, &report);
-    const LoadResult result = load(protocol, &cancel, {row("LD010-0006", firmware(5000, {0x16, 1, 1, 5}))}, 0, {});
+    const LoadResult result =
+        load(protocol, &cancel, {row("LD010-0006", firmware(5000, {0x16, 1, 1, 5}))}, 0, {});
     EXPECT_EQ(result.ending, Ending::Cancelled);
     EXPECT_EQ(r.port.count(frames::FirmwareBlock), 2);
     EXPECT_EQ(r.port.count(frames::FirmwareEnd), 1);

@@ -10,6 +10,7 @@
 #include "device/serial_transport.h"
 #include "support/temp_home.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,10 +20,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #ifndef Q_OS_UNIX
-TEST(SimOnPseudoTerminal, NeedsAPseudoTerminal) { GTEST_SKIP() << "pseudo-terminals are POSIX only"; }
+TEST(SimOnPseudoTerminal, NeedsAPseudoTerminal) {
+    GTEST_SKIP() << "pseudo-terminals are POSIX only";
+}
 #else
 #include <grp.h>
 #include <pwd.h>
@@ -79,7 +81,8 @@ CtlRun runCtl(const TempHome& home, const QString& port, const QStringList& args
     p.setProcessEnvironment(env);
     p.start(LEDCROSS_CTL_BINARY, QStringList{"--home", home.path(), "--port", port} + args);
     p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 }  // namespace
@@ -97,7 +100,8 @@ TEST(SimOnPseudoTerminal, SerialTransportExchangesCommandsAndBlocks) {
     // A body with 0xF0 bytes is paced and still arrives intact.
     const QByteArray hours = QByteArray(110, '0') + "\xF0\xF0";
     EXPECT_TRUE(protocol.openPort());
-    protocol.writePaced(frames::kOpener + frames::commandBody("LD010-0006", 0xDB, frames::dataParameters(hours)) +
+    protocol.writePaced(frames::kOpener +
+                        frames::commandBody("LD010-0006", 0xDB, frames::dataParameters(hours)) +
                         frames::kEnd);
     EXPECT_EQ(protocol.waitAnswer(frames::DataSum(hours)), Protocol::Answer::Match);
     protocol.closePort();
@@ -108,7 +112,8 @@ TEST(SimOnPseudoTerminal, SerialTransportExchangesCommandsAndBlocks) {
     // Let the simulator write its dump: it rewrites it after every exchange,
     // so wait for the effect of the last one to LD010-0006.
     QJsonObject state;
-    for (int i = 0; i < 50 && crossState(dump.path(), "LD010-0006")["weeklyHours"].toString().size() != 112; ++i)
+    for (int i = 0; i < 50 && crossState(dump.path(), "LD010-0006")["weeklyHours"].toString().size() != 112;
+         ++i)
         clock.sleepMs(100);
     state = crossState(dump.path(), "LD010-0006");
     EXPECT_EQ(state["outline"].toInt(), 1);
@@ -180,8 +185,9 @@ TEST(SimOnPseudoTerminal, APackageMadeFromTheCommandLineUpgradesACross) {
         const CtlRun r = runCtl(home, sim.path(), args);
         return std::make_tuple(r.code, r.out, r.err);
     };
-    auto [made, madeOut, madeErr] = ctl({"package", "make", "-o", home.file("p.cross"), "--firmware",
-                                         "LD0=" + home.file("src/LD0.bin"), "--animation", "7=" + home.file("src/anim")});
+    auto [made, madeOut, madeErr] =
+        ctl({"package", "make", "-o", home.file("p.cross"), "--firmware", "LD0=" + home.file("src/LD0.bin"),
+             "--animation", "7=" + home.file("src/anim")});
     ASSERT_EQ(made, 0) << madeErr.toStdString();
     auto [code, out, err] = ctl({"upgrade", "--to", "LD010-0006", home.file("p.cross")});
     EXPECT_EQ(code, 0) << err.toStdString();
@@ -219,8 +225,8 @@ TEST(SimOnPseudoTerminal, ALostTransmitterEndsTheSendWhereItStopped) {
     home.write("in.json", R"({"items":[{"name":138},{"name":139}]})");
     {
         QProcess build;
-        build.start(LEDCROSS_CTL_BINARY, {"--home", home.path(), "program", "build", home.file("in.json"), "-o",
-                                          home.file("p.db")});
+        build.start(LEDCROSS_CTL_BINARY, {"--home", home.path(), "program", "build", home.file("in.json"),
+                                          "-o", home.file("p.db")});
         ASSERT_TRUE(build.waitForFinished(30000));
         ASSERT_EQ(build.exitCode(), 0);
     }
@@ -230,8 +236,8 @@ TEST(SimOnPseudoTerminal, ALostTransmitterEndsTheSendWhereItStopped) {
     auto sim = std::make_unique<Sim>(QStringList{"--serial", "LD010-0006", "--faults", "late:4000@code=DC"});
     ASSERT_FALSE(sim->path().isEmpty());
     QProcess ctl;
-    ctl.start(LEDCROSS_CTL_BINARY,
-              {"--home", home.path(), "--port", sim->path(), "send", "--to", "LD010-0006", home.file("p.db")});
+    ctl.start(LEDCROSS_CTL_BINARY, {"--home", home.path(), "--port", sim->path(), "send", "--to",
+                                    "LD010-0006", home.file("p.db")});
     QByteArray out;
     // The transmitter goes away once the clock has been set.
     while (!out.contains("clock: accepted") && ctl.waitForReadyRead(20000))
@@ -250,12 +256,14 @@ TEST(SimOnPseudoTerminal, ALostTransmitterEndsTheSendWhereItStopped) {
     QProcess show;
     show.start(LEDCROSS_CTL_BINARY, {"--home", home.path(), "history", "show", "1"});
     ASSERT_TRUE(show.waitForFinished(30000));
-    const QJsonArray steps = QJsonDocument::fromJson(show.readAllStandardOutput()).object()["steps"].toArray();
+    const QJsonArray steps =
+        QJsonDocument::fromJson(show.readAllStandardOutput()).object()["steps"].toArray();
     ASSERT_GE(steps.size(), 4);
     QStringList results;
     for (const QJsonValue& s : steps)
         results << s.toObject()["step"].toString() + u'=' + s.toObject()["result"].toString();
-    EXPECT_EQ(results.mid(0, 2), (QStringList{"master=accepted", "clock=accepted"})) << results.join(u' ').toStdString();
+    EXPECT_EQ(results.mid(0, 2), (QStringList{"master=accepted", "clock=accepted"}))
+        << results.join(u' ').toStdString();
     EXPECT_EQ(results.count(QStringLiteral("%1=lost").arg(steps[2].toObject()["step"].toString())), 1)
         << results.join(u' ').toStdString();
     for (int i = 3; i < results.size(); ++i)
@@ -279,7 +287,8 @@ public:
         }
         const QString base = enterableBase();
         if (base.isEmpty()) {
-            why_ = QStringLiteral("no temporary folder (TMPDIR, /tmp, /var/tmp) may be entered by every user");
+            why_ =
+                QStringLiteral("no temporary folder (TMPDIR, /tmp, /var/tmp) may be entered by every user");
             return;
         }
         QByteArray made = QFile::encodeName(base + QStringLiteral("/ledcross-as-user-XXXXXX"));
@@ -292,7 +301,8 @@ public:
         program_ = bin + QStringLiteral("/ledcrossctl");
         QString error;
         if (!QDir().mkpath(bin) || !QFile::copy(QString::fromLocal8Bit(program), program_) ||
-            !DataHome::copyMissing(seed, root_ + QStringLiteral("/share/ledcross"), &error, {QStringLiteral("video")}) ||
+            !DataHome::copyMissing(seed, root_ + QStringLiteral("/share/ledcross"), &error,
+                                   {QStringLiteral("video")}) ||
             !QDir().mkpath(root_ + QStringLiteral("/user/tmp"))) {
             why_ = QStringLiteral("cannot lay out %1: %2").arg(root_, error);
             return;
@@ -336,7 +346,8 @@ public:
 private:
     // A folder whose every ancestor others may enter.
     static QString enterableBase() {
-        for (const QString& candidate : {qEnvironmentVariable("TMPDIR"), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
+        for (const QString& candidate :
+             {qEnvironmentVariable("TMPDIR"), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
             if (candidate.isEmpty() || !QDir::isAbsolutePath(candidate))
                 continue;
             bool enterable = true;
@@ -371,7 +382,8 @@ TEST(SimOnPseudoTerminal, APortThisUserMayNotOpenSaysHowToGetAccess) {
     const struct {
         mode_t mode;
         const char* advice;
-    } cases[] = {{0600, "ask the administrator for access to it"}, {0660, "add this user to the group dialout"}};
+    } cases[] = {{0600, "ask the administrator for access to it"},
+                 {0660, "add this user to the group dialout"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.advice);
         ASSERT_EQ(::chmod(device.constData(), c.mode), 0);
@@ -402,8 +414,8 @@ TEST(SimOnPseudoTerminal, AStoppedSendSaysWhichCrossHoldsPartOfTheProgram) {
     home.write("in.json", R"({"items":[{"name":138},{"name":139},{"name":140}]})");
     {
         QProcess build;
-        build.start(LEDCROSS_CTL_BINARY, {"--home", home.path(), "program", "build", home.file("in.json"), "-o",
-                                          home.file("p.db")});
+        build.start(LEDCROSS_CTL_BINARY, {"--home", home.path(), "program", "build", home.file("in.json"),
+                                          "-o", home.file("p.db")});
         ASSERT_TRUE(build.waitForFinished(30000));
         ASSERT_EQ(build.exitCode(), 0);
     }
@@ -425,14 +437,16 @@ TEST(SimOnPseudoTerminal, AStoppedSendSaysWhichCrossHoldsPartOfTheProgram) {
     ASSERT_TRUE(ctl.waitForFinished(30000));
     const QString err = QString::fromUtf8(ctl.readAllStandardError());
     EXPECT_NE(ctl.exitCode(), 0);
-    EXPECT_TRUE(err.contains("Only part of the program is on LD010-0006 now, its earlier program is gone: send the "
-                             "program again."))
+    EXPECT_TRUE(
+        err.contains("Only part of the program is on LD010-0006 now, its earlier program is gone: send the "
+                     "program again."))
         << err.toStdString();
     QProcess show;
     show.start(LEDCROSS_CTL_BINARY, {"--home", home.path(), "history", "show", "1"});
     ASSERT_TRUE(show.waitForFinished(30000));
     QStringList results;
-    for (const QJsonValue& s : QJsonDocument::fromJson(show.readAllStandardOutput()).object()["steps"].toArray())
+    for (const QJsonValue& s :
+         QJsonDocument::fromJson(show.readAllStandardOutput()).object()["steps"].toArray())
         if (s.toObject()["step"].toString() == "item")
             results << s.toObject()["result"].toString();
     ASSERT_EQ(results.size(), 3) << results.join(u' ').toStdString();
@@ -452,8 +466,8 @@ TEST(SimOnPseudoTerminal, ASecondSenderWaitsForTheFirstOrSaysThePortIsInUse) {
             home->write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
             home->write("in.json", R"({"items":[{"name":138},{"name":139},{"name":140}]})");
             QProcess build;
-            build.start(LEDCROSS_CTL_BINARY, {"--home", home->path(), "program", "build", home->file("in.json"), "-o",
-                                              home->file("p.db")});
+            build.start(LEDCROSS_CTL_BINARY, {"--home", home->path(), "program", "build",
+                                              home->file("in.json"), "-o", home->file("p.db")});
             ASSERT_TRUE(build.waitForFinished(30000));
             ASSERT_EQ(build.exitCode(), 0);
         }
@@ -463,16 +477,16 @@ TEST(SimOnPseudoTerminal, ASecondSenderWaitsForTheFirstOrSaysThePortIsInUse) {
         Sim sim({"--serial", "LD010-0006", "--baud", "9600"});
         ASSERT_FALSE(sim.path().isEmpty());
         QProcess a, b;
-        a.start(LEDCROSS_CTL_BINARY,
-                {"--home", first.path(), "--port", sim.path(), "send", "--to", "LD010-0006", first.file("p.db")});
+        a.start(LEDCROSS_CTL_BINARY, {"--home", first.path(), "--port", sim.path(), "send", "--to",
+                                      "LD010-0006", first.file("p.db")});
         QByteArray outA;
         // The second sender starts between two exchanges of the first.
         while (!outA.contains("which cross is master: accepted") && a.waitForReadyRead(20000))
             outA += a.readAllStandardOutput();
         ASSERT_TRUE(outA.contains("which cross is master: accepted")) << outA.data();
         const qint64 firstProcess = a.processId();
-        b.start(LEDCROSS_CTL_BINARY,
-                {"--home", second.path(), "--port", sim.path(), "send", "--to", "LD010-0006", second.file("p.db")});
+        b.start(LEDCROSS_CTL_BINARY, {"--home", second.path(), "--port", sim.path(), "send", "--to",
+                                      "LD010-0006", second.file("p.db")});
         ASSERT_TRUE(a.waitForFinished(60000));
         ASSERT_TRUE(b.waitForFinished(60000));
         outA += a.readAllStandardOutput();
@@ -506,7 +520,8 @@ TEST(SimOnPseudoTerminal, ASecondSenderWaitsForTheFirstOrSaysThePortIsInUse) {
                 continue;
             }
             ASSERT_EQ(records.size(), 1) << list.out.toStdString();
-            EXPECT_EQ(records[0].toObject()["outcome"].toObject()["result"].toString().toStdString(), "accepted");
+            EXPECT_EQ(records[0].toObject()["outcome"].toObject()["result"].toString().toStdString(),
+                      "accepted");
         }
     }
 }

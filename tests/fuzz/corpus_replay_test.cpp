@@ -4,9 +4,9 @@
 
 #include "fuzz_targets.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -25,9 +25,21 @@ int replay(const char* reader, void (*target)(const QByteArray&)) {
 
 }  // namespace
 
-TEST(CorpusReplay, FrameParser) { EXPECT_GE(replay("frames", lc::fuzz::frameParser), 5); }
-TEST(CorpusReplay, AnswerReader) { EXPECT_GE(replay("answers", lc::fuzz::answerReader), 5); }
-TEST(CorpusReplay, IniReader) { EXPECT_GE(replay("ini", lc::fuzz::iniReader), 5); }
-TEST(CorpusReplay, ProgramReader) { EXPECT_GE(replay("programs", lc::fuzz::programReader), 5); }
-TEST(CorpusReplay, CalendarReader) { EXPECT_GE(replay("calendars", lc::fuzz::calendarReader), 5); }
-TEST(CorpusReplay, ProgramDescription) { EXPECT_GE(replay("descriptions", lc::fuzz::programDescription), 5); }
+TEST(CorpusReplay, FrameParser) {
+    EXPECT_GE(replay("frames", lc::fuzz::frameParser), 5);
+}
+TEST(CorpusReplay, AnswerReader) {
+    EXPECT_GE(replay("answers", lc::fuzz::answerReader), 5);
+}
+TEST(CorpusReplay, IniReader) {
+    EXPECT_GE(replay("ini", lc::fuzz::iniReader), 5);
+}
+TEST(CorpusReplay, ProgramReader) {
+    EXPECT_GE(replay("programs", lc::fuzz::programReader), 5);
+}
+TEST(CorpusReplay, CalendarReader) {
+    EXPECT_GE(replay("calendars", lc::fuzz::calendarReader), 5);
+}
+TEST(CorpusReplay, ProgramDescription) {
+    EXPECT_GE(replay("descriptions", lc::fuzz::programDescription), 5);
+}

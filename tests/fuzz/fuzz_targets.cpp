@@ -20,7 +20,8 @@ namespace {
 // A line that brings back the given bytes, `chunk` at a time.
 class ReplayTransport : public Transport {
 public:
-    ReplayTransport(QByteArray bytes, int chunk, Clock& clock) : rest_(std::move(bytes)), chunk_(chunk), clock_(clock) {}
+    ReplayTransport(QByteArray bytes, int chunk, Clock& clock)
+        : rest_(std::move(bytes)), chunk_(chunk), clock_(clock) {}
     bool open(PortProblem*) override { return open_ = true; }
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
@@ -112,8 +113,8 @@ void programDescription(const QByteArray& bytes) {
     const QTemporaryDir home;
     std::vector<program_file::Record> records;
     QString error;
-    cli::programFromDescription(bytes, !bytes.isEmpty() && (bytes.back() & 1), DataHome(home.path()), &records,
-                                &error);
+    cli::programFromDescription(bytes, !bytes.isEmpty() && (bytes.back() & 1), DataHome(home.path()),
+                                &records, &error);
 }
 
 }  // namespace lc::fuzz

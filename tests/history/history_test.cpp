@@ -6,18 +6,18 @@
 #include "support/pipes.h"
 #include "support/temp_home.h"
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace lc;
-using lc::test::TempHome;
 using lc::test::expectedListing;
 using lc::test::listing;
+using lc::test::TempHome;
 
 namespace {
 
@@ -45,7 +45,8 @@ TEST(History, AProgramSendToThreeCrossesAddsOneRecordWithItsDetails) {
     HistoryStore store(home.file("history.db"));
     ASSERT_TRUE(store.ok()) << store.error().toStdString();
     QString error;
-    const qint64 b = recordSend(store, programSend({"LD010-0006", "LD010-0007", "LD010-0008"}), home.path(), writeCopy, &error);
+    const qint64 b = recordSend(store, programSend({"LD010-0006", "LD010-0007", "LD010-0008"}), home.path(),
+                                writeCopy, &error);
     ASSERT_GT(b, 0) << error.toStdString();
     const auto rows = store.list().value();
     ASSERT_EQ(rows.size(), 1u);
@@ -86,9 +87,9 @@ TEST(History, KindsAndRestorePlans) {
     duty.programKind = ProgramKind::OnDuty;
     duty.specialSnapshot = "01-01-2027" + QString(77, '0');
     const qint64 ids[] = {recordSend(store, clock, home.path(), writeCopy, &error),
-                       recordSend(store, bright, home.path(), writeCopy, &error),
-                       recordSend(store, hours, home.path(), writeCopy, &error),
-                       recordSend(store, duty, home.path(), writeCopy, &error)};
+                          recordSend(store, bright, home.path(), writeCopy, &error),
+                          recordSend(store, hours, home.path(), writeCopy, &error),
+                          recordSend(store, duty, home.path(), writeCopy, &error)};
     const auto rows = store.list().value();  // newest first
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].Bianhao, ids[3]);
@@ -250,7 +251,9 @@ TEST(History, ADamagedFileIsAnErrorNotAnEmptyHistory) {
         HistoryStore store(home.file("history.db"));
         QString error;
         for (int i = 0; i < 60; ++i)
-            ASSERT_GT(recordSend(store, programSend({"LD010-0006", "LD010-0007"}), home.path(), writeCopy, &error), 0);
+            ASSERT_GT(
+                recordSend(store, programSend({"LD010-0006", "LD010-0007"}), home.path(), writeCopy, &error),
+                0);
     }
     const QByteArray good = home.read("history.db");
     ASSERT_GT(good.size(), 4 * 4096);
@@ -280,23 +283,23 @@ TEST(History, ADamagedFileIsAnErrorNotAnEmptyHistory) {
         const char* name;
         QByteArray bytes;
     } cases[] = {
-        {"not a database", QByteArray(8192, 'x')},
-        {"cut short", good.left(good.size() / 2)},
-        {"a page overwritten", pageDamaged},
-        {"a bad header", headerDamaged},
+        {"not a database", QByteArray(8192, 'x')},    {"cut short", good.left(good.size() / 2)},
+        {"a page overwritten", pageDamaged},          {"a bad header", headerDamaged},
         {"cell pointers past the page", pointersOut},
     };
     // Checked whole when opened, or only as far as a walk of every record
     // reads it: damage is an error either way.
     const auto walked = [](const HistoryStore& store) {
-        return store.walk([](const HistoryStore::Row&, const std::vector<HistoryStore::SnRow>&, const SendResult&) {});
+        return store.walk(
+            [](const HistoryStore::Row&, const std::vector<HistoryStore::SnRow>&, const SendResult&) {});
     };
     for (const auto& c : cases) {
         for (const auto check : {HistoryStore::Check::Whole, HistoryStore::Check::AsRead}) {
             home.write("history.db", c.bytes);
             HistoryStore store(home.file("history.db"), check);
             const bool listed = store.ok() && store.list().has_value() && walked(store);
-            EXPECT_FALSE(listed) << c.name << (check == HistoryStore::Check::Whole ? "" : ", checked as read");
+            EXPECT_FALSE(listed) << c.name
+                                 << (check == HistoryStore::Check::Whole ? "" : ", checked as read");
             EXPECT_FALSE(store.error().isEmpty()) << c.name;
         }
     }
@@ -316,9 +319,11 @@ TEST(History, DamagedRowsOfTheCrossesAreAnError) {
         {
             HistoryStore store(home.file("history.db"));
             for (int i = 0; i < 60; ++i) {
-                const qint64 id = store.newRecord(4, QStringLiteral("send %1").arg(i), QDateTime::currentDateTime());
+                const qint64 id =
+                    store.newRecord(4, QStringLiteral("send %1").arg(i), QDateTime::currentDateTime());
                 ASSERT_TRUE(store.addSn(id, QString(100, u'S'), true, false));
-                ASSERT_TRUE(store.addOutcome(id, {{"LD010-0006", "clock", 0, "lost", 6, 0, QString(200, u'.')}}));
+                ASSERT_TRUE(
+                    store.addOutcome(id, {{"LD010-0006", "clock", 0, "lost", 6, 0, QString(200, u'.')}}));
             }
         }
         int page = 0;
@@ -327,8 +332,9 @@ TEST(History, DamagedRowsOfTheCrossesAreAnError) {
             db.setDatabaseName(home.file("history.db"));
             ASSERT_TRUE(db.open());
             QSqlQuery q(db);
-            ASSERT_TRUE(q.exec(QStringLiteral("select rootpage from sqlite_master where name = '%1'").arg(table)) &&
-                        q.next());
+            ASSERT_TRUE(
+                q.exec(QStringLiteral("select rootpage from sqlite_master where name = '%1'").arg(table)) &&
+                q.next());
             page = q.value(0).toInt();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("pages"));
@@ -341,8 +347,8 @@ TEST(History, DamagedRowsOfTheCrossesAreAnError) {
         ASSERT_TRUE(store.ok()) << store.error().toStdString();
         EXPECT_EQ(store.list().value().size(), 60u);
         int listed = 0;
-        EXPECT_FALSE(store.walk(
-            [&](const HistoryStore::Row&, const std::vector<HistoryStore::SnRow>&, const SendResult&) { ++listed; }));
+        EXPECT_FALSE(store.walk([&](const HistoryStore::Row&, const std::vector<HistoryStore::SnRow>&,
+                                    const SendResult&) { ++listed; }));
         EXPECT_FALSE(store.error().isEmpty());
         EXPECT_EQ(listed, 0) << "records listed without the rows that could not be read";
     }
@@ -453,49 +459,55 @@ TEST(KeptResults, FollowEveryStepAsItEnds) {
         return Row{serial, step, item, "unfinished", -1, -1, {}};
     };
     const auto ended = [](const char* serial, const char* step, int item, const char* result,
-                          const char* detail = "") { return Row{serial, step, item, result, 6, 0x15, detail}; };
+                          const char* detail = "") {
+        return Row{serial, step, item, result, 6, 0x15, detail};
+    };
     const char* const A = "LD010-0006";
     const char* const B = "HD110-0042";
     // The steps a send to two crosses of two items plans, as not ended yet.
-    const std::vector<Row> planned = {unfinished(A, "master"), unfinished(B, "master"),   unfinished(A, "clock"),
-                                      unfinished(A, "item", 1), unfinished(A, "item", 2), unfinished(B, "clock"),
-                                      unfinished(B, "item", 1), unfinished(B, "item", 2), unfinished(A, "start-display"),
-                                      unfinished(B, "start-display")};
+    const std::vector<Row> planned = {unfinished(A, "master"),        unfinished(B, "master"),
+                                      unfinished(A, "clock"),         unfinished(A, "item", 1),
+                                      unfinished(A, "item", 2),       unfinished(B, "clock"),
+                                      unfinished(B, "item", 1),       unfinished(B, "item", 2),
+                                      unfinished(A, "start-display"), unfinished(B, "start-display")};
     const struct {
         const char* name;
         std::vector<Row> ends;  // in the order they end
         const char* listed;     // at the end, written out by hand
     } cases[] = {
         {"taken whole",
-         {ended(A, "master", 0, "accepted"), ended(B, "master", 0, "accepted"), ended(A, "clock", 0, "accepted"),
-          ended(A, "item", 1, "accepted"), ended(A, "item", 2, "accepted"), ended(B, "clock", 0, "accepted"),
-          ended(B, "item", 1, "accepted"), ended(B, "item", 2, "accepted"), ended(A, "start-display", 0, "accepted"),
-          ended(B, "start-display", 0, "accepted")},
+         {ended(A, "master", 0, "accepted"), ended(B, "master", 0, "accepted"),
+          ended(A, "clock", 0, "accepted"), ended(A, "item", 1, "accepted"), ended(A, "item", 2, "accepted"),
+          ended(B, "clock", 0, "accepted"), ended(B, "item", 1, "accepted"), ended(B, "item", 2, "accepted"),
+          ended(A, "start-display", 0, "accepted"), ended(B, "start-display", 0, "accepted")},
          "LD010-0006 accepted; HD110-0042 accepted => accepted"},
         {"an item refused, the rest taken",
-         {ended(A, "master", 0, "accepted"), ended(B, "master", 0, "accepted"), ended(A, "clock", 0, "accepted"),
-          ended(A, "item", 1, "accepted"), ended(A, "item", 2, "refused"), ended(B, "clock", 0, "accepted"),
-          ended(B, "item", 1, "accepted"), ended(B, "item", 2, "accepted"), ended(A, "start-display", 0, "accepted"),
-          ended(B, "start-display", 0, "accepted")},
+         {ended(A, "master", 0, "accepted"), ended(B, "master", 0, "accepted"),
+          ended(A, "clock", 0, "accepted"), ended(A, "item", 1, "accepted"), ended(A, "item", 2, "refused"),
+          ended(B, "clock", 0, "accepted"), ended(B, "item", 1, "accepted"), ended(B, "item", 2, "accepted"),
+          ended(A, "start-display", 0, "accepted"), ended(B, "start-display", 0, "accepted")},
          "LD010-0006 item 2 refused partial; HD110-0042 accepted => failed"},
         {"stopped in an item's answer, the rest skipped",
-         {ended(A, "master", 0, "accepted"), ended(B, "master", 0, "accepted"), ended(A, "clock", 0, "accepted"),
-          ended(A, "item", 1, "cancelled", "in-flight"), ended(A, "item", 2, "skipped"), ended(B, "clock", 0, "skipped"),
-          ended(B, "item", 1, "skipped"), ended(B, "item", 2, "skipped"), ended(A, "start-display", 0, "skipped"),
+         {ended(A, "master", 0, "accepted"), ended(B, "master", 0, "accepted"),
+          ended(A, "clock", 0, "accepted"), ended(A, "item", 1, "cancelled", "in-flight"),
+          ended(A, "item", 2, "skipped"), ended(B, "clock", 0, "skipped"), ended(B, "item", 1, "skipped"),
+          ended(B, "item", 2, "skipped"), ended(A, "start-display", 0, "skipped"),
           ended(B, "start-display", 0, "skipped")},
          "LD010-0006 item 1 cancelled partial; HD110-0042 clock 0 skipped => stopped"},
         {"cut off after the first cross's items (killed)",
-         {ended(A, "master", 0, "accepted"), ended(B, "master", 0, "accepted"), ended(A, "clock", 0, "accepted"),
-          ended(A, "item", 1, "accepted"), ended(A, "item", 2, "accepted")},
+         {ended(A, "master", 0, "accepted"), ended(B, "master", 0, "accepted"),
+          ended(A, "clock", 0, "accepted"), ended(A, "item", 1, "accepted"), ended(A, "item", 2, "accepted")},
          "LD010-0006 start-display 0 unfinished; HD110-0042 clock 0 unfinished => unfinished"},
         {"a failure, then cut off",
-         {ended(A, "master", 0, "accepted"), ended(B, "master", 0, "not-answered"), ended(A, "clock", 0, "accepted")},
+         {ended(A, "master", 0, "accepted"), ended(B, "master", 0, "not-answered"),
+          ended(A, "clock", 0, "accepted")},
          "LD010-0006 item 1 unfinished; HD110-0042 master 0 not-answered => failed"},
         {"steps ending late, out of their order",
-         {ended(B, "item", 2, "accepted"), ended(A, "start-display", 0, "accepted"), ended(A, "master", 0, "lost"),
-          ended(B, "master", 0, "accepted"), ended(A, "clock", 0, "accepted"), ended(A, "item", 1, "accepted"),
-          ended(A, "item", 2, "accepted"), ended(B, "clock", 0, "accepted"), ended(B, "item", 1, "accepted"),
-          ended(B, "start-display", 0, "accepted"), ended(A, "master", 0, "accepted")},
+         {ended(B, "item", 2, "accepted"), ended(A, "start-display", 0, "accepted"),
+          ended(A, "master", 0, "lost"), ended(B, "master", 0, "accepted"), ended(A, "clock", 0, "accepted"),
+          ended(A, "item", 1, "accepted"), ended(A, "item", 2, "accepted"), ended(B, "clock", 0, "accepted"),
+          ended(B, "item", 1, "accepted"), ended(B, "start-display", 0, "accepted"),
+          ended(A, "master", 0, "accepted")},
          "LD010-0006 master 0 lost; HD110-0042 accepted => failed"},
     };
     for (const auto& c : cases) {
@@ -586,7 +598,8 @@ TEST(KeptResults, AnOlderHistoryIsUpgradedInPlaceAndListsTheSame) {
     };
     EXPECT_EQ(listed(), expected);
     EXPECT_EQ(sqlNumber(path, "select count(*) from CrossResult"), 10);
-    EXPECT_EQ(sqlNumber(path, "select max(Outcome) from KeptUpTo"), sqlNumber(path, "select max(No) from Outcome"));
+    EXPECT_EQ(sqlNumber(path, "select max(Outcome) from KeptUpTo"),
+              sqlNumber(path, "select max(No) from Outcome"));
     // Upgraded once: the next opening reads it as it is.
     const QString upgraded = HistoryStore::fileState(path);
     EXPECT_EQ(listed(), expected);
@@ -598,10 +611,12 @@ TEST(KeptResults, AnOlderHistoryIsUpgradedInPlaceAndListsTheSame) {
         db.setDatabaseName(path);
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("INSERT INTO List (ID, Datatime, Name) VALUES (4, '2024-03-07 08:00:00', 'Programme')"));
-        ASSERT_TRUE(q.exec("INSERT INTO Outcome (ID, Sn, Step, Item, Result, Answer, Expected, Detail) VALUES "
-                           "(7, 'LD010-0006', 'clock', 0, 'accepted', 6, 6, ''), "
-                           "(7, 'LD010-0006', 'item', 1, 'not-answered', -1, -1, '')"));
+        ASSERT_TRUE(
+            q.exec("INSERT INTO List (ID, Datatime, Name) VALUES (4, '2024-03-07 08:00:00', 'Programme')"));
+        ASSERT_TRUE(
+            q.exec("INSERT INTO Outcome (ID, Sn, Step, Item, Result, Answer, Expected, Detail) VALUES "
+                   "(7, 'LD010-0006', 'clock', 0, 'accepted', 6, 6, ''), "
+                   "(7, 'LD010-0006', 'item', 1, 'not-answered', -1, -1, '')"));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("older"));

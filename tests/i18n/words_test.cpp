@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "i18n/messages.h"
 #include "i18n/words.h"
+#include "i18n/messages.h"
 #include "settings/ini_file.h"
 
+#include <gtest/gtest.h>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
-#include <gtest/gtest.h>
 
 using namespace lc;
 
@@ -22,7 +22,8 @@ QSet<QString> placeholders(const QString& text) {
 }
 
 const IniFile languageFile(const char* language) {
-    return IniFile(QStringLiteral(LEDCROSS_SEED_DIR_FOR_TESTS "/language/%1.ini").arg(QLatin1String(language)));
+    return IniFile(
+        QStringLiteral(LEDCROSS_SEED_DIR_FOR_TESTS "/language/%1.ini").arg(QLatin1String(language)));
 }
 
 }  // namespace
@@ -49,17 +50,19 @@ TEST(Words, EveryLanguageSaysEveryCodeWithItsArguments) {
 TEST(Words, ArgumentsGoInAsTheyAreAndWhatIsSaidWithinInTheSameLanguage) {
     Messages::instance().clear();
     // An argument that holds a "%2" of its own keeps it.
-    const Said refusal =
-        said(lc::word::SendCannotShow, {QStringLiteral("LD0%2")}, {said(lc::word::ItemNarrow, {"3", QStringLiteral("100%1")})});
+    const Said refusal = said(lc::word::SendCannotShow, {QStringLiteral("LD0%2")},
+                              {said(lc::word::ItemNarrow, {"3", QStringLiteral("100%1")})});
     const struct {
         const char* language;  // "" none: the table's English
         const char* words;
     } cases[] = {
         {"", "LD0%2 cannot show item 3 (100%1): the bitmap is narrower than one screen of this cross"},
-        {"FRANCAIS", "LD0%2 ne peut pas afficher élément 3 (100%1) : l'image est plus étroite qu'un écran de cette "
-                     "croix"},
-        {"ITALIANO", "LD0%2 non può mostrare elemento 3 (100%1): l'immagine è più stretta di uno schermo di questa "
-                     "croce"},
+        {"FRANCAIS",
+         "LD0%2 ne peut pas afficher élément 3 (100%1) : l'image est plus étroite qu'un écran de cette "
+         "croix"},
+        {"ITALIANO",
+         "LD0%2 non può mostrare elemento 3 (100%1): l'immagine è più stretta di uno schermo di questa "
+         "croce"},
     };
     for (const auto& c : cases) {
         if (*c.language)
@@ -68,7 +71,8 @@ TEST(Words, ArgumentsGoInAsTheyAreAndWhatIsSaidWithinInTheSameLanguage) {
     }
     // A code the language file lacks falls back on its English words; nothing said is no words.
     Messages::instance().clear();
-    EXPECT_EQ(words(said(lc::word::SendMixedKinds, {"A", "B"})), "A and B are crosses of different kinds: send to them separately");
+    EXPECT_EQ(words(said(lc::word::SendMixedKinds, {"A", "B"})),
+              "A and B are crosses of different kinds: send to them separately");
     EXPECT_EQ(words(Said{}), "");
 }
 
@@ -101,7 +105,8 @@ TEST(Words, TheSourcesSayCodesByTheTablesNames) {
                 const QString before = line.left(match.capturedStart()).trimmed();
                 if (before.endsWith(QLatin1String("newMsg(")) || before.endsWith(QLatin1String("msg(")))
                     continue;
-                literals << QStringLiteral("%1:%2 %3").arg(file.fileName()).arg(lineNumber).arg(match.captured(1));
+                literals
+                    << QStringLiteral("%1:%2 %3").arg(file.fileName()).arg(lineNumber).arg(match.captured(1));
             }
         }
     }
@@ -114,7 +119,8 @@ TEST(Words, TheSourcesSayCodesByTheTablesNames) {
 // language before it.
 TEST(Words, AResultAgreesWithItsStep) {
     const auto stepResult = [](const char* step, const char* result) {
-        return words(said(lc::word::StepResult, {}, {said(Code(QString::fromLatin1(step))), said(Code(QString::fromLatin1(result)))}));
+        return words(said(lc::word::StepResult, {},
+                          {said(Code(QString::fromLatin1(step))), said(Code(QString::fromLatin1(result)))}));
     };
     const struct {
         const char* language;
@@ -169,7 +175,9 @@ TEST(Words, DatesAreWrittenAsTheLanguageWritesThem) {
     const struct {
         const char* language;
         const char* date;
-    } cases[] = {{"FRANCAIS", "04/01/2027"}, {"ENGLISH", "04/01/2027"}, {"NEDERLANDS", "04-01-2027"},
+    } cases[] = {{"FRANCAIS", "04/01/2027"},
+                 {"ENGLISH", "04/01/2027"},
+                 {"NEDERLANDS", "04-01-2027"},
                  {"ITALIANO", "04/01/2027"}};
     for (const auto& c : cases) {
         Messages::instance().clear();

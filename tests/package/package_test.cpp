@@ -6,6 +6,7 @@
 
 #include "support/temp_home.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QProcessEnvironment>
 #include <filesystem>
 #include <utility>
-#include <gtest/gtest.h>
 
 using lc::test::TempHome;
 
@@ -25,13 +25,14 @@ struct Outcome {
     QString out, err;
 };
 
-Outcome run(const QString& program, const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+Outcome run(const QString& program, const QStringList& args,
+            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(program, args);
     p.waitForFinished(180000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 }  // namespace
@@ -39,11 +40,13 @@ Outcome run(const QString& program, const QStringList& args, const QProcessEnvir
 TEST(DebianPackage, InstallsIntoAScratchRootAndSeedsAFreshHome) {
     TempHome scratch;
     const Outcome pack = run(LEDCROSS_CPACK, {"-G", "DEB", "-B", scratch.file("out"), "--config",
-                                          LEDCROSS_BINARY_DIR "/CPackConfig.cmake"});
+                                              LEDCROSS_BINARY_DIR "/CPackConfig.cmake"});
     ASSERT_EQ(pack.code, 0) << pack.out.toStdString() << pack.err.toStdString();
-    const QStringList debs = QDir(scratch.file("out")).entryList({"ledcross_*_amd64.deb", "ledcross_*.deb"}, QDir::Files);
+    const QStringList debs =
+        QDir(scratch.file("out")).entryList({"ledcross_*_amd64.deb", "ledcross_*.deb"}, QDir::Files);
     ASSERT_FALSE(debs.isEmpty());
-    const Outcome extract = run("dpkg-deb", {"-x", scratch.file("out/" + debs.first()), scratch.file("root")});
+    const Outcome extract =
+        run("dpkg-deb", {"-x", scratch.file("out/" + debs.first()), scratch.file("root")});
     ASSERT_EQ(extract.code, 0) << extract.err.toStdString();
     // The dependency fonts-liberation, where an installed system has it.
     const QString font = scratch.file("root") + QStringLiteral(LEDCROSS_FONT_FILE);
@@ -90,13 +93,15 @@ TEST(DebianPackage, InstallsIntoAScratchRootAndSeedsAFreshHome) {
 
     // The desktop entry and the AppStream metadata as the validators see them.
     const Outcome desktop = run("desktop-file-validate",
-                            {scratch.file("root/usr/share/applications/org.ledcross.ledcross.desktop")});
+                                {scratch.file("root/usr/share/applications/org.ledcross.ledcross.desktop")});
     EXPECT_EQ(desktop.code, 0) << desktop.out.toStdString() << desktop.err.toStdString();
-    const Outcome metainfo = run("appstreamcli", {"validate", "--pedantic", "--no-net",
-                                             scratch.file("root/usr/share/metainfo/org.ledcross.ledcross.metainfo.xml")});
+    const Outcome metainfo =
+        run("appstreamcli", {"validate", "--pedantic", "--no-net",
+                             scratch.file("root/usr/share/metainfo/org.ledcross.ledcross.metainfo.xml")});
     EXPECT_EQ(metainfo.code, 0) << metainfo.out.toStdString() << metainfo.err.toStdString();
     EXPECT_FALSE(metainfo.out.contains("P: ")) << metainfo.out.toStdString();  // not even a pedantic hint
-    for (const char* icon : {"48x48/apps/ledcross.png", "256x256/apps/ledcross.png", "scalable/apps/ledcross.svg"})
+    for (const char* icon :
+         {"48x48/apps/ledcross.png", "256x256/apps/ledcross.png", "scalable/apps/ledcross.svg"})
         EXPECT_TRUE(QFile::exists(scratch.file("root/usr/share/icons/hicolor/") + icon)) << icon;
     // A manual page for each program; the helper's in section 8, as for
     // other programs the PATH does not reach.
@@ -131,30 +136,36 @@ TEST(DebianPackage, InstallsIntoAScratchRootAndSeedsAFreshHome) {
     const QString units = scratch.file("root/usr/lib/systemd/user/");
     QByteArray service = scratch.read("root/usr/lib/systemd/user/ledcross-rota.service");
     EXPECT_TRUE(service.contains("\nExecStart=/usr/bin/ledcrossctl rota sync\n")) << service.toStdString();
-    EXPECT_TRUE(scratch.read("root/usr/lib/systemd/user/ledcross-rota.timer").contains("\nPersistent=true\n"));
-    scratch.write("units/ledcross-rota.service", service.replace("/usr/bin/ledcrossctl", QFile::encodeName(bin + "ledcrossctl")));
+    EXPECT_TRUE(
+        scratch.read("root/usr/lib/systemd/user/ledcross-rota.timer").contains("\nPersistent=true\n"));
+    scratch.write("units/ledcross-rota.service",
+                  service.replace("/usr/bin/ledcrossctl", QFile::encodeName(bin + "ledcrossctl")));
     ASSERT_TRUE(QFile::copy(units + "ledcross-rota.timer", scratch.file("units/ledcross-rota.timer")));
-    const Outcome verify = run("systemd-analyze", {"verify", "--man=no", scratch.file("units/ledcross-rota.timer"),
-                                                   scratch.file("units/ledcross-rota.service")});
+    const Outcome verify =
+        run("systemd-analyze", {"verify", "--man=no", scratch.file("units/ledcross-rota.timer"),
+                                scratch.file("units/ledcross-rota.service")});
     EXPECT_EQ(verify.code, 0) << verify.out.toStdString() << verify.err.toStdString();
     EXPECT_TRUE(verify.err.isEmpty()) << verify.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(scratch.file("root/etc/systemd")));
     // The trusted keys' folder is configuration: in /etc, empty, the
     // package's (a purge takes it away, keys and all).
     EXPECT_TRUE(QFileInfo(scratch.file("root/etc/ledcross/keys")).isDir());
-    EXPECT_TRUE(QDir(scratch.file("root/etc/ledcross/keys")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_TRUE(QDir(scratch.file("root/etc/ledcross/keys"))
+                    .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     EXPECT_FALSE(QFileInfo::exists(scratch.file("root/usr/share/ledcross/keys")));
     // The font is the system's, by a relative link; the home got a file.
-    const std::filesystem::path link =
-        std::filesystem::read_symlink(QFile::encodeName(scratch.file("root/usr/share/ledcross/aa.ttf")).toStdString());
+    const std::filesystem::path link = std::filesystem::read_symlink(
+        QFile::encodeName(scratch.file("root/usr/share/ledcross/aa.ttf")).toStdString());
     EXPECT_TRUE(link.is_relative()) << link;
-    EXPECT_EQ(QDir::cleanPath("/usr/share/ledcross/" + QString::fromStdString(link.string())), LEDCROSS_FONT_FILE);
+    EXPECT_EQ(QDir::cleanPath("/usr/share/ledcross/" + QString::fromStdString(link.string())),
+              LEDCROSS_FONT_FILE);
     EXPECT_FALSE(QFileInfo(home + "/aa.ttf").isSymLink());
 
 #ifndef LEDCROSS_SANITIZE_BUILD
     // Debian's own checker: no error, no warning. (A sanitizer build's
     // programs are not what is shipped.)
-    const Outcome lintian = run("lintian", {"--fail-on", "error,warning", scratch.file("out/" + debs.first())});
+    const Outcome lintian =
+        run("lintian", {"--fail-on", "error,warning", scratch.file("out/" + debs.first())});
     EXPECT_EQ(lintian.code, 0) << lintian.out.toStdString() << lintian.err.toStdString();
     EXPECT_FALSE(lintian.out.contains("E: ") || lintian.out.contains("W: ")) << lintian.out.toStdString();
 #endif
@@ -196,8 +207,8 @@ TEST(ManualPages, RenderWithoutAWarningInTheCLocale) {
 TEST(Licence, EverySourceFileNamesIt) {
     QStringList unnamed;
     for (const char* folder : {"src", "tests", "bench", "tools"}) {
-        QDirIterator it(QStringLiteral(LEDCROSS_SOURCE_DIR "/%1").arg(folder), {"*.cpp", "*.h", "CMakeLists.txt"},
-                        QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(QStringLiteral(LEDCROSS_SOURCE_DIR "/%1").arg(folder),
+                        {"*.cpp", "*.h", "CMakeLists.txt"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
             if (it.filePath().contains("/fuzz/corpus/") || !f.open(QIODevice::ReadOnly))

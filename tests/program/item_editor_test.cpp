@@ -215,7 +215,8 @@ TEST(ItemEditor, OptionsKeepTheOtherBits) {
     EXPECT_EQ(it.fontbold, 1);
     setCrossOptionFlag(it, false);
     EXPECT_EQ(it.showlab, 0);
-    const std::tuple<int, int, int> sizes[] = {{-1, 8, 0x50}, {0, 9, 0x60}, {1, 12, 0x80}, {2, 16, 0x90}, {3, 17, 0xA0}};
+    const std::tuple<int, int, int> sizes[] = {
+        {-1, 8, 0x50}, {0, 9, 0x60}, {1, 12, 0x80}, {2, 16, 0x90}, {3, 17, 0xA0}};
     for (auto [entry, size, v] : sizes) {
         setTextSizeEntry(it, entry);
         EXPECT_EQ(it.fontsize, size);
@@ -237,11 +238,11 @@ TEST(ItemEditor, TwoLineTextsKeepEightCharactersALine) {
         const char* refused;  // what the operator is told was not taken
     };
     const Case cases[] = {
-        {"ABCDEFGHI", "ABCDEFGH", "I", ""},       // the ninth starts line 2
+        {"ABCDEFGHI", "ABCDEFGH", "I", ""},  // the ninth starts line 2
         {"ABCDEFGH\nIJKLMNOPQ", "ABCDEFGH", "IJKLMNOP", "Q"},
         {"ABCDEFGHIJKLMNOPQ", "ABCDEFGH", "IJKLMNOP", "Q"},  // the 17th
-        {"AB\nCD\nEF", "AB", "CD", "EF"},         // a third line
-        {"Caf\xc3\xa9 1", "Caf 1", "", "\xc3\xa9"},  // letters outside A-Z
+        {"AB\nCD\nEF", "AB", "CD", "EF"},                    // a third line
+        {"Caf\xc3\xa9 1", "Caf 1", "", "\xc3\xa9"},          // letters outside A-Z
         {"a-b.c", "abc", "", "-."},
         {"24/7", "247", "", "/"},
         {"OPEN 24\r\nhours", "OPEN 24", "hours", ""},

@@ -3,9 +3,9 @@
 #include "program/program_lists.h"
 #include "settings/settings.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -26,7 +26,8 @@ QStringList texts(const ProgramTable& t) {
 // button, the text, OK.
 void add(ProgramDocument& d, ProgramKind k, const QString& text, int code = kind::Texte) {
     d.begin(k);
-    ASSERT_EQ(d.createItem(code, QStringLiteral("Texte"), QStringLiteral("/nowhere"), 15), NewItemResult::Created);
+    ASSERT_EQ(d.createItem(code, QStringLiteral("Texte"), QStringLiteral("/nowhere"), 15),
+              NewItemResult::Created);
     d.setText(text);
     ASSERT_EQ(d.confirm(), ConfirmResult::Confirmed);
 }
@@ -42,7 +43,8 @@ struct Files {
         QString error;
         if (d.state().table(k).count == 0)
             return "empty";
-        EXPECT_TRUE(saveProgram(path, k, d.state(), QStringLiteral(""), settings, &error)) << error.toStdString();
+        EXPECT_TRUE(saveProgram(path, k, d.state(), QStringLiteral(""), settings, &error))
+            << error.toStdString();
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
@@ -60,7 +62,9 @@ struct Files {
     }
 };
 
-QString label(const ProgramDocument& d) { return ProgramDocument::changeKey(d.undoChange()); }
+QString label(const ProgramDocument& d) {
+    return ProgramDocument::changeKey(d.undoChange());
+}
 
 }  // namespace
 
@@ -102,12 +106,15 @@ TEST(ProgramDocument, EveryChangeIsOneStepThatUndoTakesBackAndRedoMakesAgain) {
         Op operation;
         const char* key;
     } cases[] = {
-        {"OK", [](ProgramDocument& d) {
+        {"OK",
+         [](ProgramDocument& d) {
              d.begin(ProgramKind::Normal);
              d.createItem(kind::Heure, "Heure", "/nowhere", 15);
              return d.confirm() == ConfirmResult::Confirmed;
-         }, "UndoAdd"},
-        {"animations", [&](ProgramDocument& d) { return d.addAnimations(ProgramKind::OnDuty, animations) == 1; },
+         },
+         "UndoAdd"},
+        {"animations",
+         [&](ProgramDocument& d) { return d.addAnimations(ProgramKind::OnDuty, animations) == 1; },
          "UndoAdd"},
         {"effect", [](ProgramDocument& d) { return d.setEffect(16); }, "UndoEdit"},
         {"speed", [](ProgramDocument& d) { return d.setSpeed(5); }, "UndoEdit"},
@@ -116,36 +123,47 @@ TEST(ProgramDocument, EveryChangeIsOneStepThatUndoTakesBackAndRedoMakesAgain) {
         {"cross option", [](ProgramDocument& d) { return d.setCrossOption(false); }, "UndoEdit"},
         {"inverse", [](ProgramDocument& d) { return d.setInverse(true); }, "UndoEdit"},
         {"size", [](ProgramDocument& d) { return d.setTextSize(2); }, "UndoEdit"},
-        {"variant", [](ProgramDocument& d) {
+        {"variant",
+         [](ProgramDocument& d) {
              d.select(ProgramKind::Normal, 0);
              return d.setVariant(variant::D);
-         }, "UndoEdit"},
+         },
+         "UndoEdit"},
         {"bold", [](ProgramDocument& d) { return d.setBold(true); }, "UndoEdit"},
         {"italic", [](ProgramDocument& d) { return d.setItalic(true); }, "UndoEdit"},
         {"underline", [](ProgramDocument& d) { return d.setUnderline(true); }, "UndoEdit"},
         {"text", [](ProgramDocument& d) { return d.setText("Garde"); }, "UndoEdit"},
-        {"sample", [](ProgramDocument& d) {
+        {"sample",
+         [](ProgramDocument& d) {
              d.select(ProgramKind::Normal, 0);
              return d.setSample("12:30");
-         }, "UndoEdit"},
+         },
+         "UndoEdit"},
         {"delete", [](ProgramDocument& d) { return d.deleteItem(ProgramKind::Normal, 0); }, "UndoDelete"},
         {"move", [](ProgramDocument& d) { return d.moveItem(ProgramKind::Normal, 0, 1); }, "UndoReorder"},
         {"empty", [](ProgramDocument& d) { return d.empty(ProgramKind::Normal); }, "UndoEmpty"},
-        {"untick", [](ProgramDocument& d) { return !d.setIncluded(ProgramKind::Normal, 1, false); }, "UndoTick"},
-        {"date window", [](ProgramDocument& d) {
+        {"untick", [](ProgramDocument& d) { return !d.setIncluded(ProgramKind::Normal, 1, false); },
+         "UndoTick"},
+        {"date window",
+         [](ProgramDocument& d) {
              QString error;
              return d.setDateWindow(ProgramKind::Normal, 1, QDateTime(QDate(2024, 3, 5), QTime(8, 30)),
                                     QDateTime(QDate(2024, 4, 12), QTime(19, 5)), &error);
-         }, "UndoDateWindow"},
-        {"open", [&](ProgramDocument& d) {
+         },
+         "UndoDateWindow"},
+        {"open",
+         [&](ProgramDocument& d) {
              QString error;
              return d.open(opened, OpenOperation::Open1, ProgramKind::Normal, folder.path(),
                            Settings(folder.filePath("davavazo.ini")), nullptr, &error);
-         }, "UndoOpen"},
-        {"restore", [&](ProgramDocument& d) {
+         },
+         "UndoOpen"},
+        {"restore",
+         [&](ProgramDocument& d) {
              d.restore(restored, ProgramKind::Normal);
              return true;
-         }, "UndoRestore"},
+         },
+         "UndoRestore"},
         {"send", [](ProgramDocument& d) { return d.prepareSend(ProgramKind::Normal); }, "UndoSendEffects"},
     };
     for (const auto& c : cases) {
@@ -187,20 +205,24 @@ TEST(ProgramDocument, AChangeThatEndsWhereItBeganLeavesNoStep) {
         const char* name;
         std::function<void(ProgramDocument&)> edits;
     } cases[] = {
-        {"typed then erased", [](ProgramDocument& d) {
+        {"typed then erased",
+         [](ProgramDocument& d) {
              for (const char* t : {"Pharmacie!", "Pharmacie!!", "Pharmacie!", "Pharmacie"})
                  d.setText(t);
          }},
-        {"bold on then off", [](ProgramDocument& d) {
+        {"bold on then off",
+         [](ProgramDocument& d) {
              d.setBold(true);
              d.setBold(false);
          }},
-        {"speed there and back", [](ProgramDocument& d) {
+        {"speed there and back",
+         [](ProgramDocument& d) {
              d.setSpeed(1);
              d.setSpeed(5);
              d.setSpeed(3);
          }},
-        {"the same value", [](ProgramDocument& d) {
+        {"the same value",
+         [](ProgramDocument& d) {
              d.setSpeed(3);
              d.setText("Pharmacie");
              d.setIncluded(ProgramKind::Normal, 1, true);
@@ -229,10 +251,10 @@ TEST(ProgramDocument, OnlyEditsOfTheSameFieldOfTheSameItemAreOneStep) {
     d.select(ProgramKind::Normal, 0);
     for (const char* typed : {"aX", "aXY", "aXYZ"})
         d.setText(typed);
-    d.setBold(true);    // another field of the same item
-    d.setText("aXYZ!"); // the text again, after the bold
+    d.setBold(true);     // another field of the same item
+    d.setText("aXYZ!");  // the text again, after the bold
     d.select(ProgramKind::Normal, 1);
-    d.setText("bX");    // the same field of another item
+    d.setText("bX");  // the same field of another item
     EXPECT_EQ(d.undoStack().count(), 2 + 4);
 
     const auto item = [&](int i) { return d.state().normal.items[size_t(i)]; };

@@ -5,13 +5,13 @@
 #include "support/pipes.h"
 #include "support/temp_home.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
 #include <QtEndian>
-#include <gtest/gtest.h>
 
 using namespace lc;
 using lc::test::TempHome;
@@ -89,7 +89,8 @@ TEST(ProgramFile, RecordsAreStoredInDescendingOrderAndReadBackIntoTheirSlots) {
     f.makeProgram();
     f.home.write("davavazo.ini", "[bright]\nbrightauto=2\nbright=3\n");
     QString error;
-    ASSERT_TRUE(saveProgram(f.home.file("Data1/p.db"), ProgramKind::Normal, f.state, "SNAPSHOT", f.settings, &error))
+    ASSERT_TRUE(
+        saveProgram(f.home.file("Data1/p.db"), ProgramKind::Normal, f.state, "SNAPSHOT", f.settings, &error))
         << error.toStdString();
 
     std::vector<program_file::Record> raw;
@@ -105,7 +106,7 @@ TEST(ProgramFile, RecordsAreStoredInDescendingOrderAndReadBackIntoTheirSlots) {
         EXPECT_EQ(r.dates, "NO");
         EXPECT_EQ(r.date_time, "0000000000000000000000000000");
     }
-    EXPECT_EQ(raw[2].outmode, 4);      // the bitmap counter of the text item
+    EXPECT_EQ(raw[2].outmode, 4);         // the bitmap counter of the text item
     EXPECT_EQ(raw[0].inspeed, 3 | 0x80);  // static flag in bit 7
     EXPECT_EQ(raw[1].time, "1");
     EXPECT_EQ(raw[2].time, "0");
@@ -193,8 +194,8 @@ TEST(ProgramFile, OpeningWritesTheBrightnessOfItsProgramKindOnly) {
         EditorState other;
         TheDateAndTime& otherKind = duty ? other.normalWindows : other.onDutyWindows;
         otherKind.setWindow(0, QDate(2025, 6, 1), QDate(2025, 6, 2), QTime(9, 0), QTime(10, 0));
-        ASSERT_TRUE(openProgram(f.home.file("p.db"), OpenOperation::Open1, kind, other, f.home.path(), f.settings,
-                                nullptr, &error));
+        ASSERT_TRUE(openProgram(f.home.file("p.db"), OpenOperation::Open1, kind, other, f.home.path(),
+                                f.settings, nullptr, &error));
         const IniFile ini(f.home.file("davavazo.ini"));
         EXPECT_EQ(ini.readInteger(u"bright", u"brightauto", 0), duty ? 1 : 2) << duty;
         EXPECT_EQ(ini.readInteger(u"bright", u"bright", 0), duty ? 1 : 3) << duty;
@@ -224,8 +225,8 @@ TEST(ProgramFile, SpacesTravelAsNullAndEmptyTextAsTexte) {
     EXPECT_EQ(raw[0].text, "Texte");
     EXPECT_EQ(raw[0].dirtext, "Texte");  // dirtext takes the text when empty
     EditorState other;
-    ASSERT_TRUE(openProgram(f.home.file("n.db"), OpenOperation::Open1, ProgramKind::Normal, other, f.home.path(),
-                            f.settings, nullptr, &error));
+    ASSERT_TRUE(openProgram(f.home.file("n.db"), OpenOperation::Open1, ProgramKind::Normal, other,
+                            f.home.path(), f.settings, nullptr, &error));
     EXPECT_EQ(other.normal.items[0].datastring, " ");
 }
 
@@ -253,12 +254,13 @@ TEST(ProgramFile, OnDutyScheduleIsAppliedOnlyByOpenNewData) {
     f.state.onDuty.count = 1;
     f.state.crossFamily = 2;
     QString error;
-    ASSERT_TRUE(saveProgram(f.home.file("Data2/HD/d.db"), ProgramKind::OnDuty, f.state, "05-03-2027", f.settings,
-                            &error));
+    ASSERT_TRUE(saveProgram(f.home.file("Data2/HD/d.db"), ProgramKind::OnDuty, f.state, "05-03-2027",
+                            f.settings, &error));
     std::vector<program_file::Record> raw;
     ASSERT_TRUE(program_file::readRecords(f.home.file("Data2/HD/d.db"), &raw, &error));
     EXPECT_EQ(raw[0].GB_HDID, 2);
-    for (OpenOperation op : {OpenOperation::Open1, OpenOperation::OpenHistoryofProgramData, OpenOperation::OpenNewDATA}) {
+    for (OpenOperation op :
+         {OpenOperation::Open1, OpenOperation::OpenHistoryofProgramData, OpenOperation::OpenNewDATA}) {
         EditorState other;
         Sink sink;
         ASSERT_TRUE(openProgram(f.home.file("Data2/HD/d.db"), op, ProgramKind::OnDuty, other, f.home.path(),
@@ -280,7 +282,8 @@ TEST(ProgramFile, AFailedSaveLeavesTheOldFileWhole) {
     const QByteArray before = f.home.read("keep.db");
     // A record the table refuses (a NULL in a required field) fails the save half-way.
     program_file::SaveContext ctx;
-    std::vector<program_file::Record> records = program_file::recordsFor(f.state.normal, f.state.normalWindows, ctx);
+    std::vector<program_file::Record> records =
+        program_file::recordsFor(f.state.normal, f.state.normalWindows, ctx);
     records[1].caption = QString();
     EXPECT_FALSE(program_file::writeRecords(f.home.file("keep.db"), records, &error));
     EXPECT_TRUE(error.contains("keep.db"));
@@ -309,13 +312,21 @@ void writeRawDatabase(const QString& path, const QStringList& statements) {
 
 QString insertRow(const QString& index, const QString& dirtext, const QString& picture = "zeroblob(60)",
                   const QString& name = "'141'") {
-    QStringList v{index, "'1:Texte.0'", "'x'", dirtext, "3", "0", "3", "5", "5", "'0'", name, "0", "9", "0", "0",
-                  "0", "0"};
+    QStringList v{index, "'1:Texte.0'", "'x'", dirtext, "3", "0", "3", "5", "5",
+                  "'0'", name,          "0",   "9",     "0", "0", "0", "0"};
     // The given picture goes into Picture1; the others hold a small blob.
     v << picture;
     for (int i = 1; i < 10; ++i)
         v << "zeroblob(60)";
-    v << "''" << "17" << "0" << "''" << "'NO'" << "'NO'" << "1" << "0" << "2";
+    v << "''"
+      << "17"
+      << "0"
+      << "''"
+      << "'NO'"
+      << "'NO'"
+      << "1"
+      << "0"
+      << "2";
     return "INSERT INTO items VALUES (" + v.join(',') + ")";
 }
 
@@ -360,12 +371,13 @@ TEST(ProgramFile, HostileFilesFailCleanlyAndLeaveTheCurrentProgram) {
     f.home.write("truncated.db", good.left(good.size() / 3));
     f.home.write("text.db", "this is not a database");
     f.home.write("empty.db", "");
-    writeRawDatabase(f.home.file("schema.db"), {"CREATE TABLE items (a, b, c)", "INSERT INTO items VALUES (1,2,3)"});
+    writeRawDatabase(f.home.file("schema.db"),
+                     {"CREATE TABLE items (a, b, c)", "INSERT INTO items VALUES (1,2,3)"});
     writeRawDatabase(f.home.file("norows.db"), {createTable()});
     writeRawDatabase(f.home.file("index999.db"), {createTable(), insertRow("'999'", "'Texte.0_0.bmp'")});
 
-    for (const char* name : {"truncated.db", "text.db", "empty.db", "schema.db", "norows.db", "index999.db",
-                             "missing.db"}) {
+    for (const char* name :
+         {"truncated.db", "text.db", "empty.db", "schema.db", "norows.db", "index999.db", "missing.db"}) {
         EditorState current;
         current.normal.items[0].caption = "1:Mine";
         current.normal.count = 1;
@@ -394,10 +406,15 @@ TEST(ProgramFile, FilesThatWouldRunCodeOnAReadAreRefused) {
         QStringList statements;
         const char* said;
     } cases[] = {
-        {"view", {createTable(), good, "ALTER TABLE items RENAME TO data", "CREATE VIEW items AS SELECT * FROM data"},
+        {"view",
+         {createTable(), good, "ALTER TABLE items RENAME TO data", "CREATE VIEW items AS SELECT * FROM data"},
          "view"},
-        {"trigger", {createTable(), good, "CREATE TRIGGER t AFTER DELETE ON items BEGIN SELECT 1; END"}, "trigger"},
-        {"virtual", {"CREATE VIRTUAL TABLE items USING fts5(" + virtualColumns.join(',') + ")"}, "virtual table"},
+        {"trigger",
+         {createTable(), good, "CREATE TRIGGER t AFTER DELETE ON items BEGIN SELECT 1; END"},
+         "trigger"},
+        {"virtual",
+         {"CREATE VIRTUAL TABLE items USING fts5(" + virtualColumns.join(',') + ")"},
+         "virtual table"},
         {"generated", {generated}, "computed columns"},
     };
     for (const auto& c : cases) {
@@ -447,10 +464,11 @@ TEST(ProgramFile, HostileContentStaysInsideTheHomeAndBounded) {
     EXPECT_LE(written.size(), 4 * 11);
 
     // 100 000 more rows that a program cannot hold.
-    writeRawDatabase(home.file("h.db"), {"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 100000) "
-                                         "INSERT INTO items SELECT '0','c','t','d',0,0,0,0,0,'0','1',0,0,0,0,0,0,"
-                                         "x'00',x'00',x'00',x'00',x'00',x'00',x'00',x'00',x'00',x'00',"
-                                         "'',0,0,'','','',0,0,0 FROM c"});
+    writeRawDatabase(home.file("h.db"),
+                     {"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 100000) "
+                      "INSERT INTO items SELECT '0','c','t','d',0,0,0,0,0,'0','1',0,0,0,0,0,0,"
+                      "x'00',x'00',x'00',x'00',x'00',x'00',x'00',x'00',x'00',x'00',"
+                      "'',0,0,'','','',0,0,0 FROM c"});
     // Such a file is refused at once, and the program in hand stays.
     EXPECT_FALSE(openProgram(home.file("h.db"), OpenOperation::Open1, ProgramKind::Normal, state, home.path(),
                              Settings(home.file("davavazo.ini")), nullptr, &error));
@@ -474,13 +492,14 @@ TEST(ProgramFile, SavesGoThroughLinksToRegularFilesAndReadsWriteNothing) {
     ASSERT_TRUE(lc::test::makePipe(f.home.file("pipe")));
     ASSERT_TRUE(QFile::link(f.home.file("pipe"), f.home.file("piped.db")));
     for (const char* name : {"pipe", "piped.db"}) {
-        EXPECT_FALSE(saveProgram(f.home.file(name), ProgramKind::Normal, f.state, "", f.settings, &error)) << name;
+        EXPECT_FALSE(saveProgram(f.home.file(name), ProgramKind::Normal, f.state, "", f.settings, &error))
+            << name;
         EXPECT_TRUE(error.contains("not a regular file")) << error.toStdString();
     }
     EXPECT_TRUE(lc::test::isPipe(f.home.file("pipe")));
     EditorState state;
-    EXPECT_FALSE(openProgram(f.home.file("pipe"), OpenOperation::Open1, ProgramKind::Normal, state, f.home.path(),
-                             f.settings, nullptr, &error));
+    EXPECT_FALSE(openProgram(f.home.file("pipe"), OpenOperation::Open1, ProgramKind::Normal, state,
+                             f.home.path(), f.settings, nullptr, &error));
 
     // A file in WAL mode is read without a file appearing beside it.
     ASSERT_TRUE(saveProgram(f.home.file("wal/p.db"), ProgramKind::Normal, f.state, "", f.settings, &error));

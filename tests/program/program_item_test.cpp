@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "program/program_item.h"
 #include "program/date_windows.h"
 #include "program/editor_state.h"
-#include "program/program_item.h"
 #include "support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +46,9 @@ TEST(ProgramItem, VariantRebuildRulesBothWays) {
         int fontsize;
         std::optional<int> nonText, text;
     } cases[] = {
-        {0, 0, std::nullopt},  {8, std::nullopt, 80}, {9, 32, 96},  {10, std::nullopt, 112},
-        {12, 48, 128},         {14, std::nullopt, 144}, {16, 64, 144}, {17, std::nullopt, 160},
-        {11, std::nullopt, std::nullopt},
+        {0, 0, std::nullopt},    {8, std::nullopt, 80},   {9, 32, 96},
+        {10, std::nullopt, 112}, {12, 48, 128},           {14, std::nullopt, 144},
+        {16, 64, 144},           {17, std::nullopt, 160}, {11, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(nonTextVariantForFontsize(c.fontsize), c.nonText) << c.fontsize;
@@ -111,15 +111,27 @@ TEST(DateWindows, WindowIsPackedBcdWithCaptionPrefixAndImage) {
         const char* prefix;
         const char* hex;
     } cases[] = {
-        {QDate(2024, 3, 5), QDate(2024, 4, 12), QTime(8, 30), QTime(19, 5),
-         {0x24, 0x03, 0x05, 0x24, 0x04, 0x12, 0x08, 0x30, 0x19, 0x05, 0x00, 0x00, 0x00, 0x00}, "5/3 To 12/4  ",
+        {QDate(2024, 3, 5),
+         QDate(2024, 4, 12),
+         QTime(8, 30),
+         QTime(19, 5),
+         {0x24, 0x03, 0x05, 0x24, 0x04, 0x12, 0x08, 0x30, 0x19, 0x05, 0x00, 0x00, 0x00, 0x00},
+         "5/3 To 12/4  ",
          "2403052404120830190500000000"},
-        {QDate(2031, 12, 24), QDate(2031, 12, 24), QTime(14, 0), QTime(18, 45),
-         {0x31, 0x12, 0x24, 0x31, 0x12, 0x24, 0x14, 0x00, 0x18, 0x45, 0x00, 0x00, 0x00, 0x00}, "24/12 To 24/12  ",
+        {QDate(2031, 12, 24),
+         QDate(2031, 12, 24),
+         QTime(14, 0),
+         QTime(18, 45),
+         {0x31, 0x12, 0x24, 0x31, 0x12, 0x24, 0x14, 0x00, 0x18, 0x45, 0x00, 0x00, 0x00, 0x00},
+         "24/12 To 24/12  ",
          "3112243112241400184500000000"},
         // Over the turn of a year: the end has its own year.
-        {QDate(2025, 12, 24), QDate(2026, 1, 2), QTime(0, 0), QTime(23, 59),
-         {0x25, 0x12, 0x24, 0x26, 0x01, 0x02, 0x00, 0x00, 0x23, 0x59, 0x00, 0x00, 0x00, 0x00}, "24/12 To 2/1  ",
+        {QDate(2025, 12, 24),
+         QDate(2026, 1, 2),
+         QTime(0, 0),
+         QTime(23, 59),
+         {0x25, 0x12, 0x24, 0x26, 0x01, 0x02, 0x00, 0x00, 0x23, 0x59, 0x00, 0x00, 0x00, 0x00},
+         "24/12 To 2/1  ",
          "2512242601020000235900000000"},
     };
     for (const auto& c : cases) {

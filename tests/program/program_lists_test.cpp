@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "program/animation_choice.h"
 #include "program/program_lists.h"
+#include "program/animation_choice.h"
 #include "support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ TEST(ProgramLists, DeleteMovesTheRestUpAndRenumbers) {
     EXPECT_EQ(t.count, 11);
     EXPECT_EQ(t.items[2].caption, "3:Texte.3");
     EXPECT_EQ(t.items[8].caption, "9:Texte.9");  // 10:Texte.9 became 9:Texte.9
-    EXPECT_EQ(w.flag[8], 1);                      // its date window moved with it
+    EXPECT_EQ(w.flag[8], 1);                     // its date window moved with it
     EXPECT_EQ(t.items[11].nameint, 0);
 }
 
@@ -129,10 +129,10 @@ TEST(ProgramLists, MovesExchangeLabelsAndSlotsButKeepThePositions) {
         QStringList captions;
     };
     const Case cases[] = {
-        {1, -1, 0, {"1:Texte.1", "2:Texte.0", "3:Texte.2"}},  // item 2 up
-        {1, 1, 2, {"1:Texte.0", "2:Texte.2", "3:Texte.1"}},   // item 2 down
-        {0, -1, -1, {"1:Texte.0", "2:Texte.1", "3:Texte.2"}}, // the first cannot go up
-        {2, 1, -1, {"1:Texte.0", "2:Texte.1", "3:Texte.2"}},  // the last cannot go down
+        {1, -1, 0, {"1:Texte.1", "2:Texte.0", "3:Texte.2"}},   // item 2 up
+        {1, 1, 2, {"1:Texte.0", "2:Texte.2", "3:Texte.1"}},    // item 2 down
+        {0, -1, -1, {"1:Texte.0", "2:Texte.1", "3:Texte.2"}},  // the first cannot go up
+        {2, 1, -1, {"1:Texte.0", "2:Texte.1", "3:Texte.2"}},   // the last cannot go down
     };
     for (const Case& c : cases) {
         ProgramTable t = textProgram(3);
@@ -145,7 +145,7 @@ TEST(ProgramLists, MovesExchangeLabelsAndSlotsButKeepThePositions) {
         const int at = c.to < 0 ? c.from : c.to;
         EXPECT_EQ(t.items[size_t(at)].datastring, QStringLiteral("text %1").arg(c.from));
         EXPECT_FALSE(t.items[size_t(at)].included);  // the check box moved along
-        EXPECT_EQ(w.flag[size_t(at)], 1);             // and the date window
+        EXPECT_EQ(w.flag[size_t(at)], 1);            // and the date window
         // The date prefix follows the window to its new slot.
         EXPECT_EQ(t.items[size_t(at)].caption.startsWith("5/3 To 12/4  "), c.to >= 0);
         EXPECT_EQ(t.items[size_t(c.from)].GBHDarray, 1);
@@ -161,7 +161,8 @@ TEST(ProgramLists, EmptyingAProgramClearsItsOwnDateWindowsOnly) {
             s.table(k) = textProgram(21);
             for (int i : {0, 6, 20}) {
                 QString error;
-                ASSERT_TRUE(setItemDateWindow(s.table(k), s.windows(k), i, QDateTime(QDate(2024, 3, 5), QTime(8, 30)),
+                ASSERT_TRUE(setItemDateWindow(s.table(k), s.windows(k), i,
+                                              QDateTime(QDate(2024, 3, 5), QTime(8, 30)),
                                               QDateTime(QDate(2024, 4, 12), QTime(19, 5)), &error));
             }
         }

@@ -2,8 +2,8 @@
 // The animations' names in the shipped language files (data/language), on
 // the shipped lists of data/davavazo.ini.
 
-#include "i18n/languages.h"
 #include "render/animation_catalogue.h"
+#include "i18n/languages.h"
 #include "settings/ini_file.h"
 #include "support/temp_home.h"
 

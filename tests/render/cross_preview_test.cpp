@@ -59,9 +59,9 @@ TEST(CrossPreview, BuiltInArmPatternShowsTheOutlineOfASmallCross) {
     p.DrawArms(true);
     // Lit (0-cells): the outline; dark: the filled centre and the corner blocks.
     EXPECT_TRUE(p.isLedLit(0, 16 + 4));
-    EXPECT_FALSE(p.isLedLit(0, 16 + 0));    // corner block
-    EXPECT_FALSE(p.isLedLit(7, 16 + 7));    // filled centre
-    EXPECT_TRUE(p.isLedLit(7, 16 + 0));     // outline beside the bar
+    EXPECT_FALSE(p.isLedLit(0, 16 + 0));      // corner block
+    EXPECT_FALSE(p.isLedLit(7, 16 + 7));      // filled centre
+    EXPECT_TRUE(p.isLedLit(7, 16 + 0));       // outline beside the bar
     EXPECT_TRUE(p.isLedLit(32 + 0, 16 + 4));  // the bottom arm repeats it
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "render/animation_catalogue.h"
 #include "render/cross_style.h"
+#include "render/animation_catalogue.h"
 #include "settings/ini_file.h"
 #include "support/qt_print.h"
 
@@ -14,8 +14,8 @@ TEST(CrossStyle, RenderOrderAndBandSizes) {
     struct Case {
         const char* style;
         int rows, length, frame;
-    } cases[] = {{"LD0", 16, 48, 96}, {"GB1", 16, 48, 96}, {"HD3", 24, 72, 216}, {"LD5", 32, 96, 384},
-                 {"FP0", 16, 48, 96}, {"GB2", 0, 0, 0}};
+    } cases[] = {{"LD0", 16, 48, 96},  {"GB1", 16, 48, 96}, {"HD3", 24, 72, 216},
+                 {"LD5", 32, 96, 384}, {"FP0", 16, 48, 96}, {"GB2", 0, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(BandRows(QString(c.style)), c.rows) << c.style;
         EXPECT_EQ(BandLength(QString(c.style)), c.length) << c.style;
@@ -38,9 +38,19 @@ TEST(CrossStyle, VerticalOffsetBothRules) {
         int height, y;
     } cases[] = {
         // halved, truncated toward zero
-        {"LD1", 13, 1}, {"LD1", 16, 0}, {"GB1", 19, -1}, {"HD1", 27, -1}, {"FP0", 20, -2}, {"HD1", 11, 6},
+        {"LD1", 13, 1},
+        {"LD1", 16, 0},
+        {"GB1", 19, -1},
+        {"HD1", 27, -1},
+        {"FP0", 20, -2},
+        {"HD1", 11, 6},
         // rounded outward
-        {"LD0", 13, 2}, {"LD0", 16, 0}, {"LD0", 19, -2}, {"HD3", 33, -5}, {"LD5", 27, 3}, {"GB0", 17, -1},
+        {"LD0", 13, 2},
+        {"LD0", 16, 0},
+        {"LD0", 19, -2},
+        {"HD3", 33, -5},
+        {"LD5", 27, 3},
+        {"GB0", 17, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VerticalOffset(QString(c.style), c.height), c.y) << c.style << " " << c.height;
@@ -50,8 +60,9 @@ TEST(CrossStyle, FamiliesAndDeviceBitmaps) {
     struct Case {
         const char* style;
         int family;
-    } cases[] = {{"FP0", 0}, {"FP3", 0}, {"GB0", 1}, {"GB1", 1}, {"GB2", 2}, {"GB3", 2}, {"LD0", 2},
-                 {"LD5", 2}, {"HD4", 2}, {"CF0", 2}, {"888", 2}, {"XYZ", 3}, {"LD4", 3}, {"", 3}, {"L", 3}};
+    } cases[] = {{"FP0", 0}, {"FP3", 0}, {"GB0", 1}, {"GB1", 1}, {"GB2", 2},
+                 {"GB3", 2}, {"LD0", 2}, {"LD5", 2}, {"HD4", 2}, {"CF0", 2},
+                 {"888", 2}, {"XYZ", 3}, {"LD4", 3}, {"", 3},    {"L", 3}};
     for (const Case& c : cases)
         EXPECT_EQ(ClassifyCrossFamily(QString(c.style)), c.family) << c.style;
     EXPECT_EQ(bitmapStyleForDevice(u"GB210-0001"), "LD0");
@@ -79,7 +90,10 @@ TEST(AnimationCatalogue, NumbersFromOneTo255AreTakenAndAListWithAnotherIsNot) {
         const char* list;
         std::vector<int> numbers;
     } cases[] = {
-        {"1,2", {1, 2}}, {"0,2", {}}, {"254,255", {254, 255}}, {"255,256", {}},
+        {"1,2", {1, 2}},
+        {"0,2", {}},
+        {"254,255", {254, 255}},
+        {"255,256", {}},
     };
     for (const auto& c : cases) {
         const IniFile settings = IniFile::fromBytes(QByteArray("[AnimationList]\nLDList=") + c.list + "\n");

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "render/glyph_fonts.h"
 #include "render/glyph_data.h"
 #include "support/qt_print.h"
-#include "render/glyph_fonts.h"
 
 #include <gtest/gtest.h>
 

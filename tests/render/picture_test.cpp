@@ -36,7 +36,7 @@ struct BmpCase {
     std::vector<uint32_t> masks;  // written after a 40-byte header, or inside a larger one
     QByteArray pixels;            // empty: random rows of the right size
     int planes = 1;
-    bool zeroOffset = false;      // a writer that leaves the pixel offset 0
+    bool zeroOffset = false;  // a writer that leaves the pixel offset 0
     int truncateBy = 0;
 };
 
@@ -121,7 +121,11 @@ std::string difference(const QByteArray& data) {
         for (int x = 0; x < qt.width(); ++x)
             if (ours.pixel(x, y) != qt.pixel(x, y))
                 return QStringLiteral("pixel (%1,%2): ours %3, Qt %4")
-                    .arg(x).arg(y).arg(ours.pixel(x, y), 8, 16).arg(qt.pixel(x, y), 8, 16).toStdString();
+                    .arg(x)
+                    .arg(y)
+                    .arg(ours.pixel(x, y), 8, 16)
+                    .arg(qt.pixel(x, y), 8, 16)
+                    .toStdString();
     return {};
 }
 
@@ -144,10 +148,22 @@ const std::vector<BmpCase>& bmpCases() {
         {.name = "24 bits, top-down", .width = 7, .height = -4, .bits = 24},
         {.name = "32 bits", .width = 4, .bits = 32},
         {.name = "16 bits, 5-5-5", .width = 5, .bits = 16},
-        {.name = "16 bits, 5-6-5 fields", .width = 5, .bits = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}},
-        {.name = "32 bits, fields", .width = 3, .bits = 32, .compression = 3, .masks = {0xFF0000, 0xFF00, 0xFF}},
+        {.name = "16 bits, 5-6-5 fields",
+         .width = 5,
+         .bits = 16,
+         .compression = 3,
+         .masks = {0xF800, 0x07E0, 0x001F}},
+        {.name = "32 bits, fields",
+         .width = 3,
+         .bits = 32,
+         .compression = 3,
+         .masks = {0xFF0000, 0xFF00, 0xFF}},
         {.name = "V4 header, 24 bits", .infoSize = 108, .width = 6, .bits = 24},
-        {.name = "V5 header, 32-bit fields", .infoSize = 124, .width = 6, .bits = 32, .compression = 3,
+        {.name = "V5 header, 32-bit fields",
+         .infoSize = 124,
+         .width = 6,
+         .bits = 32,
+         .compression = 3,
          .masks = {0xFF0000, 0xFF00, 0xFF, 0}},
         {.name = "V5 header, 4 bits", .infoSize = 124, .width = 10, .bits = 4},
         {.name = "OS/2 header, 8 bits", .infoSize = 12, .width = 6, .bits = 8},
@@ -155,12 +171,22 @@ const std::vector<BmpCase>& bmpCases() {
         {.name = "pixel offset left 0", .width = 6, .bits = 8, .zeroOffset = true},
         // Runs that fill every pixel (Qt leaves pixels a run skips undefined).
         {.name = "RLE8: runs, absolute, end of line, end",
-         .width = 8, .height = 3, .bits = 8, .compression = 1,
+         .width = 8,
+         .height = 3,
+         .bits = 8,
+         .compression = 1,
          .pixels = bytes({3, 5, 0, 3, 7, 8, 9, 0, 2, 4, 0, 0, 8, 2, 0, 0, 0, 4, 1, 2, 3, 4, 4, 6, 0, 1})},
-        {.name = "RLE8 ending inside an absolute run", .width = 8, .height = 2, .bits = 8, .compression = 1,
+        {.name = "RLE8 ending inside an absolute run",
+         .width = 8,
+         .height = 2,
+         .bits = 8,
+         .compression = 1,
          .pixels = bytes({2, 5, 0, 6, 1, 2})},
         {.name = "RLE4: runs, absolute, end of line, end",
-         .width = 8, .height = 3, .bits = 4, .compression = 2,
+         .width = 8,
+         .height = 3,
+         .bits = 4,
+         .compression = 2,
          .pixels = bytes({5, 0x3A, 3, 0x44, 0, 0, 0, 5, 0x12, 0x34, 0x50, 0, 3, 0x11, 0, 0, 8, 0xF1, 0, 1})},
         {.name = "two planes", .width = 8, .bits = 24, .planes = 2},
         {.name = "12 bits", .width = 8, .bits = 12},
@@ -182,7 +208,11 @@ TEST(Picture, ACutFileIsRefusedAndWideFieldsKeepTheirTopBits) {
     EXPECT_FALSE(qtRead(whole.chopped(1)).isNull());
 
     // One pixel, red 0x3FF, green 0x200, blue 0x001 in 10-bit fields.
-    const QByteArray wide = makeBmp({.name = "10-10-10", .width = 1, .height = 1, .bits = 32, .compression = 3,
+    const QByteArray wide = makeBmp({.name = "10-10-10",
+                                     .width = 1,
+                                     .height = 1,
+                                     .bits = 32,
+                                     .compression = 3,
                                      .masks = {0x3FF00000, 0x000FFC00, 0x000003FF},
                                      .pixels = bytes({0x01, 0x00, 0xF8, 0x3F})},
                                     rng);
@@ -217,7 +247,8 @@ TEST(Picture, DamagedFilesNeverReadDifferentlyFromQt) {
                 bad.truncate(rng.bounded(int(bad.size())));
             const Picture ours = decodeBmp(bad, kPixels);
             const QImage qt = qtRead(bad);
-            EXPECT_TRUE(ours.isNull() || !qt.isNull()) << s.name << ", damaged copy " << n << ": only ours reads it";
+            EXPECT_TRUE(ours.isNull() || !qt.isNull())
+                << s.name << ", damaged copy " << n << ": only ours reads it";
             // A damaged run may skip pixels, which Qt leaves undefined; damaged
             // bit fields may be wider than 8 bits, which Qt reads as black.
             const uint32_t compression = qFromLittleEndian<quint32>(bad.constData() + 30);
@@ -236,15 +267,21 @@ TEST(Picture, DamagedFilesNeverReadDifferentlyFromQt) {
 TEST(Picture, PixelsTheRunsSkipKeepTheFirstColour) {
     QRandomGenerator rng(2);
     // 8 × 3, bottom line first: 2 × index 5, end of line; move (1, 1), 1 × index 7; end.
-    const QByteArray f = makeBmp({.name = "RLE8 with skips", .width = 8, .height = 3, .bits = 8, .compression = 1,
-                                  .colours = 8, .pixels = bytes({2, 5, 0, 0, 0, 2, 1, 1, 1, 7, 0, 1})},
+    const QByteArray f = makeBmp({.name = "RLE8 with skips",
+                                  .width = 8,
+                                  .height = 3,
+                                  .bits = 8,
+                                  .compression = 1,
+                                  .colours = 8,
+                                  .pixels = bytes({2, 5, 0, 0, 0, 2, 1, 1, 1, 7, 0, 1})},
                                  rng);
     const Picture p = decodeBmp(f);
     ASSERT_FALSE(p.isNull());
     // The palette as the file holds it: 4 bytes an entry after the 54 bytes of headers.
     auto colour = [&](int i) {
         const int at = 54 + 4 * i;
-        return 0xFF000000u | uint32_t(uchar(f[at + 2])) << 16 | uint32_t(uchar(f[at + 1])) << 8 | uchar(f[at]);
+        return 0xFF000000u | uint32_t(uchar(f[at + 2])) << 16 | uint32_t(uchar(f[at + 1])) << 8 |
+               uchar(f[at]);
     };
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 8; ++x) {
@@ -279,7 +316,8 @@ TEST(Picture, PngShowsEveryPixelAsABlockOfTheScale) {
         ASSERT_EQ(png.size(), QSize(3 * scale, 2 * scale)) << scale;
         for (int y = 0; y < png.height(); ++y)
             for (int x = 0; x < png.width(); ++x)
-                EXPECT_EQ(png.pixel(x, y), p.pixel(x / scale, y / scale)) << x << ',' << y << " scale " << scale;
+                EXPECT_EQ(png.pixel(x, y), p.pixel(x / scale, y / scale))
+                    << x << ',' << y << " scale " << scale;
     }
     EXPECT_TRUE(encodePng(Picture()).isEmpty());
 }

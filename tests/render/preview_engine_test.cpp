@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "render/preview_engine.h"
 #include "render/animation_stepper.h"
 #include "render/gif_movie.h"
-#include "render/preview_engine.h"
 #include "render/preview_paths.h"
 #include "support/qt_print.h"
 
@@ -16,7 +16,9 @@ struct Rig {
     PreviewEngine engine{cross};
     int handovers = 0;
     qint64 now = 0;
-    Rig() { engine.setProView([this] { ++handovers; }); }
+    Rig() {
+        engine.setProView([this] { ++handovers; });
+    }
     void tick(int n = 1) {
         for (int i = 0; i < n; ++i) {
             now += engine.interval();
@@ -161,7 +163,7 @@ TEST(PreviewEngine, FlashWithInverseAlternatesDarkTextOnLitBandAndALitBand) {
     EXPECT_FALSE(r.cross.isLedLit(16 + 5, 12));  // the text dark
     EXPECT_TRUE(r.cross.isLedLit(16 + 6, 12));   // the band lit
     r.tick();
-    EXPECT_TRUE(r.cross.isLedLit(16 + 5, 12));   // fully lit
+    EXPECT_TRUE(r.cross.isLedLit(16 + 5, 12));  // fully lit
     EXPECT_TRUE(r.cross.isLedLit(16 + 0, 0));
     r.tick();
     EXPECT_FALSE(r.cross.isLedLit(16 + 5, 12));

@@ -4,8 +4,8 @@
 #include "render/preview_recording.h"
 #include "support/temp_home.h"
 
-#include <QImageReader>
 #include <gtest/gtest.h>
+#include <QImageReader>
 
 using namespace lc;
 
@@ -185,7 +185,8 @@ TEST(PreviewPlayer, ProgramPreviewPlaysEveryItemInTurnAndStartsAgain) {
     EXPECT_TRUE(rig.player.autoplay());
     rig.run(30000);
     ASSERT_GE(rig.shown.size(), 5u);
-    EXPECT_EQ((std::vector<int>(rig.shown.begin(), rig.shown.begin() + 5)), (std::vector<int>{0, 1, 2, 0, 1}));
+    EXPECT_EQ((std::vector<int>(rig.shown.begin(), rig.shown.begin() + 5)),
+              (std::vector<int>{0, 1, 2, 0, 1}));
 
     // Without autoplay an item plays on by itself.
     rig.player.stopProgram();

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "render/rasterizer.h"
 #include "render/bmp_io.h"
 #include "render/cross_style.h"
 #include "render/glyph_fonts.h"
-#include "render/rasterizer.h"
 #include "support/temp_home.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 using namespace lc;
 using lc::test::TempHome;
@@ -34,7 +34,9 @@ std::pair<int, int> litColumns(const QImage& img, int first, int last) {
     return {lo, hi};
 }
 
-int tenPerChar(const QString& t) { return 10 * int(t.size()); }
+int tenPerChar(const QString& t) {
+    return 10 * int(t.size());
+}
 
 // A text exactly `width` pixels wide in a font, found by measuring: wide
 // letters, then narrow ones up to the width (empty when none is found).

@@ -126,7 +126,8 @@ TEST(OpeningHours, AStepChangesItsFieldAndRaisesLaterTimesOnlyAsNeeded) {
         {"first start hour past both periods", 1, 0, 21, "21:00 21:00 21:00 21:00"},
         {"first end minute", 1, 3, 45, "09:00 12:45 14:00 19:30"},
         {"first end hour below its start: held at the start", 1, 2, 8, "09:00 09:00 14:00 19:30"},
-        {"first end hour 18: the second period starts then, its end stays", 1, 2, 18, "09:00 18:30 18:30 19:30"},
+        {"first end hour 18: the second period starts then, its end stays", 1, 2, 18,
+         "09:00 18:30 18:30 19:30"},
         {"second start hour below the first end: held there", 2, 0, 11, "09:00 12:30 12:30 19:30"},
         {"second end minute down", 2, 3, 25, "09:00 12:30 14:00 19:25"},
     };

@@ -62,7 +62,7 @@ TEST(SpecialDays, ADateMovedForwardCollapsesNoPeriod) {
     s.times = {"19", "00", "09", "00", "19", "00", "23", "55", "08", "00", "08", "00"};
     s.unused[2] = true;
     // Row 1: 05-01 19:00 to 06-01 09:00; row 2: 01-02 19:00 to 02-02 23:55.
-    s.setDate(1, QDate(2027, 2, 1));  // row 1 now starts on row 2's first day
+    s.setDate(1, QDate(2027, 2, 1));           // row 1 now starts on row 2's first day
     EXPECT_EQ(s.dates[1], QDate(2027, 2, 2));  // its end: 09:00 the next day
     EXPECT_EQ(s.times[2] + s.times[3], "0900");
     EXPECT_EQ(s.dates[2], QDate(2027, 2, 2));  // row 2 starts after it, at its own 19:00
@@ -113,8 +113,9 @@ TEST(SpecialDays, DateReadFailures) {
     EXPECT_EQ(s.dates[0], QDate(2027, 1, 5));  // kept
 
     // A bad third date: the first two are loaded, the rest keep their values.
-    home.write("d.ini", "[time]\nSpecialTimeYear1=01-01-2020\nSpecialTimeYear2=20-01-2027\n"
-                        "SpecialTimeYear3=2027/02/01\nSpecialTime1=07\n");
+    home.write("d.ini",
+               "[time]\nSpecialTimeYear1=01-01-2020\nSpecialTimeYear2=20-01-2027\n"
+               "SpecialTimeYear3=2027/02/01\nSpecialTime1=07\n");
     SpecialDays t = rows();
     EXPECT_FALSE(t.loadSettings(IniFile(home.file("d.ini")), kToday, &failure));
     EXPECT_EQ(t.dates[0], kToday);  // a past date becomes today
@@ -168,8 +169,10 @@ TEST(SpecialDays, ThePeriodsHeldAreTheUsedRowsThatLastSomeTime) {
     const P night{{2026, 12, 16}, {19, 0}, {2026, 12, 17}, {9, 0}};
     const P minute{{2026, 12, 20}, {8, 0}, {2026, 12, 20}, {8, 5}};
     SpecialDays d = SpecialDays::fromPeriods({night, minute}, kToday);
-    EXPECT_EQ(d.snapshot(), "16-12-202617-12-202620-12-202620-12-202620-12-202620-12-2026"
-                            "190009000800080508050805" "001");
+    EXPECT_EQ(d.snapshot(),
+              "16-12-202617-12-202620-12-202620-12-202620-12-202620-12-2026"
+              "190009000800080508050805"
+              "001");
     EXPECT_EQ(d.periods(), (std::vector<P>{night, minute}));
     // A used row that ends where it starts holds nothing; an unused one neither.
     d.times[6] = "08";

@@ -2,16 +2,16 @@
 // A cross's version, read and kept as the upgrade window and ledcrossctl
 // both do it.
 
+#include "send/cross_version.h"
 #include "device/upgrade.h"
 #include "history/history_store.h"
-#include "send/cross_version.h"
 #include "sim/virtual_cross.h"
 #include "support/scripted_transport.h"
 #include "support/temp_home.h"
 #include "support/virtual_link.h"
 
-#include <QDir>
 #include <gtest/gtest.h>
+#include <QDir>
 
 using namespace lc;
 

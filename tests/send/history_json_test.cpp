@@ -6,11 +6,11 @@
 #include "send/history_json.h"
 #include "support/temp_home.h"
 
+#include <gtest/gtest.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
-#include <gtest/gtest.h>
 
 using namespace lc;
 using lc::test::TempHome;
@@ -40,8 +40,11 @@ QByteArray byQt(const HistoryEntry& e, const Outcome& steps, int depth) {
             cancelled = cancelled || s.result == StepResult::Cancelled;
         outcome["result"] = steps.allAccepted() ? "accepted" : cancelled ? "stopped" : "failed";
     }
-    const QJsonObject record{{"Bianhao", e.row.Bianhao}, {"ID", e.row.ID},           {"Datatime", e.row.Datatime},
-                             {"Name", e.row.Name},       {"Sn", QJsonArray::fromStringList(e.crosses)},
+    const QJsonObject record{{"Bianhao", e.row.Bianhao},
+                             {"ID", e.row.ID},
+                             {"Datatime", e.row.Datatime},
+                             {"Name", e.row.Name},
+                             {"Sn", QJsonArray::fromStringList(e.crosses)},
                              {"outcome", outcome}};
     QByteArray text = QJsonDocument(record).toJson(QJsonDocument::Indented);
     text.chop(1);  // the document's last line break
@@ -63,9 +66,10 @@ StepOutcome step(const char* serial, StepKind kind, StepResult result, int item 
 
 TEST(HistoryJson, IsWhatQtWritesForEveryKindOfRecord) {
     HistoryEntry plain{{1, 4, "2026-12-13 09:00:00", "Programme normal"}, {"LD010-0006"}, {}};
-    HistoryEntry tricky{{9007199254740993LL, 0, "", QStringLiteral("\"quoted\" \\ back\tslash\nline\x01\x1f\x7f é ✚ 😀")},
-                        {},
-                        {}};
+    HistoryEntry tricky{
+        {9007199254740993LL, 0, "", QStringLiteral("\"quoted\" \\ back\tslash\nline\x01\x1f\x7f é ✚ 😀")},
+        {},
+        {}};
     HistoryEntry accepted = plain;
     accepted.crosses = {"LD010-0006", "LD010-0007"};
     Outcome taken;
@@ -113,10 +117,12 @@ TEST(HistoryJson, TheWholeHistoryIsTheArrayQtWrites) {
             HistoryStore store(home.file("history.db"));
             const QDateTime when(QDate(2026, 12, 13), QTime(9, 0));
             for (int i = 0; i < records; ++i) {
-                const qint64 id = store.newRecord(4, QStringLiteral("send %1 é").arg(i), when.addSecs(60 * i));
+                const qint64 id =
+                    store.newRecord(4, QStringLiteral("send %1 é").arg(i), when.addSecs(60 * i));
                 ASSERT_TRUE(store.addSn(id, "LD010-0006", true, true));
-                ASSERT_TRUE(store.addOutcome(id, {{"LD010-0006", "clock", 0, "accepted", 6, 6, {}},
-                                                  {"LD010-0006", "hours", 0, i % 7 ? "accepted" : "refused", 0x55, 6, {}}}));
+                ASSERT_TRUE(store.addOutcome(
+                    id, {{"LD010-0006", "clock", 0, "accepted", 6, 6, {}},
+                         {"LD010-0006", "hours", 0, i % 7 ? "accepted" : "refused", 0x55, 6, {}}}));
             }
         }
         const HistoryStore store(home.file("history.db"), HistoryStore::Check::AsRead);
@@ -124,7 +130,8 @@ TEST(HistoryJson, TheWholeHistoryIsTheArrayQtWrites) {
         ASSERT_TRUE(entries.has_value());
         QJsonArray expected;
         for (const HistoryEntry& e : *entries)
-            expected.append(QJsonDocument::fromJson(byQt(e, recordedOutcome(store, e.row.Bianhao), 0)).object());
+            expected.append(
+                QJsonDocument::fromJson(byQt(e, recordedOutcome(store, e.row.Bianhao), 0)).object());
         std::FILE* out = std::tmpfile();
         ASSERT_NE(out, nullptr);
         EXPECT_EQ(writeHistoryJson(store, out), HistoryJsonResult::Written);

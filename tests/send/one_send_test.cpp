@@ -15,14 +15,14 @@
 #include "ui/new_time.h"
 #include "ui/regedit_show.h"
 #include "ui/send_session.h"
-#include "ui/time_form.h"
 #include "ui/shell_fixture.h"
+#include "ui/time_form.h"
 #include "ui_regedit_show.h"
 #include "ui_tpform.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCryptographicHash>
-#include <gtest/gtest.h>
 
 using namespace lc;
 using lc::test::Autopilot;
@@ -53,7 +53,8 @@ void prepare(const TempHome& home, const Case& c) {
     ini.writeString(u"time", u"endm5.2", "45");
     ini.writeString(u"time", u"NormalCheck", "1");
     for (int i = 1; i <= 6; ++i)
-        ini.writeString(u"time", QStringLiteral("SpecialTimeYear%1").arg(i), QStringLiteral("0%1-03-2099").arg(i));
+        ini.writeString(u"time", QStringLiteral("SpecialTimeYear%1").arg(i),
+                        QStringLiteral("0%1-03-2099").arg(i));
     ini.writeString(u"time", u"SpecialTime1", "7");
     ini.writeString(u"time", u"SpecialTimeCheck3", "1");
     for (const QString& serial : c.crosses)
@@ -93,8 +94,8 @@ QByteArray sendFromTheWindow(const TempHome& home, const Case& c, QStringList* t
     const ProgramKind kind = c.onDuty ? ProgramKind::OnDuty : ProgramKind::Normal;
     if (!c.program.isEmpty()) {
         QString error;
-        EXPECT_TRUE(s.main()->document().open(home.file("p.db"), OpenOperation::OpenNewDATA, kind, home.path(),
-                                              home.home().settings(), s.main(), &error))
+        EXPECT_TRUE(s.main()->document().open(home.file("p.db"), OpenOperation::OpenNewDATA, kind,
+                                              home.path(), home.home().settings(), s.main(), &error))
             << error.toStdString();
         s.main()->programOpened(kind);
     }
@@ -114,17 +115,21 @@ QByteArray sendFromTheWindow(const TempHome& home, const Case& c, QStringList* t
     });
     processVirtualCross()->recordWire(true);
     switch (c.sendKind) {
-    case 0: c.onDuty ? s.main()->sendOnDuty() : s.main()->sendNormal(); break;
-    case 1: s.ui()->TimeMenu->trigger(); break;
-    case 2:
-        s.ui()->BrightMenu->trigger();
-        s.shell.newBright()->choose(c.brightness);
-        s.shell.newBright()->confirm();
-        break;
-    case 3:
-        s.ui()->HourMenu->trigger();
-        s.shell.timeForm()->Valider();
-        break;
+        case 0:
+            c.onDuty ? s.main()->sendOnDuty() : s.main()->sendNormal();
+            break;
+        case 1:
+            s.ui()->TimeMenu->trigger();
+            break;
+        case 2:
+            s.ui()->BrightMenu->trigger();
+            s.shell.newBright()->choose(c.brightness);
+            s.shell.newBright()->confirm();
+            break;
+        case 3:
+            s.ui()->HourMenu->trigger();
+            s.shell.timeForm()->Valider();
+            break;
     }
     waitForTheSend(s.main());
     const QByteArray wire = processVirtualCross()->recordedWire();
@@ -138,18 +143,23 @@ QByteArray sendFromTheCommandLine(const TempHome& home, const Case& c, int* code
     QStringList args{"--to", c.crosses.join(u',')};
     processVirtualCross()->recordWire(true);
     switch (c.sendKind) {
-    case 0:
-        if (c.sync)
-            args << "--sync";
-        if (c.onDuty)
-            args << "--on-duty";
-        *code = cli::sendCommand(args << home.file("p.db"), ctx);
-        break;
-    case 1: *code = cli::setTimeCommand(args, ctx); break;
-    case 2:
-        *code = cli::brightnessCommand(args << QStringList{"auto", "low", "normal", "strong"}[c.brightness], ctx);
-        break;
-    case 3: *code = cli::hoursCommand(args, ctx); break;
+        case 0:
+            if (c.sync)
+                args << "--sync";
+            if (c.onDuty)
+                args << "--on-duty";
+            *code = cli::sendCommand(args << home.file("p.db"), ctx);
+            break;
+        case 1:
+            *code = cli::setTimeCommand(args, ctx);
+            break;
+        case 2:
+            *code = cli::brightnessCommand(
+                args << QStringList{"auto", "low", "normal", "strong"}[c.brightness], ctx);
+            break;
+        case 3:
+            *code = cli::hoursCommand(args, ctx);
+            break;
     }
     const QByteArray wire = processVirtualCross()->recordedWire();
     processVirtualCross()->recordWire(false);
@@ -179,13 +189,31 @@ QStringList kept(const TempHome& home) {
             QString pictures;
             for (const QByteArray& p : x.pictures)
                 pictures += QCryptographicHash::hash(p, QCryptographicHash::Md5).toHex().left(8) + u' ';
-            out << QStringList{x.index, x.caption, x.text, QString(x.dirtext).replace(home.path(), "HOME"),
-                               QString::number(x.inmode), QString::number(x.outmode), QString::number(x.inspeed),
-                               QString::number(x.stoptime), QString::number(x.outspeed), x.time, x.name,
-                               QString::number(x.showlab), QString::number(x.fontsize), QString::number(x.fontbold),
-                               QString::number(x.Font5x7), pictures, x.TimeSect, QString::number(x.Bright),
-                               QString::number(x.flag), x.date_time, x.dates, x.datee, QString::number(x.Ctimeflag),
-                               QString::number(x.isyesorno), QString::number(x.GB_HDID)}
+            out << QStringList{x.index,
+                               x.caption,
+                               x.text,
+                               QString(x.dirtext).replace(home.path(), "HOME"),
+                               QString::number(x.inmode),
+                               QString::number(x.outmode),
+                               QString::number(x.inspeed),
+                               QString::number(x.stoptime),
+                               QString::number(x.outspeed),
+                               x.time,
+                               x.name,
+                               QString::number(x.showlab),
+                               QString::number(x.fontsize),
+                               QString::number(x.fontbold),
+                               QString::number(x.Font5x7),
+                               pictures,
+                               x.TimeSect,
+                               QString::number(x.Bright),
+                               QString::number(x.flag),
+                               x.date_time,
+                               x.dates,
+                               x.datee,
+                               QString::number(x.Ctimeflag),
+                               QString::number(x.isyesorno),
+                               QString::number(x.GB_HDID)}
                        .join(u'|');
         }
     }
@@ -201,8 +229,13 @@ const QByteArray kProgram = R"({"items":[
 const Case kCases[] = {
     {"ProgramToOneCross", {"LD010-0016"}, 0, false, false, kProgram, -1},
     {"ProgramToTwoCrossesSynchronised", {"LD010-0016", "LD010-0017"}, 0, false, true, kProgram, -1},
-    {"OnDutyProgramToAnHdCross", {"HD110-0021"}, 0, true, false,
-     R"({"items":[{"name":141,"text":"GARDE"},{"name":1,"inspeed":3}]})", -1},
+    {"OnDutyProgramToAnHdCross",
+     {"HD110-0021"},
+     0,
+     true,
+     false,
+     R"({"items":[{"name":141,"text":"GARDE"},{"name":1,"inspeed":3}]})",
+     -1},
     {"ClockToTwoCrosses", {"LD010-0016", "LD010-0017"}, 1, false, false, {}, -1},
     {"BrightnessToOneCross", {"GB010-0003"}, 2, false, false, {}, 1},
     {"OpeningHoursToTwoCrosses", {"LD010-0016", "LD010-0017"}, 3, false, false, {}, -1},
@@ -225,10 +258,13 @@ TEST_P(OneSend, TheWindowAndTheCommandLineSendAndRecordTheSame) {
     EXPECT_EQ(code, 0);
 
     ASSERT_GT(fromWindow.size(), 20);
-    EXPECT_EQ(withoutClockTime(fromWindow, c.crosses).toHex(' '), withoutClockTime(fromCommandLine, c.crosses).toHex(' '));
+    EXPECT_EQ(withoutClockTime(fromWindow, c.crosses).toHex(' '),
+              withoutClockTime(fromCommandLine, c.crosses).toHex(' '));
     const QStringList windowKept = kept(windowHome), cliKept = kept(cliHome);
     EXPECT_EQ(windowKept.join(u'\n').toStdString(), cliKept.join(u'\n').toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sends, OneSend, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });

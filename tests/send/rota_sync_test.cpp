@@ -10,14 +10,25 @@ using namespace lc;
 namespace {
 
 // One period, 16 December 19:00 to 17 December 09:00; rows 2 and 3 unused.
-const QString kSame = "16-12-202617-12-202617-12-202617-12-202617-12-202617-12-2026" "190009000900090009000900" "011";
+const QString kSame =
+    "16-12-202617-12-202617-12-202617-12-202617-12-202617-12-2026"
+    "190009000900090009000900"
+    "011";
 // The same period, the unused rows left with other dates and times.
 const QString kSameOtherwiseWritten =
-    "16-12-202617-12-202620-12-202620-12-202620-12-202620-12-2026" "190009000000235500002355" "011";
+    "16-12-202617-12-202620-12-202620-12-202620-12-202620-12-2026"
+    "190009000000235500002355"
+    "011";
 // Starting an hour earlier.
-const QString kEarlier = "16-12-202617-12-202617-12-202617-12-202617-12-202617-12-2026" "180009000900090009000900" "011";
+const QString kEarlier =
+    "16-12-202617-12-202617-12-202617-12-202617-12-202617-12-2026"
+    "180009000900090009000900"
+    "011";
 // The same period in row 1, and row 2 in use.
-const QString kOneMore = "16-12-202617-12-202623-12-202624-12-202624-12-202624-12-2026" "190009001900090009000900" "001";
+const QString kOneMore =
+    "16-12-202617-12-202623-12-202624-12-202624-12-202624-12-2026"
+    "190009001900090009000900"
+    "001";
 
 enum class Took { Whole, SpecialDaysRefused, OutOfReach, NoOutcome };
 
@@ -31,14 +42,17 @@ struct Sent {
 std::vector<HistoryStore::OutcomeRow> outcome(const QString& serial, Took took) {
     using R = HistoryStore::OutcomeRow;
     switch (took) {
-    case Took::Whole:
-        return {R{serial, "special-days", 0, "accepted", 0xDD, 0xDD, {}}, R{serial, "item", 1, "accepted", 6, 6, {}}};
-    case Took::SpecialDaysRefused:
-        return {R{serial, "special-days", 0, "refused", 0x15, 0xDD, {}}, R{serial, "item", 1, "accepted", 6, 6, {}}};
-    case Took::OutOfReach:
-        return {R{serial, "special-days", 0, "not-answered", -1, -1, {}},
-                R{serial, "item", 1, "skipped", -1, -1, "out-of-reach"}};
-    case Took::NoOutcome: return {};
+        case Took::Whole:
+            return {R{serial, "special-days", 0, "accepted", 0xDD, 0xDD, {}},
+                    R{serial, "item", 1, "accepted", 6, 6, {}}};
+        case Took::SpecialDaysRefused:
+            return {R{serial, "special-days", 0, "refused", 0x15, 0xDD, {}},
+                    R{serial, "item", 1, "accepted", 6, 6, {}}};
+        case Took::OutOfReach:
+            return {R{serial, "special-days", 0, "not-answered", -1, -1, {}},
+                    R{serial, "item", 1, "skipped", -1, -1, "out-of-reach"}};
+        case Took::NoOutcome:
+            return {};
     }
     return {};
 }
@@ -74,7 +88,8 @@ TEST(RotaSync, ACrossHoldsThePeriodsOnlyWhenItsLastOnDutySendTookThemWhole) {
             const qint64 id = store.newRecord(s.kind, QStringLiteral("send"), when = when.addSecs(60));
             ASSERT_GT(id, 0);
             ASSERT_TRUE(store.addSn(id, QString::fromLatin1(s.to), true, false));
-            ASSERT_TRUE(s.kind == 5 ? store.addSpecialTimePeriod(id, s.snapshot) : store.addNormalTimePeriod(id, s.snapshot));
+            ASSERT_TRUE(s.kind == 5 ? store.addSpecialTimePeriod(id, s.snapshot)
+                                    : store.addNormalTimePeriod(id, s.snapshot));
             if (s.took != Took::NoOutcome) {
                 ASSERT_TRUE(store.addOutcome(id, outcome(QString::fromLatin1(s.to), s.took)));
             }

@@ -3,28 +3,28 @@
 // carries, what it refuses before any byte, and what a restore puts back or
 // leaves untouched when it cannot.
 
+#include "send/send_plan.h"
 #include "history/history_recorder.h"
 #include "program/item_editor.h"
 #include "program/program_operations.h"
 #include "render/bmp_io.h"
 #include "send/restore.h"
-#include "send/send_plan.h"
 #include "settings/ini_file.h"
 #include "support/history_oracle.h"
 #include "support/temp_home.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QImage>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 #include <functional>
 #include <limits>
 
 using namespace lc;
-using lc::test::TempHome;
 using lc::test::expectedListing;
 using lc::test::listing;
+using lc::test::TempHome;
 
 namespace {
 
@@ -58,7 +58,8 @@ SendRequest programRequest(EditorState* state, ProgramKind kind, const QStringLi
 void writeFutureSpecialDays(const TempHome& home) {
     IniFile ini(home.file("davavazo.ini"));
     for (int i = 1; i <= 6; ++i)
-        ini.writeString(u"time", QStringLiteral("SpecialTimeYear%1").arg(i), QStringLiteral("0%1-05-2099").arg(i));
+        ini.writeString(u"time", QStringLiteral("SpecialTimeYear%1").arg(i),
+                        QStringLiteral("0%1-05-2099").arg(i));
 }
 
 // A program send recorded in the history of the home; its record number.
@@ -82,7 +83,8 @@ TEST(SendPlan, CarriesTheStoredScheduleAndBrightnessUnlessTheCallerNamesOthers) 
     EditorState state = program(ProgramKind::Normal, {kind::Date});
     SendPlan stored, named;
     Said refusal;
-    ASSERT_TRUE(makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006"}), home.home(), &stored, &refusal));
+    ASSERT_TRUE(makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006"}), home.home(), &stored,
+                         &refusal));
     // A one-character field goes out as two digits.
     EXPECT_EQ(stored.db.Timeness.left(4), "0700");
     EXPECT_EQ(stored.db.TimeStop, "1800");
@@ -144,7 +146,8 @@ TEST(SendPlan, AProgramAtItsCapacityGoesOutAndOneItemMoreIsRefused) {
             t.items[size_t(t.count++)] = item(kind::Date);
         SendPlan plan;
         Said refusal;
-        EXPECT_EQ(makePlan(programRequest(&state, c.kind, {"LD010-0006"}), home.home(), &plan, &refusal), !*c.refusal)
+        EXPECT_EQ(makePlan(programRequest(&state, c.kind, {"LD010-0006"}), home.home(), &plan, &refusal),
+                  !*c.refusal)
             << words(refusal).toStdString();
         EXPECT_EQ(words(refusal), QString::fromLatin1(c.refusal));
     }
@@ -162,7 +165,8 @@ TEST(SendPlan, AFieldThatIsNoTwoDigitTimeIsRefusedByNameBeforeAnything) {
         {"[time]\nNormalClosetm=5x\n", SendKind::Hours, ProgramKind::Normal, "NormalClosetm"},
         {"[time]\nSpecialTime12=123\n", SendKind::Program, ProgramKind::OnDuty, "SpecialTime12"},
         {"[time]\nNormalStartth=x9\n", SendKind::Hours, ProgramKind::Normal, "NormalStartth"},
-        {"[time]\nstartm3.1=\xd9\xa0\xd9\xa9\n", SendKind::Hours, ProgramKind::Normal, "startm3.1"},  // Arabic-Indic 09
+        {"[time]\nstartm3.1=\xd9\xa0\xd9\xa9\n", SendKind::Hours, ProgramKind::Normal,
+         "startm3.1"},  // Arabic-Indic 09
         // Two digits, but no hour or minute: a cross would be sent 99:99.
         {"[time]\nstarth1.1=99\n", SendKind::Program, ProgramKind::Normal, "starth1.1"},
         {"[time]\nendh7.2=25\n", SendKind::Hours, ProgramKind::Normal, "endh7.2"},
@@ -185,11 +189,13 @@ TEST(SendPlan, AFieldThatIsNoTwoDigitTimeIsRefusedByNameBeforeAnything) {
     }
     // The other side: the last hour and the last minute go out.
     TempHome home;
-    home.write("davavazo.ini", "[time]\nstarth1.1=00\nstartm1.1=00\nendh1.1=24\nendm1.1=59\nNormalStarttm=59\n");
+    home.write("davavazo.ini",
+               "[time]\nstarth1.1=00\nstartm1.1=00\nendh1.1=24\nendm1.1=59\nNormalStarttm=59\n");
     EditorState state = program(ProgramKind::Normal, {kind::Date});
     SendPlan plan;
     Said refusal;
-    EXPECT_TRUE(makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006"}), home.home(), &plan, &refusal))
+    EXPECT_TRUE(
+        makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006"}), home.home(), &plan, &refusal))
         << words(refusal).toStdString();
     EXPECT_EQ(plan.db.Timeness.left(8), "00002459");
 }
@@ -214,11 +220,12 @@ TEST(SendPlan, DecidesFromWhatItIsGivenAndLeavesTheProgramAsItIs) {
     SendPlan plan;
     QString error;
     Said refusal;
-    EXPECT_FALSE(makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006", "GB010-0003"}), home.home(),
-                          &plan, &refusal));
+    EXPECT_FALSE(makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006", "GB010-0003"}),
+                          home.home(), &plan, &refusal));
     EXPECT_EQ(refusal.code, "SendMixedKinds");
     EXPECT_EQ(state.normal.items[0].outmodeint, 1);
-    ASSERT_TRUE(makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006"}), home.home(), &plan, &refusal))
+    ASSERT_TRUE(
+        makePlan(programRequest(&state, ProgramKind::Normal, {"LD010-0006"}), home.home(), &plan, &refusal))
         << words(refusal).toStdString();
     EXPECT_EQ(plan.program.items[0].outmodeint, 5);
     EXPECT_EQ(plan.copy.normal.items[0].outmodeint, 5);
@@ -295,7 +302,8 @@ TEST(SendPlan, EachProgramGoesOutWithItsOwnDateWindowsAndARestoreKeepsTheOther) 
     QString error;
     Said refusal;
     Said failure;
-    ASSERT_TRUE(readRestore(store, store.list().value().front(), home.home(), &r, &failure)) << words(failure).toStdString();
+    ASSERT_TRUE(readRestore(store, store.list().value().front(), home.home(), &r, &failure))
+        << words(failure).toStdString();
     ASSERT_TRUE(applyRestore(r, home.home(), &state, &failure)) << words(failure).toStdString();
     EXPECT_EQ(state.normalWindows.flag[0], 0);
     EXPECT_EQ(state.onDutyWindows.flag[1], 1);
@@ -307,11 +315,13 @@ TEST(Restore, PutsTheRecordedSettingsAndProgramBack) {
     for (ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
         const bool duty = kind == ProgramKind::OnDuty;
         TempHome home;
-        home.write("davavazo.ini", duty ? "[bright]\nSbrightauto=2\nSbright=1\n" : "[bright]\nbrightauto=2\nbright=1\n");
+        home.write("davavazo.ini",
+                   duty ? "[bright]\nSbrightauto=2\nSbright=1\n" : "[bright]\nbrightauto=2\nbright=1\n");
         writeFutureSpecialDays(home);
         const qint64 b = recordProgramSend(home, kind);
         // Everything changes after the send.
-        home.write("davavazo.ini", "[bright]\nbrightauto=1\nbright=3\nSbrightauto=1\nSbright=3\n[time]\nstarth1.1=11\n");
+        home.write("davavazo.ini",
+                   "[bright]\nbrightauto=1\nbright=3\nSbrightauto=1\nSbright=3\n[time]\nstarth1.1=11\n");
         EditorState editor = program(kind, {kind::Temperature});
         const HistoryStore store(home.file("history.db"));
         Restore r;
@@ -343,9 +353,11 @@ TEST(Restore, ARecordThatCannotBeRestoredChangesNothing) {
         std::function<void(const TempHome&, qint64)> damage;
         const char* says;
     } cases[] = {
-        {"copy gone", [](const TempHome& h, qint64 b) { QFile::remove(h.file(QStringLiteral("temp/%1.db").arg(b))); },
+        {"copy gone",
+         [](const TempHome& h, qint64 b) { QFile::remove(h.file(QStringLiteral("temp/%1.db").arg(b))); },
          "cannot be read"},
-        {"copy not a program", [](const TempHome& h, qint64 b) { h.write(QStringLiteral("temp/%1.db").arg(b), "junk"); },
+        {"copy not a program",
+         [](const TempHome& h, qint64 b) { h.write(QStringLiteral("temp/%1.db").arg(b), "junk"); },
          "cannot be read"},
         {"brightness out of range",
          [](const TempHome& h, qint64 b) {
@@ -413,10 +425,11 @@ TEST(HistoryEntries, AgreeWithReadingEachRecordAlone) {
     };
     for (const Case c : {Case{7, false, false}, Case{7, true, false}, Case{637, false, false},
                          Case{637, true, false}, Case{637, true, true}}) {
-        SCOPED_TRACE(QStringLiteral("%1 records%2%3")
-                         .arg(c.records)
-                         .arg(c.late ? ", rows written out of record order" : "", c.wal ? ", write-ahead log" : "")
-                         .toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 records%2%3")
+                .arg(c.records)
+                .arg(c.late ? ", rows written out of record order" : "", c.wal ? ", write-ahead log" : "")
+                .toStdString());
         TempHome home;
         if (c.wal) {
             {
@@ -441,8 +454,9 @@ TEST(HistoryEntries, AgreeWithReadingEachRecordAlone) {
                         ASSERT_TRUE(store.addSn(id, QStringLiteral("LD010-000%1").arg(k + 6), true, k == 0));
                     std::vector<HistoryStore::OutcomeRow> steps;
                     for (int s = 0; s < i % 7; ++s)
-                        steps.push_back({s % 3 ? "LD010-0006" : "LD010-0007", s % 2 ? "clock" : "brightness", s,
-                                         s == 3 ? "refused" : "accepted", 6, 6, i % 5 ? QString() : "no answer"});
+                        steps.push_back({s % 3 ? "LD010-0006" : "LD010-0007", s % 2 ? "clock" : "brightness",
+                                         s, s == 3 ? "refused" : "accepted", 6, 6,
+                                         i % 5 ? QString() : "no answer"});
                     if (!steps.empty()) {
                         ASSERT_TRUE(store.addOutcome(id, steps));
                     }
@@ -486,7 +500,8 @@ TEST(HistoryEntries, AgreeWithReadingEachRecordAlone) {
                 for (const auto& s : store.sn(e.row.Bianhao))
                     crosses << s.Sn;
                 EXPECT_EQ(e.crosses, crosses);
-                ASSERT_EQ(recordedOutcome(store, e.row.Bianhao).steps.size(), size_t((e.row.Bianhao - 1) % 7));
+                ASSERT_EQ(recordedOutcome(store, e.row.Bianhao).steps.size(),
+                          size_t((e.row.Bianhao - 1) % 7));
                 EXPECT_EQ(listing(e.result), expectedListing(home.file("history.db"), e.row.Bianhao));
             }
         }
@@ -501,7 +516,8 @@ TEST(HistoryEntries, AWriterWaitsForAWholeListing) {
     {
         HistoryStore store(home.file("history.db"));
         for (int i = 0; i < 3; ++i) {
-            const qint64 id = store.newRecord(4, QStringLiteral("send %1").arg(i), QDateTime::currentDateTime());
+            const qint64 id =
+                store.newRecord(4, QStringLiteral("send %1").arg(i), QDateTime::currentDateTime());
             ASSERT_TRUE(store.addOutcome(id, {{"LD010-0006", "clock", 0, "accepted", 6, 6, {}}}));
         }
     }
@@ -510,8 +526,9 @@ TEST(HistoryEntries, AWriterWaitsForAWholeListing) {
     writer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
     ASSERT_TRUE(writer.open());
     const auto write = [&] {
-        return QSqlQuery(writer).exec(QStringLiteral("insert into Outcome (ID,Sn,Step,Item,Result,Answer,Expected,"
-                                                     "Detail) values (1,'LD010-0007','clock',0,'refused',6,0,'')"));
+        return QSqlQuery(writer).exec(
+            QStringLiteral("insert into Outcome (ID,Sn,Step,Item,Result,Answer,Expected,"
+                           "Detail) values (1,'LD010-0007','clock',0,'refused',6,0,'')"));
     };
     const HistoryStore store(home.file("history.db"));
     int visited = 0;

@@ -8,17 +8,17 @@
 #include "send/history_json.h"
 #include "send/send_plan.h"
 #include "sim/virtual_cross.h"
-#include "support/scripted_transport.h"
 #include "support/history_oracle.h"
+#include "support/scripted_transport.h"
 #include "support/temp_home.h"
 #include "support/virtual_link.h"
 
-#include <QJsonDocument>
+#include <gtest/gtest.h>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 #include <atomic>
 #include <csignal>
 
@@ -75,7 +75,9 @@ public:
         busy = busy || busyAfterThisWrite;
         return written;
     }
-    QString lostReason() const override { return gone ? QStringLiteral("/dev/ttyUSB0: device removed") : QString(); }
+    QString lostReason() const override {
+        return gone ? QStringLiteral("/dev/ttyUSB0: device removed") : QString();
+    }
 };
 
 // Calls `act` once, when the step given has been reported.
@@ -95,7 +97,9 @@ struct At : Reporter {
 
 // What a signal handler sets, as ledcrossctl's does.
 std::atomic<bool> signalled{false};
-extern "C" void onSignal(int) { signalled.store(true); }
+extern "C" void onSignal(int) {
+    signalled.store(true);
+}
 
 ProgramItem dateItem() {
     ProgramItem it;
@@ -127,7 +131,8 @@ SendPlan twoItemPlan(const TempHome& home, EditorState* state) {
 // start was not done and the send is not accepted; nothing of it went out.
 TEST(ClosingStep, AJobInterruptedJustBeforeItIsNotAccepted) {
 #ifdef Q_OS_UNIX
-    struct sigaction action {}, oldInt {}, oldTerm {};
+    struct sigaction action {
+    }, oldInt{}, oldTerm{};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &oldInt);
@@ -157,7 +162,7 @@ TEST(ClosingStep, AJobInterruptedJustBeforeItIsNotAccepted) {
         EditorState state;
         const SendPlan plan = twoItemPlan(home, &state);
         signalled = false;
-        CancelToken stop;       // the window's Stop, or the signal's
+        CancelToken stop;  // the window's Stop, or the signal's
         std::atomic<bool> interrupt{false};
         StoppableClock clock(&interrupt);
         Line line(clock);
@@ -165,28 +170,33 @@ TEST(ClosingStep, AJobInterruptedJustBeforeItIsNotAccepted) {
         // closing step is what follows.
         At at(StepKind::Item, 2, [&] {
             switch (c.cut) {
-            case Cut::None: break;
-            case Cut::Stop:
-                stop.cancel();
-                interrupt = true;
-                break;
-            case Cut::Sigint:
-            case Cut::Sigterm:
-                std::raise(c.cut == Cut::Sigint ? SIGINT : SIGTERM);
-                if (signalled) {
+                case Cut::None:
+                    break;
+                case Cut::Stop:
                     stop.cancel();
                     interrupt = true;
-                }
-                break;
-            case Cut::PortLost: line.goneAfterThisWrite = true; break;
-            case Cut::PortBusy: line.busyAfterThisWrite = true; break;
-            case Cut::LostInItsWrite:
-                line.responder = [&, inner = line.responder](const QByteArray& w) {
-                    if (w == "Startdisplay")
-                        line.gone = true;
-                    return inner(w);
-                };
-                break;
+                    break;
+                case Cut::Sigint:
+                case Cut::Sigterm:
+                    std::raise(c.cut == Cut::Sigint ? SIGINT : SIGTERM);
+                    if (signalled) {
+                        stop.cancel();
+                        interrupt = true;
+                    }
+                    break;
+                case Cut::PortLost:
+                    line.goneAfterThisWrite = true;
+                    break;
+                case Cut::PortBusy:
+                    line.busyAfterThisWrite = true;
+                    break;
+                case Cut::LostInItsWrite:
+                    line.responder = [&, inner = line.responder](const QByteArray& w) {
+                        if (w == "Startdisplay")
+                            line.gone = true;
+                        return inner(w);
+                    };
+                    break;
             }
         });
         Protocol protocol(line, clock, &at);
@@ -223,8 +233,11 @@ TEST(ClosingStep, AJobInterruptedJustBeforeItIsNotAccepted) {
         appendHistoryRecordJson(json, entries->front(), 0);
         const QJsonObject listed = QJsonDocument::fromJson(json).object();
         EXPECT_EQ(listed.value("outcome").toObject().value("result").toString().toStdString(),
-                  whole ? "accepted" : c.cut <= Cut::Sigterm ? "stopped" : "failed");
-        EXPECT_EQ(test::listing(entries->front().result), test::expectedListing(home.file("history.db"), run.record));
+                  whole                   ? "accepted"
+                  : c.cut <= Cut::Sigterm ? "stopped"
+                                          : "failed");
+        EXPECT_EQ(test::listing(entries->front().result),
+                  test::expectedListing(home.file("history.db"), run.record));
     }
 #ifdef Q_OS_UNIX
     sigaction(SIGINT, &oldInt, nullptr);
@@ -246,7 +259,8 @@ TEST(StepsKept, EachStepIsInTheHistoryAsItEnds) {
     StoppableClock clock(&never);
     Line line(clock);
     // A second item the cross refuses, as a cross whose memory is full does.
-    line.responder = [&, inner = line.responder](const QByteArray& w) -> std::optional<std::pair<qint64, QByteArray>> {
+    line.responder =
+        [&, inner = line.responder](const QByteArray& w) -> std::optional<std::pair<qint64, QByteArray>> {
         if (w.size() > 13 && uint8_t(w[12]) == 2 && w.startsWith(frames::kBodyStart))
             return std::make_pair(qint64(20), QByteArray("\x15", 1));
         return inner(w);
@@ -268,10 +282,13 @@ TEST(StepsKept, EachStepIsInTheHistoryAsItEnds) {
                 problems.push_back(stepText(o.kind, o.item).toStdString() + ": " + std::to_string(ended) +
                                    " rows ended, " + std::to_string(seen) + " steps");
             for (const HistoryStore::OutcomeRow& r : rows)
-                if (r.Sn == o.serial && r.Step == stepCode(o.kind) && r.Item == o.item && r.Result != resultCode(o.result))
-                    problems.push_back(stepText(o.kind, o.item).toStdString() + " kept as " + r.Result.toStdString());
+                if (r.Sn == o.serial && r.Step == stepCode(o.kind) && r.Item == o.item &&
+                    r.Result != resultCode(o.result))
+                    problems.push_back(stepText(o.kind, o.item).toStdString() + " kept as " +
+                                       r.Result.toStdString());
             // What the listing shows of the cross follows each step.
-            if (const QString kept = test::listing(store.result(record)), rowsSay = test::expectedListing(path, record);
+            if (const QString kept = test::listing(store.result(record)),
+                rowsSay = test::expectedListing(path, record);
                 kept != rowsSay)
                 problems.push_back(stepText(o.kind, o.item).toStdString() + ": listed " + kept.toStdString() +
                                    ", the rows say " + rowsSay.toStdString());
@@ -337,22 +354,24 @@ TEST(StepsKept, ACutOffSendIsUnfinishedNotAcceptedNorUnknown) {
 // with words that name the table and the column.
 TEST(HistoryShape, ASendGoesOutOnlyWhenEveryTableItWritesCanTakeItsRows) {
     const QString outcome = QStringLiteral(
-        "CREATE TABLE Outcome (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, Step TEXT, Item INTEGER, "
+        "CREATE TABLE Outcome (No INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT, Step TEXT, Item "
+        "INTEGER, "
         "Result TEXT, Answer INTEGER, Expected INTEGER");
     const struct {
         const char* name;
-        QString table;  // made before the program opens the history
+        QString table;        // made before the program opens the history
         const char* refusal;  // empty: sent and recorded
     } cases[] = {
         {"a new history", {}, ""},
         {"an older outcome table, without Detail", outcome + ")", ""},
         {"a newer outcome table, with a column to fill", outcome + ", Detail TEXT, Took INTEGER NOT NULL)",
          "its table Outcome has a column Took that must be filled"},
-        {"a newer outcome table, its column with a default", outcome + ", Detail TEXT, Took INTEGER NOT NULL DEFAULT 0)",
-         ""},
+        {"a newer outcome table, its column with a default",
+         outcome + ", Detail TEXT, Took INTEGER NOT NULL DEFAULT 0)", ""},
         {"a newer outcome table, its column left empty", outcome + ", Detail TEXT, Took INTEGER)", ""},
         {"a list with a column to fill",
-         "CREATE TABLE List (Bianhao INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Datatime TEXT, Name TEXT, "
+         "CREATE TABLE List (Bianhao INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Datatime TEXT, Name "
+         "TEXT, "
          "Shop TEXT NOT NULL)",
          "its table List has a column Shop that must be filled"},
         {"crosses without their master column",
@@ -388,7 +407,8 @@ TEST(HistoryShape, ASendGoesOutOnlyWhenEveryTableItWritesCanTakeItsRows) {
             EXPECT_TRUE(kept.allAccepted());
         } else {
             EXPECT_EQ(run.ending, SendRun::Ending::NotRecorded);
-            EXPECT_TRUE(run.error.contains("is of another shape than this program writes")) << run.error.toStdString();
+            EXPECT_TRUE(run.error.contains("is of another shape than this program writes"))
+                << run.error.toStdString();
             EXPECT_TRUE(run.error.contains(c.refusal)) << run.error.toStdString();
             EXPECT_TRUE(line.written().isEmpty());  // not a byte went out
         }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/crc32.h"
 
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QRandomGenerator>
-#include <gtest/gtest.h>
 #ifdef LEDCROSS_TEST_ZLIB
 #include <zlib.h>
 #endif
@@ -36,7 +36,8 @@ TEST(Crc32, AgreesWithZlibOnRandomData) {
         QByteArray data(size, Qt::Uninitialized);
         for (char& b : data)
             b = char(random.bounded(256));
-        const uLong expected = ::crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
+        const uLong expected =
+            ::crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
         EXPECT_EQ(crc32(data), uint32_t(expected)) << size;
     }
 }

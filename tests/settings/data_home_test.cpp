@@ -3,6 +3,7 @@
 #include "settings/ini_file.h"
 #include "support/temp_home.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
-#include <gtest/gtest.h>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -83,10 +83,10 @@ TEST(DataHome, SeedsHomesWithoutSettingsAndNeverOverwrites) {
     for (const char* folder : {"Regedit", "Data1/FP", "Data2/HD", "temp"})
         EXPECT_TRUE(QFileInfo(fresh + "/" + folder).isDir()) << folder;
 
-    // The shipped font is a link to the system's copy: a home gets its
-    // content; a link to a folder is not followed. (Debian's package; on
-    // Windows the installer ships the font itself, and QFile::link makes a
-    // shell shortcut, a plain file.)
+        // The shipped font is a link to the system's copy: a home gets its
+        // content; a link to a folder is not followed. (Debian's package; on
+        // Windows the installer ships the font itself, and QFile::link makes a
+        // shell shortcut, a plain file.)
 #ifdef Q_OS_UNIX
     TempHome system;
     system.write("fonts/LiberationSans-Regular.ttf", "font bytes");
@@ -120,8 +120,9 @@ TEST(DataHome, SeedsHomesWithoutSettingsAndNeverOverwrites) {
 // message the program added since would otherwise show empty.
 TEST(DataHome, AnOlderHomesLanguageFilesGetTheNewTextsAndKeepTheirOwn) {
     TempHome seed;
-    seed.write("language/ENGLISH.ini",
-               "[Message]\nSaved=Saved\nStopped=The send was stopped\n[NewMessage]\nPortBusy=The port is busy\n");
+    seed.write(
+        "language/ENGLISH.ini",
+        "[Message]\nSaved=Saved\nStopped=The send was stopped\n[NewMessage]\nPortBusy=The port is busy\n");
     seed.write("language/DUTCH.ini", "[Message]\nSaved=Opgeslagen\n");
     TempHome home;
     const QByteArray own = "; the operator's wording\n[Message]\nSaved=Stored!\n";
@@ -159,7 +160,8 @@ TEST(DataHome, AnOlderHomesLanguageFilesGetTheNewTextsAndKeepTheirOwn) {
     ASSERT_TRUE(QFileInfo::exists(home.file("temp/.language-files-seen")));
     seed.write("language/DUTCH.ini", "[Message]\nSaved=Opgeslagen\nStopped=Het verzenden is gestopt\n");
     ASSERT_TRUE(DataHome::completeLanguageFiles(seed.path(), home.path(), &why));
-    EXPECT_EQ(home.read("language/DUTCH.ini"), "[Message]\nSaved=Bewaard\nStopped=Het verzenden is gestopt\n");
+    EXPECT_EQ(home.read("language/DUTCH.ini"),
+              "[Message]\nSaved=Bewaard\nStopped=Het verzenden is gestopt\n");
     home.write("language/ENGLISH.ini", own);
     ASSERT_TRUE(DataHome::completeLanguageFiles(seed.path(), home.path(), &why));
     EXPECT_EQ(home.read("language/ENGLISH.ini"), english);
@@ -182,7 +184,8 @@ TEST(DataHome, PreviewsLeftForLaterAreCopiedWholeOnceAndAStartCutShortIsComplete
     const QString home = target.file("home");
     const QString mark = home + "/.previews-pending";
     QString why;
-    ASSERT_TRUE(DataHome::seedIfLacking(home, seed.path(), &why, DataHome::Previews::Later)) << why.toStdString();
+    ASSERT_TRUE(DataHome::seedIfLacking(home, seed.path(), &why, DataHome::Previews::Later))
+        << why.toStdString();
     EXPECT_EQ(target.read("home/davavazo.ini"), seed.read("davavazo.ini"));
     EXPECT_TRUE(QFileInfo::exists(home + "/language/ENGLISH.ini"));
     EXPECT_FALSE(QFileInfo::exists(home + "/video"));
@@ -202,7 +205,8 @@ TEST(DataHome, PreviewsLeftForLaterAreCopiedWholeOnceAndAStartCutShortIsComplete
     ASSERT_TRUE(QFile::remove(home + "/video/date"));
     ASSERT_TRUE(DataHome::seedPendingPreviews(home, seed.path(), &why)) << why.toStdString();
     EXPECT_FALSE(QFileInfo::exists(mark));
-    EXPECT_EQ(target.read("home/video/time/time-a/time-a-1.swf"), seed.read("video/time/time-a/time-a-1.swf"));
+    EXPECT_EQ(target.read("home/video/time/time-a/time-a-1.swf"),
+              seed.read("video/time/time-a/time-a-1.swf"));
     EXPECT_EQ(target.read("home/video/cross/cross.gif"), seed.read("video/cross/cross.gif"));
     EXPECT_EQ(target.read("home/video/date/date-a.swf"), seed.read("video/date/date-a.swf"));
     EXPECT_EQ(target.read("home/video/9.gif"), "the operator's own");
@@ -263,8 +267,10 @@ TEST(DataHome, AnInstalledProgramTrustsTheKeysInEtcAndNothingOfTheBuild) {
         bool namedSeed;  // LEDCROSS_SEED_DIR names a seed folder
         QString seed, keys;
     } cases[] = {
-        {prefix.file("bin"), false, prefix.file("share/ledcross"), system.isEmpty() ? prefix.file("share/ledcross/keys") : system},
-        {broken.file("bin"), false, broken.file("share/ledcross"), system.isEmpty() ? broken.file("share/ledcross/keys") : system},
+        {prefix.file("bin"), false, prefix.file("share/ledcross"),
+         system.isEmpty() ? prefix.file("share/ledcross/keys") : system},
+        {broken.file("bin"), false, broken.file("share/ledcross"),
+         system.isEmpty() ? broken.file("share/ledcross/keys") : system},
         {elsewhere.file("src/app"), false, elsewhere.file("src/share/ledcross"),
          system.isEmpty() ? elsewhere.file("src/share/ledcross/keys") : system},
         {tree.file("build/src/app"), false, tree.file("build/seed"), tree.file("build/seed/keys")},
@@ -280,7 +286,8 @@ TEST(DataHome, AnInstalledProgramTrustsTheKeysInEtcAndNothingOfTheBuild) {
             qunsetenv("LEDCROSS_SEED_DIR");
         EXPECT_EQ(DataHome::seedDirectory(c.exeDir), c.seed);
         EXPECT_EQ(DataHome::installationKeyFolder(c.exeDir), c.keys);
-        EXPECT_FALSE(DataHome::installationKeyFolder(c.exeDir).startsWith(QStringLiteral(LEDCROSS_BINARY_DIR)));
+        EXPECT_FALSE(
+            DataHome::installationKeyFolder(c.exeDir).startsWith(QStringLiteral(LEDCROSS_BINARY_DIR)));
     }
     // This test is a program of the build tree: it finds the build's seed.
     qunsetenv("LEDCROSS_SEED_DIR");
@@ -306,8 +313,8 @@ TEST(DataHome, AFreshHomePicksTheLanguageOfTheUsersLocale) {
         const char* locale;
         const char* language;  // empty: the shipped default stays
     } cases[] = {
-        {"fr_BE", "FRANCAIS"}, {"en_GB", "ENGLISH"}, {"nl_NL", "NEDERLANDS"}, {"it_IT", "ITALIANO"},
-        {"de_DE", ""},         {"C", ""},
+        {"fr_BE", "FRANCAIS"}, {"en_GB", "ENGLISH"}, {"nl_NL", "NEDERLANDS"},
+        {"it_IT", "ITALIANO"}, {"de_DE", ""},        {"C", ""},
     };
     for (const auto& c : cases) {
         TempHome home;
@@ -341,13 +348,28 @@ TEST(DataHome, TheRuntimeFolderIsPrivateOrRefused) {
     } cases[] = {
         {"missing: made 0700", [](const QByteArray&) {}, true, ""},
         {"own, 0700", [](const QByteArray& p) { ::mkdir(p.constData(), 0700); }, true, ""},
-        {"own, 0755", [](const QByteArray& p) { ::mkdir(p.constData(), 0700); ::chmod(p.constData(), 0755); }, false,
-         "mode 0755"},
-        {"a file", [](const QByteArray& p) { QFile f(QFile::decodeName(p)); f.open(QIODevice::WriteOnly); }, false,
-         "not a folder"},
-        {"a link to a private folder", [&](const QByteArray& p) { EXPECT_EQ(::symlink(QFile::encodeName(other).constData(), p.constData()), 0); },
+        {"own, 0755",
+         [](const QByteArray& p) {
+             ::mkdir(p.constData(), 0700);
+             ::chmod(p.constData(), 0755);
+         },
+         false, "mode 0755"},
+        {"a file",
+         [](const QByteArray& p) {
+             QFile f(QFile::decodeName(p));
+             f.open(QIODevice::WriteOnly);
+         },
          false, "not a folder"},
-        {"another owner", [](const QByteArray& p) { ::mkdir(p.constData(), 0700); EXPECT_EQ(::chown(p.constData(), 54321, 54321), 0); },
+        {"a link to a private folder",
+         [&](const QByteArray& p) {
+             EXPECT_EQ(::symlink(QFile::encodeName(other).constData(), p.constData()), 0);
+         },
+         false, "not a folder"},
+        {"another owner",
+         [](const QByteArray& p) {
+             ::mkdir(p.constData(), 0700);
+             EXPECT_EQ(::chown(p.constData(), 54321, 54321), 0);
+         },
          false, "another user"},
     };
     for (const auto& c : cases) {

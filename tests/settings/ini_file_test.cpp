@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/file_writes.h"
 #include "settings/ini_file.h"
+#include "settings/file_writes.h"
 #include "support/pipes.h"
 #include "support/temp_home.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <gtest/gtest.h>
 
 using lc::IniFile;
 using lc::test::TempHome;
@@ -39,9 +39,19 @@ TEST(IniFile, IntegerReadsFallBackToTheDefaultOnInvalidText) {
         const char* stored;
         int expected;
     } cases[] = {
-        {"09", 9},   {"  12  ", 12},   {"-7", -7},     {"0x1F", 31},     {"$10", 16},
-        {"12abc", -1}, {"abc", -1},    {"", -1},       {"1.5", -1},      {"99999999999", -1},
-        {"2147483647", 2147483647},    {"-2147483648", -2147483647 - 1}, {"+3", 3},
+        {"09", 9},
+        {"  12  ", 12},
+        {"-7", -7},
+        {"0x1F", 31},
+        {"$10", 16},
+        {"12abc", -1},
+        {"abc", -1},
+        {"", -1},
+        {"1.5", -1},
+        {"99999999999", -1},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"+3", 3},
     };
     TempHome home;
     for (const Case& c : cases) {
@@ -62,7 +72,8 @@ TEST(IniFile, BooleansAreIntegersAndAnyNonZeroIsTrue) {
 
 TEST(IniFile, FirstSectionAndKeyWinAndQuotesAreStripped) {
     TempHome home;
-    const IniFile ini = iniWith(home, "[a]\nk=first\nk=second\n[A]\nk=other\nq=\"quoted value\"\n[b]\nq = ' x '\n");
+    const IniFile ini =
+        iniWith(home, "[a]\nk=first\nk=second\n[A]\nk=other\nq=\"quoted value\"\n[b]\nq = ' x '\n");
     EXPECT_EQ(ini.readString(u"a", u"k", {}), "first");
     EXPECT_EQ(ini.readString(u"a", u"q", "none"), "none");  // lives in the second [A]
     EXPECT_EQ(ini.readString(u"b", u"q", {}), " x ");
@@ -91,8 +102,8 @@ TEST(IniFile, AfterEachWriteTheDocumentAnswersAsTheSavedFileReadAfresh) {
         const char16_t* section;
         const char16_t* key;
         const char* value;
-    } writes[] = {{u"a", u"new", "n1"}, {u"b", u"k", "two"}, {u"A", u"x", "x1"}, {u"d", u"k", "d1"},
-                  {u"c", u"k", "c1"},   {u"b", u"y", "y1"}, {u"a", u"NEW", "n2"}};
+    } writes[] = {{u"a", u"new", "n1"}, {u"b", u"k", "two"}, {u"A", u"x", "x1"},  {u"d", u"k", "d1"},
+                  {u"c", u"k", "c1"},   {u"b", u"y", "y1"},  {u"a", u"NEW", "n2"}};
     const QStringList sections{"a", "A", "b", "c", "d", "e"};
     const QStringList keys{"k", "K", "new", "x", "y", "top"};
     for (const auto& w : writes) {
@@ -114,18 +125,22 @@ TEST(IniFile, AfterEachWriteTheDocumentAnswersAsTheSavedFileReadAfresh) {
     EXPECT_EQ(ini.readString(u"c", u"k", {}), "c1");
     EXPECT_EQ(ini.readString(u"d", u"k", {}), "d1");
     EXPECT_EQ(ini.readString(u"top", u"top", "-"), "-");
-    EXPECT_EQ(home.read("t.ini"),
-              "top=1\n[a]\nk=1\nnew=n2\nx=x1\n\n[B]\nk=two\nK=3\ny=y1\n[a]\nk=4\nx=5\n[c]\nk=c1\n\n[d]\nk=d1\n");
+    EXPECT_EQ(
+        home.read("t.ini"),
+        "top=1\n[a]\nk=1\nnew=n2\nx=x1\n\n[B]\nk=two\nK=3\ny=y1\n[a]\nk=4\nx=5\n[c]\nk=c1\n\n[d]\nk=d1\n");
 }
 
 TEST(IniFile, Windows1252IsReadAndUtf8IsWritten) {
     TempHome home;
-    IniFile ini = iniWith(home, "[mode]\nmode1=Arriv\xe9" "e\nmode2=\x80uro\n");
+    IniFile ini = iniWith(home,
+                          "[mode]\nmode1=Arriv\xe9"
+                          "e\nmode2=\x80uro\n");
     EXPECT_EQ(ini.readString(u"mode", u"mode1", {}), QString::fromUtf8("Arrivée"));
     EXPECT_EQ(ini.readString(u"mode", u"mode2", {}), QString::fromUtf8("€uro"));
     ASSERT_TRUE(ini.writeString(u"mode", u"no", QString::fromUtf8("Départ")));
     // The new line is UTF-8; the others keep their bytes.
-    EXPECT_EQ(home.read("t.ini"), QByteArray("[mode]\nmode1=Arriv\xe9" "e\nmode2=\x80uro\nno=D\xc3\xa9part\n"));
+    EXPECT_EQ(home.read("t.ini"), QByteArray("[mode]\nmode1=Arriv\xe9"
+                                             "e\nmode2=\x80uro\nno=D\xc3\xa9part\n"));
     // UTF-8 with a byte-order mark reads as UTF-8.
     const IniFile bom = iniWith(home, "\xef\xbb\xbf[s]\nk=\xc3\xa9\n");
     EXPECT_EQ(bom.readString(u"s", u"k", {}), QString::fromUtf8("é"));
@@ -193,11 +208,13 @@ TEST(IniFile, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
     const QString folder = home.file("portable");
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (QFileInfo(folder).isWritable()) {
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         GTEST_SKIP() << "running with permissions that ignore read-only folders";
     }
     QString error;
-    const bool written = lc::writeFileReplacing(home.file("portable/davavazo.ini"), "[system]\ncommport=3\n", &error);
+    const bool written =
+        lc::writeFileReplacing(home.file("portable/davavazo.ini"), "[system]\ncommport=3\n", &error);
     // A settings write there too: no lock file can be made, none is needed.
     IniFile ini(home.file("portable/davavazo.ini"));
     const bool set = ini.writeInteger(u"system", u"commport", 4);
@@ -227,14 +244,19 @@ TEST(IniFile, GroupedWritesSaveOnce) {
 TEST(IniFile, EachLineIsDecodedOnItsOwnAndAWriteTouchesOneLine) {
     TempHome home;
     // UTF-8 lines, one Windows-1252 line, CR LF and LF endings, no final break.
-    const QByteArray before = "[Translations]\r\nb=D\xc3\xa9marrer\r\nc=Arriv\xe9" "e\nd=\xc3\xa0 bient\xc3\xb4t\r\n[s]\nk=1";
+    const QByteArray before =
+        "[Translations]\r\nb=D\xc3\xa9marrer\r\nc=Arriv\xe9"
+        "e\nd=\xc3\xa0 bient\xc3\xb4t\r\n[s]\nk=1";
     IniFile ini = iniWith(home, before);
     EXPECT_EQ(ini.readString(u"Translations", u"b", {}), QString::fromUtf8("Démarrer"));
     EXPECT_EQ(ini.readString(u"Translations", u"c", {}), QString::fromUtf8("Arrivée"));
     EXPECT_EQ(ini.readString(u"Translations", u"d", {}), QString::fromUtf8("à bientôt"));
     ASSERT_TRUE(ini.writeString(u"Translations", u"c", QString::fromUtf8("Départ")));
     QByteArray expected = before;
-    expected.replace("c=Arriv\xe9" "e\n", "c=D\xc3\xa9part\n");
+    expected.replace(
+        "c=Arriv\xe9"
+        "e\n",
+        "c=D\xc3\xa9part\n");
     EXPECT_EQ(home.read("t.ini"), expected);
     ASSERT_TRUE(ini.writeString(u"s", u"new", "2"));
     EXPECT_EQ(home.read("t.ini"), expected + "\r\nnew=2\r\n");

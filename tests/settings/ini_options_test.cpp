@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/ini_file.h"
 #include "settings/ini_options.h"
+#include "settings/ini_file.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,11 @@ TEST(TIniOptions, SaveWritesEveryKeyInTheRecordOrder) {
                 expected << QStringLiteral("%1%2.%3").arg(QLatin1String(k)).arg(d).arg(p);
     for (int d = 1; d <= 7; ++d)
         expected << QStringLiteral("non-stop%1").arg(d);
-    expected << "NormalCloseth" << "NormalClosetm" << "NormalStartth" << "NormalStarttm" << "NormalCheck";
+    expected << "NormalCloseth"
+             << "NormalClosetm"
+             << "NormalStartth"
+             << "NormalStarttm"
+             << "NormalCheck";
     for (int i = 1; i <= 6; ++i)
         expected << QStringLiteral("SpecialTimeYear%1").arg(i);
     for (int i = 1; i <= 12; ++i)
@@ -56,7 +60,8 @@ TEST(TIniOptions, SaveWritesEveryKeyInTheRecordOrder) {
 
 TEST(TIniOptions, BrightnessRestoreRewritesTheSectionsAndUnpadsHours) {
     TempHome home;
-    home.write("davavazo.ini", "[time]\nstarth1.1=09\nSpecialTimeYear1=01-02-2024\n[bright]\nbrightauto=1\nbright=3\n");
+    home.write("davavazo.ini",
+               "[time]\nstarth1.1=09\nSpecialTimeYear1=01-02-2024\n[bright]\nbrightauto=1\nbright=3\n");
     TIniOptions o;
     ASSERT_TRUE(o.LoadFromFile(home.file("davavazo.ini")));
     EXPECT_EQ(o.integer(u"timestarth11"), 9);
@@ -65,7 +70,7 @@ TEST(TIniOptions, BrightnessRestoreRewritesTheSectionsAndUnpadsHours) {
     ASSERT_TRUE(o.SaveToFile(home.file("davavazo.ini")));
     const IniFile ini(home.file("davavazo.ini"));
     EXPECT_EQ(ini.readString(u"time", u"starth1.1", {}), "9");
-    EXPECT_EQ(ini.readString(u"time", u"starth2.1", {}), "9");    // created with the record default
+    EXPECT_EQ(ini.readString(u"time", u"starth2.1", {}), "9");  // created with the record default
     EXPECT_EQ(ini.readString(u"time", u"endh2.2", {}), "18");
     EXPECT_EQ(ini.readString(u"time", u"SpecialTimeYear1", {}), "01-02-2024");
     EXPECT_EQ(ini.readString(u"time", u"SpecialTimeYear2", {}), "2013-01-01");

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "sim/virtual_cross.h"
 #include "device/commands.h"
 #include "device/frames.h"
 #include "device/protocol.h"
 #include "sim/cross_view.h"
-#include "sim/virtual_cross.h"
 #include "sim/virtual_cross_store.h"
 #include "sim/virtual_transport.h"
 #include "sim/wire_check.h"
@@ -13,10 +13,10 @@
 #include <QDir>
 #include <QJsonArray>
 
+#include <gtest/gtest.h>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <gtest/gtest.h>
 
 using namespace lc;
 
@@ -26,7 +26,8 @@ struct Rig : test::VirtualLink {
     Rig() : VirtualLink({"LD010-0006", "HD110-0002"}) {}
 };
 
-QByteArray itemRecord(const QByteArray& serial, int number, uint8_t kind, uint8_t header, const QByteArray& data) {
+QByteArray itemRecord(const QByteArray& serial, int number, uint8_t kind, uint8_t header,
+                      const QByteArray& data) {
     QByteArray p = QByteArray(15, '\0') + char(1) + QByteArray(4, '\0');
     p += char(0);     // time flag
     p += char(0xFF);  // in effect
@@ -52,7 +53,8 @@ TEST(VirtualCross, AnswersAndKeepsWhatItReceived) {
     const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 45));
     EXPECT_TRUE(commands::sendClock(r.protocol, "LD010-0006", when));
     EXPECT_TRUE(r.protocol.SendCommand(commands::masterBody("LD010-0006", "LD010-0007")));
-    EXPECT_TRUE(r.protocol.SendCommand(frames::commandBody("LD010-0006", 0xDC, QByteArray::fromHex("32FF27"))));
+    EXPECT_TRUE(
+        r.protocol.SendCommand(frames::commandBody("LD010-0006", 0xDC, QByteArray::fromHex("32FF27"))));
     const CrossState s = r.cross->state("LD010-0006");
     EXPECT_EQ(s.outline, 1);
     EXPECT_EQ(s.temperatureOffset, -3);
@@ -114,7 +116,9 @@ TEST(VirtualCross, BlockProtocolVersionFirmwareAndAnimations) {
         QByteArray fields(6, '\0');
         qToBigEndian<quint16>(quint16(data.size() + 4), fields.data());
         qToBigEndian<quint32>(quint32(i * 1020), fields.data() + 2);
-        EXPECT_TRUE(r.protocol.ExchangeBlockFrame(frames::blockFrame("HD110-0002", 0xE2, fields + data), 0xE2, 8000).accepted);
+        EXPECT_TRUE(
+            r.protocol.ExchangeBlockFrame(frames::blockFrame("HD110-0002", 0xE2, fields + data), 0xE2, 8000)
+                .accepted);
     }
     EXPECT_TRUE(r.protocol.SendBlockCommand("HD110-0002", 0xE3, 8000).accepted);
     const CrossState s = r.cross->state("HD110-0002");
@@ -124,7 +128,8 @@ TEST(VirtualCross, BlockProtocolVersionFirmwareAndAnimations) {
     // A wrong length field is refused.
     QByteArray bad(6, '\0');
     qToBigEndian<quint16>(quint16(99), bad.data());
-    EXPECT_FALSE(r.protocol.ExchangeBlockFrame(frames::blockFrame("HD110-0002", 0xE2, bad + "xx"), 0xE2, 8000).accepted);
+    EXPECT_FALSE(r.protocol.ExchangeBlockFrame(frames::blockFrame("HD110-0002", 0xE2, bad + "xx"), 0xE2, 8000)
+                     .accepted);
 }
 
 TEST(VirtualCross, Faults) {
@@ -142,8 +147,9 @@ TEST(VirtualCross, Faults) {
     struct Case {
         const char* faults;
         int attemptsUntilAccepted;  // 0 = never within five
-    } cases[] = {{"never@code=E0", 0}, {"wrong@code=E0", 0}, {"late:6000@code=E0", 0}, {"late:4000@code=E0", 1},
-                 {"noise@code=E0", 0}, {"twelve@code=E0", 0}, {"attempt:3@code=E0", 3}};
+    } cases[] = {{"never@code=E0", 0},     {"wrong@code=E0", 0}, {"late:6000@code=E0", 0},
+                 {"late:4000@code=E0", 1}, {"noise@code=E0", 0}, {"twelve@code=E0", 0},
+                 {"attempt:3@code=E0", 3}};
     for (const Case& c : cases) {
         Rig r;
         ASSERT_TRUE(parseFaults(c.faults, &faults, &error));
@@ -215,14 +221,16 @@ TEST(VirtualCross, KeepsWhatItHoldsAcrossARestart) {
     Rig r;
     const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 45));
     ASSERT_TRUE(commands::sendClock(r.protocol, "LD010-0006", when));
-    ASSERT_TRUE(r.protocol.SendCommand(frames::commandBody("LD010-0006", frames::BrightnessNormal, QByteArray::fromHex("33FF27"))));
+    ASSERT_TRUE(r.protocol.SendCommand(
+        frames::commandBody("LD010-0006", frames::BrightnessNormal, QByteArray::fromHex("33FF27"))));
     ASSERT_TRUE(r.protocol.SendCommand(frames::commandBody("LD010-0006", frames::BrightnessOnDuty, "0")));
     // One on-duty period; the two unused rows end where they start.
     const QByteArray special = "209912240800209912262000" + QByteArray("200001010000").repeated(4);
     ASSERT_TRUE(r.protocol.openPort());
     r.protocol.writePaced(frames::kOpener);
-    r.protocol.writePaced(frames::commandBody("LD010-0006", frames::SpecialDays, frames::dataParameters(special)) +
-                          frames::kEnd);
+    r.protocol.writePaced(
+        frames::commandBody("LD010-0006", frames::SpecialDays, frames::dataParameters(special)) +
+        frames::kEnd);
     EXPECT_EQ(r.protocol.waitAnswer(frames::DataSum(special)), Protocol::Answer::Match);
     r.protocol.writePaced(itemRecord("LD010-0006", 1, 0xF2, 0, "\x01"));
     EXPECT_EQ(r.protocol.waitAnswer(frames::DataSum("\x01")), Protocol::Answer::Match);
@@ -322,7 +330,8 @@ TEST(VirtualCross, KeepingRewritesOnlyThePicturesAnOperationChanged) {
         QByteArray frame(serial.startsWith("HD") ? 216 : 96, '\0');
         frame[0] = char(first);
         EXPECT_TRUE(link.openSequence(serial));
-        EXPECT_TRUE(link.attemptInSequence(itemRecord(serial, number, 0xF5, 0x10, frame), frames::DataSum(frame)));
+        EXPECT_TRUE(
+            link.attemptInSequence(itemRecord(serial, number, 0xF5, 0x10, frame), frames::DataSum(frame)));
         link.endSequence();
     };
     const auto run = [&](const std::function<void(Protocol&)>& operation) {

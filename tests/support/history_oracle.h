@@ -30,12 +30,15 @@ inline QString expectedListing(const QString& historyPath, qint64 record) {
         db.setDatabaseName(historyPath);
         db.open();
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("select Sn, Step, Item, Result, Detail from Outcome where ID = ? order by No"));
+        q.prepare(
+            QStringLiteral("select Sn, Step, Item, Result, Detail from Outcome where ID = ? order by No"));
         q.addBindValue(record);
         q.exec();
         while (q.next()) {
-            const QString serial = q.value(0).toString(), step = q.value(1).toString(), result = q.value(3).toString();
-            auto c = std::find_if(crosses.begin(), crosses.end(), [&](const Cross& x) { return x.serial == serial; });
+            const QString serial = q.value(0).toString(), step = q.value(1).toString(),
+                          result = q.value(3).toString();
+            auto c = std::find_if(crosses.begin(), crosses.end(),
+                                  [&](const Cross& x) { return x.serial == serial; });
             if (c == crosses.end())
                 c = crosses.insert(crosses.end(), Cross{serial, {}});
             const bool accepted = result == QLatin1String("accepted");
@@ -50,7 +53,8 @@ inline QString expectedListing(const QString& historyPath, qint64 record) {
             if (step == QLatin1String("item")) {
                 c->items = true;
                 c->someItem = c->someItem || accepted ||
-                              (result == QLatin1String("cancelled") && q.value(4).toString() == QLatin1String("in-flight"));
+                              (result == QLatin1String("cancelled") &&
+                               q.value(4).toString() == QLatin1String("in-flight"));
                 c->allItems = c->allItems && accepted;
             }
         }
@@ -62,7 +66,10 @@ inline QString expectedListing(const QString& historyPath, qint64 record) {
     for (const Cross& c : crosses)
         parts << c.serial + QLatin1Char(' ') + (c.first.isEmpty() ? QStringLiteral("accepted") : c.first) +
                      (c.items && c.someItem && !c.allItems ? QStringLiteral(" partial") : QString());
-    const char* result = !anyFailed ? "accepted" : anyCancelled ? "stopped" : anyUnfinished && !anyOther ? "unfinished" : "failed";
+    const char* result = !anyFailed                   ? "accepted"
+                         : anyCancelled               ? "stopped"
+                         : anyUnfinished && !anyOther ? "unfinished"
+                                                      : "failed";
     return parts.join(QStringLiteral("; ")) + QStringLiteral(" => ") + QLatin1String(result);
 }
 
@@ -74,11 +81,17 @@ inline QString listing(const SendResult& r) {
     for (const CrossResult& c : r.crosses) {
         const StepOutcome* f = c.firstFailure ? &*c.firstFailure : nullptr;
         parts << c.serial + QLatin1Char(' ') +
-                     (f ? QStringLiteral("%1 %2 %3").arg(stepCode(f->kind)).arg(f->item).arg(resultCode(f->result))
+                     (f ? QStringLiteral("%1 %2 %3")
+                              .arg(stepCode(f->kind))
+                              .arg(f->item)
+                              .arg(resultCode(f->result))
                         : QStringLiteral("accepted")) +
                      (r.partialPrograms().contains(c.serial) ? QStringLiteral(" partial") : QString());
     }
-    const char* result = r.allAccepted() ? "accepted" : r.stopped() ? "stopped" : r.cutOff() ? "unfinished" : "failed";
+    const char* result = r.allAccepted() ? "accepted"
+                         : r.stopped()   ? "stopped"
+                         : r.cutOff()    ? "unfinished"
+                                         : "failed";
     return parts.join(QStringLiteral("; ")) + QStringLiteral(" => ") + QLatin1String(result);
 }
 

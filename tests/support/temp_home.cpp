@@ -12,7 +12,9 @@ TempHome::TempHome(bool seeded) : path_(dir_.path()) {
         DataHome::copyMissing(QStringLiteral(LEDCROSS_SEED_DIR_FOR_TESTS), path_);
 }
 
-QString TempHome::file(const QString& relative) const { return QDir(path_).filePath(relative); }
+QString TempHome::file(const QString& relative) const {
+    return QDir(path_).filePath(relative);
+}
 
 void TempHome::write(const QString& relative, const QByteArray& bytes) const {
     const QString p = file(relative);

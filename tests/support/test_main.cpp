@@ -24,12 +24,12 @@
 #else
 #include <QCoreApplication>
 #endif
+#include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -68,18 +68,21 @@ private:
 // long before the test runner's own timeout would kill the binary unnamed.
 class Watchdog {
 public:
-    Watchdog(RunningTest& tests, std::chrono::seconds limit) : thread_([this, &tests, limit] {
-        std::unique_lock<std::mutex> lock(mutex_);
-        while (!stop_) {
-            done_.wait_for(lock, std::chrono::seconds(1));
-            if (const std::string name = tests.overdue(limit); !name.empty()) {
-                std::fprintf(stderr, "\n%s ran for more than %lld s: the run is stopped (a wait that never ended)\n",
-                             name.c_str(), static_cast<long long>(limit.count()));
-                std::fflush(stderr);
-                std::_Exit(3);
-            }
-        }
-    }) {}
+    Watchdog(RunningTest& tests, std::chrono::seconds limit)
+        : thread_([this, &tests, limit] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              while (!stop_) {
+                  done_.wait_for(lock, std::chrono::seconds(1));
+                  if (const std::string name = tests.overdue(limit); !name.empty()) {
+                      std::fprintf(
+                          stderr,
+                          "\n%s ran for more than %lld s: the run is stopped (a wait that never ended)\n",
+                          name.c_str(), static_cast<long long>(limit.count()));
+                      std::fflush(stderr);
+                      std::_Exit(3);
+                  }
+              }
+          }) {}
     ~Watchdog() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -116,8 +119,9 @@ void watchModalWindows(QObject* owner, std::chrono::seconds limit) {
         QString text = modal->windowTitle();
         if (const auto* box = qobject_cast<QMessageBox*>(modal))
             text += QStringLiteral(": ") + box->text();
-        ADD_FAILURE() << "a modal window nobody answered for " << limit.count() << " s was closed: "
-                      << modal->objectName().toStdString() << " (" << text.toStdString() << ")";
+        ADD_FAILURE() << "a modal window nobody answered for " << limit.count()
+                      << " s was closed: " << modal->objectName().toStdString() << " (" << text.toStdString()
+                      << ")";
         *watched = nullptr;
         modal->close();
     });

@@ -27,7 +27,8 @@ public:
     bool write(const QByteArray& b) override {
         written += b;
         QByteArray plain;
-        if (b.startsWith('\x7e') && frames::UnescapeBlock(b.mid(1, b.size() - 2), &plain) && plain.size() > 11)
+        if (b.startsWith('\x7e') && frames::UnescapeBlock(b.mid(1, b.size() - 2), &plain) &&
+            plain.size() > 11)
             codes.push_back(uint8_t(plain[11]));
         return VirtualCrossTransport::write(b);
     }
@@ -46,7 +47,8 @@ struct VirtualLink {
     RecordingReporter report;
     Protocol protocol;
     explicit VirtualLink(QList<QByteArray> serials = {"LD010-0006"})
-        : cross(std::make_shared<VirtualCross>(std::move(serials))), port(cross, clock),
+        : cross(std::make_shared<VirtualCross>(std::move(serials))),
+          port(cross, clock),
           protocol(port, clock, &report) {}
     // The crosses misbehave as the text says (parseFaults).
     void faults(const char* text) {

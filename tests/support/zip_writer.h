@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <gtest/gtest.h>
+#include <zip.h>
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <cstdlib>
 #include <cstring>
-#include <gtest/gtest.h>
 #include <utility>
 #include <vector>
-#include <zip.h>
 
 namespace lc::test {
 

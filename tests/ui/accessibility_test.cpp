@@ -3,23 +3,24 @@
 // control the keyboard can reach says what it is, and each label that
 // captions a field is bound to it.
 
-#include "shell_fixture.h"
-#include "support/temp_home.h"
 #include "history/history_store.h"
 #include "settings/ini_file.h"
+#include "shell_fixture.h"
+#include "support/temp_home.h"
 #include "ui/about_form.h"
 #include "ui/bright_forms.h"
 #include "ui/formerror.h"
-#include "ui_new_bright.h"
 #include "ui/history_form.h"
-#include "ui_formerror.h"
-#include "ui/setform.h"
 #include "ui/item_editor_panel.h"
 #include "ui/outcome_words.h"
+#include "ui/setform.h"
 #include "ui/shell_windows.h"
 #include "ui/widgets/week_chart.h"
 #include "ui/window_registry.h"
+#include "ui_formerror.h"
+#include "ui_new_bright.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -28,14 +29,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QPushButton>
-#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTextEdit>
-#include <gtest/gtest.h>
 #include <cmath>
 #include <iostream>
 
@@ -105,8 +105,8 @@ QWidget* captionedField(QLabel* label, const QList<QWidget*>& fields) {
         const int columnOverlap = std::min(l.right(), r.right()) - std::max(l.left(), r.left());
         int gap = 1 << 30;
         const int fieldMiddle = r.center().y();
-        if (rowOverlap >= std::min(l.height(), r.height()) / 2 && fieldMiddle >= l.top() && fieldMiddle <= l.bottom() &&
-            r.left() >= l.right() - 2 && r.left() - l.right() <= 24)
+        if (rowOverlap >= std::min(l.height(), r.height()) / 2 && fieldMiddle >= l.top() &&
+            fieldMiddle <= l.bottom() && r.left() >= l.right() - 2 && r.left() - l.right() <= 24)
             gap = r.left() - l.right();
         else if (columnOverlap >= std::min(l.width(), r.width()) / 2 && r.top() >= l.bottom() - 2 &&
                  r.top() - l.bottom() <= 8)
@@ -130,8 +130,11 @@ WindowFaults faultsOf(QWidget* window) {
     QList<QWidget*> fields;
     for (QWidget* w : controls) {
         if (qEnvironmentVariableIsSet("A11Y_DUMP"))
-            std::cout << "  " << w->objectName().toStdString() << " = \"" << accessibleName(w).toStdString() << "\" / "
-                      << QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description).toStdString() << '\n';
+            std::cout
+                << "  " << w->objectName().toStdString() << " = \"" << accessibleName(w).toStdString()
+                << "\" / "
+                << QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description).toStdString()
+                << '\n';
         if (accessibleName(w).isEmpty())
             out.unnamed << w->objectName() + u'(' + QString::fromLatin1(w->metaObject()->className()) + u')';
         if (isField(w))
@@ -144,8 +147,9 @@ WindowFaults faultsOf(QWidget* window) {
         // Bound, and heard: the field's name says the label's words.
         const QString words = label->text().remove(u'&').remove(u':').simplified();
         if (field && (label->buddy() != field || !heardWith(field, label, words)))
-            out.unbound << label->objectName() + QStringLiteral(" \"") + label->text() + QStringLiteral("\" -> ") +
-                               field->objectName() + QStringLiteral(" \"") + accessibleName(field) + u'"';
+            out.unbound << label->objectName() + QStringLiteral(" \"") + label->text() +
+                               QStringLiteral("\" -> ") + field->objectName() + QStringLiteral(" \"") +
+                               accessibleName(field) + u'"';
     }
     return out;
 }
@@ -171,8 +175,10 @@ TEST(Accessibility, EveryFocusableControlHasANameAndLabelsAreBound) {
             std::cout << language << ' ' << window->objectName().toStdString() << ": "
                       << focusableControls(window).size() << " focusable, " << faults.unnamed.size()
                       << " without a name, " << faults.unbound.size() << " labels not bound\n";
-            EXPECT_TRUE(faults.unnamed.isEmpty()) << "without a name: " << faults.unnamed.join(u' ').toStdString();
-            EXPECT_TRUE(faults.unbound.isEmpty()) << "labels not bound: " << faults.unbound.join(u"; ").toStdString();
+            EXPECT_TRUE(faults.unnamed.isEmpty())
+                << "without a name: " << faults.unnamed.join(u' ').toStdString();
+            EXPECT_TRUE(faults.unbound.isEmpty())
+                << "labels not bound: " << faults.unbound.join(u"; ").toStdString();
             window->hide();
         }
     }
@@ -202,8 +208,11 @@ TEST(Contrast, FormulaGivesTheKnownRatios) {
     const struct {
         QColor fg;
         double ratio;
-    } cases[] = {{Qt::black, 21.0}, {QColor(0xFF, 0, 0), 4.0}, {QColor(0x76, 0x76, 0x76), 4.54},
-                 {QColor(0x77, 0x77, 0x77), 4.48}, {Qt::white, 1.0}};
+    } cases[] = {{Qt::black, 21.0},
+                 {QColor(0xFF, 0, 0), 4.0},
+                 {QColor(0x76, 0x76, 0x76), 4.54},
+                 {QColor(0x77, 0x77, 0x77), 4.48},
+                 {Qt::white, 1.0}};
     for (const auto& c : cases)
         EXPECT_NEAR(contrast(c.fg, Qt::white), c.ratio, 0.01) << c.fg.name().toStdString();
 }
@@ -211,8 +220,9 @@ TEST(Contrast, FormulaGivesTheKnownRatios) {
 // Every colour that says how something went reads at AA (4.5:1) on the
 // windows' white, as the windows paint it.
 TEST(Contrast, EveryStatusColourMeetsAa) {
-    for (const auto& [name, colour] : {std::pair{"done", kDoneColour}, std::pair{"failed", kFailedColour},
-                                       std::pair{"unknown", kUnknownColour}, std::pair{"chosen kind", kChosenText}})
+    for (const auto& [name, colour] :
+         {std::pair{"done", kDoneColour}, std::pair{"failed", kFailedColour},
+          std::pair{"unknown", kUnknownColour}, std::pair{"chosen kind", kChosenText}})
         EXPECT_GE(contrast(colour, Qt::white), 4.5) << name << ' ' << colour.name().toStdString();
 
     test::VirtualHome demo({"LD010-0006"}, QStringLiteral("ENGLISH"));
@@ -223,7 +233,8 @@ TEST(Contrast, EveryStatusColourMeetsAa) {
         QLabel* line = communication->findChild<QLabel*>(QStringLiteral("Label1"));
         const QColor ink = line->palette().color(QPalette::WindowText);
         const QColor paper = communication->palette().color(QPalette::Window);
-        EXPECT_GE(contrast(ink, paper), 4.5) << ink.name().toStdString() << " on " << paper.name().toStdString();
+        EXPECT_GE(contrast(ink, paper), 4.5)
+            << ink.name().toStdString() << " on " << paper.name().toStdString();
     }
 }
 
@@ -337,18 +348,20 @@ TEST(Accessibility, EnterPressesTheDefaultOrTheFocusedButton) {
     test::VirtualHome demo({"LD010-0006"}, QStringLiteral("ENGLISH"));
     test::Shell s(demo.home);
     QStringList asked;
-    test::Autopilot pilot({{"frmAskOpen", [&](QWidget* w) {
-                                // The question takes the focus when it comes up.
-                                const bool focused = QTest::qWaitFor([&] {
-                                    const QWidget* f = QApplication::focusWidget();
-                                    return f && f->window() == w;
-                                }, 2000);
-                                asked << (focused ? QApplication::focusWidget()->objectName() : "no focus");
-                                QTest::keyClick(focused ? QApplication::focusWidget() : w,
-                                                focused ? Qt::Key_Return : Qt::Key_Escape);
-                                asked << (QTest::qWaitFor([&] { return !w->isVisible(); }, 2000) ? "answered"
-                                                                                                 : "still open");
-                            }}});
+    test::Autopilot pilot(
+        {{"frmAskOpen", [&](QWidget* w) {
+              // The question takes the focus when it comes up.
+              const bool focused = QTest::qWaitFor(
+                  [&] {
+                      const QWidget* f = QApplication::focusWidget();
+                      return f && f->window() == w;
+                  },
+                  2000);
+              asked << (focused ? QApplication::focusWidget()->objectName() : "no focus");
+              QTest::keyClick(focused ? QApplication::focusWidget() : w,
+                              focused ? Qt::Key_Return : Qt::Key_Escape);
+              asked << (QTest::qWaitFor([&] { return !w->isVisible(); }, 2000) ? "answered" : "still open");
+          }}});
     QString openedFrom;
     s.main()->prompts().chooseOpenFile = [&](const QString& folder) {
         openedFrom = folder;
@@ -359,7 +372,8 @@ TEST(Accessibility, EnterPressesTheDefaultOrTheFocusedButton) {
     QTest::keyClick(s.ui()->btn13, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return asked.size() == 2; }, 3000));
     EXPECT_EQ(asked.value(1), "answered") << asked.join(u' ').toStdString();
-    EXPECT_TRUE(openedFrom.contains("Data1")) << "the normal program is asked for: " << openedFrom.toStdString();
+    EXPECT_TRUE(openedFrom.contains("Data1"))
+        << "the normal program is asked for: " << openedFrom.toStdString();
 
     // In the history (no OK), Enter on the table sends nothing; on a
     // focused button it presses that button.
@@ -438,7 +452,8 @@ TEST(Accessibility, PicturesAreDescribedInWords) {
     QTest::keyClicks(s.ui()->Memo2, "Garde");
     s.ui()->OK->click();
     QApplication::processEvents();
-    for (QWidget* picture : {static_cast<QWidget*>(s.ui()->Image11), static_cast<QWidget*>(s.ui()->ShockwaveFlash1)}) {
+    for (QWidget* picture :
+         {static_cast<QWidget*>(s.ui()->Image11), static_cast<QWidget*>(s.ui()->ShockwaveFlash1)}) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(picture);
         EXPECT_EQ(iface->text(QAccessible::Name), "Croix simulée");
         EXPECT_EQ(iface->text(QAccessible::Description), "1/1: Garde");

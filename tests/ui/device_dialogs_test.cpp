@@ -2,8 +2,8 @@
 #include "device/ports.h"
 #include "i18n/messages.h"
 #include "settings/ini_file.h"
-#include "sim/link_factory.h"
 #include "shell_fixture.h"
+#include "sim/link_factory.h"
 #include "support/temp_home.h"
 #include "ui/app_shell.h"
 #include "ui/device_job.h"
@@ -15,12 +15,12 @@
 #include "ui_port_error.h"
 #include "ui_setform.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSpinBox>
-#include <gtest/gtest.h>
 
 using namespace lc;
 using lc::test::TempHome;
@@ -47,10 +47,12 @@ struct Shell : FreshMessages, test::Shell {
 };
 
 void virtualHome(const TempHome& home, const char* language = "ENGLISH") {
-    home.write("davavazo.ini", QByteArray("[system]\nportname=virtual\nHardSN=LD010-0006\n[Language]\nLanguage=") +
-                                   language + "\n");
+    home.write(
+        "davavazo.ini",
+        QByteArray("[system]\nportname=virtual\nHardSN=LD010-0006\n[Language]\nLanguage=") + language + "\n");
     home.write("Regedit/LD010-0006.ini", "[system]\nusing=0\n");
-    home.write("language/ENGLISH.ini", "[Message]\nSending=Sending...\nSendingOk=Sent\nAnswerError=No answer\n");
+    home.write("language/ENGLISH.ini",
+               "[Message]\nSending=Sending...\nSendingOk=Sent\nAnswerError=No answer\n");
 }
 
 }  // namespace
@@ -125,7 +127,8 @@ TEST(PortDialog, AnUnansweredCommandShowsTheFailurePanelOfTheLanguage) {
         Protocol quick(p.transport(), p.clock(), p.reporter(), fast);
         quick.SendCommand(QByteArray::fromHex("FF00") + "XX010-0001" + char(0xE0) + QByteArray(2, '\0'));
     }));
-    EXPECT_FALSE(s.main()->port().runCommand([](Protocol&, const CancelToken&) {}));  // one operation at a time
+    EXPECT_FALSE(
+        s.main()->port().runCommand([](Protocol&, const CancelToken&) {}));  // one operation at a time
     s.settle();
     Tformerror* comm = s.shell.communication();
     // The status says that no cross took it (its only cross), its row at which step.
@@ -152,12 +155,15 @@ TEST(PortDialog, APortThatCannotOpenShowsThePortErrorWindow) {
     // A name no other test uses: a port is held machine-wide while it is tried,
     // and the test programs run side by side.
     const QString port = QStringLiteral("/dev/ledcross-window-missing");
-    home.write("davavazo.ini", "[system]\nportname=/dev/ledcross-window-missing\nHardSN=LD010-0006\n[Language]\nLanguage=FRANCAIS\n");
+    home.write("davavazo.ini",
+               "[system]\nportname=/dev/"
+               "ledcross-window-missing\nHardSN=LD010-0006\n[Language]\nLanguage=FRANCAIS\n");
 #endif
     Shell s(home);
     s.main()->port().setManualMode(true);
     s.main()->show();
-    ASSERT_TRUE(s.main()->port().runCommand([](Protocol& p, const CancelToken&) { p.SendCommand(QByteArray("x")); }));
+    ASSERT_TRUE(
+        s.main()->port().runCommand([](Protocol& p, const CancelToken&) { p.SendCommand(QByteArray("x")); }));
     s.settle();
     TfrmPortErr* err = s.shell.portError();
     EXPECT_TRUE(err->isVisible());
@@ -170,7 +176,11 @@ TEST(PortDialog, APortThatCannotOpenShowsThePortErrorWindow) {
     EXPECT_FALSE(s.shell.communication()->isVisible());
     test::shot(err, "port-missing-fr");
     // A cause the system does not name: the driver's help, with its link.
-    err->showProblem({.cause = PortProblem::Cause::Other, .port = "/dev/ttyUSB0", .systemText = "Unknown error", .group = {}, .holder = {}});
+    err->showProblem({.cause = PortProblem::Cause::Other,
+                      .port = "/dev/ttyUSB0",
+                      .systemText = "Unknown error",
+                      .group = {},
+                      .holder = {}});
     EXPECT_TRUE(err->form()->pnl1->isVisible());
     EXPECT_FALSE(err->form()->pnl2->isVisible());
     EXPECT_TRUE(err->form()->lblReason->text().contains("Unknown error"));
@@ -195,8 +205,9 @@ TEST(CommunicationWindow, ALongStatusLineIsShownWhole) {
     QLabel* line = comm->form()->Label1;
     const int barAt = comm->form()->ProgressBar1->y();
     const int oneLine = line->height();
-    const QString lost = ports::lostText(QStringLiteral(
-        "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0: Input/output error (the device was removed)"));
+    const QString lost =
+        ports::lostText(QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0: "
+                                       "Input/output error (the device was removed)"));
     comm->showStatus(lost, StatusColour::Red);
     EXPECT_EQ(line->text(), lost);
     EXPECT_GT(line->height(), oneLine);

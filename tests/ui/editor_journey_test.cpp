@@ -20,13 +20,13 @@
 #include "ui/regedit_show.h"
 #include "ui/time_form.h"
 #include "ui/virtual_cross_form.h"
-#include "ui_virtual_cross_form.h"
 #include "ui_ask_open.h"
 #include "ui_regedit_show.h"
+#include "ui_virtual_cross_form.h"
 
+#include <gtest/gtest.h>
 #include <QListWidget>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace lc;
 using lc::test::Autopilot;
@@ -36,7 +36,9 @@ namespace {
 
 // Pictures of the steps are named by language.
 QString shotLanguage;
-void shot(QWidget* w, const QString& name) { test::shot(w, shotLanguage + u'-' + name); }
+void shot(QWidget* w, const QString& name) {
+    test::shot(w, shotLanguage + u'-' + name);
+}
 
 void clickRow(QListWidget* list, int row) {
     ASSERT_LT(row, list->count());
@@ -146,9 +148,8 @@ TEST_P(EditorJourney, ComposeSaveOpenAndSendToTheVirtualCrosses) {
     shot(main, "05-animation");
     ASSERT_EQ(main->editor().normal.count, 4);
     const QString animation = main->catalogue().names()[6];
-    EXPECT_EQ(captions(ui->listview2),
-              (QStringList{"1:Texte.0", "2:" + main->kindName(kind::Heure), "3:" + main->kindName(kind::Date),
-                           "4:" + animation}));
+    EXPECT_EQ(captions(ui->listview2), (QStringList{"1:Texte.0", "2:" + main->kindName(kind::Heure),
+                                                    "3:" + main->kindName(kind::Date), "4:" + animation}));
 
     // Item 2 up, item 3 unticked, item 1 deleted.
     clickRow(ui->listview2, 1);
@@ -172,7 +173,8 @@ TEST_P(EditorJourney, ComposeSaveOpenAndSendToTheVirtualCrosses) {
     EXPECT_FALSE(QFile::exists(file));
     // Saying where, in the chosen language.
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages.takeFirst(), newMsg(lc::word::ProgramSaved).arg(QDir::toNativeSeparators(file + ".db")));
+    EXPECT_EQ(messages.takeFirst(),
+              newMsg(lc::word::ProgramSaved).arg(QDir::toNativeSeparators(file + ".db")));
     std::vector<program_file::Record> records;
     QString error;
     ASSERT_TRUE(program_file::readRecords(file + ".db", &records, &error)) << error.toStdString();

@@ -4,9 +4,9 @@
 
 #include "i18n/messages.h"
 #include "i18n/words.h"
-#include "render/cross_style.h"
 #include "render/animation_catalogue.h"
 #include "render/bmp_io.h"
+#include "render/cross_style.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
@@ -18,15 +18,15 @@
 #include "ui_filetype_form.h"
 #include "ui_name_form.h"
 
+#include <gtest/gtest.h>
+#include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStandardItemModel>
-#include <QApplication>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace lc;
 using lc::test::Autopilot;
@@ -63,8 +63,9 @@ TEST(EditorWindow, NothingIsOfferedBeforeAProgramIsBegun) {
     const std::vector<int> ld = e.main()->catalogue().numbers();
     e.main()->language().applyEverywhere("ENGLISH");
     EXPECT_EQ(e.main()->catalogue().numbers(), ld);
-    for (QWidget* w : std::initializer_list<QWidget*>{ui->Pstatic, ui->CrossOp, ui->pnlInverSer, ui->lst2, ui->inTb,
-                                                     ui->stoptb, ui->OK, ui->btn1, ui->btn5, ui->btn15})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui->Pstatic, ui->CrossOp, ui->pnlInverSer, ui->lst2, ui->inTb,
+                                         ui->stoptb, ui->OK, ui->btn1, ui->btn5, ui->btn15})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_EQ(ui->pgc1->currentIndex(), 2);  // the product title
     bool opened = false;
@@ -111,7 +112,7 @@ TEST(EditorWindow, TwoLinesKeepEightLettersALine) {
             EXPECT_EQ(ui->lblTextLimit->text(), notice.arg(c));
         }
     }
-    EXPECT_EQ(ui->edt6->text(), "I2");  // é and / are refused
+    EXPECT_EQ(ui->edt6->text(), "I2");            // é and / are refused
     EXPECT_FALSE(ui->lblTextLimit->isVisible());  // until a key is taken
     const ProgramItem& item = *editedItem(e.main()->editor());
     EXPECT_EQ(item.nameint, kind::Text2);
@@ -226,7 +227,7 @@ TEST(EditorWindow, TheAddButtonIsOnWhileAnItemCanBeMade) {
     while (e.main()->editor().normal.count < 43)
         e.add(ui->btn2);
     QTest::mouseClick(ui->btn3, Qt::LeftButton);  // a 44th entry, pending
-    EXPECT_TRUE(ui->button2->isEnabled());          // it would be replaced by the new one
+    EXPECT_TRUE(ui->button2->isEnabled());        // it would be replaced by the new one
     QTest::mouseClick(ui->OK, Qt::LeftButton);
     EXPECT_EQ(e.main()->editor().normal.count, 44);
     EXPECT_FALSE(ui->button2->isEnabled());
@@ -274,7 +275,8 @@ TEST(EditorWindow, TwoLinesAreNotOfferedForAGbCross) {
     EXPECT_TRUE(!pending || pending->nameint != kind::Text2);
     // It looks disabled (not drawn black like its neighbours) and says why.
     const QPalette pal = e.ui()->btn6->palette();
-    EXPECT_NE(pal.color(QPalette::Disabled, QPalette::ButtonText), pal.color(QPalette::Active, QPalette::ButtonText));
+    EXPECT_NE(pal.color(QPalette::Disabled, QPalette::ButtonText),
+              pal.color(QPalette::Active, QPalette::ButtonText));
     EXPECT_EQ(e.ui()->btn6->toolTip(), lc::words(lc::word::TwoLinesRefused));
     // An LD cross takes two lines: the button is on, with its own tip.
     Editor ld;

@@ -15,6 +15,7 @@
 #include "ui_history_form.h"
 #include "ui_tpform.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDirIterator>
 #include <QFile>
@@ -23,9 +24,8 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTimer>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <QTimer>
 
 using namespace lc;
 
@@ -42,7 +42,8 @@ void toolsEntry(Ttpform* main, QAction* entry) {
 
 int filesUnder(const QString& folder) {
     int n = 0;
-    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext(); it.next())
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();
+         it.next())
         ++n;
     return n;
 }
@@ -87,7 +88,8 @@ struct Language {
 class HistoryJourney : public testing::TestWithParam<Language> {};
 
 INSTANTIATE_TEST_SUITE_P(Languages, HistoryJourney,
-                         testing::Values(Language{"FRANCAIS", "RÉGLER L'HEURE"}, Language{"ITALIANO", "IMPOSTA L'ORA"}));
+                         testing::Values(Language{"FRANCAIS", "RÉGLER L'HEURE"},
+                                         Language{"ITALIANO", "IMPOSTA L'ORA"}));
 
 // Two sends from the window (a program, then the clock) are in the history,
 // named as the operator reads them; the delete button asks first, Enter answers No and keeps every record and
@@ -114,7 +116,8 @@ TEST_P(HistoryJourney, ClearingTheHistoryAsksAndNoKeepsEverything) {
         {"timeForm", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }},
     });
     auto sendEnds = [&] {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !main->sendRunning() && !QApplication::activeModalWidget(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !main->sendRunning() && !QApplication::activeModalWidget(); }, 20000));
         s.shell.communication()->close();
         QApplication::setActiveWindow(main);
     };
@@ -178,7 +181,8 @@ TEST_P(HistoryJourney, DamageBeyondTheFirstPageIsSaidOnceThePageIsShown) {
         HistoryStore store(historyFile);
         ASSERT_TRUE(store.begin());
         for (int i = 1; i <= records; ++i) {
-            const qint64 id = store.newRecord(4, QStringLiteral("program %1").arg(i), QDateTime::currentDateTime());
+            const qint64 id =
+                store.newRecord(4, QStringLiteral("program %1").arg(i), QDateTime::currentDateTime());
             ASSERT_TRUE(store.addSn(id, "LD010-0006", true, false));
             ASSERT_TRUE(store.addOutcome(id, {{"LD010-0006", "clock", 0, "accepted", 6, 6, {}}}));
         }
@@ -193,7 +197,9 @@ TEST_P(HistoryJourney, DamageBeyondTheFirstPageIsSaidOnceThePageIsShown) {
         db.setDatabaseName(historyFile);
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("select rootpage from sqlite_master where name = 'CrossVersion'")) && q.next());
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("select rootpage from sqlite_master where name = 'CrossVersion'")) &&
+            q.next());
         page = q.value(0).toInt();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("pages"));
@@ -220,7 +226,9 @@ TEST_P(HistoryJourney, DamageBeyondTheFirstPageIsSaidOnceThePageIsShown) {
     const QString unreadable = newMsg(lc::word::HistoryUnreadable);
     const QString damagedWords = words(lc::word::HistoryDamaged);
     EXPECT_TRUE(said.text.startsWith(unreadable.left(unreadable.indexOf(u'%')))) << said.text.toStdString();
-    EXPECT_TRUE(said.text.contains(damagedWords.section(QStringLiteral("%1"), 1).section(QStringLiteral("%2"), 0, 0))) << said.text.toStdString();
+    EXPECT_TRUE(
+        said.text.contains(damagedWords.section(QStringLiteral("%1"), 1).section(QStringLiteral("%2"), 0, 0)))
+        << said.text.toStdString();
     EXPECT_TRUE(said.text.contains(historyFile));
     EXPECT_EQ(rowsWhenSaid, TfrmHistory::kPage);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() == 0; }, 5000));
@@ -284,6 +292,7 @@ TEST(HistoryWindow, AnOlderHistoryOpensAtOnceAndIsUpgradedBesideIt) {
     again.show();
     EXPECT_EQ(shown(again), first);
     // The stopped send says its cross holds part of the program, the brightness its lost transmitter.
-    EXPECT_TRUE(first[2].contains(words(said(lc::word::PartialProgramRestore, {"LD010-0006"})))) << first[2].toStdString();
+    EXPECT_TRUE(first[2].contains(words(said(lc::word::PartialProgramRestore, {"LD010-0006"}))))
+        << first[2].toStdString();
     EXPECT_TRUE(first[0].contains("HD110-0042")) << first[0].toStdString();
 }

@@ -22,13 +22,13 @@
 #include "ui/new_time.h"
 #include "ui/time_form.h"
 
+#include <gtest/gtest.h>
 #include <QDateEdit>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace lc;
 using lc::test::Autopilot;
@@ -36,7 +36,9 @@ using lc::test::pressAltOf;
 
 namespace {
 
-void pressKey(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }
+void pressKey(QWidget* w, Qt::Key key) {
+    QTest::keyClick(w, key);
+}
 
 void finishJobs(test::Shell& s) {
     for (int i = 0; i < 400 && (s.main()->sendRunning() || QApplication::activeModalWidget()); ++i)
@@ -45,7 +47,8 @@ void finishJobs(test::Shell& s) {
     QApplication::processEvents();
 }
 
-void writeTime(const test::TempHome& home, std::initializer_list<std::pair<const char*, const char*>> values) {
+void writeTime(const test::TempHome& home,
+               std::initializer_list<std::pair<const char*, const char*>> values) {
     IniFile ini(home.file("davavazo.ini"));
     ini.beginUpdate();
     for (const auto& [key, value] : values)
@@ -65,7 +68,9 @@ QStringList savedTexts(const QString& file, const QString& homeRoot) {
 }
 
 QString shotLanguage;
-void shot(QWidget* w, const QString& name) { test::shot(w, shotLanguage + u'-' + name); }
+void shot(QWidget* w, const QString& name) {
+    test::shot(w, shotLanguage + u'-' + name);
+}
 
 }  // namespace
 
@@ -79,8 +84,14 @@ INSTANTIATE_TEST_SUITE_P(Languages, KeptWork, testing::Values("FRANCAIS", "ENGLI
 TEST_P(KeptWork, APickInTheOpeningHoursMovesLaterTimesOnlyForward) {
     shotLanguage = QString::fromLatin1(GetParam());
     test::VirtualHome demo({"LD010-0041"}, shotLanguage);
-    writeTime(demo.home, {{"starth2.1", "09"}, {"startm2.1", "00"}, {"endh2.1", "12"}, {"endm2.1", "30"},
-                          {"starth2.2", "14"}, {"startm2.2", "00"}, {"endh2.2", "19"}, {"endm2.2", "30"}});
+    writeTime(demo.home, {{"starth2.1", "09"},
+                          {"startm2.1", "00"},
+                          {"endh2.1", "12"},
+                          {"endm2.1", "30"},
+                          {"starth2.2", "14"},
+                          {"startm2.2", "00"},
+                          {"endh2.2", "19"},
+                          {"endm2.2", "30"}});
     test::Shell s(demo.home);
     s.ui()->HourMenu->trigger();
     TtimeForm* form = s.shell.timeForm();
@@ -112,13 +123,26 @@ TEST_P(KeptWork, APickInTheOpeningHoursMovesLaterTimesOnlyForward) {
 TEST_P(KeptWork, ADateSteppedInTheSpecialDaysCollapsesNoPeriod) {
     shotLanguage = QString::fromLatin1(GetParam());
     test::VirtualHome demo({"LD010-0046"}, shotLanguage);
-    writeTime(demo.home, {{"SpecialTimeYear1", "08-01-2028"}, {"SpecialTimeYear2", "09-01-2028"},
-                          {"SpecialTimeYear3", "01-02-2028"}, {"SpecialTimeYear4", "02-02-2028"},
-                          {"SpecialTimeYear5", "01-03-2028"}, {"SpecialTimeYear6", "01-03-2028"},
-                          {"SpecialTime1", "19"}, {"SpecialTime2", "00"}, {"SpecialTime3", "09"}, {"SpecialTime4", "00"},
-                          {"SpecialTime5", "19"}, {"SpecialTime6", "00"}, {"SpecialTime7", "09"}, {"SpecialTime8", "00"},
-                          {"SpecialTime9", "00"}, {"SpecialTime10", "00"}, {"SpecialTime11", "00"},
-                          {"SpecialTime12", "00"}, {"SpecialTimeCheck1", "0"}, {"SpecialTimeCheck2", "0"},
+    writeTime(demo.home, {{"SpecialTimeYear1", "08-01-2028"},
+                          {"SpecialTimeYear2", "09-01-2028"},
+                          {"SpecialTimeYear3", "01-02-2028"},
+                          {"SpecialTimeYear4", "02-02-2028"},
+                          {"SpecialTimeYear5", "01-03-2028"},
+                          {"SpecialTimeYear6", "01-03-2028"},
+                          {"SpecialTime1", "19"},
+                          {"SpecialTime2", "00"},
+                          {"SpecialTime3", "09"},
+                          {"SpecialTime4", "00"},
+                          {"SpecialTime5", "19"},
+                          {"SpecialTime6", "00"},
+                          {"SpecialTime7", "09"},
+                          {"SpecialTime8", "00"},
+                          {"SpecialTime9", "00"},
+                          {"SpecialTime10", "00"},
+                          {"SpecialTime11", "00"},
+                          {"SpecialTime12", "00"},
+                          {"SpecialTimeCheck1", "0"},
+                          {"SpecialTimeCheck2", "0"},
                           {"SpecialTimeCheck3", "1"}});
     test::Shell s(demo.home);
     TnewTime* form = s.shell.newTime();
@@ -203,27 +227,30 @@ TEST(KeptWorkCancel, ADialogLeftUnconfirmedLeavesTheNextStartWorking) {
         int selections = 0;
         Autopilot pilot({
             {"FRegeditShow",
-             [&](QWidget* w) { pressKey(w, left == Selection && selections++ == 0 ? Qt::Key_Escape : Qt::Key_Return); }},
+             [&](QWidget* w) {
+                 pressKey(w, left == Selection && selections++ == 0 ? Qt::Key_Escape : Qt::Key_Return);
+             }},
             {"frmNewBright", [](QWidget* w) { static_cast<TfrmNewBright*>(w)->confirm(); }},
             {"timeForm", [](QWidget* w) { static_cast<TtimeForm*>(w)->Valider(); }},
             {"newTime", [](QWidget* w) { static_cast<TnewTime*>(w)->Valider(); }},
         });
-        QAbstractButton* start = left == Brightness ? static_cast<QAbstractButton*>(s.ui()->btn12) : s.ui()->btn11;
+        QAbstractButton* start =
+            left == Brightness ? static_cast<QAbstractButton*>(s.ui()->btn12) : s.ui()->btn11;
         const ProgramKind kind = left == Brightness ? ProgramKind::OnDuty : ProgramKind::Normal;
         switch (left) {
-        case Hours:
-            s.ui()->HourMenu->trigger();
-            pressKey(s.shell.timeForm(), Qt::Key_Escape);
-            EXPECT_FALSE(s.shell.timeForm()->isVisible());
-            break;
-        case Brightness:
-            s.ui()->BrightMenu->trigger();
-            main->windows().brightness->close();
-            break;
-        case Selection:
-            pressAltOf(main, start);
-            EXPECT_EQ(main->editor().kind, ProgramKind::None);
-            break;
+            case Hours:
+                s.ui()->HourMenu->trigger();
+                pressKey(s.shell.timeForm(), Qt::Key_Escape);
+                EXPECT_FALSE(s.shell.timeForm()->isVisible());
+                break;
+            case Brightness:
+                s.ui()->BrightMenu->trigger();
+                main->windows().brightness->close();
+                break;
+            case Selection:
+                pressAltOf(main, start);
+                EXPECT_EQ(main->editor().kind, ProgramKind::None);
+                break;
         }
         pressAltOf(main, start);
         ASSERT_EQ(main->editor().kind, kind);
@@ -312,7 +339,9 @@ TEST_P(KeptWork, LeavingTypedTextAsksFirstAndNoKeepsIt) {
     EXPECT_EQ(ui->Memo2->toPlainText(), "Garde");
     ui->OK->setFocus();
     pressKey(ui->OK, Qt::Key_Tab);
-    EXPECT_EQ(questions.size(), 3) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    EXPECT_EQ(questions.size(), 3) << (QApplication::focusWidget()
+                                           ? QApplication::focusWidget()->objectName().toStdString()
+                                           : "");
     EXPECT_EQ(ui->Memo2->toPlainText(), "Garde");
     shot(main, "typed-kept");
     pressAltOf(main, ui->OK);
@@ -373,8 +402,8 @@ TEST(KeptWorkQuit, AQuitDuringTheKeptWorkQuestionKeepsTheWork) {
         made.normal.items[0] = it;
         made.normal.count = 1;
         QString error;
-        ASSERT_TRUE(keepWork(demo.home.path(), ProgramKind::Normal, made, WeeklySchedule().snapshot(), Settings(demo.home.file("davavazo.ini")),
-                             &error))
+        ASSERT_TRUE(keepWork(demo.home.path(), ProgramKind::Normal, made, WeeklySchedule().snapshot(),
+                             Settings(demo.home.file("davavazo.ini")), &error))
             << error.toStdString();
     }
     const QString kept = keptWorkPath(demo.home.path(), ProgramKind::Normal);

@@ -3,40 +3,40 @@
 // Alt letters are its own and the buttons that end or send work have one.
 
 #include "i18n/languages.h"
+#include "i18n/messages.h"
+#include "i18n/words.h"
+#include "settings/ini_file.h"
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 #include "shell_fixture.h"
 #include "support/temp_home.h"
-#include "ui/mnemonics.h"
 #include "ui/animation_flash.h"
 #include "ui/language_form.h"
-#include "ui_animation_flash.h"
+#include "ui/mnemonics.h"
 #include "ui/time_form.h"
 #include "ui/window_registry.h"
-#include "settings/ini_file.h"
-#include "i18n/messages.h"
-#include "i18n/words.h"
+#include "ui_animation_flash.h"
 #include "ui_language_form.h"
 #include "ui_tpform.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QCheckBox>
-#include <QFontInfo>
 #include <QComboBox>
-#include <QLabel>
 #include <QDialog>
+#include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QTest>
-#include <gtest/gtest.h>
-#include <map>
 #include <iostream>
+#include <map>
 
 using namespace lc;
 using lc::test::TempHome;
@@ -138,8 +138,9 @@ TEST_P(DeskJourney, KeysChangeOnlyWhatTheOperatorTouches) {
     test::VirtualHome demo({"LD010-0006"}, language);
     {
         IniFile ini(demo.home.file("davavazo.ini"));
-        const char* monday[][2] = {{"starth1.1", "09"}, {"startm1.1", "00"}, {"endh1.1", "12"}, {"endm1.1", "30"},
-                                   {"starth1.2", "14"}, {"startm1.2", "00"}, {"endh1.2", "19"}, {"endm1.2", "30"}};
+        const char* monday[][2] = {{"starth1.1", "09"}, {"startm1.1", "00"}, {"endh1.1", "12"},
+                                   {"endm1.1", "30"},   {"starth1.2", "14"}, {"startm1.2", "00"},
+                                   {"endh1.2", "19"},   {"endm1.2", "30"}};
         for (const auto& [key, value] : monday)
             ini.writeString(u"time", QString::fromLatin1(key), QString::fromLatin1(value));
     }
@@ -279,19 +280,21 @@ TEST(KeyboardWalk, EveryDialogCanBeFilledConfirmedAndLeft) {
             QApplication::processEvents();
             QList<QWidget*> reachable;
             for (QWidget* w : dialog->findChildren<QWidget*>())
-                if (w->window() == dialog && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
-                    !w->focusProxy())
+                if (w->window() == dialog && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
+                    w->isEnabled() && !w->focusProxy())
                     reachable << w;
             if ((!QApplication::focusWidget() || QApplication::focusWidget()->window() != dialog) &&
                 !reachable.isEmpty())
                 reachable.front()->setFocus(Qt::TabFocusReason);
             const QList<QWidget*> walked = test::tabWalk(dialog, 4 * reachable.size() + 5);
             for (QWidget* w : reachable)
-                EXPECT_TRUE(reached(walked, w)) << w->objectName().toStdString() << " is never reached; Tab goes "
-                                                << names(walked).toStdString();
+                EXPECT_TRUE(reached(walked, w))
+                    << w->objectName().toStdString() << " is never reached; Tab goes "
+                    << names(walked).toStdString();
             for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
                 if (b->isDefault() && b->isVisible() && b->isEnabled()) {
-                    EXPECT_TRUE(walked.contains(b)) << "OK " << b->objectName().toStdString() << " is never reached";
+                    EXPECT_TRUE(walked.contains(b))
+                        << "OK " << b->objectName().toStdString() << " is never reached";
                 }
             }
             QWidget* focus = QApplication::focusWidget();
@@ -337,7 +340,8 @@ TEST(Texts, FitTheirControlsInEveryLanguage) {
                     continue;
                 QString text;
                 int room = w->width();
-                if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap() && !label->text().contains(u'<'))
+                if (auto* label = qobject_cast<QLabel*>(w);
+                    label && !label->wordWrap() && !label->text().contains(u'<'))
                     text = label->text();
                 else if (auto* box = qobject_cast<QCheckBox*>(w))
                     text = box->text(), room -= 22;  // the box itself
@@ -348,10 +352,11 @@ TEST(Texts, FitTheirControlsInEveryLanguage) {
                 if (text.isEmpty())
                     continue;
                 const int needed = w->fontMetrics().horizontalAdvance(withoutMnemonic(text));
-                EXPECT_LE(needed, room) << window->objectName().toStdString() << '.' << w->objectName().toStdString()
-                                        << " \"" << withoutMnemonic(text).toStdString() << "\" needs " << needed
-                                        << " px, has " << room << " (in " << QFontInfo(w->font()).family().toStdString()
-                                        << ' ' << QFontInfo(w->font()).pointSizeF() << " pt)";
+                EXPECT_LE(needed, room)
+                    << window->objectName().toStdString() << '.' << w->objectName().toStdString() << " \""
+                    << withoutMnemonic(text).toStdString() << "\" needs " << needed << " px, has " << room
+                    << " (in " << QFontInfo(w->font()).family().toStdString() << ' '
+                    << QFontInfo(w->font()).pointSizeF() << " pt)";
             }
             if (window != s.main())
                 window->hide();

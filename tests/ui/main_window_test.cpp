@@ -1,51 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/main_window.h"
 #include "history/history_store.h"
 #include "i18n/messages.h"
 #include "i18n/words.h"
 #include "program/item_editor.h"
 #include "program/program_operations.h"
 #include "settings/ini_file.h"
-#include "settings/settings_keys.h"
 #include "settings/settings.h"
-#include "support/temp_home.h"
+#include "settings/settings_keys.h"
 #include "shell_fixture.h"
+#include "support/temp_home.h"
 #include "ui/about_form.h"
 #include "ui/app_shell.h"
+#include "ui/ask_open.h"
+#include "ui/bright_forms.h"
 #include "ui/date_window_form.h"
 #include "ui/device_windows.h"
-#include "ui/ask_open.h"
+#include "ui/history_form.h"
 #include "ui/language_form.h"
-#include "ui/main_window.h"
 #include "ui/mnemonics.h"
 #include "ui/skin_form.h"
 #include "ui/time_form.h"
-#include "ui/bright_forms.h"
-#include "ui/history_form.h"
-#include "ui_history_form.h"
 #include "ui/window_registry.h"
+#include "ui_history_form.h"
 #include "ui_language_form.h"
 #include "ui_tpform.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
-#include <QDir>
-#include <QPushButton>
-#include <QTableView>
-#include <QLineEdit>
-#include <QLabel>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
-#include <QMessageBox>
-#include <QScreen>
-#include <QTest>
-#include <QWindow>
-#include <QFile>
-#include <QSignalSpy>
 #include <QGroupBox>
-#include <map>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
+#include <QWindow>
+#include <map>
 
 using namespace lc;
 using lc::test::Shell;
@@ -53,7 +53,9 @@ using lc::test::TempHome;
 
 namespace {
 
-QRect geometryOf(QWidget* w) { return w->geometry(); }
+QRect geometryOf(QWidget* w) {
+    return w->geometry();
+}
 
 // Every text the operator can read in every window of the program, by
 // window and control: titles, captions, hints, list entries, menu entries.
@@ -66,7 +68,8 @@ std::map<QString, QString> everyText() {
         for (QObject* o : window->findChildren<QObject*>())
             parts << o;
         for (QObject* o : parts) {
-            const QString name = prefix + o->objectName() + u'/' + QLatin1String(o->metaObject()->className());
+            const QString name =
+                prefix + o->objectName() + u'/' + QLatin1String(o->metaObject()->className());
             if (auto* w = qobject_cast<QWidget*>(o); w && !w->toolTip().isEmpty())
                 out[name + ".hint"] += w->toolTip();
             if (auto* l = qobject_cast<QLabel*>(o))
@@ -125,7 +128,9 @@ TEST(MainWindow, TimersExistDisabledWithTheirIntervals) {
     TempHome home;
     Shell s(home);
     const std::pair<QTimer*, int> timers[] = {
-        {s.main()->findChild<QTimer*>("tmrShowText"), 50}, {s.main()->findChild<QTimer*>("tmrtimeDraw"), 1000}, {s.main()->findChild<QTimer*>("Anim_tmr"), 1000},
+        {s.main()->findChild<QTimer*>("tmrShowText"), 50},
+        {s.main()->findChild<QTimer*>("tmrtimeDraw"), 1000},
+        {s.main()->findChild<QTimer*>("Anim_tmr"), 1000},
         {s.main()->findChild<QTimer*>("flashplay"), 1000},
     };
     for (auto [t, interval] : timers) {
@@ -153,7 +158,8 @@ TEST(MainWindow, ShowReadsSettingsEffectNamesAndDeviceCount) {
     for (int i = 0; i < s.ui()->ComboBox2->count(); ++i)
         out << s.ui()->ComboBox2->itemText(i);
     EXPECT_EQ(in, (QStringList{QString::fromUtf8("Arrivée1"), "Flash", QString::fromUtf8("Arrivée3")}));
-    EXPECT_EQ(out, (QStringList{"Aucun", QString::fromUtf8("Départ1"), "Flash", QString::fromUtf8("Départ3")}));
+    EXPECT_EQ(out,
+              (QStringList{"Aucun", QString::fromUtf8("Départ1"), "Flash", QString::fromUtf8("Départ3")}));
     // The placeholder bitmap exists and font installation was recorded.
     EXPECT_TRUE(QFile::exists(home.file("1.bmp")));
     EXPECT_EQ(IniFile(home.file("davavazo.ini")).readInteger(u"system", u"font", 0), 1);
@@ -230,7 +236,8 @@ TEST(MainWindow, DialogsMadeOnFirstUseReadAsIfMadeAtStart) {
                 << control.toStdString();
         EXPECT_EQ(after.size(), before.size());
         EXPECT_EQ(shell.timeForm()->schedule().snapshot(), weekBefore);
-        EXPECT_EQ(shell.skinForm()->property("skinName"), Settings(home.file("davavazo.ini")).read(keys::skin));
+        EXPECT_EQ(shell.skinForm()->property("skinName"),
+                  Settings(home.file("davavazo.ini")).read(keys::skin));
     }
 }
 
@@ -274,8 +281,11 @@ TEST(MainWindow, FaqOpensTheDocumentOfTheLanguageOnly) {
     struct Case {
         const char* language;
         const char* document;
-    } cases[] = {{"ENGLISH", "FAQ/FAQ_en.pdf"}, {"FRANCAIS", "FAQ/FAQ_fr.pdf"}, {"ITALIANO", "FAQ/FAQ_it.pdf"},
-                 {"NEDERLANDS", "FAQ/FAQ_hol.pdf"}, {"Chinese", ""}};
+    } cases[] = {{"ENGLISH", "FAQ/FAQ_en.pdf"},
+                 {"FRANCAIS", "FAQ/FAQ_fr.pdf"},
+                 {"ITALIANO", "FAQ/FAQ_it.pdf"},
+                 {"NEDERLANDS", "FAQ/FAQ_hol.pdf"},
+                 {"Chinese", ""}};
     for (const Case& c : cases) {
         TempHome home;
         home.write("davavazo.ini", QByteArray("[Language]\nLanguage=") + c.language + "\n");
@@ -298,7 +308,8 @@ TEST(MainWindow, FaqOpensTheDocumentOfTheLanguageOnly) {
         s.ui()->btn14->click();
         EXPECT_EQ(told.size(), *c.document ? 1 : 0) << c.language;
         if (*c.document && !told.isEmpty()) {
-            EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(home.file(c.document)))) << told[0].toStdString();
+            EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(home.file(c.document))))
+                << told[0].toStdString();
         }
     }
 }
@@ -325,10 +336,12 @@ TEST(MainWindow, ClosingDeletesEveryBitmapOfTheHome) {
 TEST(MainWindow, LanguageChooserListsFilesAndAppliesTheChoice) {
     TempHome home;
     home.write("davavazo.ini", "[Language]\nLanguage=Chinese\n");
-    home.write("language/ENGLISH.ini", "[Translations]\ntpform.btn11.Caption=START!\n"
-                                       "[Message]\nYES_NO=YES NO\n");
-    home.write("language/FRANCAIS.ini", "[Translations]\ntpform.btn11.Caption=NOUVEAU\n"
-                                        "[Message]\nYES_NO=OUI NON\n");
+    home.write("language/ENGLISH.ini",
+               "[Translations]\ntpform.btn11.Caption=START!\n"
+               "[Message]\nYES_NO=YES NO\n");
+    home.write("language/FRANCAIS.ini",
+               "[Translations]\ntpform.btn11.Caption=NOUVEAU\n"
+               "[Message]\nYES_NO=OUI NON\n");
     home.write("language/Lumacraft.ini", "[Translations]\n");
     Shell s(home);
     TlanguageForm* chooser = s.shell.languageForm();
@@ -367,7 +380,8 @@ TEST(MainWindow, TemplateDumpCoversTheOpenWindows) {
     EXPECT_FALSE(dump.hasKey(u"Translations", u"tpform.cxButton5.Caption"));
     EXPECT_TRUE(dump.hasSection(u"Message"));
     // Every later text too, in the words in use.
-    EXPECT_EQ(dump.readString(u"NewMessage", lc::word::SendFailedAll, {}), lc::words(lc::word::SendFailedAll));
+    EXPECT_EQ(dump.readString(u"NewMessage", lc::word::SendFailedAll, {}),
+              lc::words(lc::word::SendFailedAll));
     EXPECT_TRUE(dump.hasKey(u"NewMessage", lc::word::AskSaveOnQuit));
 }
 
@@ -405,7 +419,8 @@ TEST(MainWindow, AFailedProgramUpdateIsSaidOnceAtTheNextStart) {
         QApplication::processEvents();
         ASSERT_EQ(said.size(), 1);
         EXPECT_TRUE(said[0].contains("permission denied")) << said[0].toStdString();
-        EXPECT_NE(said[0], "ledcross: permission denied; the program was left as it was");  // with its message
+        EXPECT_NE(said[0],
+                  "ledcross: permission denied; the program was left as it was");  // with its message
         s.main()->close();
     }
     EXPECT_FALSE(QFile::exists(home.file("update-failed.txt")));
@@ -416,7 +431,8 @@ TEST(MainWindow, FollowsTheDesktopsConventions) {
     Shell s(home);
     // Qt's own texts in the chosen language.
     QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
-    EXPECT_TRUE(box.button(QMessageBox::Yes)->text().contains("Oui")) << box.button(QMessageBox::Yes)->text().toStdString();
+    EXPECT_TRUE(box.button(QMessageBox::Yes)->text().contains("Oui"))
+        << box.button(QMessageBox::Yes)->text().toStdString();
     EXPECT_TRUE(box.button(QMessageBox::No)->text().contains("Non"));
     box.setWindowTitle(msg(u"SystemMSG"));
     box.setText(msg(u"DeleteALL"));
@@ -584,9 +600,15 @@ TEST(MainWindow, ReplacingUnsavedWorkAsksFirst) {
                                         static_cast<TfrmAskOpen*>(w)->answer(ProgramKind::Normal);
                                     }}});
             switch (action) {
-            case Action::Start: QTest::mouseClick(s.ui()->btn11, Qt::LeftButton); break;
-            case Action::Open: main->Open1Click(); break;
-            case Action::Guide: main->btn13Click(); break;
+                case Action::Start:
+                    QTest::mouseClick(s.ui()->btn11, Qt::LeftButton);
+                    break;
+                case Action::Open:
+                    main->Open1Click();
+                    break;
+                case Action::Guide:
+                    main->btn13Click();
+                    break;
             }
             ASSERT_EQ(asked, QStringList{newMsg(u"AskSavetext")});
             EXPECT_EQ(QFile::exists(savedTo), c.answer == QMessageBox::Yes && c.chooseFile);
@@ -695,7 +717,8 @@ TEST(MainWindow, AChosenLanguageReachesNamesCalendarsAndMessages) {
         const AnimationCatalogue& catalogue = s.main()->catalogue();
         ASSERT_GT(catalogue.size(), 0);
         const int k = catalogue.numbers()[0] - 1;  // by the animation's number, in every language
-        const QString expected = file.readString(u"Translations", QStringLiteral("filetypeForm.ComboBox2Items.%1").arg(k), {});
+        const QString expected =
+            file.readString(u"Translations", QStringLiteral("filetypeForm.ComboBox2Items.%1").arg(k), {});
         ASSERT_FALSE(expected.isEmpty());
         EXPECT_EQ(catalogue.names().value(0), expected);
 
@@ -756,7 +779,8 @@ TEST(HistoryWindow, ALongHistoryIsReadAPageAtATimeAndRestoresTheRecordChosen) {
     }
     ASSERT_EQ(model->rowCount(), records);
     for (int row = 0; row < records; ++row)
-        ASSERT_EQ(model->index(row, 3).data().toString(), QStringLiteral("program %1").arg(records - row)) << row;
+        ASSERT_EQ(model->index(row, 3).data().toString(), QStringLiteral("program %1").arg(records - row))
+            << row;
     grid->selectRow(TfrmHistory::kPage + 20);
     history->restoreSelected();
     EXPECT_EQ(restored, records - TfrmHistory::kPage - 20);
@@ -771,15 +795,17 @@ TEST(MainWindow, ARestoreThatCannotBeMadeSaysWhyInTheOperatorsLanguage) {
         const char* language;
         const char* says;
     } cases[] = {
-        {"ITALIANO", "Questo invio non ha potuto essere ripristinato; non è cambiato nulla: l'invio 1 non ha registrato "
-                     "alcuna luminosità"},
+        {"ITALIANO",
+         "Questo invio non ha potuto essere ripristinato; non è cambiato nulla: l'invio 1 non ha registrato "
+         "alcuna luminosità"},
         {"NEDERLANDS", "verzending 1 heeft geen helderheid opgeslagen"},
     };
     for (const auto& c : cases) {
         test::VirtualHome v({"LD010-0008"}, QString::fromLatin1(c.language));
         {
             HistoryStore store(v.home.file("history.db"));
-            const qint64 id = store.newRecord(1, "brightness", QDateTime::currentDateTime());  // and no brightness row
+            const qint64 id =
+                store.newRecord(1, "brightness", QDateTime::currentDateTime());  // and no brightness row
             ASSERT_EQ(id, 1);
             ASSERT_TRUE(store.addSn(id, "LD010-0008", true, false));
         }
@@ -790,7 +816,8 @@ TEST(MainWindow, ARestoreThatCannotBeMadeSaysWhyInTheOperatorsLanguage) {
         history->show();
         history->restoreSelected();
         ASSERT_EQ(told.size(), 1) << c.language;
-        EXPECT_TRUE(told[0].endsWith(QString::fromUtf8(c.says))) << c.language << ": " << told[0].toStdString();
+        EXPECT_TRUE(told[0].endsWith(QString::fromUtf8(c.says)))
+            << c.language << ": " << told[0].toStdString();
         EXPECT_FALSE(s.main()->sendRunning());
         history->close();
     }

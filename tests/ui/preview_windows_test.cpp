@@ -2,21 +2,21 @@
 #include "i18n/messages.h"
 #include "i18n/words.h"
 #include "shell_fixture.h"
-#include "ui/mnemonics.h"
 #include "support/temp_home.h"
 #include "ui/animation_flash.h"
 #include "ui/app_shell.h"
 #include "ui/main_window.h"
+#include "ui/mnemonics.h"
 #include "ui_animation_flash.h"
 #include "ui_tpform.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
 #include <QListWidget>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <QTimer>
 
 using namespace lc;
 using lc::test::TempHome;
@@ -30,7 +30,8 @@ struct Shell : test::Shell {
 
 // A normal program of `count` items as if read from a program file, each
 // changed by `change` first: the list and its pane work.
-void fillNormal(Ttpform* main, int count, int kindCode, const std::function<void(ProgramTable&)>& change = {}) {
+void fillNormal(Ttpform* main, int count, int kindCode,
+                const std::function<void(ProgramTable&)>& change = {}) {
     program_file::Content content;
     ProgramTable& t = content.table;
     for (int i = 0; i < count; ++i) {
@@ -88,9 +89,7 @@ TEST(AnimationChooser, OpensFromTheKindButtonKeepsItsLimitAndFillsTheFreeSlots) 
     EXPECT_EQ(messages[0], s.ui()->lbl9->text());
     // 40 other items leave room for four animations: the eleven others are said.
     const QStringList names = s.main()->catalogue().names();
-    EXPECT_EQ(messages[1], lc::words(lc::word::AnimationsLeftOut)
-                               .arg(11)
-                               .arg(names.mid(4, 11).join(", ")));
+    EXPECT_EQ(messages[1], lc::words(lc::word::AnimationsLeftOut).arg(11).arg(names.mid(4, 11).join(", ")));
 
     const ProgramTable& t = s.main()->editor().table(ProgramKind::Normal);
     EXPECT_EQ(t.count, 44);

@@ -2,16 +2,16 @@
 #include "i18n/words.h"
 #include "settings/ini_file.h"
 #include "shell_fixture.h"
+#include "sim/link_factory.h"
 #include "support/temp_home.h"
 #include "ui/app_shell.h"
 #include "ui/bright_forms.h"
 #include "ui/device_job.h"
-#include "sim/link_factory.h"
+#include "ui/language_form.h"
 #include "ui/main_window.h"
 #include "ui/mnemonics.h"
 #include "ui/new_time.h"
 #include "ui/send_session.h"
-#include "ui/language_form.h"
 #include "ui/time_form.h"
 #include "ui/window_registry.h"
 #include "ui_bright_form.h"
@@ -19,19 +19,19 @@
 #include "ui_new_time.h"
 #include "ui_time_form.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 using namespace lc;
 using lc::test::TempHome;
@@ -62,8 +62,9 @@ void choose(QMenu* menu, const QString& entry) {
 // only when it passes them.
 TEST(TimeForm, APickedOrTypedTimeMovesLaterTimesOnlyAsFarAsNeeded) {
     TempHome home;
-    home.write("davavazo.ini", "[time]\nstarth1.1=09\nstartm1.1=30\nendh1.1=12\nendm1.1=00\n"
-                               "starth1.2=14\nstartm1.2=00\nendh1.2=18\nendm1.2=00\n");
+    home.write("davavazo.ini",
+               "[time]\nstarth1.1=09\nstartm1.1=30\nendh1.1=12\nendm1.1=00\n"
+               "starth1.2=14\nstartm1.2=00\nendh1.2=18\nendm1.2=00\n");
     Shell s(home);
     TtimeForm* form = s.shell.timeForm();
     form->show();
@@ -199,9 +200,10 @@ TEST(NewTime, FirstUseShowsTheDateFormatAndValiderStoresReadableDates) {
 // entries by whole days, keeping their times, so that no period collapses.
 TEST(NewTime, APickOrADateSteppedMovesLaterEntriesOnlyAsFarAsNeeded) {
     TempHome home;
-    home.write("davavazo.ini", "[time]\nSpecialTimeYear1=05-01-2027\nSpecialTimeYear2=06-01-2027\n"
-                               "SpecialTimeYear3=01-02-2027\nSpecialTimeYear4=02-02-2027\n"
-                               "SpecialTimeYear5=01-03-2027\nSpecialTimeYear6=03-03-2027\nSpecialTimeCheck3=1\n");
+    home.write("davavazo.ini",
+               "[time]\nSpecialTimeYear1=05-01-2027\nSpecialTimeYear2=06-01-2027\n"
+               "SpecialTimeYear3=01-02-2027\nSpecialTimeYear4=02-02-2027\n"
+               "SpecialTimeYear5=01-03-2027\nSpecialTimeYear6=03-03-2027\nSpecialTimeCheck3=1\n");
     Shell s(home);
     TnewTime* form = s.shell.newTime();
     form->setToday(QDate(2026, 12, 12));
@@ -236,14 +238,18 @@ TEST(NewTime, FromACalendarFillsTheRowsByKeyboardAndValiderKeepsThem) {
     const QDate today = QDate::currentDate();
     QByteArray dates = "[time]\n";
     for (int i = 1; i <= 6; ++i)
-        dates += "SpecialTimeYear" + QByteArray::number(i) + "=" + today.toString("dd-MM-yyyy").toLatin1() + "\n";
+        dates +=
+            "SpecialTimeYear" + QByteArray::number(i) + "=" + today.toString("dd-MM-yyyy").toLatin1() + "\n";
     home.write("davavazo.ini", dates);
     const auto day = [&](int n) { return today.addDays(n).toString("yyyyMMdd").toLatin1(); };
-    home.write("rota.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:test\r\n"
-                           "BEGIN:VEVENT\r\nUID:1\r\nDTSTART:" + day(2) + "T190200\r\nDTEND:" + day(3) +
-                           "T090000\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:2\r\nDTSTART;VALUE=DATE:" + day(9) +
-                           "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
-    home.write("bad.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:2026x\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    home.write("rota.ics",
+               "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:test\r\n"
+               "BEGIN:VEVENT\r\nUID:1\r\nDTSTART:" +
+                   day(2) + "T190200\r\nDTEND:" + day(3) +
+                   "T090000\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:2\r\nDTSTART;VALUE=DATE:" + day(9) +
+                   "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    home.write("bad.ics",
+               "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:2026x\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     Shell s(home);
     TnewTime* form = s.shell.newTime();
     form->show();
@@ -280,13 +286,14 @@ TEST(NewTime, FromACalendarFillsTheRowsByKeyboardAndValiderKeepsThem) {
     pressAltOf(form, form->form()->btnCalendar);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->datePicker(1)->date() == today.addDays(2); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 10000));
-    EXPECT_TRUE(said.contains(lc::words(lc::said(lc::word::RotaLine, {"4"}))) && said.contains("19:02") && said.contains("19:00"))
+    EXPECT_TRUE(said.contains(lc::words(lc::said(lc::word::RotaLine, {"4"}))) && said.contains("19:02") &&
+                said.contains("19:00"))
         << said.toStdString();
     const auto rows = [&] {
         QStringList out;
         for (int i = 1; i <= 6; ++i)
-            out << form->datePicker(i)->date().toString("dd-MM") + u' ' + form->timeField(2 * i - 1)->text() + u':' +
-                       form->timeField(2 * i)->text();
+            out << form->datePicker(i)->date().toString("dd-MM") + u' ' + form->timeField(2 * i - 1)->text() +
+                       u':' + form->timeField(2 * i)->text();
         return out;
     };
     const auto dm = [&](int n) { return today.addDays(n).toString("dd-MM"); };
@@ -298,7 +305,8 @@ TEST(NewTime, FromACalendarFillsTheRowsByKeyboardAndValiderKeepsThem) {
     EXPECT_FALSE(form->unusedBox(1)->isChecked());
     test::shot(form, "rota-filled");
     // Nothing is stored until the operator confirms.
-    EXPECT_EQ(IniFile(home.file("davavazo.ini")).readString(u"time", u"SpecialTimeYear1", {}), today.toString("dd-MM-yyyy"));
+    EXPECT_EQ(IniFile(home.file("davavazo.ini")).readString(u"time", u"SpecialTimeYear1", {}),
+              today.toString("dd-MM-yyyy"));
     // Ctrl+Z takes the whole fill back, as any change.
     form->timeField(1)->setFocus();
     QTest::keyClick(form->timeField(1), Qt::Key_Z, Qt::ControlModifier);
@@ -432,7 +440,8 @@ TEST(DialogKeys, EnterConfirmsAndOnlyOkTakesIt) {
             continue;
         int defaults = 0;
         for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
-            EXPECT_FALSE(b->autoDefault()) << dialog->objectName().toStdString() << ' ' << b->objectName().toStdString();
+            EXPECT_FALSE(b->autoDefault())
+                << dialog->objectName().toStdString() << ' ' << b->objectName().toStdString();
             defaults += b->isDefault() ? 1 : 0;
         }
         EXPECT_LE(defaults, 1) << dialog->objectName().toStdString();

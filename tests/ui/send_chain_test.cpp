@@ -6,8 +6,11 @@
 #include "history/history_store.h"
 #include "i18n/messages.h"
 #include "i18n/words.h"
+#include "program/item_editor.h"
 #include "program/program_operations.h"
+#include "send/send_plan.h"
 #include "settings/ini_file.h"
+#include "shell_fixture.h"
 #include "sim/link_factory.h"
 #include "sim/virtual_cross.h"
 #include "support/history_oracle.h"
@@ -19,34 +22,31 @@
 #include "ui/history_form.h"
 #include "ui/main_window.h"
 #include "ui/new_time.h"
+#include "ui/outcome_words.h"
 #include "ui/regedit_show.h"
 #include "ui/send_session.h"
-#include "ui/outcome_words.h"
-#include "send/send_plan.h"
 #include "ui/time_form.h"
 #include "ui/virtual_cross_form.h"
-#include "ui_virtual_cross_form.h"
 #include "ui_formerror.h"
 #include "ui_history_form.h"
 #include "ui_regedit_show.h"
 #include "ui_tpform.h"
-#include "shell_fixture.h"
-#include "program/item_editor.h"
+#include "ui_virtual_cross_form.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
-#include <QTest>
 #include <QTableWidget>
-#include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <map>
-#include <gtest/gtest.h>
 
 using namespace lc;
 using lc::test::Autopilot;
@@ -81,8 +81,9 @@ struct Fixture {
     bool answerSave = false;
 
     Fixture() {
-        home.write("davavazo.ini", "[system]\nportname=virtual\n[Language]\nLanguage=ENGLISH\n"
-                                   "[AnimationList]\nLDList=1,2,3,4,5\n");
+        home.write("davavazo.ini",
+                   "[system]\nportname=virtual\n[Language]\nLanguage=ENGLISH\n"
+                   "[AnimationList]\nLDList=1,2,3,4,5\n");
         home.write("language/ENGLISH.ini",
                    "[Message]\nSendingOk=Sent\nAnswerError=No answer\nSavehint=Save?\nSendhint=Send?\n"
                    "[NewMessage]\nProgramName=Normal program\nHISTORYTIME=Date\nHISTORYNAME=Name\n");
@@ -94,8 +95,8 @@ struct Fixture {
         made.normal.items[1] = item(2, "2:Animation 2");
         made.normal.count = 2;
         QString error;
-        EXPECT_TRUE(saveProgram(home.file("Data1/HD/p.db"), ProgramKind::Normal, made, "", Settings(home.file("davavazo.ini")),
-                                &error));
+        EXPECT_TRUE(saveProgram(home.file("Data1/HD/p.db"), ProgramKind::Normal, made, "",
+                                Settings(home.file("davavazo.ini")), &error));
         shell = std::make_unique<AppShell>(home.home());
         shell->createFirstWindows();
         shell->createRemainingWindows();
@@ -107,9 +108,9 @@ struct Fixture {
         main()->prompts().inform = [this](const QString& m) { messages << m; };
         // Closing drops the program being edited without asking.
         main()->prompts().askSave = [](const QString&) { return QMessageBox::No; };
-        EXPECT_TRUE(main()->document().open(openNewDataPath(home.file("Data1/HD"), "p.db"), OpenOperation::OpenNewDATA,
-                                            ProgramKind::Normal, home.path(), Settings(home.file("davavazo.ini")),
-                                            main(), &error));
+        EXPECT_TRUE(main()->document().open(openNewDataPath(home.file("Data1/HD"), "p.db"),
+                                            OpenOperation::OpenNewDATA, ProgramKind::Normal, home.path(),
+                                            Settings(home.file("davavazo.ini")), main(), &error));
     }
     Ttpform* main() const { return shell->mainWindow(); }
     SendSession& session() const { return main()->sendSession(); }
@@ -177,7 +178,8 @@ TEST(SendChain, ProgramFromAFileGoesToTheChosenCrosses) {
     ASSERT_EQ(store.list().value().size(), 1u);
     EXPECT_EQ(store.list().value().front().ID, 4);
     EXPECT_EQ(store.sn(store.list().value().front().Bianhao).size(), 2u);
-    EXPECT_TRUE(QFile::exists(f.home.file(QStringLiteral("temp/%1.db").arg(store.list().value().front().Bianhao))));
+    EXPECT_TRUE(
+        QFile::exists(f.home.file(QStringLiteral("temp/%1.db").arg(store.list().value().front().Bianhao))));
 }
 
 TEST(SendChain, NoToTheSendQuestionSendsNothing) {
@@ -190,7 +192,8 @@ TEST(SendChain, NoToTheSendQuestionSendsNothing) {
     EXPECT_EQ(f.questions.size(), 2);
     EXPECT_EQ(processVirtualCross()->startDisplayCount(), before);
     EXPECT_EQ(f.session().sendKind(), SendKind::Program);
-    EXPECT_FALSE(QFile::exists(f.home.file("history.db")) && HistoryStore(f.home.file("history.db")).list().value().size() > 0);
+    EXPECT_FALSE(QFile::exists(f.home.file("history.db")) &&
+                 HistoryStore(f.home.file("history.db")).list().value().size() > 0);
 }
 
 TEST(SendChain, ClosingTheBrightnessDialogCancelsTheSend) {
@@ -209,10 +212,10 @@ TEST(SendChain, ClosingTheBrightnessDialogCancelsTheSend) {
 TEST(SendChain, StartOfWorkChoosesTheCrossesAndTheirAnimations) {
     Fixture f;
     f.home.write("Regedit/GB010-0003.ini", "[system]\nusing=0\n");
-    f.home.write("davavazo.ini", "[system]\nportname=virtual\n[Language]\nLanguage=ENGLISH\n"
-                                 "[AnimationList]\nLDList=1,2,3\nGBList=7,8\nSpecilList=41\n");
-    Autopilot pilot({{"FRegeditShow",
-                      [](QWidget* w) {
+    f.home.write("davavazo.ini",
+                 "[system]\nportname=virtual\n[Language]\nLanguage=ENGLISH\n"
+                 "[AnimationList]\nLDList=1,2,3\nGBList=7,8\nSpecilList=41\n");
+    Autopilot pilot({{"FRegeditShow", [](QWidget* w) {
                           auto* sel = static_cast<TFRegeditShow*>(w);
                           sel->toggleEntry(1);  // an LD cross: both LD crosses, not the GB one
                           sel->ok();
@@ -254,8 +257,10 @@ TEST(SendChain, HistoryRestoreResendsABrightness) {
         const auto entries = historyEntries(store);
         ASSERT_TRUE(entries && entries->size() == 2u);
         for (const HistoryEntry& e : *entries) {
-            EXPECT_EQ(test::listing(e.result), test::expectedListing(f.home.file("history.db"), e.row.Bianhao));
-            EXPECT_TRUE(test::listing(e.result).endsWith("=> accepted")) << test::listing(e.result).toStdString();
+            EXPECT_EQ(test::listing(e.result),
+                      test::expectedListing(f.home.file("history.db"), e.row.Bianhao));
+            EXPECT_TRUE(test::listing(e.result).endsWith("=> accepted"))
+                << test::listing(e.result).toStdString();
         }
     }
     history->show();
@@ -297,7 +302,8 @@ TEST(SendChain, ARestoredProgramIsWhatTheListsShow) {
     // Another program in the lists, then the first one restored from the history.
     f.main()->DelFive(true);
     f.main()->document().begin(ProgramKind::Normal);
-    ASSERT_EQ(f.main()->document().createItem(kind::Heure, "Heure", f.home.path(), 15), NewItemResult::Created);
+    ASSERT_EQ(f.main()->document().createItem(kind::Heure, "Heure", f.home.path(), 15),
+              NewItemResult::Created);
     f.main()->OKClick();
     ASSERT_EQ(f.main()->form()->listview2->count(), 1);
     auto* history = f.shell->historyWindow();
@@ -526,11 +532,13 @@ TEST(SendChain, ARestoreThatCannotReadItsCopyKeepsTheProgram) {
     f.finish();
     const HistoryStore store(f.home.file("history.db"));
     ASSERT_EQ(store.list().value().size(), 1u);
-    ASSERT_TRUE(QFile::remove(f.home.file(QStringLiteral("temp/%1.db").arg(store.list().value().front().Bianhao))));
+    ASSERT_TRUE(
+        QFile::remove(f.home.file(QStringLiteral("temp/%1.db").arg(store.list().value().front().Bianhao))));
     // Another program is being edited when the restore fails.
     f.main()->DelFive(true);
     f.main()->document().begin(ProgramKind::Normal);
-    ASSERT_EQ(f.main()->document().createItem(kind::Heure, "Heure", f.home.path(), 15), NewItemResult::Created);
+    ASSERT_EQ(f.main()->document().createItem(kind::Heure, "Heure", f.home.path(), 15),
+              NewItemResult::Created);
     f.main()->OKClick();
     auto* history = f.shell->historyWindow();
     history->show();
@@ -541,7 +549,8 @@ TEST(SendChain, ARestoreThatCannotReadItsCopyKeepsTheProgram) {
     EXPECT_EQ(f.main()->editor().normal.items[0].nameint, kind::Heure);
     EXPECT_EQ(f.main()->form()->listview2->count(), 1);
     ASSERT_EQ(f.messages.size(), 1);
-    EXPECT_TRUE(f.messages[0].contains(QStringLiteral("%1.db").arg(store.list().value().front().Bianhao))) << f.messages[0].toStdString();
+    EXPECT_TRUE(f.messages[0].contains(QStringLiteral("%1.db").arg(store.list().value().front().Bianhao)))
+        << f.messages[0].toStdString();
     // Nothing was sent for it.
     EXPECT_FALSE(f.main()->sendRunning());
     history->close();
@@ -556,9 +565,10 @@ TEST(SendChain, ADamagedHistoryIsSaidWhenItsWindowOpensAndLeftAsItIs) {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "filler");
         db.setDatabaseName(f.home.file("history.db"));
         ASSERT_TRUE(db.open());
-        ASSERT_TRUE(QSqlQuery(db).exec("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 400) "
-                                       "INSERT INTO List (ID, Datatime, Name) SELECT 4, '2026-12-13 10:00:00', "
-                                       "printf('Program %0100d', x) FROM c"));
+        ASSERT_TRUE(
+            QSqlQuery(db).exec("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 400) "
+                               "INSERT INTO List (ID, Datatime, Name) SELECT 4, '2026-12-13 10:00:00', "
+                               "printf('Program %0100d', x) FROM c"));
         db.close();
     }
     QSqlDatabase::removeDatabase("filler");
@@ -595,7 +605,8 @@ TEST_P(OneSilentCross, TheCommunicationWindowSaysWhichCrossFailedAndWhere) {
     ASSERT_TRUE(parseFaults("never@serial=LD010-0019", &silent, &error));
     s.main()->prompts().ask = [](const QString& q) { return q == msg(u"Sendhint"); };
     s.main()->document().begin(ProgramKind::Normal);
-    ASSERT_EQ(s.main()->document().createItem(kind::Heure, "Heure", v.home.path(), 15), NewItemResult::Created);
+    ASSERT_EQ(s.main()->document().createItem(kind::Heure, "Heure", v.home.path(), 15),
+              NewItemResult::Created);
     s.main()->OKClick();
     Autopilot pilot({
         {"FRegeditShow",
@@ -660,7 +671,8 @@ class StoppedDuringTheItems : public ::testing::TestWithParam<const char*> {};
 // sends the whole program.
 TEST_P(StoppedDuringTheItems, TheWindowAndTheHistorySayWhichCrossHoldsPartOfTheProgramAndSendItAgain) {
     const QString language = GetParam();
-    const QString serial = QStringLiteral("LD010-0031");  // a cross of its own: the virtual crosses outlive a test
+    const QString serial =
+        QStringLiteral("LD010-0031");  // a cross of its own: the virtual crosses outlive a test
     test::VirtualHome v({serial}, language);
     test::Shell s(v.home);
     Timing fast;
@@ -731,7 +743,8 @@ TEST_P(StoppedDuringTheItems, TheWindowAndTheHistorySayWhichCrossHoldsPartOfTheP
     const QStringList shown = comm->crossRows();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(serial + " — ")) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].endsWith(words(said(lc::word::CrossPartial, {QString()})))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(words(said(lc::word::CrossPartial, {QString()}))))
+        << shown[0].toStdString();
     EXPECT_TRUE(comm->form()->btnSendAgain->isVisible());
     EXPECT_EQ(comm->form()->btnSendAgain->text(), words(lc::word::SendAgain));
     test::shot(comm, language + "-communication-partial");
@@ -740,7 +753,8 @@ TEST_P(StoppedDuringTheItems, TheWindowAndTheHistorySayWhichCrossHoldsPartOfTheP
     history->show();
     QApplication::processEvents();
     const QString ended = history->form()->DBGrid1->model()->index(0, 4).data().toString();
-    EXPECT_TRUE(ended.contains(words(said(lc::word::PartialProgramRestore, {serial})))) << ended.toStdString();
+    EXPECT_TRUE(ended.contains(words(said(lc::word::PartialProgramRestore, {serial}))))
+        << ended.toStdString();
     EXPECT_FALSE(history->form()->DBGrid1->model()->index(1, 4).data().toString().contains(serial + u' '));
     test::shot(history, language + "-history-partial");
     history->close();
@@ -752,7 +766,8 @@ TEST_P(StoppedDuringTheItems, TheWindowAndTheHistorySayWhichCrossHoldsPartOfTheP
     ASSERT_EQ(comm->focusWidget(), comm->form()->btnSendAgain);
     QTest::keyClick(comm->form()->btnSendAgain, Qt::Key_Space);
     ASSERT_TRUE(sendAndWait([&] {
-        return store.list().value().size() == 3u && !s.main()->sendRunning() && held() == std::vector<int>{1, 2, 3};
+        return store.list().value().size() == 3u && !s.main()->sendRunning() &&
+               held() == std::vector<int>{1, 2, 3};
     }));
     EXPECT_TRUE(recordedOutcome(store, store.list().value().front().Bianhao).allAccepted());
     // What the history lists of the stopped send and of its sending again is

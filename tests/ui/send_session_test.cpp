@@ -3,6 +3,7 @@
 // main window. Escape or the close button in any dialog of the chain stops
 // it: nothing goes out and nothing is recorded.
 
+#include "ui/send_session.h"
 #include "history/history_store.h"
 #include "i18n/messages.h"
 #include "i18n/words.h"
@@ -15,14 +16,13 @@
 #include "ui/formerror.h"
 #include "ui/new_time.h"
 #include "ui/regedit_show.h"
-#include "ui/send_session.h"
 #include "ui/time_form.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace lc;
 using lc::test::Autopilot;
@@ -66,7 +66,9 @@ struct Chain {
         editor.kind = ProgramKind::Normal;
     }
     int records() const {
-        return QFile::exists(home.file("history.db")) ? int(HistoryStore(home.file("history.db")).list().value().size()) : 0;
+        return QFile::exists(home.file("history.db"))
+                   ? int(HistoryStore(home.file("history.db")).list().value().size())
+                   : 0;
     }
     void finish() {
         for (int i = 0; i < 500 && (jobs.busy() || QApplication::activeModalWidget()); ++i)
@@ -76,8 +78,12 @@ struct Chain {
     }
 };
 
-void escape(QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }
-void closeIt(QWidget* w) { w->close(); }
+void escape(QWidget* w) {
+    QTest::keyClick(w, Qt::Key_Escape);
+}
+void closeIt(QWidget* w) {
+    w->close();
+}
 
 // The dialogs of a program send, each confirmed as it comes (the first cross
 // ticked in the list).
@@ -101,9 +107,8 @@ TEST(SendSession, EscapeOrCloseInAnyDialogOfAProgramSendStopsIt) {
         const char* stopsIn;  // empty: every dialog confirmed
         void (*stop)(QWidget*);
     } cases[] = {
-        {"FRegeditShow", escape}, {"frmNewBright", escape}, {"timeForm", escape},
-        {"FRegeditShow", closeIt}, {"frmNewBright", closeIt}, {"timeForm", closeIt},
-        {"", nullptr},
+        {"FRegeditShow", escape},  {"frmNewBright", escape}, {"timeForm", escape}, {"FRegeditShow", closeIt},
+        {"frmNewBright", closeIt}, {"timeForm", closeIt},    {"", nullptr},
     };
     for (const auto& c : cases) {
         Chain chain;
@@ -132,7 +137,8 @@ TEST(SendSession, EscapeInTheDialogOfABrightnessOrHoursSendSendsNothing) {
     for (const SendKind kind : {SendKind::Brightness, SendKind::Hours}) {
         Chain chain;
         Autopilot pilot({{"FRegeditShow", [](QWidget* w) { static_cast<TFRegeditShow*>(w)->ok(); }}});
-        QDialog* dialog = kind == SendKind::Brightness ? static_cast<QDialog*>(&chain.brightness) : &chain.hours;
+        QDialog* dialog =
+            kind == SendKind::Brightness ? static_cast<QDialog*>(&chain.brightness) : &chain.hours;
         bool requested = false;
         QObject::connect(&chain.brightness, &TfrmNewBright::sendRequested, [&] { requested = true; });
         QObject::connect(&chain.hours, &TtimeForm::sendRequested, [&] { requested = true; });

@@ -10,11 +10,11 @@
 #include "ui/mnemonics.h"
 #include "ui_tpform.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <functional>
 #include <map>
 
@@ -107,7 +107,8 @@ inline QList<QWidget*> tabWalk(QWidget* window, int maxPresses) {
 // Answers each modal window as it comes up, by its name.
 class Autopilot {
 public:
-    explicit Autopilot(std::map<QString, std::function<void(QWidget*)>> handlers) : handlers_(std::move(handlers)) {
+    explicit Autopilot(std::map<QString, std::function<void(QWidget*)>> handlers)
+        : handlers_(std::move(handlers)) {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             QWidget* w = QApplication::activeModalWidget();

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/translator.h"
 #include "i18n/messages.h"
 #include "settings/ini_file.h"
 #include "shell_fixture.h"
 #include "support/temp_home.h"
 #include "ui/mnemonics.h"
-#include "ui/translator.h"
 #include "ui/widgets/lc_panel.h"
 #include "ui/widgets/radio_group.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +20,6 @@
 #include <QRadioButton>
 #include <QToolBar>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 using namespace lc;
 using lc::test::TempHome;
@@ -158,20 +158,40 @@ TEST(Translator, TemplateDumpWritesControlsButNotPanelsNorSecondFamilyButtons) {
 }
 
 TEST(Translations, EveryLanguageNamesTheEditorsWindowsAndMessages) {
-    const QStringList required{
-        "tpform.DateWindow1.Caption", "tpform.ComboBox1Items.0", "tpform.ComboBox1Items.17",
-        "tpform.ComboBox2Items.0", "tpform.ComboBox2Items.18", "frmAskOpen.Caption", "frmAskOpen.Label1.Caption",
-        "frmAskOpen.Button1.Caption", "frmAskOpen.Button2.Caption", "FDTsel.Caption", "FDTsel.Label1.Caption",
-        "FDTsel.Label2.Caption", "FDTsel.Label4.Caption", "FDTsel.Button1.Caption", "FDTsel.Button2.Caption",
-        "FDTsel.Button3.Caption", "filetypeForm.Caption", "filetypeForm.Label1.Caption",
-        "filetypeForm.Label2.Caption", "filetypeForm.Button1.Caption", "nameForm.Caption", "nameForm.Button1.Caption",
-        "tpform.Open1.Caption", "tpform.Save1.Caption", "tpform.Set1.Caption", "tpform.button2.Hint"};
+    const QStringList required{"tpform.DateWindow1.Caption",
+                               "tpform.ComboBox1Items.0",
+                               "tpform.ComboBox1Items.17",
+                               "tpform.ComboBox2Items.0",
+                               "tpform.ComboBox2Items.18",
+                               "frmAskOpen.Caption",
+                               "frmAskOpen.Label1.Caption",
+                               "frmAskOpen.Button1.Caption",
+                               "frmAskOpen.Button2.Caption",
+                               "FDTsel.Caption",
+                               "FDTsel.Label1.Caption",
+                               "FDTsel.Label2.Caption",
+                               "FDTsel.Label4.Caption",
+                               "FDTsel.Button1.Caption",
+                               "FDTsel.Button2.Caption",
+                               "FDTsel.Button3.Caption",
+                               "filetypeForm.Caption",
+                               "filetypeForm.Label1.Caption",
+                               "filetypeForm.Label2.Caption",
+                               "filetypeForm.Button1.Caption",
+                               "nameForm.Caption",
+                               "nameForm.Button1.Caption",
+                               "tpform.Open1.Caption",
+                               "tpform.Save1.Caption",
+                               "tpform.Set1.Caption",
+                               "tpform.button2.Hint"};
     for (const char* language : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"}) {
         const IniFile file(QStringLiteral(LEDCROSS_SEED_DIR_FOR_TESTS "/language/%1.ini").arg(language));
         for (const QString& key : required)
-            EXPECT_FALSE(file.readString(u"Translations", key, {}).isEmpty()) << language << " " << key.toStdString();
+            EXPECT_FALSE(file.readString(u"Translations", key, {}).isEmpty())
+                << language << " " << key.toStdString();
         for (const char* key : {"ProgramFull", "EmptyProgram", "OpenFailed"})
-            EXPECT_FALSE(file.readString(u"NewMessage", QString::fromLatin1(key), {}).isEmpty()) << language << key;
+            EXPECT_FALSE(file.readString(u"NewMessage", QString::fromLatin1(key), {}).isEmpty())
+                << language << key;
         EXPECT_TRUE(file.readString(u"NewMessage", lc::word::ProgramFull, {}).contains("%1")) << language;
     }
 }
@@ -181,9 +201,10 @@ TEST(Translations, TheTemplateHoldsTheEditorsDialogs) {
     test::Shell s(home);
     ASSERT_TRUE(s.main()->language().dumpTemplate());
     const IniFile dump(home.file("example.ini"));
-    for (const char* key : {"filetypeForm.ComboBox1Items.5", "filetypeForm.Button1.Caption", "nameForm.Button1.Caption",
-                            "nameForm.Caption", "frmAskOpen.Button1.Caption", "frmAskOpen.Button2.Caption",
-                            "FDTsel.Button2.Caption", "tpform.DateWindow1.Caption"})
+    for (const char* key :
+         {"filetypeForm.ComboBox1Items.5", "filetypeForm.Button1.Caption", "nameForm.Button1.Caption",
+          "nameForm.Caption", "frmAskOpen.Button1.Caption", "frmAskOpen.Button2.Caption",
+          "FDTsel.Button2.Caption", "tpform.DateWindow1.Caption"})
         EXPECT_TRUE(dump.hasKey(u"Translations", QString::fromLatin1(key))) << key;
 }
 

@@ -7,11 +7,11 @@
 #include "shell_fixture.h"
 #include "ui/date_window_form.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QListWidget>
-#include <map>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <map>
 
 using namespace lc;
 using lc::test::Autopilot;

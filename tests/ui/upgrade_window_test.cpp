@@ -6,11 +6,12 @@
 #include "shell_fixture.h"
 #include "sim/link_factory.h"
 #include "sim/virtual_cross_store.h"
+#include "support/zip_writer.h"
 #include "ui/device_job.h"
 #include "ui/upgrade_form.h"
 #include "ui_upgrade_form.h"
-#include "support/zip_writer.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace lc;
 
@@ -44,10 +44,11 @@ TEST_P(UpgradeWindow, VersionsPackageAndLoad) {
     s.main()->port().jobs().setTiming(quick);
     QByteArray image(3000, '\x33');
     image.replace(4, 4, QByteArray::fromHex("16010105"));
-    test::writeZip(demo.home.file("p.cross"), {{"bin/LD0.bin", image},
-                                             {"bin/GB0.bin", image},
-                                             {"AnimData/7/LD0/7.txtbin", QByteArray(2000, '\x07')},
-                                             {"AnimData/7/LD0/Config.ini", "[Country]\nENGLISH=Snow\nFRANCAIS=Neige\n"}});
+    test::writeZip(demo.home.file("p.cross"),
+                   {{"bin/LD0.bin", image},
+                    {"bin/GB0.bin", image},
+                    {"AnimData/7/LD0/7.txtbin", QByteArray(2000, '\x07')},
+                    {"AnimData/7/LD0/Config.ini", "[Country]\nENGLISH=Snow\nFRANCAIS=Neige\n"}});
     TfrmUpgrade* up = s.shell.upgradeWindow();
     Ui::TfrmUpgrade* ui = up->form();
     QStringList said;
@@ -154,7 +155,8 @@ TEST(UpgradeWindowSigning, UnsignedProgramFilesWaitForAnExplicitYes) {
     EXPECT_EQ(ui->Edit1->text(), demo.home.file("p.cross"));
     EXPECT_TRUE(QFile::exists(demo.home.file("UpGrade/p/app/ledcross")));
     EXPECT_TRUE(up->AllowUnsigned());
-    EXPECT_TRUE(ui->lblStatus->text().startsWith(newMsg(lc::word::UpgradeSignature).arg(newMsg(lc::word::Unsigned))))
+    EXPECT_TRUE(
+        ui->lblStatus->text().startsWith(newMsg(lc::word::UpgradeSignature).arg(newMsg(lc::word::Unsigned))))
         << ui->lblStatus->text().toStdString();
 
     // Signed by a key of the home's keys/: no question, and the updater is
@@ -169,17 +171,20 @@ TEST(UpgradeWindowSigning, UnsignedProgramFilesWaitForAnExplicitYes) {
         manifest.add(QString::fromUtf8(name), content.size(), signing::contentHash(content));
     test::Entries signedProgram = program;
     signedProgram.push_back(
-        {"Signature.txt", signing::signatureEntry(manifest, *signing::readSecretKey(demo.home.file("release.secret"), &error))});
+        {"Signature.txt", signing::signatureEntry(
+                              manifest, *signing::readSecretKey(demo.home.file("release.secret"), &error))});
     test::writeZip(demo.home.file("p.cross"), signedProgram);
     {
-        test::Autopilot none({{"UnsignedProgramQuestion", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }}});
+        test::Autopilot none(
+            {{"UnsignedProgramQuestion", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }}});
         up->btn2Click();
         ASSERT_TRUE(ended.wait(20000));
         EXPECT_TRUE(none.seen.isEmpty());
     }
     EXPECT_FALSE(up->AllowUnsigned());
     EXPECT_EQ(up->signatureWords(), newMsg(lc::word::SignedTrusted).arg(key.id));
-    EXPECT_TRUE(ui->lblStatus->text().contains(QStringLiteral("clé de confiance"))) << ui->lblStatus->text().toStdString();
+    EXPECT_TRUE(ui->lblStatus->text().contains(QStringLiteral("clé de confiance")))
+        << ui->lblStatus->text().toStdString();
     test::shot(up, "upgrade-signed-package");
     up->close();
 }
@@ -215,7 +220,8 @@ TEST(UpgradeWindowUnpacking, ShowsItsProgressAndStopsOnRequest) {
     QByteArray big(900 * 1024, Qt::Uninitialized);  // many pieces, stored as it is
     for (int i = 0; i < big.size(); ++i)
         big[i] = char((i * 7919) >> 3);
-    test::writeZip(demo.home.file("p.cross"), {{"bin/LD0.bin", QByteArray(3000, '\x33')}, {"AnimData/1/LD0/1.txtbin", big}});
+    test::writeZip(demo.home.file("p.cross"),
+                   {{"bin/LD0.bin", QByteArray(3000, '\x33')}, {"AnimData/1/LD0/1.txtbin", big}});
     TfrmUpgrade* up = s.shell.upgradeWindow();
     Ui::TfrmUpgrade* ui = up->form();
     QStringList said;
@@ -254,7 +260,9 @@ TEST(UpgradeWindowUnpacking, ShowsItsProgressAndStopsOnRequest) {
         EXPECT_TRUE(said.last().contains("het uitpakken is gestopt")) << said.last().toStdString();
         EXPECT_TRUE(ui->Edit1->text().isEmpty());
         EXPECT_FALSE(QFile::exists(demo.home.file("UpGrade/p")));
-        EXPECT_TRUE(QDir(demo.home.file("UpGrade")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(QDir(demo.home.file("UpGrade"))
+                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                        .isEmpty());
         up->setUnpackHook([&, first = true](int) mutable {
             if (std::exchange(first, false)) {
                 reached.release();

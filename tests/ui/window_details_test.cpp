@@ -7,27 +7,27 @@
 #include "program/item_editor.h"
 #include "shell_fixture.h"
 #include "ui/ask_open.h"
-#include "ui/formerror.h"
 #include "ui/bright_forms.h"
+#include "ui/formerror.h"
 #include "ui/history_form.h"
 #include "ui/port_error.h"
 #include "ui/regedit_show.h"
 #include "ui/setform.h"
-#include "ui_port_error.h"
-#include "ui_setform.h"
 #include "ui/time_form.h"
 #include "ui_ask_open.h"
+#include "ui_port_error.h"
+#include "ui_setform.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <map>
 #include <memory>
-#include <QTest>
-#include <gtest/gtest.h>
 
 using namespace lc;
 
@@ -76,14 +76,15 @@ TEST(WindowDetails, TheGuideAndARestoreShowItemOne) {
     };
     auto pilot = std::make_unique<test::Autopilot>(confirm);
     test::pressAltLetter(main, ui->btn13->text());  // GUIDE
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pilot->seen.contains("frmAskOpen") && !QApplication::activeModalWidget(); },
-                                5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return pilot->seen.contains("frmAskOpen") && !QApplication::activeModalWidget(); }, 5000));
     ASSERT_EQ(main->editor().normal.count, 2);
     expectItemOneShown(s, "Un");
     test::shot(main, "guide-item-one");
 
     auto sendEnds = [&] {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !main->sendRunning() && !QApplication::activeModalWidget(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !main->sendRunning() && !QApplication::activeModalWidget(); }, 20000));
         s.shell.communication()->close();
     };
     main->sendNormal();
@@ -128,10 +129,12 @@ TEST_P(DialogDetails, SayWhatTheyAreForAndKeepOnlyWhatIsConfirmed) {
     for (const ProgramKind kind : {ProgramKind::Normal, ProgramKind::OnDuty}) {
         main->document().begin(kind);
         bright->show();
-        const QString name = newMsg(kind == ProgramKind::OnDuty ? lc::word::ProgramCName : lc::word::ProgramName);
+        const QString name =
+            newMsg(kind == ProgramKind::OnDuty ? lc::word::ProgramCName : lc::word::ProgramName);
         ASSERT_FALSE(name.isEmpty());
         EXPECT_EQ(bright->findChild<QLabel*>("lblProgram")->text(), name);
-        test::shot(bright, language + (kind == ProgramKind::OnDuty ? "-brightness-on-duty" : "-brightness-normal"));
+        test::shot(bright,
+                   language + (kind == ProgramKind::OnDuty ? "-brightness-on-duty" : "-brightness-normal"));
         bright->close();
     }
     main->document().begin(ProgramKind::None);

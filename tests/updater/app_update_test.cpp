@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "updater/app_update.h"
 #include "settings/file_writes.h"
 #include "support/links.h"
 #include "support/lock_files.h"
 #include "support/temp_home.h"
-#include "updater/app_update.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <map>
-#include <gtest/gtest.h>
 
 using lc::test::TempHome;
 
@@ -21,7 +21,8 @@ namespace {
 // content; folders without files are listed with an empty name's content.
 std::map<QString, QByteArray> treeOf(const QString& folder) {
     std::map<QString, QByteArray> tree;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString name = QDir(folder).relativeFilePath(path);
@@ -65,7 +66,8 @@ UpdaterRun updater(const QStringList& args, const QString& stopAt = {}, const QS
         p.setWorkingDirectory(folder);
     p.start(program, args);
     p.waitForFinished(30000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 }  // namespace
@@ -80,7 +82,8 @@ TEST(Updater, ReplacesTheProgramFilesAllOrNothing) {
     t.write("package/app/new.txt", "added");
     QStringList done;
     QString error;
-    ASSERT_TRUE(lc::applyUpdate(t.file("package/app"), t.file("program"), &done, &error)) << error.toStdString();
+    ASSERT_TRUE(lc::applyUpdate(t.file("package/app"), t.file("program"), &done, &error))
+        << error.toStdString();
     EXPECT_EQ(done.size(), 3);
     EXPECT_EQ(t.read("program/ledcross"), "new program");
     EXPECT_EQ(t.read("program/share/data.txt"), "new data");
@@ -116,8 +119,8 @@ TEST(Updater, AFailedUpdateIsReportedForTheNextStart) {
     t.write("package/app/zz-data", "new data");
     // No process to wait for; the report where ledcross looks for it. The
     // paths are relative to where the updater starts.
-    const QStringList args{"--wait", "0", "--package", "package", "--program", "program", "--report", "update-failed.txt",
-                           "--allow-unsigned"};
+    const QStringList args{"--wait",  "0",        "--package",         "package",         "--program",
+                           "program", "--report", "update-failed.txt", "--allow-unsigned"};
     QProcess updater;
     updater.setWorkingDirectory(t.path());
     updater.start(LEDCROSS_UPDATER_BINARY, args);
@@ -146,7 +149,8 @@ TEST(Updater, ProgramsStayExecutableAndAnUpdateThatWouldBreakThemIsUndone) {
     makeExecutable(t.file("package/app/" + program("ledcross-sim")));
     t.write("package/app/notes.txt", "new notes");
     QString error;
-    ASSERT_TRUE(lc::applyUpdate(t.file("package/app"), t.file("program"), nullptr, &error)) << error.toStdString();
+    ASSERT_TRUE(lc::applyUpdate(t.file("package/app"), t.file("program"), nullptr, &error))
+        << error.toStdString();
     EXPECT_TRUE(QFileInfo(t.file("program/" + program("ledcross"))).isExecutable());
     EXPECT_TRUE(QFileInfo(t.file("program/" + program("ledcross-sim"))).isExecutable());
     EXPECT_FALSE(QFileInfo(t.file("program/notes.txt")).isExecutable());
@@ -202,7 +206,8 @@ TEST(Updater, AStopAtAnyStepLeavesTheOldOrTheNewProgramAfterTheNextStart) {
             if (!name.endsWith('/'))
                 t.write("program/" + name, bytes);
         makeExecutable(t.file("program/" + program("ledcross")));
-        const QStringList args{"--wait", "0", "--package", t.file("package"), "--program", t.file("program"),
+        const QStringList args{"--wait",          "0",         "--package",
+                               t.file("package"), "--program", t.file("program"),
                                "--allow-unsigned"};
         const UpdaterRun stopped = updater(args, step);
         EXPECT_EQ(stopped.code, step.isEmpty() ? 0 : 86) << stopped.err.toStdString();
@@ -240,8 +245,8 @@ TEST(Updater, TheInstalledUpdaterCannotBeStoppedThroughTheEnvironment) {
         TempHome t;
         t.write("program/ledcross", "old program");
         t.write("package/app/ledcross", "new program");
-        const UpdaterRun run = updater({"--wait", "0", "--package", t.file("package"), "--program", t.file("program"),
-                                        "--allow-unsigned"},
+        const UpdaterRun run = updater({"--wait", "0", "--package", t.file("package"), "--program",
+                                        t.file("program"), "--allow-unsigned"},
                                        "journal", {}, c.program);
         EXPECT_EQ(run.code, c.stops ? 86 : 0) << run.err.toStdString();
         EXPECT_EQ(t.read("program/ledcross"), c.stops ? "old program" : "new program");
@@ -266,11 +271,12 @@ TEST(Updater, ARecoveryNeverFollowsALinkOutOfTheProgramFolder) {
             ASSERT_TRUE(QDir().mkpath(t.file("program/plugins")));
             ASSERT_TRUE(lc::test::makeFolderLink(t.file("outside"), t.file("program/" + via)));
             const QString base = t.file("program/" + via + "/victim");
-            const QByteArray journal = QByteArray("{\"phase\": \"") + phase + "\", \"steps\": [{\"target\": \"" +
-                                       base.toUtf8() + "\", \"fresh\": \"" + base.toUtf8() + ".new\", \"kept\": \"" +
-                                       base.toUtf8() + ".old\", \"hadOld\": true, \"executable\": false}, " +
-                                       "{\"target\": \"" + base.toUtf8() + ".added\", \"fresh\": \"" + base.toUtf8() +
-                                       ".old\", \"kept\": \"\", \"hadOld\": false}], \"madeFolders\": []}";
+            const QByteArray journal =
+                QByteArray("{\"phase\": \"") + phase + "\", \"steps\": [{\"target\": \"" + base.toUtf8() +
+                "\", \"fresh\": \"" + base.toUtf8() + ".new\", \"kept\": \"" + base.toUtf8() +
+                ".old\", \"hadOld\": true, \"executable\": false}, " + "{\"target\": \"" + base.toUtf8() +
+                ".added\", \"fresh\": \"" + base.toUtf8() +
+                ".old\", \"kept\": \"\", \"hadOld\": false}], \"madeFolders\": []}";
             t.write("program/.ledcross-update.journal", journal);
             const std::map<QString, QByteArray> outside = treeOf(t.file("outside"));
             QString error;
@@ -292,13 +298,14 @@ TEST(Updater, ARecoveryNeverFollowsALinkOutOfTheProgramFolder) {
             t.write("program/ledcross.new", "staged");
             t.write("program/ledcross.old", "kept");
             ASSERT_TRUE(lc::test::makeFolderLink(t.file("outside"), t.file("program/link")));
-            const QByteArray in = t.file("program/ledcross").toUtf8(), out = t.file("program/link/victim").toUtf8();
+            const QByteArray in = t.file("program/ledcross").toUtf8(),
+                             out = t.file("program/link/victim").toUtf8();
             const bool freshOut = QByteArray(outsidePath) == "fresh";
             const QByteArray fresh = (freshOut ? out : in) + ".new", kept = (freshOut ? in : out) + ".old";
-            t.write("program/.ledcross-update.journal", "{\"phase\": \"" + QByteArray(phase) +
-                                                            "\", \"steps\": [{\"target\": \"" + in + "\", \"fresh\": \"" +
-                                                            fresh + "\", \"kept\": \"" + kept +
-                                                            "\", \"hadOld\": true}], \"madeFolders\": []}");
+            t.write("program/.ledcross-update.journal",
+                    "{\"phase\": \"" + QByteArray(phase) + "\", \"steps\": [{\"target\": \"" + in +
+                        "\", \"fresh\": \"" + fresh + "\", \"kept\": \"" + kept +
+                        "\", \"hadOld\": true}], \"madeFolders\": []}");
             const std::map<QString, QByteArray> outside = treeOf(t.file("outside"));
             EXPECT_EQ(lc::recoverUpdate(t.file("program")), lc::Recovery::Failed);
             EXPECT_EQ(treeOf(t.file("outside")), outside);
@@ -311,9 +318,10 @@ TEST(Updater, ARecoveryNeverFollowsALinkOutOfTheProgramFolder) {
     t.write("program/plugins/real/victim.old", "old");
     t.write("program/plugins/real/victim.new", "new");
     const QString base = t.file("program/plugins/real/victim");
-    t.write("program/.ledcross-update.journal",
-            "{\"phase\": \"swap\", \"steps\": [{\"target\": \"" + base.toUtf8() + "\", \"fresh\": \"" + base.toUtf8() +
-                ".new\", \"kept\": \"" + base.toUtf8() + ".old\", \"hadOld\": true}], \"madeFolders\": []}");
+    t.write("program/.ledcross-update.journal", "{\"phase\": \"swap\", \"steps\": [{\"target\": \"" +
+                                                    base.toUtf8() + "\", \"fresh\": \"" + base.toUtf8() +
+                                                    ".new\", \"kept\": \"" + base.toUtf8() +
+                                                    ".old\", \"hadOld\": true}], \"madeFolders\": []}");
     EXPECT_EQ(lc::recoverUpdate(t.file("program")), lc::Recovery::RolledBack);
     EXPECT_EQ(t.read("program/plugins/real/victim"), "old");
     EXPECT_FALSE(QFile::exists(base + ".new"));
@@ -363,9 +371,9 @@ TEST(Updater, TheRunningProgramIsReplacedOnceItHasEnded) {
     QFile::remove(t.file("program/fresh"));
 #endif
     QProcess updater;
-    updater.start(LEDCROSS_SHIPPED_UPDATER_BINARY, {"--wait", QString::number(ledcross.processId()), "--package",
-                                                    t.file("package"), "--program", t.file("program"),
-                                                    "--allow-unsigned"});
+    updater.start(LEDCROSS_SHIPPED_UPDATER_BINARY,
+                  {"--wait", QString::number(ledcross.processId()), "--package", t.file("package"),
+                   "--program", t.file("program"), "--allow-unsigned"});
     ASSERT_TRUE(updater.waitForStarted(10000));
     // It waits while the program runs.
     EXPECT_FALSE(updater.waitForFinished(500));
@@ -375,7 +383,8 @@ TEST(Updater, TheRunningProgramIsReplacedOnceItHasEnded) {
     ASSERT_TRUE(updater.waitForFinished(30000));
     EXPECT_EQ(updater.exitCode(), 0) << updater.readAllStandardError().toStdString();
     EXPECT_EQ(t.read("program/" + program("ledcross")), "new program");
-    EXPECT_EQ(QDir(t.file("program")).entryList(QDir::Files | QDir::Hidden), QStringList{program("ledcross")});
+    EXPECT_EQ(QDir(t.file("program")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{program("ledcross")});
 }
 
 // ledcross starts the updater found beside it under the system's name for

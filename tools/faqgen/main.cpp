@@ -32,7 +32,8 @@ bool stampCreationDate(const QString& pdfPath) {
     QByteArray bytes = pdf.readAll();
     const QByteArray key = "/CreationDate (D:";
     const qsizetype at = bytes.indexOf(key);
-    const QByteArray date = QDateTime::fromSecsSinceEpoch(epoch, Qt::UTC).toString(u"yyyyMMddHHmmss").toLatin1();
+    const QByteArray date =
+        QDateTime::fromSecsSinceEpoch(epoch, Qt::UTC).toString(u"yyyyMMddHHmmss").toLatin1();
     if (at < 0 || bytes.mid(at + key.size() + date.size(), 1) != "Z")
         return false;
     bytes.replace(at + key.size(), date.size(), date);
@@ -54,7 +55,8 @@ QString toHtml(const QString& source) {
         const QString line = raw.trimmed();
         if (line.startsWith(QLatin1String("Q:"))) {
             flush();
-            html += QStringLiteral("<h3 style=\"color:#006000\">%1</h3>").arg(line.mid(2).trimmed().toHtmlEscaped());
+            html += QStringLiteral("<h3 style=\"color:#006000\">%1</h3>")
+                        .arg(line.mid(2).trimmed().toHtmlEscaped());
         } else if (line.isEmpty()) {
             flush();
         } else {

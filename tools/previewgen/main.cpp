@@ -9,8 +9,8 @@
 
 #include "program/program_item.h"
 #include "render/cross_preview.h"
-#include "render/glyph_fonts.h"
 #include "render/gif_writer.h"
+#include "render/glyph_fonts.h"
 #include "render/preview_engine.h"
 
 #include <QDir>
@@ -101,7 +101,9 @@ Frames animate(int count, const std::function<Grid(int t)>& frame) {
     return f;
 }
 
-double angleOf(double y, double x) { return std::atan2(y, x); }
+double angleOf(double y, double x) {
+    return std::atan2(y, x);
+}
 double wrapAngle(double a) {
     while (a > kPi)
         a -= 2 * kPi;
@@ -213,7 +215,8 @@ Frames growingCross() {
     for (int t = 0; t <= 12; ++t) {
         const double len = 2 + t * 2;
         f.push_back(shape([&](double y, double x) {
-            const bool arm = (std::fabs(x) < 8 && std::fabs(y) < len) || (std::fabs(y) < 8 && std::fabs(x) < len);
+            const bool arm =
+                (std::fabs(x) < 8 && std::fabs(y) < len) || (std::fabs(y) < 8 && std::fabs(x) < len);
             return arm ? 2 : 0;
         }));
     }
@@ -254,8 +257,8 @@ Frames star() {
 
 Frames rain() {
     Frames f;
-    static const int drops[][2] = {{2, 0},  {7, 9},   {12, 4},  {17, 13}, {21, 2},  {25, 10},
-                                   {29, 6}, {33, 15}, {38, 1},  {42, 11}, {45, 5},  {19, 7}};
+    static const int drops[][2] = {{2, 0},  {7, 9},   {12, 4}, {17, 13}, {21, 2}, {25, 10},
+                                   {29, 6}, {33, 15}, {38, 1}, {42, 11}, {45, 5}, {19, 7}};
     for (int t = 0; t < 16; ++t) {
         Grid g;
         for (const auto& d : drops)
@@ -335,9 +338,7 @@ Frames snowflake() {
 
 Frames fireworks() {
     Frames f;
-    const struct {
-        double y, x;
-    } bursts[] = {{18, 24}, {30, 24}};
+    const struct { double y, x; } bursts[] = {{18, 24}, {30, 24}};
     for (const auto& b : bursts) {
         for (int t = 0; t < 8; ++t) {
             Grid g;
@@ -348,8 +349,8 @@ Frames fireworks() {
                 const double rad = (t - 2) * 4;
                 for (int k = 0; k < 12; ++k) {
                     const double a = k * kPi / 6 + (b.y < 24 ? 0 : kPi / 12);
-                    g.set(int(std::lround(b.y + rad * std::sin(a))), int(std::lround(b.x + rad * std::cos(a))),
-                          t < 6 ? 2 : 1);
+                    g.set(int(std::lround(b.y + rad * std::sin(a))),
+                          int(std::lround(b.x + rad * std::cos(a))), t < 6 ? 2 : 1);
                     g.set(int(std::lround(b.y + (rad - 2) * std::sin(a))),
                           int(std::lround(b.x + (rad - 2) * std::cos(a))), 1);
                 }
@@ -366,8 +367,8 @@ Frames hygieia() {
             p.setPen(Qt::NoPen);
             p.setBrush(Qt::white);
             p.drawChord(QRectF(12, 6, 24, 24), 180 * 16, 180 * 16);  // the bowl
-            p.drawRect(QRectF(22, 18, 4, 18));                         // its stem
-            p.drawRect(QRectF(16, 36, 16, 4));                         // its foot
+            p.drawRect(QRectF(22, 18, 4, 18));                       // its stem
+            p.drawRect(QRectF(16, 36, 16, 4));                       // its foot
             // The snake winds up the stem.
             p.setPen(QPen(QColor(128, 128, 128), 2));
             QPainterPath snake;
@@ -435,13 +436,15 @@ Frames christmasTree() {
             p.setBrush(QColor(128, 128, 128));
             for (int tier = 0; tier < 3; ++tier) {
                 const double top = 4 + tier * 10, half = 8 + tier * 5;
-                p.drawPolygon(QPolygonF{QPointF(24, top), QPointF(24 - half, top + 14), QPointF(24 + half, top + 14)});
+                p.drawPolygon(
+                    QPolygonF{QPointF(24, top), QPointF(24 - half, top + 14), QPointF(24 + half, top + 14)});
             }
             p.setBrush(Qt::white);
             p.drawRect(QRectF(21, 38, 6, 8));
         });
         // Lights blink two by two.
-        static const int lights[][2] = {{12, 22}, {17, 27}, {22, 18}, {26, 29}, {30, 21}, {33, 14}, {34, 33}, {28, 24}};
+        static const int lights[][2] = {{12, 22}, {17, 27}, {22, 18}, {26, 29},
+                                        {30, 21}, {33, 14}, {34, 33}, {28, 24}};
         for (int k = 0; k < 8; ++k)
             g.set(lights[k][0], lights[k][1], (k + t) % 2 == 0 ? 2 : 0);
         g.set(3, 24, 2);  // the star on top
@@ -587,7 +590,8 @@ Grid gridOf(const CrossPreview& cross) {
     for (int r = 0; r < N; ++r)
         for (int c = 0; c < N; ++c)
             if (CrossPreview::isLed(r, c)) {
-                const QRgb px = cross.image().pixel(c * CrossPreview::kPitch + 1, r * CrossPreview::kPitch + 1);
+                const QRgb px =
+                    cross.image().pixel(c * CrossPreview::kPitch + 1, r * CrossPreview::kPitch + 1);
                 const int green = qGreen(px);
                 g.set(r, c, green > 170 ? 2 : green > 60 ? 1 : 0);
             }
@@ -678,13 +682,18 @@ void writeDateTimeTemperature(const QString& video) {
     } sizes[] = {{0x20, u'x'}, {0x30, u'z'}, {0x40, u'd'}};
     for (const auto& s : sizes) {
         // Dates: the moving version scrolls the whole date, the still one the short form.
-        writeGif(QStringLiteral("%1/date/date-%2.gif").arg(video).arg(s.letter),
-                 playEngine(false, [&](PreviewEngine& e) { e.ShowDateItem(false, s.fontCode, 2, kSampleDate); }), 40);
+        writeGif(
+            QStringLiteral("%1/date/date-%2.gif").arg(video).arg(s.letter),
+            playEngine(false, [&](PreviewEngine& e) { e.ShowDateItem(false, s.fontCode, 2, kSampleDate); }),
+            40);
         if (s.fontCode != 0x40) {
             writeGif(QStringLiteral("%1/date/date-%2-s.gif").arg(video).arg(s.letter),
-                     playEngine(false, [&](PreviewEngine& e) { e.ShowDateItem(true, s.fontCode, 2, kSampleDate); }));
+                     playEngine(false,
+                                [&](PreviewEngine& e) { e.ShowDateItem(true, s.fontCode, 2, kSampleDate); }));
             writeGif(QStringLiteral("%1/time/time-%2-s.gif").arg(video).arg(s.letter),
-                     playEngine(false, [&](PreviewEngine& e) { e.ShowTimeItem(1, s.fontCode, 2, 0, kSampleTime, 0); }));
+                     playEngine(false, [&](PreviewEngine& e) {
+                         e.ShowTimeItem(1, s.fontCode, 2, 0, kSampleTime, 0);
+                     }));
         }
         for (bool inverted : {false, true}) {
             const QString folder = video + (inverted ? QStringLiteral("/temp2") : QStringLiteral("/temp"));
@@ -696,30 +705,37 @@ void writeDateTimeTemperature(const QString& video) {
         }
         if (s.fontCode == 0x40) {
             // The large size always scrolls.
-            writeGif(QStringLiteral("%1/time/time-d/time-d.gif").arg(video),
-                     playEngine(false, [&](PreviewEngine& e) { e.ShowTimeItem(3, 0x40, 2, 0, kSampleTime, 0); }), 40);
+            writeGif(
+                QStringLiteral("%1/time/time-d/time-d.gif").arg(video),
+                playEngine(false, [&](PreviewEngine& e) { e.ShowTimeItem(3, 0x40, 2, 0, kSampleTime, 0); }),
+                40);
             for (bool inverted : {false, true})
                 writeGif(QStringLiteral("%1/%2/temp-d/time-d with c.gif")
                              .arg(video, inverted ? QStringLiteral("temp2") : QStringLiteral("temp")),
-                         playEngine(inverted, [&](PreviewEngine& e) {
-                             e.ShowDigits(3, 0x40, 2, 0, temperatureSource(0x40), 0);
-                         }),
+                         playEngine(inverted,
+                                    [&](PreviewEngine& e) {
+                                        e.ShowDigits(3, 0x40, 2, 0, temperatureSource(0x40), 0);
+                                    }),
                          40);
             continue;
         }
         for (int code : effectCodes()) {
             const int delay = 40;
-            writeGif(QStringLiteral("%1/time/time-%2/time-%2-%3.gif").arg(video).arg(s.letter).arg(code),
-                     playEngine(false, [&](PreviewEngine& e) { e.ShowTimeItem(code, s.fontCode, 2, 0, kSampleTime, 0); }),
-                     delay);
+            writeGif(
+                QStringLiteral("%1/time/time-%2/time-%2-%3.gif").arg(video).arg(s.letter).arg(code),
+                playEngine(false,
+                           [&](PreviewEngine& e) { e.ShowTimeItem(code, s.fontCode, 2, 0, kSampleTime, 0); }),
+                delay);
             for (bool inverted : {false, true})
                 writeGif(QStringLiteral("%1/%2/temp-%3/temp-%3 with c-%4.gif")
                              .arg(video, inverted ? QStringLiteral("temp2") : QStringLiteral("temp"))
                              .arg(s.letter)
                              .arg(code),
-                         playEngine(inverted, [&](PreviewEngine& e) {
-                             e.ShowDigits(code, s.fontCode, 2, 0, temperatureSource(s.fontCode), 0);
-                         }),
+                         playEngine(inverted,
+                                    [&](PreviewEngine& e) {
+                                        e.ShowDigits(code, s.fontCode, 2, 0, temperatureSource(s.fontCode),
+                                                     0);
+                                    }),
                          delay);
         }
     }
@@ -738,7 +754,8 @@ void writeCrossClips(const QString& video) {
                 p.fillRect(c * 4, r * 4, 3, 3, lit ? QColor(0, 255, 0) : QColor(0, 34, 0));
             }
         p.end();
-        const QString path = video + (inverted ? QStringLiteral("/cross/cross2.gif") : QStringLiteral("/cross/cross.gif"));
+        const QString path =
+            video + (inverted ? QStringLiteral("/cross/cross2.gif") : QStringLiteral("/cross/cross.gif"));
         QDir().mkpath(QFileInfo(path).path());
         GifWriter gif;
         QString error;
@@ -759,10 +776,10 @@ int main(int argc, char** argv) {
     const QString video = QFile::decodeName(argv[1]) + QStringLiteral("/video");
 
     const std::pair<int, Frames (*)()> pictures[] = {
-        {1, pulsingCross},   {2, rotatingCross}, {3, growingCross},  {4, heart},          {5, star},
-        {6, rain},           {7, waves},         {8, spiral},        {9, chequerboard},   {10, diamond},
-        {11, snowflake},     {12, fireworks},    {13, hygieia},      {18, crossOutline},  {22, sun},
-        {26, christmasTree}, {27, snowman},      {28, easterEgg},    {29, clover},        {30, smiley},
+        {1, pulsingCross},   {2, rotatingCross}, {3, growingCross}, {4, heart},         {5, star},
+        {6, rain},           {7, waves},         {8, spiral},       {9, chequerboard},  {10, diamond},
+        {11, snowflake},     {12, fireworks},    {13, hygieia},     {18, crossOutline}, {22, sun},
+        {26, christmasTree}, {27, snowman},      {28, easterEgg},   {29, clover},       {30, smiley},
         {41, flashingCross}, {42, beacon},
     };
     for (const auto& [number, make] : pictures)
@@ -771,7 +788,8 @@ int main(int argc, char** argv) {
     const struct {
         const char* folder;
         const char* Message::*text;
-    } languages[] = {{"english", &Message::english}, {"belgium", &Message::dutch}, {"italian", &Message::italian}};
+    } languages[] = {
+        {"english", &Message::english}, {"belgium", &Message::dutch}, {"italian", &Message::italian}};
     for (const Message& m : kMessages) {
         const QString generic = QString::fromLatin1(m.generic);
         writeGif(QStringLiteral("%1/%2.gif").arg(video).arg(m.number), textScroll(generic), 60);

@@ -5,7 +5,9 @@
 
 namespace lc {
 
-TGifPlayer::TGifPlayer(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+TGifPlayer::TGifPlayer(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 bool TGifPlayer::SetMovie(const QString& path) {
     if (!movie_.load(path, base_))

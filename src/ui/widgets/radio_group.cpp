@@ -50,7 +50,9 @@ void RadioGroup::setColumns(int columns) {
     relayout();
 }
 
-int RadioGroup::itemIndex() const { return group_.checkedId(); }
+int RadioGroup::itemIndex() const {
+    return group_.checkedId();
+}
 
 void RadioGroup::setItemIndex(int index) {
     if (buttons_.empty())

@@ -3,7 +3,8 @@
 
 namespace lc {
 
-QMenu* openValuePicker(QLineEdit* field, const QStringList& values, std::function<void(const QString&)> chosen) {
+QMenu* openValuePicker(QLineEdit* field, const QStringList& values,
+                       std::function<void(const QString&)> chosen) {
     auto* menu = new QMenu(field);
     menu->setObjectName(QStringLiteral("valuePicker"));
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -11,7 +11,8 @@ namespace lc {
 // The list that opens next to a time field on a left press: choosing an
 // entry hands its text to `chosen`. Returns the open menu (tests pick from it).
 // The entry of the field's value is active, so that the keyboard starts there.
-QMenu* openValuePicker(QLineEdit* field, const QStringList& values, std::function<void(const QString&)> chosen);
+QMenu* openValuePicker(QLineEdit* field, const QStringList& values,
+                       std::function<void(const QString&)> chosen);
 // The value `step` entries after the field's value in `values` (the first or
 // last entry at the ends; the first when the field holds none of them).
 QString steppedValue(const QStringList& values, const QString& current, int step);

@@ -6,7 +6,9 @@
 
 namespace lc {
 
-WeekChart::WeekChart(QWidget* parent) : QWidget(parent) { setMinimumSize(300, 150); }
+WeekChart::WeekChart(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(300, 150);
+}
 
 void WeekChart::setWeek(const std::array<std::vector<Period>, 7>& week, bool known) {
     week_ = week;
@@ -35,12 +37,15 @@ void WeekChart::setClosedWord(const QString& word) {
 
 void WeekChart::describe() {
     // "Mon 09:00–12:00, 14:00–18:00; Tue closed; …"; nothing before a week is known.
-    auto hhmm = [](int minutes) { return QTime(0, 0).addSecs(minutes * 60).toString(QStringLiteral("HH:mm")); };
+    auto hhmm = [](int minutes) {
+        return QTime(0, 0).addSecs(minutes * 60).toString(QStringLiteral("HH:mm"));
+    };
     QStringList days;
     for (size_t d = 0; known_ && d < 7; ++d) {
         QStringList periods;
         for (const Period& p : week_[d])
-            periods << hhmm(p.from) + QStringLiteral("–") + (p.to >= 24 * 60 ? QStringLiteral("24:00") : hhmm(p.to));
+            periods << hhmm(p.from) + QStringLiteral("–") +
+                           (p.to >= 24 * 60 ? QStringLiteral("24:00") : hhmm(p.to));
         days << days_[int(d)] + u' ' + (periods.isEmpty() ? closed_ : periods.join(QStringLiteral(", ")));
     }
     setAccessibleDescription(days.join(QStringLiteral("; ")));

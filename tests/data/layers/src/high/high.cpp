@@ -3,4 +3,6 @@
 
 #include "low/low.h"
 
-int high() { return low() + 1; }
+int high() {
+    return low() + 1;
+}

@@ -4,4 +4,6 @@
 // The lower layer reaching up: the fault the check is for.
 #include "high/high.h"
 
-int low() { return 1; }
+int low() {
+    return 1;
+}
