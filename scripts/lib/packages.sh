@@ -26,7 +26,7 @@ install_missing() {
 LEDCROSS_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libsqlite3-dev
                    libzip-dev libsodium-dev libical-dev tzdata libgif-dev libgtest-dev libbenchmark-dev fonts-liberation fonts-comic-neue
                    qt6-translations-l10n dpkg-dev desktop-file-utils appstream lintian man-db
-                   systemd ansible-core ansible-lint)
+                   systemd ansible-core ansible-lint clang-format)
 
 # What the Windows build (scripts/windows) needs besides: the MinGW-w64
 # compiler, Wine to run the generators and the tests, Xvfb for Qt's windows
