@@ -219,7 +219,7 @@ TEST(UpgradeWindowUnpacking, ShowsItsProgressAndStopsOnRequest) {
     test::Shell s(demo.home);
     QByteArray big(900 * 1024, Qt::Uninitialized);  // many pieces, stored as it is
     for (int i = 0; i < big.size(); ++i)
-        big[i] = char((i * 7919) >> 3);
+        big[i] = char((quint32(i) * 7919u) >> 3);
     test::writeZip(demo.home.file("p.cross"),
                    {{"bin/LD0.bin", QByteArray(3000, '\x33')}, {"AnimData/1/LD0/1.txtbin", big}});
     TfrmUpgrade* up = s.shell.upgradeWindow();
